@@ -1,0 +1,10 @@
+#include <QApplication>
+
+int main(int argc, char* argv[])
+{
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("CorvelFocus"));
+    QApplication::setOrganizationName(QStringLiteral("CorvelFocus"));
+    QApplication::setQuitOnLastWindowClosed(false);
+    return QApplication::exec();
+}

@@ -1,0 +1,230 @@
+#include "core/UserDefaults.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QSaveFile>
+#include <QStandardPaths>
+
+namespace corvel {
+
+namespace {
+
+const char* kindTag(UserDefaults::Kind k)
+{
+    switch (k) {
+    case UserDefaults::Kind::Bool: return "bool";
+    case UserDefaults::Kind::Integer: return "int";
+    case UserDefaults::Kind::Double: return "double";
+    case UserDefaults::Kind::Text: return "text";
+    case UserDefaults::Kind::Date: return "date";
+    case UserDefaults::Kind::TextList: return "texts";
+    case UserDefaults::Kind::Dictionary: return "dict";
+    case UserDefaults::Kind::Absent: break;
+    }
+    return "";
+}
+
+std::optional<UserDefaults::Kind> kindFromTag(const QString& tag)
+{
+    using K = UserDefaults::Kind;
+    for (K k : {K::Bool, K::Integer, K::Double, K::Text, K::Date, K::TextList, K::Dictionary}) {
+        if (tag == QLatin1String(kindTag(k))) return k;
+    }
+    return std::nullopt;
+}
+
+QJsonValue encode(UserDefaults::Kind k, const QVariant& v)
+{
+    using K = UserDefaults::Kind;
+    switch (k) {
+    case K::Bool: return v.toBool();
+    case K::Integer: return QString::number(v.toLongLong()); // exact beyond 2^53
+    case K::Double: return v.toDouble();
+    case K::Text: return v.toString();
+    case K::Date: return v.toDateTime().toUTC().toString(Qt::ISODateWithMs);
+    case K::TextList: return QJsonArray::fromStringList(v.toStringList());
+    case K::Dictionary: return QJsonObject::fromVariantMap(v.toMap());
+    case K::Absent: break;
+    }
+    return {};
+}
+
+std::optional<QVariant> decode(UserDefaults::Kind k, const QJsonValue& j)
+{
+    using K = UserDefaults::Kind;
+    switch (k) {
+    case K::Bool:
+        if (j.isBool()) return QVariant(j.toBool());
+        break;
+    case K::Integer: {
+        bool ok = false;
+        const qint64 n = j.toString().toLongLong(&ok);
+        if (ok) return QVariant(n);
+        break;
+    }
+    case K::Double:
+        if (j.isDouble()) return QVariant(j.toDouble());
+        break;
+    case K::Text:
+        if (j.isString()) return QVariant(j.toString());
+        break;
+    case K::Date: {
+        const QDateTime d = QDateTime::fromString(j.toString(), Qt::ISODateWithMs);
+        if (d.isValid()) return QVariant(d.toUTC());
+        break;
+    }
+    case K::TextList: {
+        if (!j.isArray()) break;
+        QStringList list;
+        for (const QJsonValue& e : j.toArray()) {
+            if (!e.isString()) return std::nullopt;
+            list << e.toString();
+        }
+        return QVariant(list);
+    }
+    case K::Dictionary:
+        if (j.isObject()) return QVariant(j.toObject().toVariantMap());
+        break;
+    case K::Absent: break;
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
+UserDefaults::UserDefaults(QString filePath, QObject* parent) : QObject(parent), m_path(std::move(filePath))
+{
+    load();
+}
+
+UserDefaults& UserDefaults::standard()
+{
+    static UserDefaults* instance = [] {
+        const QString dir = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation)
+            + QStringLiteral("/CorvelFocus");
+        return new UserDefaults(dir + QStringLiteral("/defaults.json"));
+    }();
+    return *instance;
+}
+
+UserDefaults::Kind UserDefaults::kind(const QString& key) const
+{
+    return m_kinds.value(key, Kind::Absent);
+}
+
+std::optional<bool> UserDefaults::boolValue(const QString& key) const
+{
+    if (kind(key) != Kind::Bool) return std::nullopt;
+    return m_values.value(key).toBool();
+}
+
+std::optional<qint64> UserDefaults::integer(const QString& key) const
+{
+    if (kind(key) != Kind::Integer) return std::nullopt;
+    return m_values.value(key).toLongLong();
+}
+
+std::optional<double> UserDefaults::doubleValue(const QString& key) const
+{
+    const Kind k = kind(key);
+    if (k != Kind::Double && k != Kind::Integer) return std::nullopt;
+    return m_values.value(key).toDouble();
+}
+
+std::optional<QString> UserDefaults::text(const QString& key) const
+{
+    if (kind(key) != Kind::Text) return std::nullopt;
+    return m_values.value(key).toString();
+}
+
+std::optional<QDateTime> UserDefaults::date(const QString& key) const
+{
+    if (kind(key) != Kind::Date) return std::nullopt;
+    return m_values.value(key).toDateTime();
+}
+
+std::optional<QStringList> UserDefaults::textList(const QString& key) const
+{
+    if (kind(key) != Kind::TextList) return std::nullopt;
+    return m_values.value(key).toStringList();
+}
+
+std::optional<QVariantMap> UserDefaults::dictionary(const QString& key) const
+{
+    if (kind(key) != Kind::Dictionary) return std::nullopt;
+    return m_values.value(key).toMap();
+}
+
+void UserDefaults::store(const QString& key, Kind kind, const QVariant& v)
+{
+    if (m_kinds.value(key) == kind && m_values.value(key) == v) return;
+    m_values.insert(key, v);
+    m_kinds.insert(key, kind);
+    save();
+    Q_EMIT changed(key);
+}
+
+void UserDefaults::remove(const QString& key)
+{
+    if (!m_values.remove(key)) return;
+    m_kinds.remove(key);
+    save();
+    Q_EMIT changed(key);
+}
+
+void UserDefaults::load()
+{
+    if (m_path.isEmpty()) return;
+    QFile file(m_path);
+    if (!file.exists() || !file.open(QIODevice::ReadOnly)) return;
+    const QByteArray bytes = file.readAll();
+    file.close();
+
+    QJsonParseError err{};
+    const QJsonDocument doc = QJsonDocument::fromJson(bytes, &err);
+    bool corrupt = err.error != QJsonParseError::NoError || !doc.isObject();
+    if (!corrupt) {
+        const QJsonObject root = doc.object();
+        for (auto it = root.begin(); it != root.end(); ++it) {
+            const QJsonObject entry = it.value().toObject();
+            const auto k = kindFromTag(entry.value(QStringLiteral("t")).toString());
+            const auto v = k ? decode(*k, entry.value(QStringLiteral("v"))) : std::nullopt;
+            if (!v) {
+                corrupt = true;
+                break;
+            }
+            m_values.insert(it.key(), *v);
+            m_kinds.insert(it.key(), *k);
+        }
+    }
+    if (corrupt) {
+        // Keep the damaged file for a person to look at and start afresh.
+        m_values.clear();
+        m_kinds.clear();
+        m_corruptBackup = m_path + QStringLiteral(".corrupt-")
+            + QString::number(QDateTime::currentMSecsSinceEpoch());
+        QFile::rename(m_path, m_corruptBackup);
+    }
+}
+
+bool UserDefaults::save() const
+{
+    if (m_path.isEmpty()) return true;
+    QJsonObject root;
+    for (auto it = m_values.cbegin(); it != m_values.cend(); ++it) {
+        const Kind k = m_kinds.value(it.key());
+        root.insert(it.key(), QJsonObject{{QStringLiteral("t"), QLatin1String(kindTag(k))},
+                                          {QStringLiteral("v"), encode(k, it.value())}});
+    }
+    QDir().mkpath(QFileInfo(m_path).absolutePath());
+    QSaveFile file(m_path);
+    if (!file.open(QIODevice::WriteOnly)) return false;
+    file.write(QJsonDocument(root).toJson(QJsonDocument::Compact));
+    return file.commit();
+}
+
+} // namespace corvel
