@@ -1,0 +1,106 @@
+#include "collect/ActivityBlock.h"
+
+#include "core/UuidText.h"
+
+#include <QJsonValue>
+
+namespace corvel {
+
+namespace {
+
+QString jsonDateText(const QDateTime& date)
+{
+    return date.toUTC().toString(Qt::ISODateWithMs);
+}
+
+std::optional<QDateTime> jsonDate(const QJsonValue& value)
+{
+    if (!value.isString())
+        return std::nullopt;
+    const QDateTime date = QDateTime::fromString(value.toString(), Qt::ISODateWithMs);
+    if (!date.isValid())
+        return std::nullopt;
+    return date.toUTC();
+}
+
+// Missing or null gives none; a member of the wrong kind makes the whole object unreadable.
+template <typename T, typename Read>
+bool readOptional(const QJsonObject& json, const char* key, Read read, std::optional<T>& out)
+{
+    const QJsonValue value = json.value(QLatin1String(key));
+    if (value.isUndefined() || value.isNull()) {
+        out.reset();
+        return true;
+    }
+    out = read(value);
+    return out.has_value();
+}
+
+std::optional<QString> text(const QJsonValue& value)
+{
+    return value.isString() ? std::optional(value.toString()) : std::nullopt;
+}
+
+std::optional<QUuid> uuid(const QJsonValue& value)
+{
+    return value.isString() ? parseUuidText(value.toString()) : std::nullopt;
+}
+
+void putIfPresent(QJsonObject& json, const char* key, const std::optional<QString>& text)
+{
+    if (text)
+        json.insert(QLatin1String(key), *text);
+}
+
+} // namespace
+
+std::optional<ActivityBlock> ActivityBlock::fromJson(const QJsonObject& json)
+{
+    const std::optional<QUuid> id = uuid(json.value(QLatin1String("id")));
+    const std::optional<QDateTime> startedAt = jsonDate(json.value(QLatin1String("started_at")));
+    const std::optional<QDateTime> endedAt = jsonDate(json.value(QLatin1String("ended_at")));
+    const std::optional<QString> appName = text(json.value(QLatin1String("app_name")));
+    const std::optional<QString> source = text(json.value(QLatin1String("source")));
+    if (!id || !startedAt || !endedAt || !appName || !source)
+        return std::nullopt;
+
+    ActivityBlock block;
+    block.id = *id;
+    block.startedAt = *startedAt;
+    block.endedAt = *endedAt;
+    block.appName = *appName;
+    block.source = *source;
+    const bool readable = readOptional(json, "user_id", uuid, block.userId)
+        && readOptional(json, "window_title", text, block.windowTitle)
+        && readOptional(json, "url", text, block.url)
+        && readOptional(json, "ocr_summary", text, block.ocrSummary)
+        && readOptional(json, "project_id", uuid, block.projectId)
+        && readOptional(json, "created_at", jsonDate, block.createdAt)
+        && readOptional(json, "work_context", text, block.workContext);
+    if (!readable)
+        return std::nullopt;
+    return block;
+}
+
+QJsonObject ActivityBlock::toJson() const
+{
+    QJsonObject json;
+    json.insert(QLatin1String("id"), canonicalUuidText(id));
+    if (userId)
+        json.insert(QLatin1String("user_id"), canonicalUuidText(*userId));
+    json.insert(QLatin1String("started_at"), jsonDateText(startedAt));
+    json.insert(QLatin1String("ended_at"), jsonDateText(endedAt));
+    json.insert(QLatin1String("app_name"), appName);
+    putIfPresent(json, "window_title", windowTitle);
+    putIfPresent(json, "url", url);
+    putIfPresent(json, "ocr_summary", ocrSummary);
+    if (projectId)
+        json.insert(QLatin1String("project_id"), canonicalUuidText(*projectId));
+    json.insert(QLatin1String("source"), source);
+    if (createdAt)
+        json.insert(QLatin1String("created_at"), jsonDateText(*createdAt));
+    putIfPresent(json, "work_context", workContext);
+    return json;
+}
+
+} // namespace corvel

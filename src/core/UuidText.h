@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QString>
+#include <QStringView>
+#include <QUuid>
+
+#include <optional>
+
+namespace corvel {
+
+// The form stored locally and sent to the backend: 36 characters, upper-case, no braces.
+QString canonicalUuidText(const QUuid& id);
+// Reads only the 8-4-4-4-12 form (either case); braces, blanks or other lengths are no UUID.
+// Unlike QUuid::fromString this tells the nil UUID from unreadable text.
+std::optional<QUuid> parseUuidText(QStringView text);
+
+} // namespace corvel

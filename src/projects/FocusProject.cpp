@@ -1,0 +1,83 @@
+#include "projects/FocusProject.h"
+
+#include "core/UuidText.h"
+
+#include <QJsonArray>
+#include <QJsonValue>
+
+namespace corvel {
+
+namespace {
+
+QString normalizedRuleField(const QString& field)
+{
+    if (field == QLatin1String("app_name"))
+        return QStringLiteral("app");
+    if (field == QLatin1String("window_title"))
+        return QStringLiteral("title");
+    return field;
+}
+
+bool isAbsent(const QJsonValue& value)
+{
+    return value.isUndefined() || value.isNull();
+}
+
+} // namespace
+
+std::optional<FocusProject> FocusProject::fromRow(const QJsonObject& row)
+{
+    const QJsonValue id = row.value(QLatin1String("id"));
+    const QJsonValue name = row.value(QLatin1String("name"));
+    const QJsonValue color = row.value(QLatin1String("color"));
+    if (!id.isString() || !name.isString() || !color.isString())
+        return std::nullopt;
+    const std::optional<QUuid> projectId = parseUuidText(id.toString());
+    if (!projectId)
+        return std::nullopt;
+
+    FocusProject project;
+    project.id = *projectId;
+    project.name = name.toString();
+    project.colorHex = color.toString();
+
+    const QJsonValue goal = row.value(QLatin1String("goal_id"));
+    if (goal.isString())
+        project.goalId = parseUuidText(goal.toString());
+
+    const QJsonValue rules = row.value(QLatin1String("mapping_rules"));
+    if (!isAbsent(rules)) {
+        if (!rules.isArray())
+            return std::nullopt;
+        for (const QJsonValue& entry : rules.toArray()) {
+            const QJsonObject rule = entry.toObject();
+            const QJsonValue field = rule.value(QLatin1String("field"));
+            const QJsonValue pattern = rule.value(QLatin1String("pattern"));
+            if (!entry.isObject() || !field.isString() || !pattern.isString())
+                return std::nullopt;
+            project.mappingRules.append(
+                {QUuid::createUuid(), normalizedRuleField(field.toString()), pattern.toString()});
+        }
+    }
+
+    const QJsonValue status = row.value(QLatin1String("status"));
+    if (status.isString())
+        project.status = status.toString();
+    else if (!isAbsent(status))
+        return std::nullopt;
+
+    const QJsonValue description = row.value(QLatin1String("description"));
+    if (description.isString() && !description.toString().isEmpty())
+        project.areaDescription = description.toString();
+    return project;
+}
+
+QHash<QUuid, ProjectStyle> FocusProject::styleMap(const QList<FocusProject>& projects)
+{
+    QHash<QUuid, ProjectStyle> styles;
+    for (const FocusProject& project : projects)
+        styles.insert(project.id, ProjectStyle{project.name, project.colorHex});
+    return styles;
+}
+
+} // namespace corvel
