@@ -1,6 +1,9 @@
 #pragma once
 
+#include "projects/FocusProject.h"
+
 #include <QDateTime>
+#include <QHash>
 #include <QString>
 #include <QUuid>
 
@@ -22,5 +25,23 @@ struct TimelineBlock {
 
     bool operator==(const TimelineBlock&) const = default;
 };
+
+// Blocks still waiting for the server's label, and labelled blocks without a known project.
+inline const QString pendingProjectName = QStringLiteral("분류 중");
+inline const QString pendingProjectColorHex = QStringLiteral("#C5CAD3");
+inline const QString unclassifiedProjectName = QStringLiteral("미분류");
+inline const QString unclassifiedProjectColorHex = QStringLiteral("#9AA0A6");
+
+// How a block is drawn: key ("pending", "unclassified" or the project id's canonical text),
+// project name and colour.
+struct TimelineBlockStyle {
+    QString key;
+    QString projectName;
+    QString colorHex;
+
+    bool operator==(const TimelineBlockStyle&) const = default;
+};
+
+TimelineBlockStyle timelineBlockStyle(const TimelineBlock& block, const QHash<QUuid, ProjectStyle>& projects);
 
 } // namespace corvel
