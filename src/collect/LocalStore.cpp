@@ -1,0 +1,479 @@
+#include "collect/LocalStore.h"
+
+#include "collect/BlockRow.h"
+#include "collect/ProjectMatcher.h"
+#include "collect/Reclassification.h"
+#include "collect/StoredTime.h"
+#include "core/UuidText.h"
+#include "projects/FocusProject.h"
+
+#include <QDir>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QSet>
+#include <QStandardPaths>
+
+#include <SQLiteCpp/Statement.h>
+
+#include <cmath>
+#include <string>
+
+namespace corvel {
+
+namespace {
+
+struct Migration {
+    const char* identifier;
+    const char* sql;
+};
+
+// Applied once each, in this order; a file records which it has had.
+constexpr Migration migrations[] = {
+    {"v1_samples_and_blocks",
+     "CREATE TABLE samples ("
+     " id INTEGER PRIMARY KEY AUTOINCREMENT,"
+     " captured_at DATETIME NOT NULL,"
+     " app_name TEXT NOT NULL,"
+     " window_title TEXT,"
+     " url TEXT,"
+     " ocr_text TEXT,"
+     " is_idle BOOLEAN NOT NULL DEFAULT 0);"
+     "CREATE INDEX samples_on_captured_at ON samples(captured_at);"
+     "CREATE TABLE pending_blocks ("
+     " id TEXT NOT NULL PRIMARY KEY,"
+     " started_at DATETIME NOT NULL,"
+     " ended_at DATETIME NOT NULL,"
+     " app_name TEXT NOT NULL,"
+     " window_title TEXT,"
+     " url TEXT,"
+     " ocr_summary TEXT,"
+     " project_id TEXT,"
+     " source TEXT NOT NULL DEFAULT 'mac',"
+     " created_at DATETIME NOT NULL,"
+     " uploaded_at DATETIME);"
+     "CREATE INDEX pending_blocks_on_started_at ON pending_blocks(started_at);"
+     "CREATE INDEX pending_blocks_on_uploaded_at ON pending_blocks(uploaded_at);"},
+    {"v2_live_labels",
+     "ALTER TABLE pending_blocks ADD COLUMN activity_summary TEXT;"
+     "ALTER TABLE pending_blocks ADD COLUMN activity_confidence DOUBLE;"},
+    {"v3_inferred_project", "ALTER TABLE pending_blocks ADD COLUMN inferred_project_id TEXT;"},
+    {"v4_window_key", "ALTER TABLE samples ADD COLUMN window_key TEXT;"},
+    {"v5_pinned", "ALTER TABLE pending_blocks ADD COLUMN pinned BOOLEAN NOT NULL DEFAULT 0;"},
+    {"v6_work_context",
+     "ALTER TABLE samples ADD COLUMN work_context TEXT;"
+     "ALTER TABLE pending_blocks ADD COLUMN work_context TEXT;"},
+    {"v7_input_minutes",
+     "ALTER TABLE samples ADD COLUMN had_input BOOLEAN NOT NULL DEFAULT 0;"
+     "ALTER TABLE pending_blocks ADD COLUMN input_minutes TEXT;"},
+};
+
+void migrate(SQLite::Database& db)
+{
+    db.exec("CREATE TABLE IF NOT EXISTS schema_migrations (identifier TEXT NOT NULL PRIMARY KEY)");
+    QSet<QByteArray> applied;
+    SQLite::Statement query(db, "SELECT identifier FROM schema_migrations");
+    while (query.executeStep())
+        applied.insert(QByteArray(query.getColumn(0).getText()));
+    for (const Migration& migration : migrations) {
+        if (applied.contains(migration.identifier))
+            continue;
+        // The change and its record commit together, so a failed step is retried whole.
+        SQLite::Transaction transaction(db, SQLite::TransactionBehavior::IMMEDIATE);
+        db.exec(migration.sql);
+        SQLite::Statement record(db, "INSERT INTO schema_migrations (identifier) VALUES (?)");
+        record.bind(1, migration.identifier);
+        record.exec();
+        transaction.commit();
+    }
+}
+
+constexpr const char* sampleColumns =
+    "id, captured_at, app_name, window_title, url, ocr_text, is_idle, had_input, window_key, work_context";
+
+constexpr const char* blockColumns =
+    "id, started_at, ended_at, app_name, window_title, url, ocr_summary, project_id, source, created_at,"
+    " uploaded_at, activity_summary, activity_confidence, inferred_project_id, pinned, work_context, input_minutes";
+
+std::string utf8(const QString& text)
+{
+    const QByteArray bytes = text.toUtf8();
+    return std::string(bytes.constData(), size_t(bytes.size()));
+}
+
+void bindText(SQLite::Statement& statement, int index, const QString& text)
+{
+    statement.bind(index, utf8(text));
+}
+
+void bindText(SQLite::Statement& statement, int index, const std::optional<QString>& text)
+{
+    if (text)
+        bindText(statement, index, *text);
+    else
+        statement.bind(index);
+}
+
+void bindTime(SQLite::Statement& statement, int index, const QDateTime& time)
+{
+    bindText(statement, index, storedTimeText(time));
+}
+
+void bindTime(SQLite::Statement& statement, int index, const std::optional<QDateTime>& time)
+{
+    if (time)
+        bindTime(statement, index, *time);
+    else
+        statement.bind(index);
+}
+
+[[noreturn]] void undecodable(const SQLite::Column& column)
+{
+    throw LocalStoreError(LocalStoreError::Kind::Decoding,
+                          QStringLiteral("unreadable value in column %1").arg(QString::fromUtf8(column.getName())));
+}
+
+QString columnText(const SQLite::Column& column)
+{
+    return QString::fromUtf8(static_cast<const char*>(column.getBlob()), column.getBytes());
+}
+
+QString requiredText(const SQLite::Column& column)
+{
+    if (!column.isText())
+        undecodable(column);
+    return columnText(column);
+}
+
+std::optional<QString> optionalText(const SQLite::Column& column)
+{
+    if (column.isNull())
+        return std::nullopt;
+    if (!column.isText())
+        undecodable(column);
+    return columnText(column);
+}
+
+QDateTime requiredTime(const SQLite::Column& column)
+{
+    const std::optional<QDateTime> time = parseStoredTime(requiredText(column));
+    if (!time)
+        undecodable(column);
+    return *time;
+}
+
+std::optional<QDateTime> optionalTime(const SQLite::Column& column)
+{
+    if (column.isNull())
+        return std::nullopt;
+    return requiredTime(column);
+}
+
+bool requiredBool(const SQLite::Column& column)
+{
+    if (!column.isInteger())
+        undecodable(column);
+    return column.getInt64() != 0;
+}
+
+std::optional<double> optionalDouble(const SQLite::Column& column)
+{
+    if (column.isNull())
+        return std::nullopt;
+    if (!column.isFloat() && !column.isInteger())
+        undecodable(column);
+    return column.getDouble();
+}
+
+Sample readSample(const SQLite::Statement& row)
+{
+    Sample sample;
+    sample.id = row.getColumn(0).getInt64();
+    sample.capturedAt = requiredTime(row.getColumn(1));
+    sample.appName = requiredText(row.getColumn(2));
+    sample.windowTitle = optionalText(row.getColumn(3));
+    sample.url = optionalText(row.getColumn(4));
+    sample.ocrText = optionalText(row.getColumn(5));
+    sample.isIdle = requiredBool(row.getColumn(6));
+    sample.hadInput = requiredBool(row.getColumn(7));
+    sample.windowKey = optionalText(row.getColumn(8));
+    sample.workContext = optionalText(row.getColumn(9));
+    return sample;
+}
+
+BlockRow readBlockRow(const SQLite::Statement& row)
+{
+    BlockRow block;
+    block.id = requiredText(row.getColumn(0));
+    block.startedAt = requiredTime(row.getColumn(1));
+    block.endedAt = requiredTime(row.getColumn(2));
+    block.appName = requiredText(row.getColumn(3));
+    block.windowTitle = optionalText(row.getColumn(4));
+    block.url = optionalText(row.getColumn(5));
+    block.ocrSummary = optionalText(row.getColumn(6));
+    block.projectId = optionalText(row.getColumn(7));
+    block.source = requiredText(row.getColumn(8));
+    block.createdAt = requiredTime(row.getColumn(9));
+    block.uploadedAt = optionalTime(row.getColumn(10));
+    block.activitySummary = optionalText(row.getColumn(11));
+    block.activityConfidence = optionalDouble(row.getColumn(12));
+    block.inferredProjectId = optionalText(row.getColumn(13));
+    block.pinned = requiredBool(row.getColumn(14));
+    block.workContext = optionalText(row.getColumn(15));
+    block.inputMinutes = optionalText(row.getColumn(16));
+    return block;
+}
+
+QList<ActivityBlock> readBlocks(SQLite::Statement& query)
+{
+    QList<ActivityBlock> blocks;
+    while (query.executeStep())
+        blocks.append(readBlockRow(query).activityBlock());
+    return blocks;
+}
+
+// Matches the 36-character UUID form in either case, so the pending read can skip other ids
+// without giving up its index or its limit.
+std::string uuidGlob()
+{
+    std::string glob;
+    for (int i = 0; i < 36; ++i)
+        glob += (i == 8 || i == 13 || i == 18 || i == 23) ? "-" : "[0-9A-Fa-f]";
+    return glob;
+}
+
+void setProjectColumn(SQLite::Database& db, const char* column, const QHash<QUuid, QUuid>& assignments)
+{
+    SQLite::Statement update(db, std::string("UPDATE pending_blocks SET ") + column + " = ? WHERE id = ?");
+    for (auto it = assignments.cbegin(); it != assignments.cend(); ++it) {
+        bindText(update, 1, canonicalUuidText(it.value()));
+        bindText(update, 2, canonicalUuidText(it.key()));
+        update.exec();
+        update.reset();
+    }
+}
+
+} // namespace
+
+QString LocalStore::defaultDatabasePath()
+{
+    const QString dataHome = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+    if (dataHome.isEmpty())
+        throw LocalStoreError(LocalStoreError::Kind::Folder, QStringLiteral("no data location"));
+    const QString folder = QDir(dataHome).filePath(QStringLiteral("CorvelFocus"));
+    if (!QDir().mkpath(folder))
+        throw LocalStoreError(LocalStoreError::Kind::Folder, QStringLiteral("cannot create %1").arg(folder));
+    return QDir(folder).filePath(QStringLiteral("focus.sqlite"));
+}
+
+QStringList LocalStore::migrationIdentifiers()
+{
+    QStringList identifiers;
+    for (const Migration& migration : migrations)
+        identifiers << QString::fromLatin1(migration.identifier);
+    return identifiers;
+}
+
+static std::unique_ptr<SQLite::Database> openDatabase(const QString& path)
+{
+    try {
+        auto db = std::make_unique<SQLite::Database>(utf8(path), SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
+        db->exec("PRAGMA foreign_keys = ON");
+        migrate(*db);
+        return db;
+    } catch (const SQLite::Exception& e) {
+        throw LocalStoreError(LocalStoreError::Kind::Open, QString::fromUtf8(e.what()), e.getExtendedErrorCode());
+    }
+}
+
+LocalStore::LocalStore(const QString& path, Clock& clock)
+    : m_clock(clock)
+    , m_queue(openDatabase(path))
+{
+}
+
+void LocalStore::insertSample(Sample& sample)
+{
+    sample.id = m_queue.write([&](SQLite::Database& db) {
+        SQLite::Statement insert(db, std::string("INSERT INTO samples (") + sampleColumns
+                                         + ") VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
+        if (sample.id)
+            insert.bind(1, static_cast<int64_t>(*sample.id));
+        else
+            insert.bind(1);
+        bindTime(insert, 2, sample.capturedAt);
+        bindText(insert, 3, sample.appName);
+        bindText(insert, 4, sample.windowTitle);
+        bindText(insert, 5, sample.url);
+        bindText(insert, 6, sample.ocrText);
+        insert.bind(7, sample.isIdle ? 1 : 0);
+        insert.bind(8, sample.hadInput ? 1 : 0);
+        bindText(insert, 9, sample.windowKey);
+        bindText(insert, 10, sample.workContext);
+        insert.exec();
+        return static_cast<qint64>(db.getLastInsertRowid());
+    });
+}
+
+QList<Sample> LocalStore::samples(const QDateTime& from, const QDateTime& to)
+{
+    return m_queue.read([&](SQLite::Database& db) {
+        SQLite::Statement query(db, std::string("SELECT ") + sampleColumns
+                                        + " FROM samples WHERE captured_at >= ? AND captured_at < ?"
+                                          " ORDER BY captured_at ASC, id ASC");
+        bindTime(query, 1, from);
+        bindTime(query, 2, to);
+        QList<Sample> samples;
+        while (query.executeStep())
+            samples.append(readSample(query));
+        return samples;
+    });
+}
+
+void LocalStore::saveBlocks(const QList<ActivityBlock>& blocks)
+{
+    m_queue.write([&](SQLite::Database& db) {
+        SQLite::Statement upsert(
+            db, std::string("INSERT INTO pending_blocks (") + blockColumns
+                    + ") VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"
+                      " ON CONFLICT(id) DO UPDATE SET started_at = excluded.started_at,"
+                      " ended_at = excluded.ended_at, app_name = excluded.app_name,"
+                      " window_title = excluded.window_title, url = excluded.url,"
+                      " ocr_summary = excluded.ocr_summary, project_id = excluded.project_id,"
+                      " source = excluded.source, created_at = excluded.created_at,"
+                      " uploaded_at = excluded.uploaded_at, activity_summary = excluded.activity_summary,"
+                      " activity_confidence = excluded.activity_confidence,"
+                      " inferred_project_id = excluded.inferred_project_id, pinned = excluded.pinned,"
+                      " work_context = excluded.work_context, input_minutes = excluded.input_minutes");
+        for (const ActivityBlock& block : blocks) {
+            const BlockRow row(block, m_clock.now(), std::nullopt);
+            bindText(upsert, 1, row.id);
+            bindTime(upsert, 2, row.startedAt);
+            bindTime(upsert, 3, row.endedAt);
+            bindText(upsert, 4, row.appName);
+            bindText(upsert, 5, row.windowTitle);
+            bindText(upsert, 6, row.url);
+            bindText(upsert, 7, row.ocrSummary);
+            bindText(upsert, 8, row.projectId);
+            bindText(upsert, 9, row.source);
+            bindTime(upsert, 10, row.createdAt);
+            bindTime(upsert, 11, row.uploadedAt);
+            bindText(upsert, 12, row.activitySummary);
+            if (row.activityConfidence)
+                upsert.bind(13, *row.activityConfidence);
+            else
+                upsert.bind(13);
+            bindText(upsert, 14, row.inferredProjectId);
+            upsert.bind(15, row.pinned ? 1 : 0);
+            bindText(upsert, 16, row.workContext);
+            bindText(upsert, 17, row.inputMinutes);
+            upsert.exec();
+            upsert.reset();
+        }
+    });
+}
+
+QList<ActivityBlock> LocalStore::pendingBlocks()
+{
+    return m_queue.read([&](SQLite::Database& db) {
+        SQLite::Statement query(db, std::string("SELECT ") + blockColumns
+                                        + " FROM pending_blocks WHERE uploaded_at IS NULL AND id GLOB ?"
+                                          " ORDER BY started_at ASC LIMIT ?");
+        query.bind(1, uuidGlob());
+        query.bind(2, pendingLimit);
+        return readBlocks(query);
+    });
+}
+
+void LocalStore::markUploaded(const QList<QUuid>& ids, const QDateTime& at)
+{
+    if (ids.isEmpty())
+        return;
+    QJsonArray texts;
+    for (const QUuid& id : ids)
+        texts.append(canonicalUuidText(id));
+    m_queue.write([&](SQLite::Database& db) {
+        SQLite::Statement update(db, "UPDATE pending_blocks SET uploaded_at = ?"
+                                     " WHERE id IN (SELECT value FROM json_each(?))");
+        bindTime(update, 1, at);
+        update.bind(2, QJsonDocument(texts).toJson(QJsonDocument::Compact).toStdString());
+        update.exec();
+    });
+}
+
+QList<ActivityBlock> LocalStore::blocks(const QDateTime& on, const QTimeZone& zone)
+{
+    const QDate day = on.toTimeZone(zone).date();
+    const QDateTime start = day.startOfDay(zone);
+    QDateTime end = day.addDays(1).startOfDay(zone);
+    if (!end.isValid())
+        end = start.addSecs(86'400);
+    return m_queue.read([&](SQLite::Database& db) {
+        SQLite::Statement query(db, std::string("SELECT ") + blockColumns
+                                        + " FROM pending_blocks WHERE started_at >= ? AND started_at < ?"
+                                          " ORDER BY started_at ASC");
+        bindTime(query, 1, start);
+        bindTime(query, 2, end);
+        return readBlocks(query);
+    });
+}
+
+void LocalStore::applyLiveLabels(const QList<LiveLabel>& labels)
+{
+    m_queue.write([&](SQLite::Database& db) {
+        SQLite::Statement update(db, "UPDATE pending_blocks SET activity_summary = ?, activity_confidence = ?,"
+                                     " inferred_project_id = ? WHERE id = ?");
+        for (const LiveLabel& label : labels) {
+            bindText(update, 1, label.summary);
+            update.bind(2, label.confidence);
+            bindText(update, 3, label.projectId ? std::optional(canonicalUuidText(*label.projectId)) : std::nullopt);
+            bindText(update, 4, canonicalUuidText(label.id));
+            update.exec();
+            update.reset();
+        }
+    });
+}
+
+LocalStore::PurgeCounts LocalStore::purge(const QDateTime& now, int days)
+{
+    const QDateTime cutoff = now.addMSecs(std::llround(double(days) * -86'400'000.0));
+    PurgeCounts counts;
+    counts.samples = m_queue.write([&](SQLite::Database& db) {
+        SQLite::Statement remove(db, "DELETE FROM samples WHERE captured_at < ?");
+        bindTime(remove, 1, cutoff);
+        return qint64(remove.exec());
+    });
+    counts.blocks = m_queue.write([&](SQLite::Database& db) {
+        SQLite::Statement remove(db, "DELETE FROM pending_blocks WHERE uploaded_at IS NOT NULL AND started_at < ?");
+        bindTime(remove, 1, cutoff);
+        return qint64(remove.exec());
+    });
+    return counts;
+}
+
+void LocalStore::reclassifyBlocks(const QList<FocusProject>& projects, const QTimeZone& zone)
+{
+    const QList<ActivityBlock> unassigned = m_queue.read([&](SQLite::Database& db) {
+        SQLite::Statement query(db, std::string("SELECT ") + blockColumns
+                                        + " FROM pending_blocks WHERE project_id IS NULL ORDER BY started_at ASC");
+        return readBlocks(query);
+    });
+    QHash<QUuid, QUuid> direct;
+    for (const ActivityBlock& block : unassigned) {
+        if (const std::optional<QUuid> project = bestProjectMatch(block, projects))
+            direct.insert(block.id, *project);
+    }
+
+    QList<ActivityBlock> today = blocks(m_clock.now(), zone);
+    for (ActivityBlock& block : today) {
+        if (const auto it = direct.constFind(block.id); it != direct.cend())
+            block.projectId = it.value();
+    }
+    const QHash<QUuid, QUuid> inferred = inferNeighbourProjects(today, 900);
+
+    if (!direct.isEmpty())
+        m_queue.write([&](SQLite::Database& db) { setProjectColumn(db, "project_id", direct); });
+    if (!inferred.isEmpty())
+        m_queue.write([&](SQLite::Database& db) { setProjectColumn(db, "inferred_project_id", inferred); });
+}
+
+} // namespace corvel
