@@ -26,6 +26,15 @@ ActivityBlock titled(ActivityBlock b, const QString& title)
     return b;
 }
 
+FocusProject xcodeProject()
+{
+    FocusProject project;
+    project.id = QUuid::createUuid();
+    project.name = QStringLiteral("앱");
+    project.mappingRules = {{QUuid::createUuid(), QStringLiteral("app"), QStringLiteral("Xcode")}};
+    return project;
+}
+
 } // namespace
 
 TEST(NeighbourProjects, Table)
@@ -81,10 +90,7 @@ TEST(ReclassifyBlocks, RulesForEveryDay_NeighboursForToday_UploadTimesKept)
     ManualClock clock{utc(12, 0)};
     LocalStore store(QStringLiteral(":memory:"), clock);
 
-    FocusProject project;
-    project.id = QUuid::createUuid();
-    project.name = QStringLiteral("앱");
-    project.mappingRules = {{QUuid::createUuid(), QStringLiteral("app"), QStringLiteral("Xcode")}};
+    const FocusProject project = xcodeProject();
 
     ActivityBlock lastWeek = at(9, 0, 9, 10);
     lastWeek.startedAt = lastWeek.startedAt.addDays(-7);
@@ -120,10 +126,7 @@ TEST(ReclassifyBlocks, FailedInferenceWriteKeepsTheDirectOne)
     const QTimeZone zone(0);
     ManualClock clock{utc(12, 0)};
     LocalStore store(QStringLiteral(":memory:"), clock);
-    FocusProject project;
-    project.id = QUuid::createUuid();
-    project.name = QStringLiteral("앱");
-    project.mappingRules = {{QUuid::createUuid(), QStringLiteral("app"), QStringLiteral("Xcode")}};
+    const FocusProject project = xcodeProject();
     store.saveBlocks({at(9, 40, 9, 50), block(utc(10, 0), utc(10, 5), QStringLiteral("Finder"))});
     store.dbQueue().write([](SQLite::Database& db) {
         db.exec("CREATE TRIGGER refuse BEFORE UPDATE OF inferred_project_id ON pending_blocks"
