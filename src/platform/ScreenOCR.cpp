@@ -1,0 +1,149 @@
+#include "platform/ScreenOCR.h"
+
+#include "core/Graphemes.h"
+
+#include <QCoroFuture>
+#include <QtConcurrent/QtConcurrentRun>
+
+#include <algorithm>
+#include <cmath>
+
+namespace corvel {
+
+ScreenOCR::ScreenOCR(ScreenCapture& capture, TextRecognizer& recognizer, int maxLines, int maxCharacters)
+    : m_capture(capture), m_recognizer(recognizer), m_maxLines(maxLines), m_maxCharacters(maxCharacters)
+{
+}
+
+ScreenOCR::ScreenOCR() : ScreenOCR(ScreenCapture::system(), TextRecognizer::system()) {}
+
+const QSet<QString>& ScreenOCR::alwaysExcludedBundleIds()
+{
+    static const QSet<QString> ids{
+        QStringLiteral("org.gnome.Settings"), // system settings
+        QStringLiteral("systemsettings"),
+        QStringLiteral("org.gnome.seahorse.Application"), // keyrings
+        QStringLiteral("org.kde.kwalletmanager5"),
+        QStringLiteral("1password"), // password managers
+        QStringLiteral("com.onepassword.OnePassword"),
+        QStringLiteral("bitwarden"),
+        QStringLiteral("com.bitwarden.desktop"),
+        QStringLiteral("enpass"),
+        QStringLiteral("org.keepassxc.KeePassXC"),
+    };
+    return ids;
+}
+
+QCoro::Task<std::optional<QString>> ScreenOCR::recognizeText(std::optional<FrontmostApp> app,
+                                                             std::optional<QRectF> windowFrame,
+                                                             QSet<QString> excluding) const
+{
+    if (!app) co_return std::nullopt;
+    co_return co_await QtConcurrent::run([this, app = *app, windowFrame, excluding] {
+        return captureAndRecognize(app, windowFrame, excluding);
+    });
+}
+
+std::optional<QString> ScreenOCR::captureAndRecognize(const FrontmostApp& app, std::optional<QRectF> windowFrame,
+                                                      const QSet<QString>& excluding) const
+{
+    const auto content = m_capture.shareableContent();
+    if (!content) return std::nullopt;
+
+    std::optional<QImage> image;
+    const auto target = targetWindow(app.pid, content->windows, windowFrame);
+    if (target) {
+        // Excluded windows stacked above the target are blacked out of its capture.
+        QList<quint32> covering;
+        const auto at = std::find(content->windows.begin(), content->windows.end(), *target);
+        const QList<WindowGeometry> above(at + 1, content->windows.end());
+        for (const auto& w : windows(above, excluding)) covering << w.windowID;
+        const QSize size(int(target->frame.width()), int(target->frame.height()));
+        image = m_capture.captureWindow(target->windowID, covering, size);
+    } else {
+        const auto displayId = displayOfLargestWindow(app.pid, content->windows, content->displays);
+        if (!displayId) return std::nullopt;
+        const auto display = std::find_if(content->displays.begin(), content->displays.end(),
+                                          [&](const DisplayGeometry& d) { return d.displayID == *displayId; });
+        if (display == content->displays.end()) return std::nullopt;
+        QList<quint32> hidden;
+        for (const auto& w : windows(content->windows, excluding)) hidden << w.windowID;
+        const QSize size(int(display->frame.width()), int(display->frame.height()));
+        image = m_capture.captureDisplay(*displayId, hidden, size);
+    }
+    if (!image || image->isNull()) return std::nullopt;
+
+    try {
+        return recognizeText(*image, m_maxLines, m_maxCharacters);
+    } catch (...) {
+        return std::nullopt;
+    }
+}
+
+std::optional<QString> ScreenOCR::recognizeText(const QImage& image, int maxLines, int maxCharacters) const
+{
+    return assembleLines(m_recognizer.recognize(image), maxLines, maxCharacters);
+}
+
+std::optional<QString> ScreenOCR::assembleLines(QList<RecognizedLine> lines, int maxLines, int maxCharacters)
+{
+    lines.removeIf([](const RecognizedLine& l) { return l.box.right() < 0.25; });
+    std::stable_sort(lines.begin(), lines.end(),
+                     [](const RecognizedLine& a, const RecognizedLine& b) { return a.box.top() < b.box.top(); });
+    QStringList kept;
+    for (const auto& line : std::as_const(lines)) {
+        if (kept.size() >= maxLines) break;
+        const QString text = line.text.trimmed();
+        if (graphemeCount(text) > 1) kept << text;
+    }
+    if (kept.isEmpty()) return std::nullopt;
+    return truncateGraphemes(kept.join(QLatin1Char('\n')), maxCharacters);
+}
+
+std::optional<WindowGeometry> ScreenOCR::targetWindow(qint32 pid, const QList<WindowGeometry>& windows,
+                                                      std::optional<QRectF> preferredFrame)
+{
+    QList<WindowGeometry> candidates;
+    for (const auto& w : windows)
+        if (w.ownerPID == pid) candidates << w;
+    if (candidates.isEmpty()) return std::nullopt;
+
+    if (preferredFrame) {
+        const auto close = [](double a, double b) { return std::abs(a - b) <= 3.0; };
+        for (const auto& w : std::as_const(candidates)) {
+            if (close(w.frame.x(), preferredFrame->x()) && close(w.frame.y(), preferredFrame->y())
+                && close(w.frame.width(), preferredFrame->width())
+                && close(w.frame.height(), preferredFrame->height()))
+                return w;
+        }
+    }
+    const WindowGeometry* largest = &candidates.front();
+    for (const auto& w : std::as_const(candidates))
+        if (w.frame.width() * w.frame.height() > largest->frame.width() * largest->frame.height()) largest = &w;
+    return *largest;
+}
+
+std::optional<quint32> ScreenOCR::displayOfLargestWindow(qint32 pid, const QList<WindowGeometry>& windows,
+                                                         const QList<DisplayGeometry>& displays)
+{
+    const auto largest = targetWindow(pid, windows, std::nullopt);
+    if (!largest) return std::nullopt;
+    const QPointF centre = largest->frame.center();
+    for (const auto& d : displays) {
+        const QRectF& f = d.frame;
+        if (centre.x() >= f.left() && centre.x() < f.left() + f.width() && centre.y() >= f.top()
+            && centre.y() < f.top() + f.height())
+            return d.displayID;
+    }
+    return std::nullopt;
+}
+
+QList<WindowGeometry> ScreenOCR::windows(const QList<WindowGeometry>& windows, const QSet<QString>& ownedByAnyOf)
+{
+    QList<WindowGeometry> owned;
+    for (const auto& w : windows)
+        if (w.ownerBundleID && ownedByAnyOf.contains(*w.ownerBundleID)) owned << w;
+    return owned;
+}
+
+} // namespace corvel

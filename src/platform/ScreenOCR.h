@@ -1,0 +1,54 @@
+#pragma once
+
+#include "platform/FrontmostApp.h"
+#include "platform/ScreenCapture.h"
+#include "platform/TextRecognizer.h"
+
+#include <QCoroTask>
+#include <QSet>
+
+#include <optional>
+
+namespace corvel {
+
+// Turns what the frontmost application shows into a short text: its window is captured (else
+// the display, with the windows of excluded applications blacked out) and recognised.
+class ScreenOCR {
+public:
+    ScreenOCR(ScreenCapture& capture, TextRecognizer& recognizer, int maxLines = 60, int maxCharacters = 3000);
+    // Over this session's display and the shared recognition engine.
+    ScreenOCR();
+
+    int maxLines() const { return m_maxLines; }
+    int maxCharacters() const { return m_maxCharacters; }
+
+    // Applications whose screens are never read: password managers, keyrings, system settings.
+    static const QSet<QString>& alwaysExcludedBundleIds();
+
+    // Never throws; every failure is none. Capture and recognition run off the calling thread.
+    QCoro::Task<std::optional<QString>> recognizeText(std::optional<FrontmostApp> app,
+                                                      std::optional<QRectF> windowFrame,
+                                                      QSet<QString> excluding) const;
+    // Throws when recognition fails.
+    std::optional<QString> recognizeText(const QImage& image, int maxLines, int maxCharacters) const;
+
+    // Keeps lines that reach a quarter of the width, top to bottom, trimmed, two characters or
+    // longer, at most maxLines of them, joined and cut to maxCharacters; none when none is left.
+    static std::optional<QString> assembleLines(QList<RecognizedLine> lines, int maxLines, int maxCharacters);
+    static std::optional<WindowGeometry> targetWindow(qint32 pid, const QList<WindowGeometry>& windows,
+                                                      std::optional<QRectF> preferredFrame);
+    static std::optional<quint32> displayOfLargestWindow(qint32 pid, const QList<WindowGeometry>& windows,
+                                                         const QList<DisplayGeometry>& displays);
+    static QList<WindowGeometry> windows(const QList<WindowGeometry>& windows, const QSet<QString>& ownedByAnyOf);
+
+private:
+    std::optional<QString> captureAndRecognize(const FrontmostApp& app, std::optional<QRectF> windowFrame,
+                                               const QSet<QString>& excluding) const;
+
+    ScreenCapture& m_capture;
+    TextRecognizer& m_recognizer;
+    int m_maxLines;
+    int m_maxCharacters;
+};
+
+} // namespace corvel

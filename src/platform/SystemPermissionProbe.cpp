@@ -1,0 +1,32 @@
+#include "platform/SystemPermissionProbe.h"
+
+#include <QCoroFuture>
+#include <QtConcurrent/QtConcurrentRun>
+
+namespace corvel {
+
+QCoro::Task<bool> SystemPermissionProbe::currentStatus(PermissionKind kind)
+{
+    co_return co_await QtConcurrent::run([this, kind] { return readStatus(kind); });
+}
+
+bool SystemPermissionProbe::readStatus(PermissionKind kind)
+{
+    const auto x = m_connection();
+    if (!x) return false;
+    switch (kind) {
+    case PermissionKind::screenRecording:
+        return x->canReadRootPixels();
+    case PermissionKind::accessibility:
+        return x->publishesActiveWindow();
+    }
+    return false;
+}
+
+PermissionProbing& PermissionProbing::system()
+{
+    static SystemPermissionProbe probe;
+    return probe;
+}
+
+} // namespace corvel

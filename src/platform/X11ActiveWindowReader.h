@@ -1,0 +1,39 @@
+#pragma once
+
+#include "platform/ActiveWindowReader.h"
+#include "platform/X11Connection.h"
+
+#include <functional>
+#include <memory>
+
+namespace corvel {
+
+class DesktopEntryIndex;
+
+// ActiveWindowReader over EWMH: the root's _NET_ACTIVE_WINDOW and that window's properties.
+class X11ActiveWindowReader final : public ActiveWindowReader {
+public:
+    using ConnectionSource = std::function<std::shared_ptr<X11Connection>()>;
+
+    X11ActiveWindowReader(ConnectionSource connection, DesktopEntryIndex& applications);
+    X11ActiveWindowReader();
+
+    QCoro::Task<std::optional<FrontmostApp>> current() override;
+    QCoro::Task<FocusedWindow> focusedWindow(std::optional<FrontmostApp> app) override;
+    QCoro::Task<std::optional<QString>> workContext(std::optional<FrontmostApp> app) override;
+
+    // The synchronous reads behind the tasks; they wait on the X server.
+    std::optional<FrontmostApp> readCurrent();
+    FocusedWindow readFocusedWindow(qint32 pid);
+
+    // The application a window belongs to, by the one identifier scheme of FrontmostApp.
+    static FrontmostApp applicationOf(const X11WindowFacts& window, DesktopEntryIndex& applications);
+    // The process's short name from /proc, empty when unknown.
+    static QString processName(qint32 pid);
+
+private:
+    ConnectionSource m_connection;
+    DesktopEntryIndex& m_applications;
+};
+
+} // namespace corvel

@@ -1,0 +1,30 @@
+#pragma once
+
+#include "platform/ScreenCapture.h"
+#include "platform/X11Connection.h"
+
+#include <functional>
+#include <memory>
+
+namespace corvel {
+
+class DesktopEntryIndex;
+
+// Captures under X11 with GetImage. The whole root counts as one display.
+class X11ScreenCapture final : public ScreenCapture {
+public:
+    using ConnectionSource = std::function<std::shared_ptr<X11Connection>()>;
+
+    X11ScreenCapture(ConnectionSource connection, DesktopEntryIndex& applications);
+    X11ScreenCapture();
+
+    std::optional<ShareableContent> shareableContent() override;
+    std::optional<QImage> captureWindow(quint32 windowID, const QList<quint32>& coveringWindows, QSize size) override;
+    std::optional<QImage> captureDisplay(quint32 displayID, const QList<quint32>& excludedWindows, QSize size) override;
+
+private:
+    ConnectionSource m_connection;
+    DesktopEntryIndex& m_applications;
+};
+
+} // namespace corvel
