@@ -1,0 +1,102 @@
+#include "ai/NodeRuntime.h"
+
+#include <QFileInfo>
+#include <QStringDecoder>
+
+#include <pwd.h>
+#include <unistd.h>
+
+namespace corvel {
+
+std::optional<QString> NodeRuntime::Status::userMessage() const
+{
+    const QString minimum = QString::number(minimumMajorVersion);
+    switch (m_kind) {
+    case Kind::Ready:
+        return std::nullopt;
+    case Kind::TooOld:
+        return QStringLiteral("깔려 있는 Node 가 ") + m_version + QStringLiteral(" 이에요. ") + minimum
+            + QStringLiteral(" 이상이 필요해요.");
+    case Kind::Missing:
+        return QStringLiteral("이 Mac 에 Node 가 없어요. Node ") + minimum
+            + QStringLiteral(" 이상을 깔면 이 Mac 에서 AI 를 돌릴 수 있어요.");
+    }
+    return std::nullopt;
+}
+
+QStringList NodeRuntime::defaultCandidates()
+{
+    // Homebrew on Linux, a hand-installed Node, the distribution's package; version managers
+    // in the home folder are found through the login shell.
+    return {QStringLiteral("/home/linuxbrew/.linuxbrew/bin/node"), QStringLiteral("/usr/local/bin/node"),
+            QStringLiteral("/usr/bin/node")};
+}
+
+bool NodeRuntime::isExecutableFile(const QString& path)
+{
+    const QFileInfo info(path);
+    return info.isFile() && ::access(QFile::encodeName(path).constData(), X_OK) == 0;
+}
+
+int NodeRuntime::majorVersion(QStringView text)
+{
+    qsizetype start = 0;
+    while (start < text.size() && !text[start].isNumber()) ++start;
+    qsizetype end = start;
+    while (end < text.size() && text[end].isNumber()) ++end;
+    if (start == end) return 0;
+    bool ok = false;
+    const int value = text.mid(start, end - start).toInt(&ok, 10);
+    return ok ? value : 0;
+}
+
+QString NodeRuntime::loginShell()
+{
+    const QString fromEnvironment = qEnvironmentVariable("SHELL");
+    if (!fromEnvironment.isEmpty()) return fromEnvironment;
+    if (const passwd* entry = ::getpwuid(::getuid()); entry && entry->pw_shell && *entry->pw_shell)
+        return QFile::decodeName(entry->pw_shell);
+    return QStringLiteral("/bin/sh");
+}
+
+QCoro::Task<std::optional<QString>> NodeRuntime::loginShellNodePath(Options options)
+{
+    const QString shell = options.shell.value_or(loginShell());
+    const QStringList arguments{QStringLiteral("-l"), QStringLiteral("-c"), QStringLiteral("command -v node")};
+    const auto output = co_await run(shell, arguments, options.shellTimeout);
+    if (!output) co_return std::nullopt;
+    const QString trimmed = output->trimmed();
+    if (trimmed.isEmpty()) co_return std::nullopt;
+    co_return trimmed;
+}
+
+QCoro::Task<QStringList> NodeRuntime::candidatePaths(Options options)
+{
+    QStringList candidates = options.fixedCandidates;
+    if (const auto fromShell = co_await loginShellNodePath(options); fromShell && !candidates.contains(*fromShell))
+        candidates.append(*fromShell);
+    co_return candidates;
+}
+
+QCoro::Task<NodeRuntime::Status> NodeRuntime::detect()
+{
+    co_return co_await detect(Options{});
+}
+
+QCoro::Task<NodeRuntime::Status> NodeRuntime::detect(Options options)
+{
+    const QStringList candidates = co_await candidatePaths(options);
+    for (const QString& candidate : candidates) {
+        if (!isExecutableFile(candidate)) continue;
+        const QStringList arguments{QStringLiteral("--version")};
+        const auto output = co_await run(candidate, arguments, options.versionTimeout);
+        if (!output) continue;
+        const QString version = output->trimmed();
+        if (version.isEmpty()) continue;
+        if (majorVersion(version) < minimumMajorVersion) co_return Status::tooOld(candidate, version);
+        co_return Status::ready(candidate, version);
+    }
+    co_return Status::missing();
+}
+
+} // namespace corvel
