@@ -1,5 +1,7 @@
 #include "ai/NodeRuntime.h"
 
+#include "platform/ProcessRunner.h"
+
 #include <QFileInfo>
 #include <QStringDecoder>
 
@@ -36,6 +38,21 @@ bool NodeRuntime::isExecutableFile(const QString& path)
 {
     const QFileInfo info(path);
     return info.isFile() && ::access(QFile::encodeName(path).constData(), X_OK) == 0;
+}
+
+QCoro::Task<std::optional<QString>> NodeRuntime::run(QString program, QStringList arguments,
+                                                    std::chrono::milliseconds timeout)
+{
+    ProcessRequest request;
+    request.program = std::move(program);
+    request.arguments = std::move(arguments);
+    request.timeout = timeout;
+    const ProcessResult result = co_await ProcessRunner::system().run(std::move(request));
+    if (!result.succeeded()) co_return std::nullopt;
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    QString text = decoder.decode(result.standardOutput);
+    if (decoder.hasError()) co_return std::nullopt;
+    co_return text;
 }
 
 int NodeRuntime::majorVersion(QStringView text)
