@@ -1,3 +1,5 @@
+#include "platform/QuitSignals.h"
+
 #include <QApplication>
 
 int main(int argc, char* argv[])
@@ -6,5 +8,6 @@ int main(int argc, char* argv[])
     QApplication::setApplicationName(QStringLiteral("CorvelFocus"));
     QApplication::setOrganizationName(QStringLiteral("CorvelFocus"));
     QApplication::setQuitOnLastWindowClosed(false);
+    corvel::quitOnTerminationSignals();
     return QApplication::exec();
 }
