@@ -70,14 +70,25 @@ std::optional<QString> summarizeScreenText(const QList<std::optional<QString>>& 
 {
     QStringList kept;
     QSet<QString> keys;
+    // Line feeds always stand apart, so the joined length is the lines' lengths plus the feeds;
+    // once it reaches the limit, later lines cannot change what is kept.
+    qsizetype length = 0;
     for (const std::optional<QString>& text : texts) {
+        if (length >= limit)
+            break;
         if (!text || text->isEmpty())
             continue;
         for (QStringView line : QStringView(*text).split(u'\n', Qt::SkipEmptyParts)) {
+            if (length >= limit)
+                break;
             const QString trimmed = line.trimmed().toString();
-            if (graphemeCount(trimmed) < 2)
+            const qsizetype characters = graphemeCount(trimmed);
+            if (characters < 2)
                 continue;
+            const qsizetype before = kept.size();
             appendDistinct(kept, keys, trimmed);
+            if (kept.size() > before)
+                length += characters + (before > 0 ? 1 : 0);
         }
     }
     if (kept.isEmpty())

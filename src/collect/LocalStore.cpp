@@ -278,6 +278,11 @@ static std::unique_ptr<SQLite::Database> openDatabase(const QString& path)
     try {
         auto db = std::make_unique<SQLite::Database>(utf8(path), SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
         db->exec("PRAGMA foreign_keys = ON");
+        // A commit in write-ahead mode without a sync per commit still survives a crash of the
+        // program whole; a power cut can lose only the last few commits, never corrupt the file.
+        // A sync per sample would cost milliseconds on a busy disk every 30 s.
+        if (path != QLatin1String(":memory:"))
+            db->exec("PRAGMA journal_mode = WAL; PRAGMA synchronous = NORMAL");
         migrate(*db);
         return db;
     } catch (const SQLite::Exception& e) {

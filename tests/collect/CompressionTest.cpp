@@ -1,6 +1,7 @@
 #include "BlockFixtures.h"
 
 #include "collect/Compression.h"
+#include "core/Graphemes.h"
 
 #include <gtest/gtest.h>
 
@@ -162,6 +163,16 @@ TEST(Compression, ScreenTextWorkContextAndInputMinutes)
 {
     EXPECT_FALSE(summarizeScreenText({QStringLiteral("a\nb\n c "), {}, QString()}, 1200));
     EXPECT_EQ(summarizeScreenText({QStringLiteral("ab\ncd"), QStringLiteral("AB\nef")}, 5), QStringLiteral("ab\ncd"));
+
+    // Lines beyond the limit never change the summary, however many follow.
+    QList<std::optional<QString>> many;
+    QStringList lines;
+    for (int i = 0; i < 300; ++i) {
+        const QString line = QStringLiteral("화면 줄 %1 e\u0301").arg(i);
+        many.append(line + QStringLiteral("\n") + line.toUpper());
+        lines << line;
+    }
+    EXPECT_EQ(summarizeScreenText(many, 1200), truncateGraphemes(lines.join(QLatin1Char('\n')), 1200));
 
     auto contexts = [](QList<const char*> values) {
         QList<Sample> run;

@@ -1,5 +1,7 @@
 #include "core/Color.h"
 #include "core/Graphemes.h"
+#include <QList>
+#include <QTextBoundaryFinder>
 
 #include <gtest/gtest.h>
 
@@ -44,4 +46,32 @@ TEST(Graphemes, CountAndTruncate_ByUserPerceivedCharacters)
     EXPECT_EQ(truncateGraphemes(decomposed + QStringLiteral("z"), 1), decomposed);
     EXPECT_EQ(truncateGraphemes(QStringLiteral("짧음"), 5), QStringLiteral("짧음"));
     EXPECT_EQ(truncateGraphemes(QStringLiteral("abc"), 0), QString());
+}
+
+TEST(Graphemes, ShortcutForPlainTextAgreesWithFullAnalysis)
+{
+    auto reference = [](const QString& text) {
+        QList<qsizetype> ends;
+        QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
+        qsizetype pos = 0;
+        while ((pos = finder.toNextBoundary()) != -1)
+            if (pos > 0) ends << pos;
+        return ends;
+    };
+    const QString texts[] = {
+        QString::fromUtf8("abc e\u0301x"),        QString::fromUtf8("한글\u11A8 가"),
+        QString::fromUtf8("a\r\nb\nc"),           QString::fromUtf8("go 👨‍👩‍👧 x"),
+        QString::fromUtf8("ab🇰🇷🇯🇵c"),             QString::fromUtf8("x\u200D\U0001F600"),
+        QString::fromUtf8("\u1100\u1161\u11A8ab"), QString::fromUtf8("a\u0308"),
+        QStringLiteral("plain text only"),
+    };
+    for (const QString& text : texts) {
+        const QList<qsizetype> ends = reference(text);
+        EXPECT_EQ(graphemeCount(text), ends.size()) << text.toStdString();
+        for (qsizetype limit = 1; limit <= ends.size(); ++limit)
+            EXPECT_EQ(truncateGraphemes(text, limit), text.left(ends[limit - 1])) << text.toStdString() << limit;
+    }
+    QString longText;
+    for (int i = 0; i < 500; ++i) longText += QString::fromUtf8("e\u0301");
+    EXPECT_EQ(truncateGraphemes(longText, 300), longText.left(600));
 }
