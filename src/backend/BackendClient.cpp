@@ -1,0 +1,301 @@
+#include "backend/BackendClient.h"
+
+#include "backend/KeychainAuthStorage.h"
+#include "core/Clock.h"
+#include "core/Task.h"
+
+#include <QCoroNetworkReply>
+#include <QCoroSignal>
+#include <QCoreApplication>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QThread>
+
+namespace corvel {
+
+namespace {
+
+// Renew this long before the access token runs out, so a request never leaves with a token
+// that expires on the way.
+constexpr qint64 kRefreshMarginSeconds = 30;
+
+QByteArray encodeQuery(const QList<QPair<QString, QString>>& items)
+{
+    // '+' must be encoded: the server reads a bare '+' as a blank. The grammar's own
+    // punctuation stays readable.
+    QByteArray out;
+    for (const auto& [name, value] : items) {
+        if (!out.isEmpty()) out += '&';
+        out += QUrl::toPercentEncoding(name, ",()*:");
+        out += '=';
+        out += QUrl::toPercentEncoding(value, ",()*:");
+    }
+    return out;
+}
+
+bool isRejection(int status)
+{
+    return status >= 400 && status < 500 && status != 408 && status != 429;
+}
+
+} // namespace
+
+class BackendClient::RefreshFlight : public QObject {
+    Q_OBJECT
+public:
+    bool done = false;
+    std::optional<AuthSession> result;
+    std::exception_ptr error;
+
+Q_SIGNALS:
+    void finished();
+};
+
+QNetworkAccessManager& networkAccessManager()
+{
+    Q_ASSERT(QThread::currentThread() == QCoreApplication::instance()->thread());
+    static QNetworkAccessManager* manager = [] {
+        auto* m = new QNetworkAccessManager(QCoreApplication::instance());
+        // Every request sets its own time-out; redirects are not expected from the backend.
+        m->setRedirectPolicy(QNetworkRequest::ManualRedirectPolicy);
+        return m;
+    }();
+    return *manager;
+}
+
+QJsonValue decodeJson(const QByteArray& body)
+{
+    // Wrapped in an array so that scalar answers (a procedure's number) parse too.
+    QJsonParseError error;
+    const auto doc = QJsonDocument::fromJson('[' + body + ']', &error);
+    if (error.error != QJsonParseError::NoError || !doc.isArray() || doc.array().size() != 1)
+        throw DecodingError();
+    return doc.array().at(0);
+}
+
+BackendClient::BackendClient(QUrl baseUrl, QString anonKey, BackendClientOptions options, QObject* parent)
+    : QObject(parent)
+    , m_baseUrl(std::move(baseUrl))
+    , m_anonKey(anonKey.toUtf8())
+    , m_options(std::move(options))
+{
+    if (!m_options.storage) m_options.storage = std::make_shared<KeychainAuthStorage>();
+    // One entry per backend, so a session of one server is never offered to another.
+    m_storageKey = QStringLiteral("session ") + m_baseUrl.toString(QUrl::RemoveUserInfo | QUrl::StripTrailingSlash);
+    if (const auto stored = m_options.storage->retrieve(m_storageKey))
+        m_session = AuthSession::fromStorage(*stored);
+}
+
+BackendClient::~BackendClient() = default;
+
+QDateTime BackendClient::now() const
+{
+    return (m_options.clock ? *m_options.clock : Clock::system()).now();
+}
+
+QUrl BackendClient::url(const QString& path) const
+{
+    QUrl u = m_baseUrl;
+    QString base = u.path();
+    if (!base.endsWith(QLatin1Char('/'))) base += QLatin1Char('/');
+    u.setPath(base + path);
+    return u;
+}
+
+std::optional<AuthUser> BackendClient::currentUser() const
+{
+    if (!m_session) return std::nullopt;
+    return m_session->user;
+}
+
+void BackendClient::setSession(const std::optional<AuthSession>& session)
+{
+    m_session = session;
+    if (session)
+        m_options.storage->store(m_storageKey, session->toStorage());
+    else
+        m_options.storage->remove(m_storageKey);
+}
+
+QCoro::Task<BackendClient::Reply> BackendClient::transfer(QByteArray method, QUrl url,
+                                                          QList<QPair<QByteArray, QByteArray>> headers,
+                                                          std::optional<QByteArray> body, QByteArray bearer,
+                                                          std::chrono::milliseconds timeout)
+{
+    QNetworkRequest request(url);
+    request.setRawHeader("apikey", m_anonKey);
+    request.setRawHeader("Authorization", "Bearer " + bearer);
+    for (const auto& [name, value] : headers) request.setRawHeader(name, value);
+    request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
+
+    auto& manager = m_options.network ? *m_options.network : networkAccessManager();
+    QNetworkReply* reply = body ? manager.sendCustomRequest(request, method, *body)
+                                : manager.sendCustomRequest(request, method);
+    std::unique_ptr<QNetworkReply, void (*)(QNetworkReply*)> guard(reply, [](QNetworkReply* r) { r->deleteLater(); });
+
+    const bool finished = co_await qCoro(reply).waitForFinished(timeout);
+    if (!finished) {
+        reply->abort();
+        throw NetworkError(QNetworkReply::TimeoutError);
+    }
+    const auto status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+    if (!status.isValid()) {
+        const auto kind = reply->error() == QNetworkReply::NoError ? QNetworkReply::UnknownNetworkError : reply->error();
+        throw NetworkError(kind);
+    }
+    co_return Reply { status.toInt(), reply->readAll() };
+}
+
+QCoro::Task<QByteArray> BackendClient::send(RestRequest request)
+{
+    QByteArray bearer = m_anonKey;
+    if (m_session) bearer = (co_await session()).accessToken.toUtf8();
+
+    QUrl target = url(request.path);
+    if (!request.query.isEmpty()) target.setQuery(QString::fromLatin1(encodeQuery(request.query)), QUrl::StrictMode);
+    const auto reply = co_await transfer(request.method, target, request.headers, request.body, bearer,
+                                         m_options.timeout);
+    if (reply.status < 200 || reply.status >= 300) throw HttpError(reply.status, reply.body);
+    co_return reply.body;
+}
+
+QCoro::Task<AuthSession> BackendClient::tokenRequest(QString grantType, QJsonObject body)
+{
+    QUrl target = url(QString::fromLatin1("auth/v1/token"));
+    target.setQuery(QString::fromLatin1("grant_type=") + grantType);
+    QList<QPair<QByteArray, QByteArray>> headers;
+    headers.append({ QByteArray("Content-Type"), QByteArray("application/json") });
+    const QByteArray method("POST");
+    const auto reply = co_await transfer(method, target, headers, QJsonDocument(body).toJson(QJsonDocument::Compact),
+                                         m_anonKey, m_options.timeout);
+    if (reply.status < 200 || reply.status >= 300) throw HttpError(reply.status, reply.body);
+    const auto json = decodeJson(reply.body);
+    auto session = AuthSession::fromTokenResponse(json.toObject(), now());
+    if (!session) throw DecodingError();
+    co_return *session;
+}
+
+QCoro::Task<AuthSession> BackendClient::signInWithPassword(const QString& email, const QString& password)
+{
+    QPointer self(this);
+    QJsonObject body;
+    body.insert(QString::fromLatin1("email"), email);
+    body.insert(QString::fromLatin1("password"), password);
+    auto session = co_await tokenRequest(QString::fromLatin1("password"), body);
+    if (self) setSession(session);
+    co_return session;
+}
+
+QCoro::Task<AuthSession> BackendClient::session()
+{
+    if (!m_session) throw NoSessionError();
+    // A copy: QCoro moves from a non-const lvalue given to co_return.
+    if (!m_session->isExpired(now(), kRefreshMarginSeconds)) co_return AuthSession(*m_session);
+    co_return co_await refreshShared();
+}
+
+QCoro::Task<QString> BackendClient::accessToken()
+{
+    co_return (co_await session()).accessToken;
+}
+
+QCoro::Task<AuthSession> BackendClient::refreshShared()
+{
+    if (!m_refresh) {
+        auto flight = std::make_shared<RefreshFlight>();
+        m_refresh = flight;
+        // Detached: it finishes even when this caller is gone, and tells all waiters.
+        spawn(runRefresh(flight, m_session->refreshToken));
+    }
+    auto flight = m_refresh;
+    if (!flight->done) co_await qCoro(flight.get(), &RefreshFlight::finished);
+    if (flight->error) std::rethrow_exception(flight->error);
+    co_return AuthSession(*flight->result); // every waiter gets its own copy
+}
+
+QCoro::Task<void> BackendClient::runRefresh(std::shared_ptr<RefreshFlight> flight, QString refreshToken)
+{
+    QPointer self(this);
+    // Only the session this renewal started from may be replaced or ended by its outcome.
+    auto stillCurrent = [&] { return self && self->m_session && self->m_session->refreshToken == refreshToken; };
+    try {
+        QJsonObject body;
+        body.insert(QString::fromLatin1("refresh_token"), refreshToken);
+        auto renewed = co_await tokenRequest(QString::fromLatin1("refresh_token"), body);
+        if (stillCurrent()) setSession(renewed);
+        flight->result = renewed;
+    } catch (const HttpError& e) {
+        if (isRejection(e.status())) {
+            if (stillCurrent()) setSession(std::nullopt);
+            flight->error = std::make_exception_ptr(NoSessionError());
+        } else {
+            flight->error = std::current_exception();
+        }
+    } catch (...) {
+        flight->error = std::current_exception();
+    }
+    flight->done = true;
+    if (self && self->m_refresh == flight) self->m_refresh.reset();
+    Q_EMIT flight->finished();
+}
+
+QCoro::Task<void> BackendClient::signOut(SignOutScope scope)
+{
+    if (!m_session) co_return;
+    QPointer self(this);
+    AuthSession current;
+    try {
+        current = co_await session();
+    } catch (const NoSessionError&) {
+        co_return; // the server had already ended it; nothing is stored any more
+    }
+    if (!self) co_return;
+
+    static const char* scopes[] = { "global", "local", "others" };
+    QUrl target = url(QString::fromLatin1("auth/v1/logout"));
+    target.setQuery(QString::fromLatin1("scope=") + QLatin1String(scopes[static_cast<int>(scope)]));
+    const QByteArray method("POST");
+    const auto reply = co_await transfer(method, target, {}, std::nullopt, current.accessToken.toUtf8(),
+                                         m_options.timeout);
+    // 401/403/404: the server no longer knows the session, which is what sign-out wants.
+    const bool ended = (reply.status >= 200 && reply.status < 300) || reply.status == 401 || reply.status == 403
+        || reply.status == 404;
+    if (!ended) throw HttpError(reply.status, reply.body);
+    if (self && scope != SignOutScope::Others && self->m_session
+        && self->m_session->refreshToken == current.refreshToken)
+        self->setSession(std::nullopt);
+}
+
+QCoro::Task<QByteArray> BackendClient::invoke(FunctionCall call)
+{
+    const auto token = co_await accessToken();
+    QList<QPair<QByteArray, QByteArray>> headers;
+    std::optional<QByteArray> body;
+    if (call.body) {
+        headers.append({ QByteArray("Content-Type"), QByteArray("application/json") });
+        body = call.body->isObject()  ? QJsonDocument(call.body->toObject()).toJson(QJsonDocument::Compact)
+             : call.body->isArray() ? QJsonDocument(call.body->toArray()).toJson(QJsonDocument::Compact)
+                                    : QByteArray("null");
+    }
+    const auto reply = co_await transfer(
+        call.method, url(QString::fromLatin1("functions/v1/") + QString::fromLatin1(QUrl::toPercentEncoding(call.name))),
+        headers, body, token.toUtf8(), call.timeout.value_or(m_options.timeout));
+    if (reply.status < 200 || reply.status >= 300) throw FunctionError(reply.status, reply.body);
+    co_return reply.body;
+}
+
+QCoro::Task<QByteArray> BackendClient::invoke(const QString& name, std::optional<QJsonValue> body)
+{
+    FunctionCall call;
+    call.name = name;
+    call.body = std::move(body);
+    co_return co_await invoke(std::move(call));
+}
+
+} // namespace corvel
+
+#include "BackendClient.moc"

@@ -1,0 +1,134 @@
+#include "backend/BackendError.h"
+
+#include <QJsonDocument>
+#include <QJsonObject>
+
+namespace corvel {
+
+namespace {
+
+QString networkDescription(QNetworkReply::NetworkError kind)
+{
+    switch (kind) {
+    case QNetworkReply::TimeoutError:
+        return QStringLiteral("서버 응답이 너무 늦어요. 잠시 후 다시 시도해 주세요.");
+    case QNetworkReply::HostNotFoundError:
+    case QNetworkReply::ConnectionRefusedError:
+    case QNetworkReply::RemoteHostClosedError:
+    case QNetworkReply::NetworkSessionFailedError:
+    case QNetworkReply::TemporaryNetworkFailureError:
+    case QNetworkReply::UnknownNetworkError:
+        return QStringLiteral("서버에 연결하지 못했어요. 네트워크 연결을 확인해 주세요.");
+    case QNetworkReply::SslHandshakeFailedError:
+        return QStringLiteral("서버와 안전하게 연결하지 못했어요.");
+    default:
+        return QStringLiteral("서버와 통신하지 못했어요. 잠시 후 다시 시도해 주세요.");
+    }
+}
+
+std::optional<QString> optionalText(const QJsonObject& o, const QString& key)
+{
+    const auto v = o.value(key);
+    if (v.isString()) return v.toString();
+    if (v.isDouble()) return QString::number(v.toInteger());
+    return std::nullopt;
+}
+
+QString httpDescription(int status)
+{
+    if (status == 401) return QStringLiteral("로그인이 풀렸어요. 설정에서 다시 로그인해 주세요.");
+    if (status >= 500) return QStringLiteral("서버에 문제가 생겼어요. 잠시 후 다시 시도해 주세요.");
+    return QStringLiteral("서버가 요청을 받아들이지 않았어요 (%1).").arg(status);
+}
+
+QString functionDescription(const QByteArray& body)
+{
+    const auto doc = QJsonDocument::fromJson(body);
+    const auto error = doc.object().value(QStringLiteral("error"));
+    if (error.isString() && !error.toString().trimmed().isEmpty()) return error.toString();
+    return QStringLiteral("잠시 후 다시 시도해 주세요");
+}
+
+} // namespace
+
+NetworkError::NetworkError(QNetworkReply::NetworkError kind)
+    : BackendError(networkDescription(kind))
+    , m_kind(kind)
+{
+}
+
+bool NetworkError::isOffline() const
+{
+    switch (m_kind) {
+    case QNetworkReply::HostNotFoundError:
+    case QNetworkReply::ConnectionRefusedError:
+    case QNetworkReply::RemoteHostClosedError:
+    case QNetworkReply::NetworkSessionFailedError:
+    case QNetworkReply::TemporaryNetworkFailureError:
+    case QNetworkReply::UnknownNetworkError:
+    case QNetworkReply::TimeoutError:
+        return true;
+    default:
+        return false;
+    }
+}
+
+HttpError::HttpError(int status, const QByteArray& body)
+    : HttpError(status, body, httpDescription(status))
+{
+}
+
+HttpError::HttpError(int status, const QByteArray& body, QString description)
+    : BackendError(std::move(description))
+    , m_status(status)
+{
+    parse(body);
+}
+
+void HttpError::parse(const QByteArray& body)
+{
+    const auto o = QJsonDocument::fromJson(body).object();
+    if (o.isEmpty()) return;
+    // PostgREST: code/message/details/hint. Auth service: error_code/msg (newer) or
+    // error/error_description (older). Server functions: error.
+    m_code = optionalText(o, QStringLiteral("error_code"));
+    if (!m_code) {
+        const auto code = o.value(QStringLiteral("code"));
+        if (code.isString()) m_code = code.toString();
+    }
+    if (!m_code && o.value(QStringLiteral("error_description")).isString())
+        m_code = optionalText(o, QStringLiteral("error"));
+    for (const auto* key : { "message", "msg", "error_description", "error" }) {
+        const auto v = o.value(QLatin1String(key));
+        if (v.isString()) {
+            m_message = v.toString();
+            break;
+        }
+    }
+    m_details = optionalText(o, QStringLiteral("details"));
+    m_hint = optionalText(o, QStringLiteral("hint"));
+}
+
+bool HttpError::isAuthenticationFailure() const
+{
+    if (m_status == 401) return true;
+    return m_code == QStringLiteral("PGRST301") || m_code == QStringLiteral("PGRST302")
+        || m_code == QStringLiteral("PGRST303");
+}
+
+FunctionError::FunctionError(int status, const QByteArray& body)
+    : HttpError(status, body, functionDescription(body))
+{
+}
+
+DecodingError::DecodingError()
+    : BackendError(QStringLiteral("서버 응답을 읽지 못했어요"))
+{
+}
+
+NoSessionError::NoSessionError()
+    : BackendError(QStringLiteral("로그인이 필요해요"))
+{
+}
+
+} // namespace corvel

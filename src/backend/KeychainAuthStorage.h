@@ -1,0 +1,40 @@
+#pragma once
+
+#include "backend/AuthStorage.h"
+
+#include <QHash>
+#include <QSet>
+#include <QString>
+
+#include <memory>
+
+class QObject;
+
+namespace corvel {
+
+// Keeps the session in the desktop's secret service (through QtKeychain), never in a plain
+// file. Reads are answered from memory after one bounded look-up per key; writes go to the
+// secret service in order on a worker thread. When no secret service answers, the session lives
+// in memory for this run only and the user signs in again next time.
+class KeychainAuthStorage final : public AuthStorage {
+public:
+    explicit KeychainAuthStorage(QString service = QStringLiteral("CorvelFocus"), int lookupTimeoutMs = 3000);
+    ~KeychainAuthStorage() override;
+
+    void store(const QString& key, const QByteArray& value) override;
+    std::optional<QByteArray> retrieve(const QString& key) override;
+    void remove(const QString& key) override;
+
+    // False once the secret service failed to answer; from then on nothing leaves memory.
+    bool isPersistent() const;
+
+private:
+    QString m_service;
+    int m_lookupTimeoutMs;
+    QHash<QString, QByteArray> m_cache;
+    QSet<QString> m_looked;
+    std::shared_ptr<struct KeychainState> m_state;
+    QObject* m_worker = nullptr;
+};
+
+} // namespace corvel

@@ -1,0 +1,457 @@
+#include "backend/BackendClient.h"
+#include "core/Clock.h"
+
+#include "FakeBackend.h"
+#include "RunSync.h"
+
+#include <QJsonDocument>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+using namespace corvel;
+using corvel::test::FakeBackend;
+using corvel::test::FakeResponse;
+using corvel::test::runSync;
+
+namespace {
+
+class BackendClientTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(backend.listen());
+        backend.defineAppTables();
+        userId = backend.addUser(QStringLiteral("me@example.com"), QStringLiteral("pw+1 ok"));
+    }
+
+    std::unique_ptr<BackendClient> makeClient(std::chrono::milliseconds timeout = std::chrono::milliseconds(10'000))
+    {
+        BackendClientOptions options;
+        options.storage = storage;
+        options.clock = &clock;
+        options.timeout = timeout;
+        return std::make_unique<BackendClient>(backend.url(), backend.anonKey(), options);
+    }
+
+    // Puts a session into the storage as an earlier run would have left it.
+    AuthSession storeSession(qint64 lifetimeSeconds)
+    {
+        const auto session = backend.issueSession(userId, lifetimeSeconds);
+        storage->store(QStringLiteral("session ") + backend.url().toString(), session.toStorage());
+        return session;
+    }
+
+    ManualClock clock;
+    FakeBackend backend { &clock };
+    std::shared_ptr<MemoryAuthStorage> storage = std::make_shared<MemoryAuthStorage>();
+    QUuid userId;
+};
+
+QJsonObject row(std::initializer_list<QPair<QString, QJsonValue>> fields)
+{
+    QJsonObject o;
+    for (const auto& [k, v] : fields) o.insert(k, v);
+    return o;
+}
+
+QStringList idsOf(const QJsonArray& rows)
+{
+    QStringList out;
+    for (const auto& r : rows) out << r.toObject().value(QStringLiteral("id")).toString();
+    return out;
+}
+
+} // namespace
+
+TEST_F(BackendClientTest, SignIn_PasswordGrant_StoresSessionAndAuthorizesLaterRequests)
+{
+    auto client = makeClient();
+    const auto session = runSync(client->signInWithPassword(QStringLiteral("me@example.com"), QStringLiteral("pw+1 ok")));
+    EXPECT_EQ(session.user.id, userId);
+    ASSERT_TRUE(client->currentSession());
+    EXPECT_EQ(client->currentUser()->id, userId);
+
+    const auto grant = backend.requestsTo(QStringLiteral("/auth/v1/token")).value(0);
+    EXPECT_EQ(grant.method, "POST");
+    EXPECT_EQ(grant.queryValue(QStringLiteral("grant_type")), QStringLiteral("password"));
+    EXPECT_EQ(grant.json().toObject(),
+              (QJsonObject { { QStringLiteral("email"), QStringLiteral("me@example.com") },
+                             { QStringLiteral("password"), QStringLiteral("pw+1 ok") } }));
+    EXPECT_EQ(grant.header("apikey"), backend.anonKey().toUtf8());
+
+    runSync(client->from(QStringLiteral("focus_devices")).select().rows());
+    const auto read = backend.requestsTo(QStringLiteral("/rest/v1/focus_devices")).value(0);
+    EXPECT_EQ(read.header("apikey"), backend.anonKey().toUtf8());
+    EXPECT_EQ(read.header("Authorization"), "Bearer " + session.accessToken.toUtf8());
+
+    // A second client over the same storage (the next launch) knows the user without a request.
+    backend.clearRequests();
+    auto next = makeClient();
+    ASSERT_TRUE(next->currentSession());
+    EXPECT_EQ(*next->currentSession(), session);
+    EXPECT_TRUE(backend.requests().isEmpty());
+}
+
+TEST_F(BackendClientTest, SignIn_WrongPassword_FailsWithTheServiceErrorAndStoresNothing)
+{
+    auto client = makeClient();
+    try {
+        runSync(client->signInWithPassword(QStringLiteral("me@example.com"), QStringLiteral("wrong")));
+        FAIL() << "expected a failure";
+    } catch (const HttpError& e) {
+        EXPECT_EQ(e.status(), 400);
+        EXPECT_EQ(e.code(), QStringLiteral("invalid_credentials"));
+        EXPECT_EQ(e.message(), QStringLiteral("Invalid login credentials"));
+    }
+    EXPECT_FALSE(client->currentSession());
+    EXPECT_FALSE(storage->retrieve(QStringLiteral("session ") + backend.url().toString()));
+}
+
+TEST_F(BackendClientTest, Session_ExpiredStoredSession_OneRefreshServesEveryCaller)
+{
+    const auto stale = storeSession(-60);
+    auto client = makeClient();
+    ASSERT_TRUE(client->currentSession()); // stored, expiry not checked
+    EXPECT_EQ(client->currentSession()->accessToken, stale.accessToken);
+
+    auto a = client->session();
+    auto b = client->session();
+    auto query = client->from(QStringLiteral("focus_devices")).select().rows();
+    const auto first = runSync(std::move(a));
+    const auto second = runSync(std::move(b));
+    runSync(std::move(query));
+
+    EXPECT_EQ(backend.requestsTo(QStringLiteral("/auth/v1/token")).size(), 1);
+    const auto refresh = backend.requestsTo(QStringLiteral("/auth/v1/token")).value(0);
+    EXPECT_EQ(refresh.queryValue(QStringLiteral("grant_type")), QStringLiteral("refresh_token"));
+    EXPECT_EQ(refresh.json().toObject().value(QStringLiteral("refresh_token")).toString(), stale.refreshToken);
+    EXPECT_EQ(first, second);
+    EXPECT_NE(first.accessToken, stale.accessToken);
+    EXPECT_EQ(backend.requestsTo(QStringLiteral("/rest/v1/")).value(0).header("Authorization"),
+              "Bearer " + first.accessToken.toUtf8());
+    // The rotated session is what the storage keeps; the old refresh token is spent.
+    EXPECT_EQ(AuthSession::fromStorage(*storage->retrieve(QStringLiteral("session ") + backend.url().toString())), first);
+    EXPECT_FALSE(backend.isRefreshTokenValid(stale.refreshToken));
+}
+
+TEST_F(BackendClientTest, Session_RejectedRefresh_EndsTheStoredSession)
+{
+    storeSession(-60);
+    backend.revokeSessions(userId);
+    auto client = makeClient();
+    EXPECT_THROW(runSync(client->session()), NoSessionError);
+    EXPECT_FALSE(client->currentSession());
+    EXPECT_FALSE(storage->retrieve(QStringLiteral("session ") + backend.url().toString()));
+    // Without a session a later call fails at once.
+    backend.clearRequests();
+    EXPECT_THROW(runSync(client->session()), NoSessionError);
+    EXPECT_TRUE(backend.requests().isEmpty());
+}
+
+TEST_F(BackendClientTest, Session_RefreshThatCouldNotBeTried_KeepsTheSession)
+{
+    const auto stale = storeSession(-60);
+    auto client = makeClient();
+
+    backend.fail(FakeBackend::Failure::ServerError, QStringLiteral("/auth/v1/token"));
+    try {
+        runSync(client->session());
+        FAIL() << "expected a failure";
+    } catch (const HttpError& e) {
+        EXPECT_EQ(e.status(), 500);
+    }
+    // Qt resends a request whose connection closed before an answer; the server keeps closing.
+    backend.fail(FakeBackend::Failure::Disconnect, QStringLiteral("/auth/v1/token"), -1);
+    EXPECT_THROW(runSync(client->session()), NetworkError);
+    backend.clearFailures();
+    ASSERT_TRUE(client->currentSession());
+    EXPECT_EQ(client->currentSession()->refreshToken, stale.refreshToken);
+
+    // Once the server answers again, the same session renews.
+    EXPECT_EQ(runSync(client->session()).user.id, userId);
+}
+
+TEST_F(BackendClientTest, SignOut_GlobalScope_EndsEverySessionOfTheUser)
+{
+    const auto mine = storeSession(3600);
+    backend.issueSession(userId); // the same account on another Mac
+    ASSERT_EQ(backend.sessionCount(userId), 2);
+    auto client = makeClient();
+
+    runSync(client->signOut());
+    const auto logout = backend.requestsTo(QStringLiteral("/auth/v1/logout")).value(0);
+    EXPECT_EQ(logout.method, "POST");
+    EXPECT_EQ(logout.queryValue(QStringLiteral("scope")), QStringLiteral("global"));
+    EXPECT_EQ(logout.header("Authorization"), "Bearer " + mine.accessToken.toUtf8());
+    EXPECT_EQ(backend.sessionCount(userId), 0);
+    EXPECT_FALSE(client->currentSession());
+    EXPECT_FALSE(storage->retrieve(QStringLiteral("session ") + backend.url().toString()));
+}
+
+TEST_F(BackendClientTest, SignOut_ServerFailure_KeepsTheSession)
+{
+    storeSession(3600);
+    auto client = makeClient();
+    backend.fail(FakeBackend::Failure::ServerError, QStringLiteral("/auth/v1/logout"));
+    EXPECT_THROW(runSync(client->signOut()), HttpError);
+    EXPECT_TRUE(client->currentSession());
+    EXPECT_EQ(backend.sessionCount(userId), 1);
+}
+
+TEST_F(BackendClientTest, Query_WireForm_FollowsTheGrammarAndEncodesData)
+{
+    storeSession(3600);
+    auto client = makeClient();
+    const QUuid user = userId;
+    runSync(client->from(QStringLiteral("focus_activity_blocks"))
+                .select(QStringLiteral("id, started_at, app_name"))
+                .eq(QStringLiteral("user_id"), user)
+                .gte(QStringLiteral("started_at"), QStringLiteral("2025-03-04T15:00:00.000Z"))
+                .lt(QStringLiteral("started_at"), QStringLiteral("2025-03-05T15:00:00.000+09:00"))
+                .anyOf({ Filter::isNull(QStringLiteral("device_id")),
+                         Filter::neq(QStringLiteral("device_id"), QStringLiteral("mac-0123456789abcdef")) })
+                .order(QStringLiteral("started_at"), PostgrestQuery::Order::Ascending, PostgrestQuery::Nulls::Last)
+                .limit(3000)
+                .rows());
+    const auto r = backend.requestsTo(QStringLiteral("/rest/v1/focus_activity_blocks")).value(0);
+    EXPECT_EQ(r.method, "GET");
+    const QList<QPair<QString, QString>> expected {
+        { QStringLiteral("select"), QStringLiteral("id,started_at,app_name") },
+        { QStringLiteral("user_id"), QStringLiteral("eq.") + uuidText(user) },
+        { QStringLiteral("started_at"), QStringLiteral("gte.2025-03-04T15:00:00.000Z") },
+        // '+' reaches the server as '+', not as a blank.
+        { QStringLiteral("started_at"), QStringLiteral("lt.2025-03-05T15:00:00.000+09:00") },
+        { QStringLiteral("or"), QStringLiteral("(device_id.is.null,device_id.neq.mac-0123456789abcdef)") },
+        { QStringLiteral("order"), QStringLiteral("started_at.asc.nullslast") },
+        { QStringLiteral("limit"), QStringLiteral("3000") },
+    };
+    EXPECT_EQ(r.query, expected);
+    EXPECT_EQ(uuidText(user), uuidText(user).toUpper());
+}
+
+TEST_F(BackendClientTest, Query_FiltersOrderAndLimits_AreAppliedByTheServer)
+{
+    backend.defineTable(QStringLiteral("things"));
+    backend.insertRows(QStringLiteral("things"),
+                       QJsonArray {
+                           row({ { "id", "a" }, { "n", 3 }, { "tag", "x,y" }, { "at", "2025-03-04T05:00:00.000Z" } }),
+                           row({ { "id", "b" }, { "n", 1 }, { "tag", QJsonValue::Null }, { "at", "2025-03-04T06:00:00Z" } }),
+                           row({ { "id", "c" }, { "n", 2 }, { "tag", "plain" }, { "at", "2025-03-04T14:30:00+09:00" } }),
+                           row({ { "id", "d" }, { "n", 5 }, { "tag", "a\"q\\b" }, { "at", QJsonValue::Null } }),
+                       });
+    auto client = makeClient();
+    auto q = [&] { return client->from(QStringLiteral("things")).select(QStringLiteral("id")); };
+    using O = PostgrestQuery::Order;
+    using N = PostgrestQuery::Nulls;
+
+    struct Case {
+        const char* name;
+        PostgrestQuery query;
+        QStringList ids;
+    };
+    const QList<Case> cases {
+        { "neq leaves out nulls", q().neq(QStringLiteral("tag"), QStringLiteral("plain")).order(QStringLiteral("id")),
+          { "a", "d" } },
+        { "or with is.null", q().anyOf({ Filter::isNull(QStringLiteral("tag")), Filter::eq(QStringLiteral("tag"), QStringLiteral("x,y")) }).order(QStringLiteral("id")),
+          { "a", "b" } },
+        { "quoted values in or and in", q().anyOf({ Filter::eq(QStringLiteral("tag"), QStringLiteral("a\"q\\b")), Filter::in(QStringLiteral("tag"), { QStringLiteral("x,y"), QStringLiteral("(z)") }) }).order(QStringLiteral("id")),
+          { "a", "d" } },
+        { "top-level value with reserved characters", q().eq(QStringLiteral("tag"), QStringLiteral("x,y")), { "a" } },
+        { "instants compare across zone forms", q().gte(QStringLiteral("at"), QStringLiteral("2025-03-04T05:30:00.000Z")).order(QStringLiteral("at")),
+          { "c", "b" } },
+        { "desc puts nulls first by default", q().order(QStringLiteral("at"), O::Descending), { "d", "b", "c", "a" } },
+        { "asc nullsfirst", q().order(QStringLiteral("tag"), O::Ascending, N::First).order(QStringLiteral("id")).limit(2), { "b", "d" } },
+        { "numbers and range", q().gt(QStringLiteral("n"), 1).order(QStringLiteral("n")).range(1, 2), { "a", "d" } },
+        { "negated", q().filter(Filter::eq(QStringLiteral("n"), 3).negated()).order(QStringLiteral("id")), { "b", "c", "d" } },
+    };
+    for (const auto& c : cases) {
+        QStringList expected;
+        for (const auto& id : c.ids) expected << id;
+        EXPECT_EQ(idsOf(runSync(c.query.rows())), expected) << c.name;
+    }
+}
+
+TEST_F(BackendClientTest, Query_DataInAnOrGroupCannotWidenTheFilter)
+{
+    storeSession(3600);
+    auto client = makeClient();
+    const QString other = uuidText(QUuid::createUuid());
+    backend.insertRows(QStringLiteral("focus_devices"),
+                       QJsonArray { row({ { "id", "1" }, { "user_id", uuidText(userId) }, { "device_id", "mac-a" } }),
+                                    row({ { "id", "2" }, { "user_id", uuidText(userId) }, { "device_id", "mac-b" } }),
+                                    row({ { "id", "3" }, { "user_id", other }, { "device_id", "mac-c" } }) });
+    // A device id crafted to close the group and add its own condition.
+    const QString crafted = QStringLiteral("mac-a),device_id.neq.(x");
+    const auto rows = runSync(client->from(QStringLiteral("focus_devices"))
+                                  .select(QStringLiteral("id"))
+                                  .anyOf({ Filter::eq(QStringLiteral("device_id"), crafted) })
+                                  .rows());
+    EXPECT_TRUE(rows.isEmpty());
+    // Row visibility follows the bearer: the other user's row never shows.
+    EXPECT_EQ(idsOf(runSync(client->from(QStringLiteral("focus_devices")).select(QStringLiteral("id")).order(QStringLiteral("id")).rows())),
+              (QStringList { "1", "2" }));
+}
+
+TEST_F(BackendClientTest, Writes_InsertUpsertUpdateDelete)
+{
+    storeSession(3600);
+    auto client = makeClient();
+    const auto user = uuidText(userId);
+    const auto blocks = QStringLiteral("focus_activity_blocks");
+    auto block = [&](const char* id, const char* app) {
+        return row({ { "id", id }, { "user_id", user }, { "app_name", app }, { "started_at", "2025-03-04T05:00:00.000Z" } });
+    };
+    const QString idA = uuidText(QUuid::createUuid());
+    const QString idB = uuidText(QUuid::createUuid());
+
+    runSync(client->from(blocks).insert(block(idA.toUtf8().constData(), "Xcode")).execute());
+    try {
+        runSync(client->from(blocks).insert(block(idA.toUtf8().constData(), "Again")).execute());
+        FAIL() << "expected a conflict";
+    } catch (const HttpError& e) {
+        EXPECT_EQ(e.status(), 409);
+        EXPECT_EQ(e.code(), QStringLiteral("23505"));
+    }
+
+    // Ignore keeps the stored row; merge overwrites it. Rows may leave out different keys.
+    auto withTitle = block(idB.toUtf8().constData(), "Safari");
+    withTitle.insert(QStringLiteral("window_title"), QStringLiteral("문서"));
+    runSync(client->from(blocks)
+                .upsert(QJsonArray { block(idA.toUtf8().constData(), "Changed"), withTitle },
+                        { .onConflict = QStringLiteral("id"), .ignoreDuplicates = true })
+                .execute());
+    const auto upsert = backend.requestsTo(QStringLiteral("/rest/v1/") + blocks).constLast();
+    EXPECT_EQ(upsert.header("Prefer"), "resolution=ignore-duplicates,return=minimal");
+    EXPECT_EQ(upsert.queryValue(QStringLiteral("on_conflict")), QStringLiteral("id"));
+    auto byId = [&](const QString& id) {
+        for (const auto& r : backend.rows(blocks))
+            if (r.toObject().value(QStringLiteral("id")).toString() == id) return r.toObject();
+        return QJsonObject();
+    };
+    EXPECT_EQ(byId(idA).value(QStringLiteral("app_name")).toString(), QStringLiteral("Xcode"));
+    EXPECT_EQ(byId(idB).value(QStringLiteral("window_title")).toString(), QStringLiteral("문서"));
+
+    runSync(client->from(blocks).upsert(block(idA.toUtf8().constData(), "Merged"), { .onConflict = QStringLiteral("id") }).execute());
+    EXPECT_EQ(byId(idA).value(QStringLiteral("app_name")).toString(), QStringLiteral("Merged"));
+
+    const auto updated = runSync(client->from(blocks)
+                                     .update({ { QStringLiteral("app_name"), QStringLiteral("Edited") } })
+                                     .eq(QStringLiteral("id"), idB.toLower())
+                                     .returning()
+                                     .single());
+    EXPECT_EQ(updated.value(QStringLiteral("app_name")).toString(), QStringLiteral("Edited"));
+
+    runSync(client->from(blocks).remove().eq(QStringLiteral("id"), idA).execute());
+    EXPECT_TRUE(byId(idA).isEmpty());
+    EXPECT_EQ(backend.rows(blocks).size(), 1);
+
+    try {
+        runSync(client->from(blocks).select().eq(QStringLiteral("id"), idA).single());
+        FAIL() << "expected PGRST116";
+    } catch (const HttpError& e) {
+        EXPECT_EQ(e.status(), 406);
+        EXPECT_EQ(e.code(), QStringLiteral("PGRST116"));
+    }
+}
+
+TEST_F(BackendClientTest, RpcAndFunctions_CarryTheUserAndReportTheirErrors)
+{
+    const auto session = storeSession(3600);
+    auto client = makeClient();
+    backend.onRpc(QStringLiteral("project_week_minutes"), [](const test::FakeRequest& r, std::optional<QUuid>) {
+        return FakeResponse::json(200, r.json().toObject().value(QStringLiteral("p_id")).toString().size());
+    });
+    EXPECT_EQ(runSync(client->rpc(QStringLiteral("project_week_minutes"), { { QStringLiteral("p_id"), QStringLiteral("abcd") } }).value()),
+              QJsonValue(4));
+
+    std::optional<QUuid> seenUser;
+    backend.onFunction(QStringLiteral("focus-live"), [&](const test::FakeRequest&, std::optional<QUuid> user) {
+        seenUser = user;
+        return FakeResponse::json(200, QJsonObject { { QStringLiteral("labels"), QJsonArray() } });
+    });
+    const auto body = runSync(client->invoke(QStringLiteral("focus-live")));
+    EXPECT_EQ(QJsonDocument::fromJson(body).object().value(QStringLiteral("labels")), QJsonArray());
+    const auto call = backend.requestsTo(QStringLiteral("/functions/v1/focus-live")).value(0);
+    EXPECT_EQ(call.method, "POST");
+    EXPECT_TRUE(call.body.isEmpty());
+    EXPECT_FALSE(call.hasHeader("Content-Type"));
+    EXPECT_EQ(call.header("Authorization"), "Bearer " + session.accessToken.toUtf8());
+    EXPECT_EQ(seenUser, userId);
+
+    backend.respond(FakeResponse::json(400, QJsonObject { { QStringLiteral("error"), QStringLiteral("모델이 없어요") } }),
+                    QStringLiteral("/functions/v1/"));
+    try {
+        runSync(client->invoke(QStringLiteral("ai-account"), QJsonObject { { QStringLiteral("action"), QStringLiteral("list") } }));
+        FAIL() << "expected a failure";
+    } catch (const FunctionError& e) {
+        EXPECT_EQ(e.status(), 400);
+        EXPECT_EQ(e.description(), QStringLiteral("모델이 없어요"));
+    }
+    backend.respond(FakeResponse::empty(502), QStringLiteral("/functions/v1/"));
+    try {
+        runSync(client->invoke(QStringLiteral("ai-account")));
+        FAIL() << "expected a failure";
+    } catch (const FunctionError& e) {
+        EXPECT_EQ(e.description(), QStringLiteral("잠시 후 다시 시도해 주세요"));
+    }
+}
+
+TEST_F(BackendClientTest, Failures_AreTyped)
+{
+    auto client = makeClient(std::chrono::milliseconds(300));
+
+    backend.respond(FakeResponse::json(200, QJsonObject { { QStringLiteral("not"), QStringLiteral("rows") } }));
+    try {
+        runSync(client->from(QStringLiteral("focus_devices")).select().rows());
+        FAIL() << "expected a decoding failure";
+    } catch (const DecodingError& e) {
+        EXPECT_EQ(e.description(), QStringLiteral("서버 응답을 읽지 못했어요"));
+    }
+
+    backend.respond(FakeResponse { 200, "<html>", {} });
+    EXPECT_THROW(runSync(client->from(QStringLiteral("focus_devices")).select().rows()), DecodingError);
+
+    backend.fail(FakeBackend::Failure::ServerError);
+    try {
+        runSync(client->from(QStringLiteral("focus_devices")).select().rows());
+        FAIL() << "expected an HTTP failure";
+    } catch (const HttpError& e) {
+        EXPECT_EQ(e.status(), 500);
+        EXPECT_EQ(e.code(), QStringLiteral("XX000"));
+    }
+
+    backend.fail(FakeBackend::Failure::NoAnswer);
+    try {
+        runSync(client->from(QStringLiteral("focus_devices")).select().rows());
+        FAIL() << "expected a time-out";
+    } catch (const NetworkError& e) {
+        EXPECT_EQ(e.kind(), QNetworkReply::TimeoutError);
+        EXPECT_TRUE(e.isOffline());
+    }
+
+    backend.fail(FakeBackend::Failure::Garbage, {}, -1);
+    EXPECT_THROW(runSync(client->from(QStringLiteral("focus_devices")).select().rows()), NetworkError);
+    backend.clearFailures();
+
+    BackendClientOptions options;
+    options.storage = storage;
+    BackendClient offline(QUrl(QStringLiteral("http://127.0.0.1:9")), QStringLiteral("offline"), options);
+    try {
+        runSync(offline.from(QStringLiteral("focus_devices")).select().rows());
+        FAIL() << "expected a connection failure";
+    } catch (const NetworkError& e) {
+        EXPECT_EQ(e.kind(), QNetworkReply::ConnectionRefusedError);
+        EXPECT_TRUE(e.isOffline());
+    }
+
+    // Unknown tables and wrong columns are the server's errors, as on the real backend.
+    try {
+        runSync(client->from(QStringLiteral("no_such_table")).select().rows());
+        FAIL() << "expected an HTTP failure";
+    } catch (const HttpError& e) {
+        EXPECT_EQ(e.status(), 404);
+    }
+    EXPECT_THROW(runSync(client->invoke(QStringLiteral("focus-live"))), NoSessionError);
+}

@@ -1,0 +1,75 @@
+// Runs the fake backend on a local port so a person can point a CorvelFocus build at it:
+//
+//   corvel-fake-backend --port 54321 --seed seed.json
+//   cmake --preset default -DCORVEL_BACKEND_URL=http://127.0.0.1:54321 -DCORVEL_BACKEND_ANON_KEY=fake-anon-key
+//
+// The seed file (JSON) may hold:
+//   "users":     [{"email": "…", "password": "…", "id": "<uuid, optional>"}]
+//   "appTables": false to leave out the app's own tables (defined by default)
+//   "tables":    {"name": {"primaryKey": ["id"], "uniqueKeys": [["a","b"]], "owner": "user_id",
+//                          "generateId": true, "defaults": {…}, "columns": […], "rows": […]}}
+//   "functions": {"name": {"status": 200, "body": {…}}}   canned server-function answers
+//   "rpcs":      {"name": {"status": 200, "body": …}}     canned remote-procedure answers
+// Every request is printed (method, path, status is not known here) to standard output.
+
+#include "FakeBackend.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTextStream>
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("corvel-fake-backend"));
+
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral("A local stand-in for the CorvelFocus backend."));
+    parser.addHelpOption();
+    QCommandLineOption portOption(QStringLiteral("port"), QStringLiteral("Port on 127.0.0.1 (0: any free one)."),
+                                  QStringLiteral("port"), QStringLiteral("54321"));
+    QCommandLineOption seedOption(QStringLiteral("seed"), QStringLiteral("JSON file with users, tables and canned answers."),
+                                  QStringLiteral("file"));
+    parser.addOption(portOption);
+    parser.addOption(seedOption);
+    parser.process(app);
+
+    QTextStream out(stdout);
+    QTextStream err(stderr);
+    corvel::test::FakeBackend backend;
+    if (parser.isSet(seedOption)) {
+        QFile file(parser.value(seedOption));
+        if (!file.open(QIODevice::ReadOnly)) {
+            err << "cannot read " << file.fileName() << "\n";
+            return 2;
+        }
+        QJsonParseError error;
+        const auto doc = QJsonDocument::fromJson(file.readAll(), &error);
+        if (error.error != QJsonParseError::NoError || !doc.isObject()) {
+            err << file.fileName() << ": " << error.errorString() << "\n";
+            return 2;
+        }
+        if (const auto problem = backend.loadSeed(doc.object()); !problem.isEmpty()) {
+            err << file.fileName() << ": " << problem << "\n";
+            return 2;
+        }
+    } else {
+        backend.defineAppTables();
+    }
+
+    bool ok = false;
+    const auto port = parser.value(portOption).toUShort(&ok);
+    if (!ok || !backend.listen(port)) {
+        err << "cannot listen on 127.0.0.1:" << parser.value(portOption) << "\n";
+        return 1;
+    }
+    out << "listening on " << backend.url().toString() << " with anonymous key " << backend.anonKey() << Qt::endl;
+    QObject::connect(&backend, &corvel::test::FakeBackend::requestReceived, &backend, [&](const QString&) {
+        const auto r = backend.requests().constLast();
+        out << r.method << ' ' << r.path << (r.rawQuery.isEmpty() ? QByteArray() : "?" + r.rawQuery) << Qt::endl;
+    });
+    return app.exec();
+}
