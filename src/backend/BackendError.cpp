@@ -7,23 +7,29 @@ namespace corvel {
 
 namespace {
 
-QString networkDescription(QNetworkReply::NetworkError kind)
+bool isOfflineKind(QNetworkReply::NetworkError kind)
 {
     switch (kind) {
-    case QNetworkReply::TimeoutError:
-        return QStringLiteral("서버 응답이 너무 늦어요. 잠시 후 다시 시도해 주세요.");
     case QNetworkReply::HostNotFoundError:
     case QNetworkReply::ConnectionRefusedError:
     case QNetworkReply::RemoteHostClosedError:
     case QNetworkReply::NetworkSessionFailedError:
     case QNetworkReply::TemporaryNetworkFailureError:
     case QNetworkReply::UnknownNetworkError:
-        return QStringLiteral("서버에 연결하지 못했어요. 네트워크 연결을 확인해 주세요.");
-    case QNetworkReply::SslHandshakeFailedError:
-        return QStringLiteral("서버와 안전하게 연결하지 못했어요.");
+    case QNetworkReply::TimeoutError:
+        return true;
     default:
-        return QStringLiteral("서버와 통신하지 못했어요. 잠시 후 다시 시도해 주세요.");
+        return false;
     }
+}
+
+QString networkDescription(QNetworkReply::NetworkError kind)
+{
+    if (kind == QNetworkReply::TimeoutError)
+        return QStringLiteral("서버 응답이 너무 늦어요. 잠시 후 다시 시도해 주세요.");
+    if (isOfflineKind(kind)) return QStringLiteral("서버에 연결하지 못했어요. 네트워크 연결을 확인해 주세요.");
+    if (kind == QNetworkReply::SslHandshakeFailedError) return QStringLiteral("서버와 안전하게 연결하지 못했어요.");
+    return QStringLiteral("서버와 통신하지 못했어요. 잠시 후 다시 시도해 주세요.");
 }
 
 std::optional<QString> optionalText(const QJsonObject& o, const QString& key)
@@ -59,18 +65,7 @@ NetworkError::NetworkError(QNetworkReply::NetworkError kind)
 
 bool NetworkError::isOffline() const
 {
-    switch (m_kind) {
-    case QNetworkReply::HostNotFoundError:
-    case QNetworkReply::ConnectionRefusedError:
-    case QNetworkReply::RemoteHostClosedError:
-    case QNetworkReply::NetworkSessionFailedError:
-    case QNetworkReply::TemporaryNetworkFailureError:
-    case QNetworkReply::UnknownNetworkError:
-    case QNetworkReply::TimeoutError:
-        return true;
-    default:
-        return false;
-    }
+    return isOfflineKind(m_kind);
 }
 
 HttpError::HttpError(int status, const QByteArray& body)

@@ -1,14 +1,11 @@
 #include "backend/PostgrestFilter.h"
 
+#include "core/UuidText.h"
+
 namespace corvel {
 
-QString uuidText(const QUuid& id)
-{
-    return id.toString(QUuid::WithoutBraces).toUpper();
-}
-
 FilterValue::FilterValue(const QUuid& id)
-    : text(uuidText(id))
+    : text(canonicalUuidText(id))
 {
 }
 

@@ -72,7 +72,4 @@ private:
 // escaped, whenever it holds a character the grammar reserves.
 QString quoteFilterValue(const QString& value);
 
-// Upper-case canonical UUID text (8-4-4-4-12, no braces): the app's wire form of ids.
-QString uuidText(const QUuid& id);
-
 } // namespace corvel

@@ -1,5 +1,6 @@
 #include "backend/BackendClient.h"
 #include "core/Clock.h"
+#include "core/UuidText.h"
 
 #include "FakeBackend.h"
 #include "RunSync.h"
@@ -219,7 +220,7 @@ TEST_F(BackendClientTest, Query_WireForm_FollowsTheGrammarAndEncodesData)
     EXPECT_EQ(r.method, "GET");
     const QList<QPair<QString, QString>> expected {
         { QStringLiteral("select"), QStringLiteral("id,started_at,app_name") },
-        { QStringLiteral("user_id"), QStringLiteral("eq.") + uuidText(user) },
+        { QStringLiteral("user_id"), QStringLiteral("eq.") + canonicalUuidText(user) },
         { QStringLiteral("started_at"), QStringLiteral("gte.2025-03-04T15:00:00.000Z") },
         // '+' reaches the server as '+', not as a blank.
         { QStringLiteral("started_at"), QStringLiteral("lt.2025-03-05T15:00:00.000+09:00") },
@@ -228,7 +229,6 @@ TEST_F(BackendClientTest, Query_WireForm_FollowsTheGrammarAndEncodesData)
         { QStringLiteral("limit"), QStringLiteral("3000") },
     };
     EXPECT_EQ(r.query, expected);
-    EXPECT_EQ(uuidText(user), uuidText(user).toUpper());
 }
 
 TEST_F(BackendClientTest, Query_FiltersOrderAndLimits_AreAppliedByTheServer)
@@ -277,10 +277,10 @@ TEST_F(BackendClientTest, Query_DataInAnOrGroupCannotWidenTheFilter)
 {
     storeSession(3600);
     auto client = makeClient();
-    const QString other = uuidText(QUuid::createUuid());
+    const QString other = canonicalUuidText(QUuid::createUuid());
     backend.insertRows(QStringLiteral("focus_devices"),
-                       QJsonArray { row({ { "id", "1" }, { "user_id", uuidText(userId) }, { "device_id", "mac-a" } }),
-                                    row({ { "id", "2" }, { "user_id", uuidText(userId) }, { "device_id", "mac-b" } }),
+                       QJsonArray { row({ { "id", "1" }, { "user_id", canonicalUuidText(userId) }, { "device_id", "mac-a" } }),
+                                    row({ { "id", "2" }, { "user_id", canonicalUuidText(userId) }, { "device_id", "mac-b" } }),
                                     row({ { "id", "3" }, { "user_id", other }, { "device_id", "mac-c" } }) });
     // A device id crafted to close the group and add its own condition.
     const QString crafted = QStringLiteral("mac-a),device_id.neq.(x");
@@ -298,13 +298,13 @@ TEST_F(BackendClientTest, Writes_InsertUpsertUpdateDelete)
 {
     storeSession(3600);
     auto client = makeClient();
-    const auto user = uuidText(userId);
+    const auto user = canonicalUuidText(userId);
     const auto blocks = QStringLiteral("focus_activity_blocks");
     auto block = [&](const char* id, const char* app) {
         return row({ { "id", id }, { "user_id", user }, { "app_name", app }, { "started_at", "2025-03-04T05:00:00.000Z" } });
     };
-    const QString idA = uuidText(QUuid::createUuid());
-    const QString idB = uuidText(QUuid::createUuid());
+    const QString idA = canonicalUuidText(QUuid::createUuid());
+    const QString idB = canonicalUuidText(QUuid::createUuid());
 
     runSync(client->from(blocks).insert(block(idA.toUtf8().constData(), "Xcode")).execute());
     try {
