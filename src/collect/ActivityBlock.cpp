@@ -1,5 +1,6 @@
 #include "collect/ActivityBlock.h"
 
+#include "backend/DateHelpers.h"
 #include "core/UuidText.h"
 
 #include <QJsonValue>
@@ -10,17 +11,12 @@ namespace {
 
 QString jsonDateText(const QDateTime& date)
 {
-    return date.toUTC().toString(Qt::ISODateWithMs);
+    return backendTimestampFormatter().format(date);
 }
 
 std::optional<QDateTime> jsonDate(const QJsonValue& value)
 {
-    if (!value.isString())
-        return std::nullopt;
-    const QDateTime date = QDateTime::fromString(value.toString(), Qt::ISODateWithMs);
-    if (!date.isValid())
-        return std::nullopt;
-    return date.toUTC();
+    return value.isString() ? parseISO8601(value.toString()) : std::nullopt;
 }
 
 // Missing or null gives none; a member of the wrong kind makes the whole object unreadable.

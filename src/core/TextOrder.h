@@ -1,8 +1,12 @@
 #pragma once
 
 #include <QString>
+#include <QStringView>
 
 namespace corvel {
+
+// Order by Unicode code points (not UTF-16 code units), a prefix first; no normalisation.
+int compareCodePoints(QStringView a, QStringView b);
 
 // Ascending text order without a locale: the code points of the canonically composed (NFC)
 // texts, a prefix first. Upper-case Latin sorts before lower-case, Latin before Hangul.

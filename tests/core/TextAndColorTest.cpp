@@ -1,5 +1,6 @@
 #include "core/Color.h"
 #include "core/Graphemes.h"
+#include "core/TextOrder.h"
 #include <QList>
 #include <QTextBoundaryFinder>
 
@@ -74,4 +75,16 @@ TEST(Graphemes, ShortcutForPlainTextAgreesWithFullAnalysis)
     QString longText;
     for (int i = 0; i < 500; ++i) longText += QString::fromUtf8("e\u0301");
     EXPECT_EQ(truncateGraphemes(longText, 300), longText.left(600));
+}
+
+TEST(TextOrder, CodePointsOfComposedTexts)
+{
+    EXPECT_LT(compareCanonical(QStringLiteral("Beta"), QStringLiteral("alpha")), 0);
+    EXPECT_LT(compareCanonical(QStringLiteral("zeta"), QStringLiteral("가")), 0);
+    EXPECT_LT(compareCanonical(QStringLiteral("Work"), QStringLiteral("Workday")), 0);
+    EXPECT_EQ(compareCanonical(QString::fromUtf8("e\u0301"), QString::fromUtf8("\u00e9")), 0);
+    EXPECT_EQ(compareCanonical(QString::fromUtf8("\u1100\u1161"), QStringLiteral("가")), 0);
+    // A supplementary character comes after the end of the basic plane, unlike UTF-16 order.
+    EXPECT_LT(compareCodePoints(QString::fromUtf8("\uFF21"), QString::fromUtf8("\U0001F600")), 0);
+    EXPECT_GT(compareCodePoints(QStringLiteral("b"), QStringLiteral("a")), 0);
 }
