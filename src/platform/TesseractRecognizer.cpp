@@ -7,6 +7,8 @@
 #include <tesseract/baseapi.h>
 #include <tesseract/resultiterator.h>
 
+#include <dlfcn.h>
+
 #include <memory>
 
 namespace corvel {
@@ -27,10 +29,24 @@ TextRecognizer& TextRecognizer::system()
     return recognizer;
 }
 
+namespace {
+
+// One core per recognition. Tesseract's parallel loops cost more than they gain on screen
+// text, and their spinning threads starve everything else on a busy machine. The OpenMP
+// runtime reads OMP_THREAD_LIMIT only when it loads, before any code of ours runs, so the
+// limit is set through its API instead: with no active parallel levels every parallel region
+// runs on the calling thread alone.
+void limitToOneThread()
+{
+    using SetInt = void (*)(int);
+    if (auto set = reinterpret_cast<SetInt>(dlsym(RTLD_DEFAULT, "omp_set_max_active_levels"))) set(0);
+    if (auto set = reinterpret_cast<SetInt>(dlsym(RTLD_DEFAULT, "omp_set_num_threads"))) set(1);
+}
+
+} // namespace
+
 void TesseractRecognizer::load()
 {
-    // One core per recognition: the collector runs it in the background beside everything else.
-    if (!qEnvironmentVariableIsSet("OMP_THREAD_LIMIT")) qputenv("OMP_THREAD_LIMIT", "1");
     auto api = std::make_unique<tesseract::TessBaseAPI>();
     const QByteArray path = m_dataPath.toLocal8Bit();
     if (api->Init(path.isEmpty() ? nullptr : path.constData(), m_languages.toUtf8().constData(),
@@ -49,6 +65,7 @@ void TesseractRecognizer::load()
 QList<RecognizedLine> TesseractRecognizer::recognize(const QImage& image)
 {
     QMutexLocker lock(&m_mutex);
+    limitToOneThread();
     if (!m_api && !m_loadFailed) load();
     if (!m_api) throw Error(QStringLiteral("글자 인식 엔진을 불러오지 못했어요"));
     if (image.isNull() || image.width() < 3 || image.height() < 3) return {};

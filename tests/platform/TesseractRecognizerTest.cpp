@@ -1,0 +1,71 @@
+#include "core/Error.h"
+#include "platform/ScreenOCR.h"
+#include "platform/TesseractRecognizer.h"
+
+#include "FakeScreenCapture.h"
+#include "QtPrinters.h"
+
+#include <QFont>
+#include <QImage>
+#include <QPainter>
+
+#include <gtest/gtest.h>
+
+using namespace corvel;
+
+namespace {
+
+// Dark text on white at screen sizes, one line per entry, the way an editor shows it.
+QImage renderLines(const QStringList& lines, int pixelSize = 22)
+{
+    QImage image(700, 60 + int(lines.size()) * pixelSize * 2, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    QFont font(QStringLiteral("Noto Sans CJK KR"));
+    font.setPixelSize(pixelSize);
+    painter.setFont(font);
+    painter.setPen(Qt::black);
+    int y = 30 + pixelSize;
+    for (const auto& line : lines) {
+        painter.drawText(40, y, line);
+        y += pixelSize * 2;
+    }
+    return image;
+}
+
+} // namespace
+
+TEST(TesseractRecognizer, KoreanAndEnglishLines_ReadTopToBottom)
+{
+    TesseractRecognizer recognizer;
+    test::FakeScreenCapture unused;
+    ScreenOCR ocr(unused, recognizer);
+    const QImage image = renderLines({QStringLiteral("오늘의 회의 안건을 정리합니다"), QStringLiteral("Quarterly report draft"),
+                                      QStringLiteral("프로젝트 일정 확인 및 공유")});
+    const auto text = ocr.recognizeText(image, 60, 3000);
+    ASSERT_TRUE(text);
+    const QStringList lines = text->split(QLatin1Char('\n'));
+    ASSERT_GE(lines.size(), 3) << text->toStdString();
+    // (Lines ending left of a quarter of the width would be dropped: these reach past it.)
+    // Tesseract may space Hangul syllables differently; the words themselves must be there.
+    const auto squeezed = [](QString s) { return s.remove(QLatin1Char(' ')); };
+    EXPECT_TRUE(squeezed(lines[0]).contains(QStringLiteral("회의안건"))) << lines[0].toStdString();
+    EXPECT_TRUE(lines[1].contains(QStringLiteral("Quarterly"))) << lines[1].toStdString();
+    EXPECT_TRUE(lines[1].contains(QStringLiteral("report"))) << lines[1].toStdString();
+    EXPECT_TRUE(squeezed(lines[2]).contains(QStringLiteral("일정확인"))) << lines[2].toStdString();
+}
+
+TEST(TesseractRecognizer, BlankImage_NoText)
+{
+    TesseractRecognizer recognizer;
+    QImage blank(400, 200, QImage::Format_RGB32);
+    blank.fill(Qt::white);
+    EXPECT_TRUE(recognizer.recognize(blank).isEmpty());
+    EXPECT_TRUE(recognizer.recognize(QImage()).isEmpty());
+}
+
+TEST(TesseractRecognizer, MissingModels_Throw)
+{
+    TesseractRecognizer recognizer(QStringLiteral("kor+eng"), QStringLiteral("/nonexistent/tessdata"));
+    EXPECT_THROW(recognizer.recognize(renderLines({QStringLiteral("text")})), Error);
+}
