@@ -3,8 +3,6 @@
 #include "platform/PermissionProbing.h"
 #include "platform/X11Connection.h"
 
-#include <functional>
-#include <memory>
 
 namespace corvel {
 
@@ -13,9 +11,7 @@ namespace corvel {
 // Wayland and no display: neither.
 class SystemPermissionProbe final : public PermissionProbing {
 public:
-    using ConnectionSource = std::function<std::shared_ptr<X11Connection>()>;
-
-    explicit SystemPermissionProbe(ConnectionSource connection = &X11Connection::session)
+    explicit SystemPermissionProbe(X11Connection::Source connection = &X11Connection::session)
         : m_connection(std::move(connection))
     {
     }
@@ -24,7 +20,7 @@ public:
     bool readStatus(PermissionKind kind);
 
 private:
-    ConnectionSource m_connection;
+    X11Connection::Source m_connection;
 };
 
 } // namespace corvel

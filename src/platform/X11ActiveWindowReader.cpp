@@ -9,7 +9,7 @@
 
 namespace corvel {
 
-X11ActiveWindowReader::X11ActiveWindowReader(ConnectionSource connection, DesktopEntryIndex& applications)
+X11ActiveWindowReader::X11ActiveWindowReader(X11Connection::Source connection, DesktopEntryIndex& applications)
     : m_connection(std::move(connection)), m_applications(applications)
 {
 }

@@ -3,8 +3,6 @@
 #include "platform/ActiveWindowReader.h"
 #include "platform/X11Connection.h"
 
-#include <functional>
-#include <memory>
 
 namespace corvel {
 
@@ -13,9 +11,7 @@ class DesktopEntryIndex;
 // ActiveWindowReader over EWMH: the root's _NET_ACTIVE_WINDOW and that window's properties.
 class X11ActiveWindowReader final : public ActiveWindowReader {
 public:
-    using ConnectionSource = std::function<std::shared_ptr<X11Connection>()>;
-
-    X11ActiveWindowReader(ConnectionSource connection, DesktopEntryIndex& applications);
+    X11ActiveWindowReader(X11Connection::Source connection, DesktopEntryIndex& applications);
     X11ActiveWindowReader();
 
     QCoro::Task<std::optional<FrontmostApp>> current() override;
@@ -32,7 +28,7 @@ public:
     static QString processName(qint32 pid);
 
 private:
-    ConnectionSource m_connection;
+    X11Connection::Source m_connection;
     DesktopEntryIndex& m_applications;
 };
 

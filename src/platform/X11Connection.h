@@ -5,6 +5,7 @@
 #include <QRectF>
 #include <QString>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -33,6 +34,9 @@ struct X11WindowFacts {
 // One connection to the X server, safe to use from any thread (xcb serialises requests).
 class X11Connection {
 public:
+    // Where a probe gets its connection from; null means nothing can be read.
+    using Source = std::function<std::shared_ptr<X11Connection>()>;
+
     ~X11Connection();
     X11Connection(const X11Connection&) = delete;
     X11Connection& operator=(const X11Connection&) = delete;

@@ -3,17 +3,13 @@
 #include "platform/InputIdleSource.h"
 #include "platform/X11Connection.h"
 
-#include <functional>
-#include <memory>
 
 namespace corvel {
 
 // Seconds since input from the X server's MIT-SCREEN-SAVER extension.
 class X11InputIdleSource final : public InputIdleSource {
 public:
-    using ConnectionSource = std::function<std::shared_ptr<X11Connection>()>;
-
-    explicit X11InputIdleSource(ConnectionSource connection = &X11Connection::session)
+    explicit X11InputIdleSource(X11Connection::Source connection = &X11Connection::session)
         : m_connection(std::move(connection))
     {
     }
@@ -21,7 +17,7 @@ public:
     std::optional<double> secondsSinceLastInput() override;
 
 private:
-    ConnectionSource m_connection;
+    X11Connection::Source m_connection;
 };
 
 } // namespace corvel

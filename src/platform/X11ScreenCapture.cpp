@@ -63,7 +63,7 @@ QList<QRectF> framesOf(const X11Connection& x, const QList<quint32>& windows)
 
 } // namespace
 
-X11ScreenCapture::X11ScreenCapture(ConnectionSource connection, DesktopEntryIndex& applications)
+X11ScreenCapture::X11ScreenCapture(X11Connection::Source connection, DesktopEntryIndex& applications)
     : m_connection(std::move(connection)), m_applications(applications)
 {
 }

@@ -3,8 +3,6 @@
 #include "platform/ScreenCapture.h"
 #include "platform/X11Connection.h"
 
-#include <functional>
-#include <memory>
 
 namespace corvel {
 
@@ -13,9 +11,7 @@ class DesktopEntryIndex;
 // Captures under X11 with GetImage. The whole root counts as one display.
 class X11ScreenCapture final : public ScreenCapture {
 public:
-    using ConnectionSource = std::function<std::shared_ptr<X11Connection>()>;
-
-    X11ScreenCapture(ConnectionSource connection, DesktopEntryIndex& applications);
+    X11ScreenCapture(X11Connection::Source connection, DesktopEntryIndex& applications);
     X11ScreenCapture();
 
     std::optional<ShareableContent> shareableContent() override;
@@ -23,7 +19,7 @@ public:
     std::optional<QImage> captureDisplay(quint32 displayID, const QList<quint32>& excludedWindows, QSize size) override;
 
 private:
-    ConnectionSource m_connection;
+    X11Connection::Source m_connection;
     DesktopEntryIndex& m_applications;
 };
 
