@@ -1,0 +1,35 @@
+import QtQuick
+import QtQuick.Templates as T
+import CorvelFocus
+
+// The filled accent button for the main action of a place.
+T.Button {
+    id: control
+
+    property int controlSize: ControlSize.Regular
+    // An optional platform symbol drawn before the text.
+    property string systemImage: ""
+    readonly property var metrics: Kit.buttonMetrics(controlSize)
+
+    implicitWidth: Math.max(implicitBackgroundWidth, implicitContentWidth + leftPadding + rightPadding)
+    implicitHeight: Math.max(metrics.minHeight, implicitContentHeight + topPadding + bottomPadding)
+    leftPadding: metrics.horizontalPadding
+    rightPadding: metrics.horizontalPadding
+    topPadding: 0
+    bottomPadding: 0
+    font: Kit.font(metrics.fontSize, Font.DemiBold)
+    opacity: enabled ? 1 : 0.4
+
+    contentItem: ButtonLabel {
+        text: control.text
+        font: control.font
+        color: ThemeColor.onAccent
+        systemImage: control.systemImage
+    }
+
+    background: Rectangle {
+        radius: 6
+        color: ThemeColor.accent
+        opacity: control.down ? 0.78 : 1
+    }
+}

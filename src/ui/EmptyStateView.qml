@@ -1,0 +1,40 @@
+import QtQuick
+import CorvelFocus
+
+// Where a screen has nothing to show: a centred title and explanation in all the space given.
+Item {
+    id: root
+
+    property string title
+    property string message
+
+    implicitWidth: column.implicitWidth + 64
+    implicitHeight: column.implicitHeight + 64
+
+    Column {
+        id: column
+        anchors.centerIn: parent
+        width: Math.min(implicitWidth, Math.max(0, root.width - 64))
+        spacing: 8
+
+        Text {
+            anchors.horizontalCenter: parent.horizontalCenter
+            width: Math.min(implicitWidth, column.width)
+            text: root.title
+            font: Kit.font(16, Font.DemiBold)
+            color: ThemeColor.primaryText
+            wrapMode: Text.Wrap
+            horizontalAlignment: Text.AlignHCenter
+        }
+
+        Text {
+            anchors.horizontalCenter: parent.horizontalCenter
+            width: Math.min(implicitWidth, column.width)
+            text: root.message
+            font: Kit.font(13)
+            color: ThemeColor.secondaryText
+            wrapMode: Text.Wrap
+            horizontalAlignment: Text.AlignHCenter
+        }
+    }
+}

@@ -1,0 +1,44 @@
+import QtQuick
+import CorvelFocus
+
+// The badges after a to-do's title: the green "now" text (Kit.makeNowText) and the urgency
+// badge for "urgent" or "important". With neither the row is empty and takes no space.
+Row {
+    id: root
+
+    // A text, or null for no now badge.
+    property var nowText: null
+    // The to-do's raw urgency, or null.
+    property var urgency: null
+
+    readonly property string rawUrgency: typeof urgency === "string" ? urgency : ""
+    readonly property string urgencyLabel: Kit.urgencyLabel(rawUrgency)
+    readonly property color urgencyColor: Kit.urgencyColor(rawUrgency, ThemeColor.isDark)
+
+    spacing: 5
+
+    TabularText {
+        visible: typeof root.nowText === "string"
+        anchors.verticalCenter: parent.verticalCenter
+        text: typeof root.nowText === "string" ? root.nowText : ""
+        font: Kit.font(11, Font.Medium)
+        color: ThemeColor.systemGreen
+    }
+
+    Rectangle {
+        visible: root.urgencyLabel !== ""
+        anchors.verticalCenter: parent.verticalCenter
+        implicitWidth: label.implicitWidth + 10
+        implicitHeight: label.implicitHeight + 4
+        radius: 4
+        color: Qt.rgba(root.urgencyColor.r, root.urgencyColor.g, root.urgencyColor.b, 0.14)
+
+        Text {
+            id: label
+            anchors.centerIn: parent
+            text: root.urgencyLabel
+            font: Kit.font(10.5, Font.DemiBold)
+            color: root.urgencyColor
+        }
+    }
+}

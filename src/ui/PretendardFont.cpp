@@ -1,0 +1,86 @@
+#include "ui/PretendardFont.h"
+
+#include <QFile>
+#include <QFontDatabase>
+#include <QFontInfo>
+#include <QGuiApplication>
+#include <QScreen>
+
+namespace corvel {
+
+namespace {
+
+bool g_fontsAvailable = false;
+
+const QString family = QStringLiteral("Pretendard");
+
+QFont::Weight faceWeight(const QString& face)
+{
+    if (face == u"Pretendard-Medium") return QFont::Medium;
+    if (face == u"Pretendard-SemiBold") return QFont::DemiBold;
+    if (face == u"Pretendard-Bold") return QFont::Bold;
+    return QFont::Normal;
+}
+
+// Qt sizes text in points; the kit's sizes are pixels at the screen's logical resolution.
+qreal pointsFromPixels(qreal pixels)
+{
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    const qreal dpi = screen ? screen->logicalDotsPerInchY() : 96.0;
+    return pixels * 72.0 / (dpi > 0 ? dpi : 96.0);
+}
+
+bool regularFaceCreatable()
+{
+    QFont probe(family);
+    probe.setWeight(QFont::Normal);
+    probe.setPointSizeF(pointsFromPixels(12));
+    const QFontInfo info(probe);
+    return info.family() == family && info.weight() == QFont::Normal;
+}
+
+} // namespace
+
+void registerBundledFonts(const QString& folder)
+{
+    if (g_fontsAvailable) return;
+    const QStringList suffixes{QStringLiteral("Regular"), QStringLiteral("Medium"),
+                               QStringLiteral("SemiBold"), QStringLiteral("Bold")};
+    for (const QString& suffix : suffixes) {
+        const QString path = folder + QStringLiteral("/Pretendard-") + suffix + QStringLiteral(".otf");
+        if (QFile::exists(path)) QFontDatabase::addApplicationFont(path);
+    }
+    g_fontsAvailable = regularFaceCreatable();
+}
+
+bool fontsAvailable()
+{
+    return g_fontsAvailable;
+}
+
+QString pretendardFaceName(QFont::Weight weight)
+{
+    switch (weight) {
+    case QFont::Medium: return QStringLiteral("Pretendard-Medium");
+    case QFont::DemiBold: return QStringLiteral("Pretendard-SemiBold");
+    case QFont::Bold:
+    case QFont::ExtraBold:
+    case QFont::Black: return QStringLiteral("Pretendard-Bold");
+    default: return QStringLiteral("Pretendard-Regular");
+    }
+}
+
+QFont pretendardFont(qreal size, QFont::Weight weight)
+{
+    QFont font;
+    if (g_fontsAvailable) {
+        font.setFamily(family);
+        font.setWeight(faceWeight(pretendardFaceName(weight)));
+    } else {
+        font.setWeight(weight);
+    }
+    font.setPointSizeF(pointsFromPixels(size));
+    return font;
+}
+
+} // namespace corvel

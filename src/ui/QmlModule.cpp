@@ -1,0 +1,22 @@
+#include "ui/QmlModule.h"
+
+#include <QQmlEngine>
+
+namespace corvel {
+
+namespace {
+const QString modulePrefix = QStringLiteral("qrc:/qt/qml/CorvelFocus/");
+const QString importPath = QStringLiteral("qrc:/qt/qml");
+} // namespace
+
+QUrl qmlUrl(const QString& pathUnderSrc)
+{
+    return QUrl(modulePrefix + pathUnderSrc);
+}
+
+void prepareQmlEngine(QQmlEngine& engine)
+{
+    if (!engine.importPathList().contains(importPath)) engine.addImportPath(importPath);
+}
+
+} // namespace corvel

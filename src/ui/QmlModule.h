@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QString>
+#include <QUrl>
+
+class QQmlEngine;
+
+namespace corvel {
+
+// The qrc address of a QML file of the CorvelFocus module by its path under src/:
+// qmlUrl("ui/EmptyStateView.qml"). (Qt 6.4 has no loadFromModule.)
+QUrl qmlUrl(const QString& pathUnderSrc);
+
+// Lets an engine find the module for "import CorvelFocus" (Qt 6.4 does not search the
+// resource prefix the module lives under by itself).
+void prepareQmlEngine(QQmlEngine& engine);
+
+} // namespace corvel

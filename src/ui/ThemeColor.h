@@ -1,0 +1,83 @@
+#pragma once
+
+#include "ui/AdaptiveColor.h"
+
+#include <QColor>
+#include <QObject>
+#include <QPointer>
+#include <QQmlEngine>
+
+namespace corvel {
+
+class AppearanceSource;
+
+// The kit's named colours, resolved for the current appearance; every property changes
+// together when the desktop switches between light and dark, so bound views follow without
+// being rebuilt. Besides the seven named colours it carries the few platform colours the
+// views rely on (text styles, green, window background).
+class ThemeColor : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    QML_SINGLETON
+    Q_PROPERTY(bool isDark READ isDark NOTIFY appearanceChanged)
+    Q_PROPERTY(QColor accent READ accent NOTIFY appearanceChanged)
+    Q_PROPERTY(QColor onAccent READ onAccent NOTIFY appearanceChanged)
+    Q_PROPERTY(QColor accentText READ accentText NOTIFY appearanceChanged)
+    Q_PROPERTY(QColor accentSoft READ accentSoft NOTIFY appearanceChanged)
+    Q_PROPERTY(QColor accentBorder READ accentBorder NOTIFY appearanceChanged)
+    Q_PROPERTY(QColor controlBorder READ controlBorder NOTIFY appearanceChanged)
+    Q_PROPERTY(QColor toastBackground READ toastBackground NOTIFY appearanceChanged)
+    Q_PROPERTY(QColor primaryText READ primaryText NOTIFY appearanceChanged)
+    Q_PROPERTY(QColor secondaryText READ secondaryText NOTIFY appearanceChanged)
+    Q_PROPERTY(QColor tertiaryText READ tertiaryText NOTIFY appearanceChanged)
+    Q_PROPERTY(QColor systemGreen READ systemGreen NOTIFY appearanceChanged)
+    Q_PROPERTY(QColor windowBackground READ windowBackground NOTIFY appearanceChanged)
+
+public:
+    static ThemeColor& instance();
+    static ThemeColor* create(QQmlEngine*, QJSEngine*);
+
+    static const AdaptiveColor accentColor;
+    static const AdaptiveColor accentTextColor;
+    static const AdaptiveColor accentSoftColor;
+    static const AdaptiveColor accentBorderColor;
+    static const AdaptiveColor controlBorderColor;
+    static const AdaptiveColor toastBackgroundColor;
+
+    // The desktop's preference by default; tests and previews hand in a source of their own
+    // (not owned; nullptr returns to the desktop's).
+    void setAppearanceSource(AppearanceSource* source);
+    Appearance appearance() const;
+    bool isDark() const { return appearance() == Appearance::Dark; }
+
+    QColor accent() const { return accentColor.resolve(appearance()); }
+    QColor onAccent() const { return Qt::black; }
+    QColor accentText() const { return accentTextColor.resolve(appearance()); }
+    QColor accentSoft() const { return accentSoftColor.resolve(appearance()); }
+    QColor accentBorder() const { return accentBorderColor.resolve(appearance()); }
+    QColor controlBorder() const { return controlBorderColor.resolve(appearance()); }
+    QColor toastBackground() const { return toastBackgroundColor.resolve(appearance()); }
+    QColor primaryText() const;
+    QColor secondaryText() const;
+    QColor tertiaryText() const;
+    QColor systemGreen() const;
+    QColor windowBackground() const;
+
+    // The colour readers for QML.
+    Q_INVOKABLE QColor colorFromHex(const QString& hex) const;
+    Q_INVOKABLE QColor projectColor(const QString& hex) const;
+    Q_INVOKABLE QString projectPaletteHex(const QString& name) const;
+
+Q_SIGNALS:
+    void appearanceChanged();
+
+private:
+    ThemeColor();
+    AppearanceSource& source() const;
+
+    QPointer<AppearanceSource> m_override;
+    mutable AppearanceSource* m_desktop = nullptr;
+    QMetaObject::Connection m_connection;
+};
+
+} // namespace corvel

@@ -1,0 +1,78 @@
+#include "ui/UiKit.h"
+
+#include "ui/ButtonMetrics.h"
+#include "ui/FocusRowBadges.h"
+#include "ui/HeaderDate.h"
+#include "ui/PretendardFont.h"
+
+namespace corvel {
+
+UiKit& UiKit::instance()
+{
+    static UiKit* kit = new UiKit; // lives as long as the process
+    return *kit;
+}
+
+UiKit* UiKit::create(QQmlEngine*, QJSEngine*)
+{
+    UiKit* kit = &instance();
+    QJSEngine::setObjectOwnership(kit, QJSEngine::CppOwnership);
+    return kit;
+}
+
+QFont UiKit::font(qreal size, int weight) const
+{
+    return pretendardFont(size, QFont::Weight(weight));
+}
+
+QVariantMap UiKit::buttonMetrics(int controlSize) const
+{
+    const ButtonMetrics m = corvel::buttonMetrics(controlSize);
+    return {{QStringLiteral("minHeight"), m.minHeight},
+            {QStringLiteral("horizontalPadding"), m.horizontalPadding},
+            {QStringLiteral("fontSize"), m.fontSize}};
+}
+
+QString UiKit::headerDateText(const QDateTime& instant) const
+{
+    return corvel::headerDateText(instant);
+}
+
+QString UiKit::makeNowText(const QString& detail) const
+{
+    return FocusRowBadges::makeNowText(detail);
+}
+
+QString UiKit::urgencyLabel(const QString& rawUrgency) const
+{
+    return FocusRowBadges::urgencyLabel(rawUrgency).value_or(QString());
+}
+
+QColor UiKit::urgencyColor(const QString& rawUrgency, bool dark) const
+{
+    return FocusRowBadges::urgencyColor(rawUrgency, dark ? Appearance::Dark : Appearance::Light)
+        .value_or(QColor(Qt::transparent));
+}
+
+QStringList UiKit::digitRuns(const QString& text) const
+{
+    QStringList runs;
+    QString run;
+    for (const QChar c : text) {
+        if (c >= u'0' && c <= u'9') {
+            if (!run.isEmpty()) runs.append(std::exchange(run, QString()));
+            runs.append(QString(c));
+        } else {
+            run.append(c);
+        }
+    }
+    if (!run.isEmpty()) runs.append(run);
+    return runs;
+}
+
+bool UiKit::isDigit(const QString& run) const
+{
+    return run.size() == 1 && run[0] >= u'0' && run[0] <= u'9';
+}
+
+} // namespace corvel

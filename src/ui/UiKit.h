@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QFont>
+#include <QObject>
+#include <QQmlEngine>
+#include <QVariantMap>
+
+namespace corvel {
+
+// The kit's stateless helpers for QML ("Kit" there): fonts, button metrics, texts of the
+// header and badges, and the digit runs that give equal-width digits.
+class UiKit : public QObject {
+    Q_OBJECT
+    QML_NAMED_ELEMENT(Kit)
+    QML_SINGLETON
+
+public:
+    static UiKit& instance();
+    static UiKit* create(QQmlEngine*, QJSEngine*);
+
+    // `weight` is a Font weight (Font.Medium, …); `size` in pixels, halves allowed.
+    Q_INVOKABLE QFont font(qreal size, int weight = 400) const;
+    // { minHeight, horizontalPadding, fontSize } of a ControlSize.
+    Q_INVOKABLE QVariantMap buttonMetrics(int controlSize) const;
+    Q_INVOKABLE QString headerDateText(const QDateTime& instant) const;
+    Q_INVOKABLE QString makeNowText(const QString& detail) const;
+    // Empty when the raw urgency has no badge.
+    Q_INVOKABLE QString urgencyLabel(const QString& rawUrgency) const;
+    Q_INVOKABLE QColor urgencyColor(const QString& rawUrgency, bool dark) const;
+    // The text cut into single ASCII digits and the runs between them, for a layout that
+    // gives every digit the same cell width.
+    Q_INVOKABLE QStringList digitRuns(const QString& text) const;
+    Q_INVOKABLE bool isDigit(const QString& run) const;
+
+private:
+    UiKit() = default;
+};
+
+} // namespace corvel

@@ -1,0 +1,139 @@
+#include "QmlScene.h"
+
+#include "platform/AppearanceSource.h"
+#include "ui/PretendardFont.h"
+#include "ui/QmlModule.h"
+#include "ui/ThemeColor.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QQmlComponent>
+#include <QQmlContext>
+#include <QQmlError>
+#include <QQuickGraphicsConfiguration>
+#include <QSGRendererInterface>
+
+namespace corvel::test {
+
+namespace {
+
+QtMessageHandler g_previousHandler = nullptr;
+QStringList* g_sink = nullptr;
+
+// Qt Quick reports some problems (binding loops, anchor misuse) through qWarning rather than
+// the engine's warnings signal; both count.
+void recordQmlMessage(QtMsgType type, const QMessageLogContext& context, const QString& text)
+{
+    if (g_sink && type != QtDebugMsg && type != QtInfoMsg) g_sink->append(text);
+    if (g_previousHandler) g_previousHandler(type, context, text);
+}
+
+} // namespace
+
+QmlScene::QmlScene(Appearance appearance, QSize windowSize)
+    : m_appearance(std::make_unique<FixedAppearanceSource>(appearance))
+{
+    registerBundledFonts();
+    ThemeColor::instance().setAppearanceSource(m_appearance.get());
+    QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
+
+    g_sink = &m_warnings;
+    g_previousHandler = qInstallMessageHandler(recordQmlMessage);
+
+    m_engine = std::make_unique<QQmlEngine>();
+    prepareQmlEngine(*m_engine);
+    m_engine->setOutputWarningsToStandardError(false);
+    QObject::connect(m_engine.get(), &QQmlEngine::warnings, m_engine.get(),
+                     [this](const QList<QQmlError>& errors) {
+                         for (const QQmlError& e : errors) m_warnings.append(e.toString());
+                     });
+
+    m_window = std::make_unique<QQuickWindow>();
+    m_window->resize(windowSize);
+    m_window->setColor(ThemeColor::instance().windowBackground());
+    m_window->show();
+}
+
+QmlScene::~QmlScene()
+{
+    for (QObject* o : std::as_const(m_objects)) delete o;
+    m_window.reset();
+    m_engine.reset();
+    qInstallMessageHandler(g_previousHandler);
+    g_previousHandler = nullptr;
+    g_sink = nullptr;
+    ThemeColor::instance().setAppearanceSource(nullptr);
+}
+
+QQuickItem* QmlScene::load(const QString& pathUnderSrc, const QVariantMap& properties, bool fill)
+{
+    QQmlComponent component(m_engine.get(), qmlUrl(pathUnderSrc));
+    QObject* object = component.isReady() ? component.createWithInitialProperties(properties) : nullptr;
+    if (!object) {
+        for (const QQmlError& e : component.errors()) m_warnings.append(e.toString());
+        return nullptr;
+    }
+    return place(object, fill);
+}
+
+QQuickItem* QmlScene::loadText(const QByteArray& qml, const QVariantMap& properties, bool fill)
+{
+    QQmlComponent component(m_engine.get());
+    component.setData(qml, QUrl(QStringLiteral("qrc:/test/Scene.qml")));
+    QObject* object = component.isReady() ? component.createWithInitialProperties(properties) : nullptr;
+    if (!object) {
+        for (const QQmlError& e : component.errors()) m_warnings.append(e.toString());
+        return nullptr;
+    }
+    return place(object, fill);
+}
+
+QQuickItem* QmlScene::place(QObject* object, bool fill)
+{
+    m_objects.append(object);
+    auto* item = qobject_cast<QQuickItem*>(object);
+    if (!item) return nullptr;
+    item->setParentItem(m_window->contentItem());
+    if (fill) {
+        item->setSize(m_window->size());
+    } else {
+        item->setPosition({16, 16});
+    }
+    settle();
+    return item;
+}
+
+void QmlScene::setAppearance(Appearance appearance)
+{
+    m_appearance->set(appearance);
+    m_window->setColor(ThemeColor::instance().windowBackground());
+    settle();
+}
+
+void QmlScene::settle(int ms)
+{
+    QElapsedTimer timer;
+    timer.start();
+    do {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    } while (timer.elapsed() < ms);
+}
+
+QImage QmlScene::grab()
+{
+    return m_window->grabWindow();
+}
+
+QString QmlScene::screenshot(const QString& name)
+{
+    const QString dir = qEnvironmentVariable("CORVEL_SCREENSHOT_DIR");
+    if (dir.isEmpty()) return {};
+    QDir().mkpath(dir);
+    const bool dark = ThemeColor::instance().isDark();
+    const QString path = QDir(dir).filePath(name + (dark ? QStringLiteral("-dark.png") : QStringLiteral("-light.png")));
+    grab().save(path);
+    return path;
+}
+
+} // namespace corvel::test
