@@ -8,18 +8,18 @@ Item {
     property string title
     property string message
 
-    implicitWidth: column.implicitWidth + 64
+    implicitWidth: Math.max(titleText.implicitWidth, messageText.implicitWidth) + 64
     implicitHeight: column.implicitHeight + 64
 
     Column {
         id: column
         anchors.centerIn: parent
-        width: Math.min(implicitWidth, Math.max(0, root.width - 64))
+        width: Math.max(0, root.width - 64)
         spacing: 8
 
         Text {
-            anchors.horizontalCenter: parent.horizontalCenter
-            width: Math.min(implicitWidth, column.width)
+            id: titleText
+            width: column.width
             text: root.title
             font: Kit.font(16, Font.DemiBold)
             color: ThemeColor.primaryText
@@ -28,8 +28,8 @@ Item {
         }
 
         Text {
-            anchors.horizontalCenter: parent.horizontalCenter
-            width: Math.min(implicitWidth, column.width)
+            id: messageText
+            width: column.width
             text: root.message
             font: Kit.font(13)
             color: ThemeColor.secondaryText

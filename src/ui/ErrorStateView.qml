@@ -9,18 +9,18 @@ Item {
     property int controlSize: ControlSize.Regular
     signal retry()
 
-    implicitWidth: column.implicitWidth + 64
+    implicitWidth: Math.max(messageText.implicitWidth, retryButton.implicitWidth) + 64
     implicitHeight: column.implicitHeight + 64
 
     Column {
         id: column
         anchors.centerIn: parent
-        width: Math.min(implicitWidth, Math.max(0, root.width - 64))
+        width: Math.max(0, root.width - 64)
         spacing: 12
 
         Text {
-            anchors.horizontalCenter: parent.horizontalCenter
-            width: Math.min(implicitWidth, column.width)
+            id: messageText
+            width: column.width
             text: root.message
             font: Kit.font(13)
             color: ThemeColor.secondaryText
@@ -29,6 +29,7 @@ Item {
         }
 
         CorvelPrimaryButtonStyle {
+            id: retryButton
             anchors.horizontalCenter: parent.horizontalCenter
             text: "다시 시도"
             controlSize: root.controlSize

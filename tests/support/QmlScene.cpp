@@ -36,7 +36,12 @@ QmlScene::QmlScene(Appearance appearance, QSize windowSize)
 {
     registerBundledFonts();
     ThemeColor::instance().setAppearanceSource(m_appearance.get());
-    QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
+    // The software renderer draws and grabs the same on every machine, GPU or not.
+    static const bool softwareRendering = [] {
+        QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
+        return true;
+    }();
+    Q_UNUSED(softwareRendering);
 
     g_sink = &m_warnings;
     g_previousHandler = qInstallMessageHandler(recordQmlMessage);
