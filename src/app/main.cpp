@@ -1,4 +1,5 @@
 #include "platform/QuitSignals.h"
+#include "ui/PretendardFont.h"
 
 #include <QApplication>
 
@@ -9,5 +10,6 @@ int main(int argc, char* argv[])
     QApplication::setOrganizationName(QStringLiteral("CorvelFocus"));
     QApplication::setQuitOnLastWindowClosed(false);
     corvel::quitOnTerminationSignals();
+    corvel::registerBundledFonts(); // before any window
     return QApplication::exec();
 }

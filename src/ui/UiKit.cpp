@@ -35,7 +35,7 @@ QVariantMap UiKit::buttonMetrics(int controlSize) const
 
 QString UiKit::headerDateText(const QDateTime& instant) const
 {
-    return corvel::headerDateText(instant);
+    return headerDateFormatter().format(instant);
 }
 
 QString UiKit::makeNowText(const QString& detail) const

@@ -176,7 +176,7 @@ TEST(HeaderDate, UsesKoreanTimeWhateverTheMachineZone)
         // 00:05 in Korea while the machine sits in New York, the evening before.
         {QDateTime(QDate(2026, 1, 4), QTime(10, 5), QTimeZone("America/New_York")), "1월 5일 월요일"},
     };
-    for (const Case& c : cases) EXPECT_EQ(headerDateText(c.instant), QString::fromUtf8(c.text));
+    for (const Case& c : cases) EXPECT_EQ(headerDateFormatter().format(c.instant), QString::fromUtf8(c.text));
 }
 
 TEST(FocusRowBadges, NowText)
