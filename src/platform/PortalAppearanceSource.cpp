@@ -32,13 +32,14 @@ std::optional<uint> unwrapScheme(QVariant v)
 
 } // namespace
 
-PortalAppearanceSource::PortalAppearanceSource(QObject* parent)
+PortalAppearanceSource::PortalAppearanceSource(QDBusConnection bus, QObject* parent)
     : AppearanceSource(parent), m_last(paletteAppearance())
 {
     if (qGuiApp) qGuiApp->installEventFilter(this);
 
-    QDBusConnection bus = QDBusConnection::sessionBus();
     if (!bus.isConnected()) return;
+    // The slot's parameter type must be known by name before QtDBus can match the signal.
+    qRegisterMetaType<QDBusVariant>();
     bus.connect(portalService, portalPath, settingsInterface, QStringLiteral("SettingChanged"), this,
                 SLOT(onSettingChanged(QString, QString, QDBusVariant)));
 

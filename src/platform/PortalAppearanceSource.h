@@ -2,6 +2,7 @@
 
 #include "platform/AppearanceSource.h"
 
+#include <QDBusConnection>
 #include <QDBusVariant>
 
 #include <optional>
@@ -14,7 +15,8 @@ namespace corvel {
 class PortalAppearanceSource final : public AppearanceSource {
     Q_OBJECT
 public:
-    explicit PortalAppearanceSource(QObject* parent = nullptr);
+    explicit PortalAppearanceSource(QDBusConnection bus = QDBusConnection::sessionBus(),
+                                    QObject* parent = nullptr);
 
     Appearance appearance() const override;
 

@@ -34,7 +34,7 @@ AppearanceSource& ThemeColor::source() const
 {
     if (m_override) return *m_override;
     if (!m_desktop) {
-        m_desktop = new PortalAppearanceSource(const_cast<ThemeColor*>(this));
+        m_desktop = new PortalAppearanceSource(QDBusConnection::sessionBus(), const_cast<ThemeColor*>(this));
         connect(m_desktop, &AppearanceSource::changed, this, [this] {
             if (!m_override) Q_EMIT const_cast<ThemeColor*>(this)->appearanceChanged();
         });

@@ -6,6 +6,7 @@
 #include "ui/ThemeColor.h"
 #include "ui/ToastController.h"
 
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QMouseEvent>
 #include <QQuickItem>
@@ -73,6 +74,7 @@ TEST(KitViews, EveryComponent_LoadsWithoutWarnings)
             QmlScene scene(appearance);
             QQuickItem* item = scene.load(QLatin1String(c.path), c.properties);
             EXPECT_NE(item, nullptr) << c.path;
+            scene.screenshot(QFileInfo(QLatin1String(c.path)).baseName());
             EXPECT_TRUE(scene.warnings().isEmpty()) << c.path << ":\n" << joined(scene.warnings()).toStdString();
         }
     }
