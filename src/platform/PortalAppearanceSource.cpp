@@ -8,7 +8,6 @@
 #include <QEvent>
 #include <QGuiApplication>
 #include <QPalette>
-#include <QPointer>
 
 namespace corvel {
 
@@ -51,7 +50,7 @@ PortalAppearanceSource::PortalAppearanceSource(QDBusConnection bus, QObject* par
     connect(watcher, &QDBusPendingCallWatcher::finished, this, [this](QDBusPendingCallWatcher* w) {
         w->deleteLater();
         const QDBusPendingReply<QDBusVariant> reply = *w;
-        if (reply.isError()) return;
+        if (reply.isError() || m_changedSinceRead) return; // a later announcement is newer
         const std::optional<uint> scheme = unwrapScheme(reply.value().variant());
         setPortalValue(scheme ? fromColorScheme(*scheme) : std::nullopt);
     });
@@ -73,6 +72,7 @@ void PortalAppearanceSource::onSettingChanged(const QString& group, const QStrin
                                               const QDBusVariant& value)
 {
     if (group != appearanceGroup || key != colorSchemeKey) return;
+    m_changedSinceRead = true;
     const std::optional<uint> scheme = unwrapScheme(value.variant());
     setPortalValue(scheme ? fromColorScheme(*scheme) : std::nullopt);
 }

@@ -35,6 +35,7 @@ private:
     Appearance paletteAppearance() const;
 
     std::optional<Appearance> m_portal;
+    bool m_changedSinceRead = false;
     Appearance m_last;
 };
 
