@@ -254,7 +254,7 @@ void setProjectColumn(SQLite::Database& db, const char* column, const QHash<QUui
 
 } // namespace
 
-QString LocalStore::defaultDatabasePath()
+QUrl LocalStore::defaultDatabaseURL()
 {
     const QString dataHome = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
     if (dataHome.isEmpty())
@@ -262,7 +262,7 @@ QString LocalStore::defaultDatabasePath()
     const QString folder = QDir(dataHome).filePath(QStringLiteral("CorvelFocus"));
     if (!QDir().mkpath(folder))
         throw LocalStoreError(LocalStoreError::Kind::Folder, QStringLiteral("cannot create %1").arg(folder));
-    return QDir(folder).filePath(QStringLiteral("focus.sqlite"));
+    return QUrl::fromLocalFile(QDir(folder).filePath(QStringLiteral("focus.sqlite")));
 }
 
 QStringList LocalStore::migrationIdentifiers()

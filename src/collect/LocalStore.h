@@ -9,6 +9,7 @@
 #include <QList>
 #include <QString>
 #include <QTimeZone>
+#include <QUrl>
 #include <QUuid>
 
 #include <optional>
@@ -40,8 +41,8 @@ public:
     // Pending reads answer at most this many blocks, oldest first.
     static constexpr int pendingLimit = 500;
 
-    // "focus.sqlite" in $XDG_DATA_HOME/CorvelFocus, making the folders when missing.
-    static QString defaultDatabasePath();
+    // The file URL of "focus.sqlite" in $XDG_DATA_HOME/CorvelFocus, making the folders when missing.
+    static QUrl defaultDatabaseURL();
 
     // A file path or ":memory:"; applies the migrations the database has not had yet.
     explicit LocalStore(const QString& path, Clock& clock = Clock::system());

@@ -100,15 +100,15 @@ TEST(LocalStoreFile, DefaultPath_MakesTheFolderAndKeepsItsContent)
     const QString folder = QDir(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation))
                                .filePath(QStringLiteral("CorvelFocus"));
     QDir(folder).removeRecursively();
-    const QString path = LocalStore::defaultDatabasePath();
-    EXPECT_EQ(path, QDir(folder).filePath(QStringLiteral("focus.sqlite")));
+    const QUrl url = LocalStore::defaultDatabaseURL();
+    EXPECT_EQ(url.toLocalFile(), QDir(folder).filePath(QStringLiteral("focus.sqlite")));
     ASSERT_TRUE(QDir(folder).exists());
 
     QFile keep(QDir(folder).filePath(QStringLiteral("keep.txt")));
     ASSERT_TRUE(keep.open(QIODevice::WriteOnly));
     keep.write("x");
     keep.close();
-    EXPECT_EQ(LocalStore::defaultDatabasePath(), path);
+    EXPECT_EQ(LocalStore::defaultDatabaseURL(), url);
     EXPECT_TRUE(keep.exists());
     QDir(folder).removeRecursively();
 }
