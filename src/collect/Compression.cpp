@@ -145,8 +145,12 @@ void makeBlock(QList<Sample>& run, QList<ActivityBlock>& blocks, double interval
         QList<std::optional<QString>> titles;
         QList<std::optional<QString>> urls;
         QList<std::optional<QString>> screenTexts;
+        // A run repeats one title many times over (and all its samples share the app name).
+        QHash<QString, std::optional<QString>> cleaned;
         for (const Sample& sample : run) {
-            titles.append(sample.windowTitle ? cleanWindowTitles(*sample.windowTitle, sample.appName) : std::nullopt);
+            if (sample.windowTitle && !cleaned.contains(*sample.windowTitle))
+                cleaned.insert(*sample.windowTitle, cleanWindowTitles(*sample.windowTitle, sample.appName));
+            titles.append(sample.windowTitle ? cleaned.value(*sample.windowTitle) : std::nullopt);
             urls.append(sample.url);
             screenTexts.append(sample.ocrText);
         }

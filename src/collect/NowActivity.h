@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/Color.h"
+
 #include <QDateTime>
 #include <QString>
 
@@ -12,7 +14,7 @@ struct NowActivity {
     QString appName;
     std::optional<QString> title; // absent when it adds nothing to the application's name
     std::optional<QString> projectName;
-    QString colorHex;             // the project's colour, else the default project colour
+    QString colorHex = defaultProjectColorHex; // the project's colour when it has one
     QDateTime startedAt;
     bool isAway = false;
 
