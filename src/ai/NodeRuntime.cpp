@@ -97,7 +97,8 @@ QCoro::Task<QStringList> NodeRuntime::candidatePaths(Options options)
 
 QCoro::Task<NodeRuntime::Status> NodeRuntime::detect()
 {
-    co_return co_await detect(Options{});
+    Options options;
+    co_return co_await detect(std::move(options));
 }
 
 QCoro::Task<NodeRuntime::Status> NodeRuntime::detect(Options options)
