@@ -84,13 +84,17 @@ BackendClient::BackendClient(QUrl baseUrl, QString anonKey, BackendClientOptions
     , m_options(std::move(options))
 {
     if (!m_options.storage) m_options.storage = std::make_shared<KeychainAuthStorage>();
-    // One entry per backend, so a session of one server is never offered to another.
-    m_storageKey = QStringLiteral("session ") + m_baseUrl.toString(QUrl::RemoveUserInfo | QUrl::StripTrailingSlash);
+    m_storageKey = sessionStorageKey(m_baseUrl);
     if (const auto stored = m_options.storage->retrieve(m_storageKey))
         m_session = AuthSession::fromStorage(*stored);
 }
 
 BackendClient::~BackendClient() = default;
+
+QString BackendClient::sessionStorageKey(const QUrl& baseUrl)
+{
+    return QStringLiteral("session ") + baseUrl.toString(QUrl::RemoveUserInfo | QUrl::StripTrailingSlash);
+}
 
 QDateTime BackendClient::now() const
 {

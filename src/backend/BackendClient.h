@@ -59,6 +59,9 @@ public:
     ~BackendClient() override;
 
     QUrl baseUrl() const { return m_baseUrl; }
+    // The session storage entry of a backend: one per address, so a session of one server is
+    // never offered to another.
+    static QString sessionStorageKey(const QUrl& baseUrl);
     // `path` relative to the base address, e.g. "functions/v1/focus-live".
     QUrl url(const QString& path) const;
 

@@ -18,97 +18,88 @@ std::optional<qint64> wholeNumber(const QJsonValue& v)
 
 } // namespace
 
-bool JsonRowReader::present(const char* key, bool required)
+template <typename T, typename Convert>
+std::optional<T> JsonRowReader::read(const char* key, bool required, Convert convert)
 {
     const auto v = m_row.value(QLatin1String(key));
-    if (!v.isUndefined() && !v.isNull()) return true;
-    if (required) m_ok = false;
-    return false;
+    if (v.isUndefined() || v.isNull()) {
+        if (required) m_ok = false;
+        return std::nullopt;
+    }
+    std::optional<T> out = convert(v);
+    if (!out) m_ok = false;
+    return out;
 }
+
+namespace {
+
+std::optional<QString> asText(const QJsonValue& v)
+{
+    return v.isString() ? std::optional(v.toString()) : std::nullopt;
+}
+
+std::optional<double> asDouble(const QJsonValue& v)
+{
+    return v.isDouble() ? std::optional(v.toDouble()) : std::nullopt;
+}
+
+std::optional<bool> asBool(const QJsonValue& v)
+{
+    return v.isBool() ? std::optional(v.toBool()) : std::nullopt;
+}
+
+std::optional<QList<qint64>> asIntegers(const QJsonValue& v)
+{
+    if (!v.isArray()) return std::nullopt;
+    QList<qint64> out;
+    for (const auto& item : v.toArray()) {
+        const auto n = wholeNumber(item);
+        if (!n) return std::nullopt;
+        out << *n;
+    }
+    return out;
+}
+
+} // namespace
 
 QString JsonRowReader::requiredText(const char* key)
 {
-    if (!present(key, true)) return {};
-    const auto v = m_row.value(QLatin1String(key));
-    if (!v.isString()) m_ok = false;
-    return v.toString();
+    return read<QString>(key, true, asText).value_or(QString());
 }
 
 std::optional<QString> JsonRowReader::optionalText(const char* key)
 {
-    if (!present(key, false)) return std::nullopt;
-    const auto v = m_row.value(QLatin1String(key));
-    if (!v.isString()) {
-        m_ok = false;
-        return std::nullopt;
-    }
-    return v.toString();
+    return read<QString>(key, false, asText);
 }
 
 double JsonRowReader::requiredDouble(const char* key)
 {
-    if (!present(key, true)) return 0;
-    const auto v = m_row.value(QLatin1String(key));
-    if (!v.isDouble()) m_ok = false;
-    return v.toDouble();
+    return read<double>(key, true, asDouble).value_or(0);
 }
 
 std::optional<double> JsonRowReader::optionalDouble(const char* key)
 {
-    if (!present(key, false)) return std::nullopt;
-    const auto v = m_row.value(QLatin1String(key));
-    if (!v.isDouble()) {
-        m_ok = false;
-        return std::nullopt;
-    }
-    return v.toDouble();
+    return read<double>(key, false, asDouble);
 }
 
 std::optional<qint64> JsonRowReader::optionalInteger(const char* key)
 {
-    if (!present(key, false)) return std::nullopt;
-    const auto n = wholeNumber(m_row.value(QLatin1String(key)));
-    if (!n) m_ok = false;
-    return n;
+    return read<qint64>(key, false, wholeNumber);
 }
 
 bool JsonRowReader::requiredBool(const char* key)
 {
-    if (!present(key, true)) return false;
-    const auto v = m_row.value(QLatin1String(key));
-    if (!v.isBool()) m_ok = false;
-    return v.toBool();
+    return read<bool>(key, true, asBool).value_or(false);
 }
 
 std::optional<bool> JsonRowReader::optionalBool(const char* key)
 {
-    if (!present(key, false)) return std::nullopt;
-    const auto v = m_row.value(QLatin1String(key));
-    if (!v.isBool()) {
-        m_ok = false;
-        return std::nullopt;
-    }
-    return v.toBool();
+    return read<bool>(key, false, asBool);
 }
 
 std::optional<QList<qint64>> JsonRowReader::optionalIntegers(const char* key)
 {
-    if (!present(key, false)) return std::nullopt;
-    const auto v = m_row.value(QLatin1String(key));
-    if (!v.isArray()) {
-        m_ok = false;
-        return std::nullopt;
-    }
-    QList<qint64> out;
-    for (const auto& item : v.toArray()) {
-        const auto n = wholeNumber(item);
-        if (!n) {
-            m_ok = false;
-            return std::nullopt;
-        }
-        out << *n;
-    }
-    return out;
+    return read<QList<qint64>>(key, false, asIntegers);
 }
 
 } // namespace corvel

@@ -28,8 +28,10 @@ public:
     std::optional<QList<qint64>> optionalIntegers(const char* key);
 
 private:
-    // Present and not null; a missing required member fails the row.
-    bool present(const char* key, bool required);
+    // The member read by `convert` (which answers none for the wrong kind); a missing required
+    // member or one of the wrong kind fails the row.
+    template <typename T, typename Convert>
+    std::optional<T> read(const char* key, bool required, Convert convert);
 
     const QJsonObject& m_row;
     bool m_ok = true;

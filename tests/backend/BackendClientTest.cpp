@@ -2,7 +2,7 @@
 #include "core/Clock.h"
 #include "core/UuidText.h"
 
-#include "FakeBackend.h"
+#include "BackendTest.h"
 #include "RunSync.h"
 
 #include <QJsonDocument>
@@ -18,36 +18,9 @@ using corvel::test::runSync;
 
 namespace {
 
-class BackendClientTest : public ::testing::Test {
+class BackendClientTest : public test::BackendTest {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(backend.listen());
-        backend.defineAppTables();
-        userId = backend.addUser(QStringLiteral("me@example.com"), QStringLiteral("pw+1 ok"));
-    }
-
-    std::unique_ptr<BackendClient> makeClient(std::chrono::milliseconds timeout = std::chrono::milliseconds(10'000))
-    {
-        BackendClientOptions options;
-        options.storage = storage;
-        options.clock = &clock;
-        options.timeout = timeout;
-        return std::make_unique<BackendClient>(backend.url(), backend.anonKey(), options);
-    }
-
-    // Puts a session into the storage as an earlier run would have left it.
-    AuthSession storeSession(qint64 lifetimeSeconds)
-    {
-        const auto session = backend.issueSession(userId, lifetimeSeconds);
-        storage->store(QStringLiteral("session ") + backend.url().toString(), session.toStorage());
-        return session;
-    }
-
-    ManualClock clock;
-    FakeBackend backend { &clock };
-    std::shared_ptr<MemoryAuthStorage> storage = std::make_shared<MemoryAuthStorage>();
-    QUuid userId;
+    BackendClientTest() { password = QStringLiteral("pw+1 ok"); }
 };
 
 QJsonObject row(std::initializer_list<QPair<QString, QJsonValue>> fields)
@@ -107,7 +80,7 @@ TEST_F(BackendClientTest, SignIn_WrongPassword_FailsWithTheServiceErrorAndStores
         EXPECT_EQ(e.message(), QStringLiteral("Invalid login credentials"));
     }
     EXPECT_FALSE(client->currentSession());
-    EXPECT_FALSE(storage->retrieve(QStringLiteral("session ") + backend.url().toString()));
+    EXPECT_FALSE(storedSession());
 }
 
 TEST_F(BackendClientTest, Session_ExpiredStoredSession_OneRefreshServesEveryCaller)
@@ -133,7 +106,7 @@ TEST_F(BackendClientTest, Session_ExpiredStoredSession_OneRefreshServesEveryCall
     EXPECT_EQ(backend.requestsTo(QStringLiteral("/rest/v1/")).value(0).header("Authorization"),
               "Bearer " + first.accessToken.toUtf8());
     // The rotated session is what the storage keeps; the old refresh token is spent.
-    EXPECT_EQ(AuthSession::fromStorage(*storage->retrieve(QStringLiteral("session ") + backend.url().toString())), first);
+    EXPECT_EQ(storedSession(), first);
     EXPECT_FALSE(backend.isRefreshTokenValid(stale.refreshToken));
 }
 
@@ -144,7 +117,7 @@ TEST_F(BackendClientTest, Session_RejectedRefresh_EndsTheStoredSession)
     auto client = makeClient();
     EXPECT_THROW(runSync(client->session()), NoSessionError);
     EXPECT_FALSE(client->currentSession());
-    EXPECT_FALSE(storage->retrieve(QStringLiteral("session ") + backend.url().toString()));
+    EXPECT_FALSE(storedSession());
     // Without a session a later call fails at once.
     backend.clearRequests();
     EXPECT_THROW(runSync(client->session()), NoSessionError);
@@ -188,7 +161,7 @@ TEST_F(BackendClientTest, SignOut_GlobalScope_EndsEverySessionOfTheUser)
     EXPECT_EQ(logout.header("Authorization"), "Bearer " + mine.accessToken.toUtf8());
     EXPECT_EQ(backend.sessionCount(userId), 0);
     EXPECT_FALSE(client->currentSession());
-    EXPECT_FALSE(storage->retrieve(QStringLiteral("session ") + backend.url().toString()));
+    EXPECT_FALSE(storedSession());
 }
 
 TEST_F(BackendClientTest, SignOut_ServerFailure_KeepsTheSession)

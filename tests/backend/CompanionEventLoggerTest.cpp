@@ -3,7 +3,7 @@
 #include "core/UserDefaults.h"
 #include "core/UuidText.h"
 
-#include "FakeBackend.h"
+#include "BackendTest.h"
 #include "RunSync.h"
 
 #include <QJsonArray>
@@ -16,30 +16,9 @@ using corvel::test::runSync;
 
 namespace {
 
-class CompanionEventLoggerTest : public ::testing::Test {
+class CompanionEventLoggerTest : public test::BackendTest {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(backend.listen());
-        backend.defineAppTables();
-        userId = backend.addUser(QStringLiteral("me@example.com"), QStringLiteral("secret"));
-    }
-
-    void signIn()
-    {
-        const auto session = backend.issueSession(userId);
-        storage->store(QStringLiteral("session ") + backend.url().toString(), session.toStorage());
-    }
-
-    std::unique_ptr<SupabaseSync> makeSync()
-    {
-        SupabaseSync::Environment env;
-        env.storage = storage;
-        env.clock = &clock;
-        env.defaults = &defaults;
-        return std::make_unique<SupabaseSync>(backend.url(), backend.anonKey(), SupabaseSync::SessionUserIdProvider(),
-                                              SupabaseSync::BlockUploader(), env);
-    }
+    void signIn() { storeSession(); }
 
     QList<test::FakeRequest> inserts() const
     {
@@ -59,12 +38,6 @@ protected:
         e.payload = { { QStringLiteral("date"), QStringLiteral("2025-03-04") }, { QStringLiteral("plan_count"), 3 } };
         return e;
     }
-
-    ManualClock clock;
-    FakeBackend backend { &clock };
-    std::shared_ptr<MemoryAuthStorage> storage = std::make_shared<MemoryAuthStorage>();
-    UserDefaults defaults;
-    QUuid userId;
 };
 
 } // namespace

@@ -9,7 +9,7 @@
 #include "core/UserDefaults.h"
 #include "core/UuidText.h"
 
-#include "FakeBackend.h"
+#include "BackendTest.h"
 #include "RunSync.h"
 
 #include <QJsonArray>
@@ -40,40 +40,11 @@ ActivityBlock block(const char* start, const char* end, const QString& app = QSt
     return b;
 }
 
-class SupabaseSyncTest : public ::testing::Test {
+class SupabaseSyncTest : public test::BackendTest {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(backend.listen());
-        backend.defineAppTables();
-        userId = backend.addUser(QStringLiteral("me@example.com"), QStringLiteral("secret"));
-    }
+    SupabaseSyncTest() { clock.set(utc("2025-03-04T16:00:00.000Z")); }
 
-    SupabaseSync::Environment environment()
-    {
-        SupabaseSync::Environment env;
-        env.storage = storage;
-        env.clock = &clock;
-        env.defaults = &defaults;
-        env.device = device;
-        env.timeout = std::chrono::milliseconds(5'000);
-        env.appVersion = [this] { return appVersion; };
-        return env;
-    }
-
-    std::unique_ptr<SupabaseSync> makeSync(SupabaseSync::SessionUserIdProvider provider = {},
-                                           SupabaseSync::BlockUploader uploader = {})
-    {
-        return std::make_unique<SupabaseSync>(backend.url(), backend.anonKey(), std::move(provider), std::move(uploader),
-                                              environment());
-    }
-
-    AuthSession storeSession(qint64 lifetimeSeconds = 3600)
-    {
-        const auto session = backend.issueSession(userId, lifetimeSeconds);
-        storage->store(QStringLiteral("session ") + backend.url().toString(), session.toStorage());
-        return session;
-    }
+    SupabaseSync::Environment environment() { return syncEnvironment(); }
 
     QJsonObject serverRow(const QUuid& id)
     {
@@ -81,15 +52,6 @@ protected:
             if (QUuid(r.toObject().value(QStringLiteral("id")).toString()) == id) return r.toObject();
         return {};
     }
-
-    ManualClock clock { utc("2025-03-04T16:00:00.000Z") };
-    FakeBackend backend { &clock };
-    std::shared_ptr<MemoryAuthStorage> storage = std::make_shared<MemoryAuthStorage>();
-    UserDefaults defaults;
-    DeviceIdentity device { QStringLiteral("mac-0123456789abcdef"), QStringLiteral("작업용 맥"),
-                            QStringLiteral("Corvel Book 14") };
-    std::optional<QString> appVersion = QStringLiteral("1.4.2");
-    QUuid userId;
 };
 
 } // namespace

@@ -1,0 +1,84 @@
+#pragma once
+
+#include "backend/BackendClient.h"
+#include "backend/SupabaseSync.h"
+#include "core/Clock.h"
+#include "core/UserDefaults.h"
+
+#include "FakeBackend.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace corvel::test {
+
+// A fixture for code that talks to the backend: a running fake backend with the app's tables
+// and one user, a manual clock both sides share, an in-memory session storage and defaults.
+//
+//   TEST_F(MyRepositoryTest, …) { storeSession(); auto sync = makeSync(); … backend.requests() … }
+class BackendTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(backend.listen());
+        backend.defineAppTables();
+        userId = backend.addUser(email, password);
+    }
+
+    // A sign-in left by an earlier run; a negative lifetime gives an expired access token.
+    AuthSession storeSession(qint64 lifetimeSeconds = 3600)
+    {
+        const auto session = backend.issueSession(userId, lifetimeSeconds);
+        storage->store(BackendClient::sessionStorageKey(backend.url()), session.toStorage());
+        return session;
+    }
+
+    std::optional<AuthSession> storedSession()
+    {
+        const auto bytes = storage->retrieve(BackendClient::sessionStorageKey(backend.url()));
+        return bytes ? AuthSession::fromStorage(*bytes) : std::nullopt;
+    }
+
+    SupabaseSync::Environment syncEnvironment()
+    {
+        SupabaseSync::Environment env;
+        env.storage = storage;
+        env.clock = &clock;
+        env.defaults = &defaults;
+        env.device = device;
+        env.timeout = std::chrono::milliseconds(5'000);
+        env.appVersion = [this] { return appVersion; };
+        return env;
+    }
+
+    // The owner over the fake backend, in its normal configuration unless a provider is given.
+    std::unique_ptr<SupabaseSync> makeSync(SupabaseSync::SessionUserIdProvider provider = {},
+                                           SupabaseSync::BlockUploader uploader = {})
+    {
+        return std::make_unique<SupabaseSync>(backend.url(), backend.anonKey(), std::move(provider),
+                                              std::move(uploader), syncEnvironment());
+    }
+
+    std::unique_ptr<BackendClient> makeClient(std::chrono::milliseconds timeout = std::chrono::milliseconds(5'000))
+    {
+        BackendClientOptions options;
+        options.storage = storage;
+        options.clock = &clock;
+        options.timeout = timeout;
+        return std::make_unique<BackendClient>(backend.url(), backend.anonKey(), options);
+    }
+
+    ManualClock clock;
+    FakeBackend backend { &clock };
+    std::shared_ptr<MemoryAuthStorage> storage = std::make_shared<MemoryAuthStorage>();
+    UserDefaults defaults;
+    DeviceIdentity device { QStringLiteral("mac-0123456789abcdef"), QStringLiteral("작업용 맥"),
+                            QStringLiteral("Corvel Book 14") };
+    std::optional<QString> appVersion = QStringLiteral("1.4.2");
+    QString email = QStringLiteral("me@example.com");
+    QString password = QStringLiteral("secret");
+    QUuid userId;
+};
+
+} // namespace corvel::test
