@@ -1,0 +1,75 @@
+#pragma once
+
+#include "ai/AIAccountSnapshot.h"
+#include "ai/AIError.h"
+#include "ai/ServerFunctionClient.h"
+#include "ai/StrictJsonReader.h"
+#include "backend/BackendError.h"
+
+#include <QCoroTask>
+#include <QJsonObject>
+
+#include <optional>
+
+namespace corvel {
+
+// What one caller of "ai-account" accepts as success and how it words a refusal. The request
+// itself is the same for every caller.
+struct AIAccountCall {
+    enum class Acceptance { AnySuccess, Exactly200 };
+
+    Acceptance acceptance = Acceptance::AnySuccess;
+    // Thrown on a refusal; none throws BadServerResponseError.
+    std::optional<AIError> refusal;
+
+    bool accepts(const ServerFunctionReply& reply) const;
+    [[noreturn]] void refuse() const;
+
+    // The callers of the program.
+    static AIAccountCall connectionsView();
+    static AIAccountCall sidebar();
+    static AIAccountCall setupGate();
+    static AIAccountCall statusMonitor();
+    static AIAccountCall registerMac();
+};
+
+// The "ai-account" function: list, select, model and the commands. Every request goes through
+// post(); a reply body that does not read throws DecodingError.
+class AIAccountClient {
+public:
+    static inline const QString functionName = QStringLiteral("ai-account");
+
+    AIAccountClient(ServerFunctionClient server, AIAccountCall call);
+
+    const AIAccountCall& call() const { return m_call; }
+
+    // The reply body, unchanged and possibly empty, once the caller's rule accepts the status;
+    // the refusal never reads the body.
+    QCoro::Task<QByteArray> post(QJsonObject body) const;
+
+    // {"action": "list"}
+    static QJsonObject listRequestBody();
+
+    QCoro::Task<AIAccountSnapshot> list() const;
+    QCoro::Task<void> select(QString connectionId) const;
+    // An empty model id chooses the default model and is sent as null.
+    QCoro::Task<void> setModel(QString connectionId, QString model) const;
+    QCoro::Task<AICommandResponse> startCommand(QJsonObject body) const;
+    QCoro::Task<AICommandResult> pollCommand(QString commandId) const;
+
+private:
+    ServerFunctionClient m_server;
+    AIAccountCall m_call;
+};
+
+// Reads a reply body as one record with its strict fromJson; throws DecodingError otherwise.
+template <typename T>
+T decodeReply(const QByteArray& body)
+{
+    if (const auto object = parseJsonObject(body)) {
+        if (auto value = T::fromJson(*object)) return std::move(*value);
+    }
+    throw DecodingError();
+}
+
+} // namespace corvel

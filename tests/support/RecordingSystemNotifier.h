@@ -1,0 +1,17 @@
+#pragma once
+
+#include "platform/SystemNotifier.h"
+
+#include <QList>
+
+namespace corvel::test {
+
+// Keeps every alert instead of showing it.
+class RecordingSystemNotifier final : public SystemNotifier {
+public:
+    void post(const SystemNotification& notification) override { posted.append(notification); }
+
+    QList<SystemNotification> posted;
+};
+
+} // namespace corvel::test
