@@ -1,0 +1,95 @@
+#include "platform/FreedesktopNotifier.h"
+
+#include "RunSync.h"
+
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QObject>
+#include <QProcess>
+#include <QVariantMap>
+
+#include <gtest/gtest.h>
+
+using namespace corvel;
+
+namespace {
+
+struct NotifyCall {
+    QString appName;
+    uint replacesId = 0;
+    QString summary;
+    QString body;
+    QVariantMap hints;
+    int expireTimeout = 0;
+};
+
+// Stands in for the desktop's notification server on a private bus.
+class NotificationServer : public QObject {
+    Q_OBJECT
+    Q_CLASSINFO("D-Bus Interface", "org.freedesktop.Notifications")
+public:
+    QList<NotifyCall> calls;
+
+public Q_SLOTS:
+    uint Notify(const QString& appName, uint replacesId, const QString& /*appIcon*/, const QString& summary,
+                const QString& body, const QStringList& /*actions*/, const QVariantMap& hints, int expireTimeout)
+    {
+        calls.append({appName, replacesId, summary, body, hints, expireTimeout});
+        return static_cast<uint>(calls.size());
+    }
+};
+
+// A dbus-daemon of the test's own, so the test needs no desktop session.
+class PrivateBus {
+public:
+    PrivateBus()
+    {
+        daemon.start(QStringLiteral("dbus-daemon"),
+                     {QStringLiteral("--session"), QStringLiteral("--nofork"), QStringLiteral("--print-address")});
+        if (daemon.waitForStarted(5000) && daemon.waitForReadyRead(5000))
+            address = QString::fromUtf8(daemon.readLine()).trimmed();
+    }
+    ~PrivateBus()
+    {
+        daemon.kill();
+        daemon.waitForFinished(5000);
+    }
+
+    QProcess daemon;
+    QString address;
+};
+
+} // namespace
+
+TEST(FreedesktopNotifier, Post_CallsNotifyWithTitleBodyAndSoundAsANewAlert)
+{
+    PrivateBus bus;
+    if (bus.address.isEmpty()) GTEST_SKIP() << "dbus-daemon is not available";
+
+    QDBusConnection serverBus = QDBusConnection::connectToBus(bus.address, QStringLiteral("server"));
+    QDBusConnection clientBus = QDBusConnection::connectToBus(bus.address, QStringLiteral("client"));
+    ASSERT_TRUE(serverBus.isConnected() && clientBus.isConnected());
+    NotificationServer server;
+    ASSERT_TRUE(serverBus.registerObject(QStringLiteral("/org/freedesktop/Notifications"), &server,
+                                         QDBusConnection::ExportAllSlots));
+    ASSERT_TRUE(serverBus.registerService(QStringLiteral("org.freedesktop.Notifications")));
+
+    FreedesktopNotifier notifier(clientBus);
+    notifier.post({QStringLiteral("focus.ai.offline.1"), QStringLiteral("AI가 멈춰 있어요"),
+                   QStringLiteral("본문"), true});
+    notifier.post({QStringLiteral("focus.ai.offline.2"), QStringLiteral("두 번째"), QStringLiteral("조용히"), false});
+
+    ASSERT_TRUE(test::waitUntil([&] { return server.calls.size() == 2; }));
+    EXPECT_EQ(server.calls[0].appName, QStringLiteral("CorvelFocus"));
+    EXPECT_EQ(server.calls[0].replacesId, 0u);
+    EXPECT_EQ(server.calls[0].summary, QStringLiteral("AI가 멈춰 있어요"));
+    EXPECT_EQ(server.calls[0].body, QStringLiteral("본문"));
+    EXPECT_TRUE(server.calls[0].hints.contains(QStringLiteral("sound-name")));
+    EXPECT_EQ(server.calls[0].expireTimeout, -1);
+    EXPECT_FALSE(server.calls[1].hints.contains(QStringLiteral("sound-name")));
+
+    QDBusConnection::disconnectFromBus(QStringLiteral("server"));
+    QDBusConnection::disconnectFromBus(QStringLiteral("client"));
+}
+
+#include "FreedesktopNotifierTest.moc"
