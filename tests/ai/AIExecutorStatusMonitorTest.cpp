@@ -1,7 +1,7 @@
 #include "ai/AIExecutorStatusMonitor.h"
 #include "ai/StrictJsonReader.h"
 
-#include "RecordingSystemNotifier.h"
+#include "FakeSystemNotifier.h"
 
 #include <QNetworkAccessManager>
 
@@ -43,7 +43,7 @@ protected:
     QNetworkAccessManager network;
     ManualClock clock;
     UserDefaults defaults;
-    test::RecordingSystemNotifier notifier;
+    test::FakeSystemNotifier notifier;
     AIExecutorStatusMonitor monitor;
 };
 

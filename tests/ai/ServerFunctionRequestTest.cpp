@@ -7,7 +7,7 @@
 #include "core/UuidText.h"
 
 #include "FakeBackend.h"
-#include "RecordingSystemNotifier.h"
+#include "FakeSystemNotifier.h"
 #include "RunSync.h"
 
 #include <QJsonArray>
@@ -321,7 +321,7 @@ TEST_F(ServerFunctionTest, Monitor_AppliesAny2xxReadableReplyAndIgnoresTheRest)
 {
     ManualClock clock(QDateTime::currentDateTimeUtc());
     UserDefaults defaults;
-    test::RecordingSystemNotifier notifier;
+    test::FakeSystemNotifier notifier;
     AIExecutorStatusMonitor monitor(server(), defaults, &notifier, clock);
 
     answer(AIAccountClient::functionName, FakeResponse::json(202, listReply(QStringLiteral("connected"), clock.now())));

@@ -7,7 +7,7 @@
 namespace corvel::test {
 
 // Keeps every alert instead of showing it.
-class RecordingSystemNotifier final : public SystemNotifier {
+class FakeSystemNotifier final : public SystemNotifier {
 public:
     void post(const SystemNotification& notification) override { posted.append(notification); }
 
