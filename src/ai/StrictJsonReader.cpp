@@ -4,11 +4,15 @@
 
 namespace corvel {
 
-std::optional<QJsonValue> StrictJsonReader::member(QLatin1StringView key, bool required)
+std::optional<QJsonValue> StrictJsonReader::member(QLatin1StringView key, QJsonValue::Type type, bool required)
 {
     const QJsonValue v = m_object.value(key);
     if (v.isUndefined() || v.isNull()) {
         if (required) m_ok = false;
+        return std::nullopt;
+    }
+    if (v.type() != type) {
+        m_ok = false;
         return std::nullopt;
     }
     return v;
@@ -16,87 +20,57 @@ std::optional<QJsonValue> StrictJsonReader::member(QLatin1StringView key, bool r
 
 QString StrictJsonReader::text(QLatin1StringView key)
 {
-    member(key, true);
-    return optionalText(key).value_or(QString{});
+    return member(key, QJsonValue::String, true).value_or(QJsonValue()).toString();
 }
 
 std::optional<QString> StrictJsonReader::optionalText(QLatin1StringView key)
 {
-    const auto v = member(key, false);
-    if (!v) return std::nullopt;
-    if (!v->isString()) {
-        m_ok = false;
-        return std::nullopt;
-    }
-    return v->toString();
+    const auto v = member(key, QJsonValue::String, false);
+    return v ? std::optional(v->toString()) : std::nullopt;
 }
 
 bool StrictJsonReader::boolean(QLatin1StringView key)
 {
-    member(key, true);
-    return optionalBoolean(key).value_or(false);
+    return member(key, QJsonValue::Bool, true).value_or(QJsonValue()).toBool();
 }
 
 std::optional<bool> StrictJsonReader::optionalBoolean(QLatin1StringView key)
 {
-    const auto v = member(key, false);
-    if (!v) return std::nullopt;
-    if (!v->isBool()) {
-        m_ok = false;
-        return std::nullopt;
-    }
-    return v->toBool();
+    const auto v = member(key, QJsonValue::Bool, false);
+    return v ? std::optional(v->toBool()) : std::nullopt;
 }
 
 double StrictJsonReader::number(QLatin1StringView key)
 {
-    member(key, true);
-    return optionalNumber(key).value_or(0.0);
+    return member(key, QJsonValue::Double, true).value_or(QJsonValue()).toDouble();
 }
 
 std::optional<double> StrictJsonReader::optionalNumber(QLatin1StringView key)
 {
-    const auto v = member(key, false);
-    if (!v) return std::nullopt;
-    if (!v->isDouble()) {
-        m_ok = false;
-        return std::nullopt;
-    }
-    return v->toDouble();
+    const auto v = member(key, QJsonValue::Double, false);
+    return v ? std::optional(v->toDouble()) : std::nullopt;
 }
 
 QJsonObject StrictJsonReader::object(QLatin1StringView key)
 {
-    member(key, true);
-    return optionalObject(key).value_or(QJsonObject{});
+    return member(key, QJsonValue::Object, true).value_or(QJsonValue()).toObject();
 }
 
 std::optional<QJsonObject> StrictJsonReader::optionalObject(QLatin1StringView key)
 {
-    const auto v = member(key, false);
-    if (!v) return std::nullopt;
-    if (!v->isObject()) {
-        m_ok = false;
-        return std::nullopt;
-    }
-    return v->toObject();
+    const auto v = member(key, QJsonValue::Object, false);
+    return v ? std::optional(v->toObject()) : std::nullopt;
 }
 
 QJsonArray StrictJsonReader::array(QLatin1StringView key)
 {
-    member(key, true);
-    return optionalArray(key).value_or(QJsonArray{});
+    return member(key, QJsonValue::Array, true).value_or(QJsonValue()).toArray();
 }
 
 std::optional<QJsonArray> StrictJsonReader::optionalArray(QLatin1StringView key)
 {
-    const auto v = member(key, false);
-    if (!v) return std::nullopt;
-    if (!v->isArray()) {
-        m_ok = false;
-        return std::nullopt;
-    }
-    return v->toArray();
+    const auto v = member(key, QJsonValue::Array, false);
+    return v ? std::optional(v->toArray()) : std::nullopt;
 }
 
 std::optional<QJsonObject> parseJsonObject(const QByteArray& body)

@@ -31,8 +31,9 @@ public:
     std::optional<QJsonArray> optionalArray(QLatin1StringView key);
 
 private:
-    // The member when present and not null; marks the read failed when required and missing.
-    std::optional<QJsonValue> member(QLatin1StringView key, bool required);
+    // The member when present, not null and of `type`; a wrong type marks the read failed, and
+    // so does a missing or null member that is required.
+    std::optional<QJsonValue> member(QLatin1StringView key, QJsonValue::Type type, bool required);
 
     QJsonObject m_object;
     bool m_ok = true;
