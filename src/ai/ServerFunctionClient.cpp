@@ -1,6 +1,7 @@
 #include "ai/ServerFunctionClient.h"
 
 #include "ai/StrictJsonReader.h"
+#include "backend/BackendClient.h"
 #include "backend/BackendError.h"
 
 #include <QCoroNetworkReply>
@@ -23,7 +24,7 @@ ServerFunctionClient::ServerFunctionClient(QUrl baseURL, AccessTokenProvider acc
                                            QNetworkAccessManager* session)
     : m_baseURL(std::move(baseURL))
     , m_accessToken(std::move(accessToken))
-    , m_session(session)
+    , m_session(session ? session : &networkAccessManager())
 {
 }
 
@@ -68,7 +69,9 @@ QCoro::Task<ServerFunctionReply> ServerFunctionClient::post(QString function,
     if (status.isValid()) {
         answer.statusCode = status.toInt();
     } else if (reply->error() != QNetworkReply::NoError) {
-        throw NetworkError(reply->error());
+        // Nothing but the transfer time-out cancels our replies.
+        throw NetworkError(reply->error() == QNetworkReply::OperationCanceledError ? QNetworkReply::TimeoutError
+                                                                                    : reply->error());
     }
     answer.body = reply->readAll();
     co_return answer;

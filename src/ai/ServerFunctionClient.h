@@ -33,13 +33,15 @@ struct ServerFunctionReply {
 // provider and the network session.
 class ServerFunctionClient {
 public:
-    ServerFunctionClient(QUrl baseURL, AccessTokenProvider accessToken, QNetworkAccessManager* session);
+    // No session: the main thread's shared network access manager.
+    ServerFunctionClient(QUrl baseURL, AccessTokenProvider accessToken, QNetworkAccessManager* session = nullptr);
 
     QUrl baseURL() const { return m_baseURL; }
     QUrl address(const QString& function) const;
 
     // Awaits a fresh token (its failure passes on and nothing is sent), sends and answers the
-    // status and body whatever the status. A transport failure or time-out throws.
+    // status and body whatever the status. A transport failure throws NetworkError (a time-out
+    // as TimeoutError).
     QCoro::Task<ServerFunctionReply> post(QString function, std::optional<QByteArray> jsonBody) const;
     QCoro::Task<ServerFunctionReply> post(QString function, QJsonObject body) const;
 
