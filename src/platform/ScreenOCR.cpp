@@ -82,7 +82,33 @@ std::optional<QString> ScreenOCR::captureAndRecognize(const FrontmostApp& app, s
 
 std::optional<QString> ScreenOCR::recognizeText(const QImage& image, int maxLines, int maxCharacters) const
 {
-    return assembleLines(m_recognizer.recognize(image), maxLines, maxCharacters);
+    return assembleLines(m_recognizer.recognize(image, linePlan(maxLines, maxCharacters)), maxLines, maxCharacters);
+}
+
+LinePlan ScreenOCR::linePlan(int maxLines, int maxCharacters)
+{
+    LinePlan plan;
+    // The order in which assembleLines takes lines, so the lines read are the ones it keeps.
+    plan.order = [](const QList<QRectF>& boxes) {
+        QList<qsizetype> order;
+        for (qsizetype i = 0; i < boxes.size(); ++i)
+            if (!(boxes[i].right() < 0.25)) order << i;
+        std::stable_sort(order.begin(), order.end(),
+                         [&](qsizetype a, qsizetype b) { return boxes[a].top() < boxes[b].top(); });
+        return order;
+    };
+    plan.enough = [maxLines, maxCharacters](const QList<RecognizedLine>& read) {
+        qsizetype kept = 0;
+        qsizetype characters = 0;
+        for (const auto& line : read) {
+            const qsizetype count = graphemeCount(line.text.trimmed());
+            if (count < 2) continue;
+            characters += count + (kept > 0 ? 1 : 0);
+            ++kept;
+        }
+        return kept >= maxLines || characters >= maxCharacters;
+    };
+    return plan;
 }
 
 std::optional<QString> ScreenOCR::assembleLines(QList<RecognizedLine> lines, int maxLines, int maxCharacters)

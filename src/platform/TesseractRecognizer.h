@@ -21,7 +21,8 @@ public:
     explicit TesseractRecognizer(QString languages = QStringLiteral("kor+eng"), QString dataPath = {});
     ~TesseractRecognizer() override;
 
-    QList<RecognizedLine> recognize(const QImage& image) override;
+    using TextRecognizer::recognize;
+    QList<RecognizedLine> recognize(const QImage& image, const LinePlan& plan) override;
 
 private:
     void load();

@@ -5,6 +5,8 @@
 #include <QRectF>
 #include <QString>
 
+#include <functional>
+
 namespace corvel {
 
 // One recognised line; box in image fractions, origin at the top left.
@@ -15,14 +17,29 @@ struct RecognizedLine {
     bool operator==(const RecognizedLine&) const = default;
 };
 
+// Which of the lines of a page the caller will keep, and when it has enough. Reading is the
+// costly part, so a recognizer may leave unread what the caller would drop; it returns at least
+// every line the plan takes before it says enough.
+struct LinePlan {
+    // The indices of the boxes to read, in reading order; all of them, as found, when empty.
+    std::function<QList<qsizetype>(const QList<QRectF>& boxes)> order;
+    // Asked after each line read; true ends the reading.
+    std::function<bool(const QList<RecognizedLine>& read)> enough;
+};
+
 // Recognises Korean and English text in an image. Synchronous and slow: run it off the main
 // thread. Throws corvel::Error when recognition cannot run.
 class TextRecognizer {
 public:
     virtual ~TextRecognizer() = default;
-    virtual QList<RecognizedLine> recognize(const QImage& image) = 0;
+    virtual QList<RecognizedLine> recognize(const QImage& image, const LinePlan& plan) = 0;
+    QList<RecognizedLine> recognize(const QImage& image) { return recognize(image, LinePlan{}); }
 
     static TextRecognizer& system();
+
+protected:
+    // The plan's reading order for `boxes` (all, in order, without a plan).
+    static QList<qsizetype> readingOrder(const LinePlan& plan, const QList<QRectF>& boxes);
 };
 
 } // namespace corvel

@@ -165,3 +165,25 @@ TEST(ScreenOCRCapture, AlwaysExcluded_TenApplications)
     for (const char* id : {"org.gnome.Settings", "org.gnome.seahorse.Application", "bitwarden", "org.keepassxc.KeePassXC"})
         EXPECT_TRUE(ids.contains(QString::fromLatin1(id))) << id;
 }
+
+TEST(ScreenOCRLines, ReadingStopsOnceTheCapsAreMet_SameTextAsReadingAll)
+{
+    test::FakeScreenCapture unused;
+    test::FakeTextRecognizer recognizer;
+    ScreenOCR ocr(unused, recognizer);
+    const QImage image(8, 8, QImage::Format_RGB32);
+
+    // Bottom-up on the page, a one-character line among them and a narrow one at the left.
+    for (int i = 70; i >= 0; --i) recognizer.lines << line(QStringLiteral("줄 %1").arg(i), 0.01 * i);
+    recognizer.lines << line(QStringLiteral("x"), 0.005) << line(QStringLiteral("왼쪽 메뉴"), 0.001, 0.0, 0.2);
+    const auto all = ScreenOCR::assembleLines(recognizer.lines, 60, 3000);
+    EXPECT_EQ(ocr.recognizeText(image, 60, 3000), all);
+    EXPECT_EQ(recognizer.linesRead, 61) << "60 kept lines and the dropped one-character line";
+
+    // The character cap stops the reading as well.
+    recognizer.linesRead = 0;
+    const QString half(1500, QLatin1Char('a'));
+    recognizer.lines = {line(half, 0.1), line(half, 0.2), line(QStringLiteral("never read"), 0.3)};
+    EXPECT_EQ(ocr.recognizeText(image, 60, 3000)->size(), 3000);
+    EXPECT_EQ(recognizer.linesRead, 2);
+}

@@ -52,7 +52,7 @@ TEST(TesseractRecognizer, KoreanAndEnglishLines_ReadTopToBottom)
     EXPECT_TRUE(squeezed(lines[0]).contains(QStringLiteral("회의안건"))) << lines[0].toStdString();
     EXPECT_TRUE(lines[1].contains(QStringLiteral("Quarterly"))) << lines[1].toStdString();
     EXPECT_TRUE(lines[1].contains(QStringLiteral("report"))) << lines[1].toStdString();
-    EXPECT_TRUE(squeezed(lines[2]).contains(QStringLiteral("일정확인"))) << lines[2].toStdString();
+    EXPECT_TRUE(squeezed(lines[2]).contains(QStringLiteral("일정확인"))) << text->toStdString();
 }
 
 TEST(TesseractRecognizer, BlankImage_NoText)
@@ -68,4 +68,21 @@ TEST(TesseractRecognizer, MissingModels_Throw)
 {
     TesseractRecognizer recognizer(QStringLiteral("kor+eng"), QStringLiteral("/nonexistent/tessdata"));
     EXPECT_THROW(recognizer.recognize(renderLines({QStringLiteral("text")})), Error);
+}
+
+TEST(TesseractRecognizer, PlanWithCaps_ReadsOnlyTheTopOfThePageWithTheSameText)
+{
+    TesseractRecognizer recognizer;
+    test::FakeScreenCapture unused;
+    ScreenOCR ocr(unused, recognizer);
+    QStringList page;
+    for (int i = 1; i <= 10; ++i) page << QStringLiteral("Line number %1 of the weekly notes").arg(i);
+    const QImage image = renderLines(page);
+
+    const auto everything = recognizer.recognize(image);
+    const auto band = recognizer.recognize(image, ScreenOCR::linePlan(3, 3000));
+    EXPECT_GE(everything.size(), 10);
+    EXPECT_LT(band.size(), everything.size()) << "lines below the band were not read";
+    EXPECT_EQ(ScreenOCR::assembleLines(band, 3, 3000), ScreenOCR::assembleLines(everything, 3, 3000));
+    EXPECT_TRUE(ocr.recognizeText(image, 3, 3000)->contains(QStringLiteral("number 3")));
 }

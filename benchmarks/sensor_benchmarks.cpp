@@ -1,0 +1,140 @@
+// One sampling tick's window reads (active window, application, title, frame, idle seconds)
+// against a real X server, and text recognition of a dense full-HD screen.
+#include "platform/DesktopEntryIndex.h"
+#include "platform/ScreenOCR.h"
+#include "platform/TesseractRecognizer.h"
+#include "platform/X11ActiveWindowReader.h"
+#include "platform/X11Connection.h"
+#include "platform/X11InputIdleSource.h"
+
+#include <QFont>
+#include <QGuiApplication>
+#include <QImage>
+#include <QPainter>
+#include <QRandomGenerator>
+
+#include <benchmark/benchmark.h>
+#include <xcb/xcb.h>
+
+#include <unistd.h>
+
+using namespace corvel;
+
+namespace {
+
+// A titled window made active the way a window manager would.
+struct ActiveTestWindow {
+    xcb_connection_t* c = xcb_connect(nullptr, nullptr);
+    xcb_window_t window = 0;
+
+    xcb_atom_t atom(const char* name)
+    {
+        auto* r = xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, uint16_t(strlen(name)), name), nullptr);
+        const xcb_atom_t a = r ? r->atom : xcb_atom_t(XCB_ATOM_NONE);
+        free(r);
+        return a;
+    }
+
+    ActiveTestWindow()
+    {
+        xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
+        window = xcb_generate_id(c);
+        xcb_create_window(c, XCB_COPY_FROM_PARENT, window, screen->root, 100, 100, 1280, 800, 0,
+                          XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual, 0, nullptr);
+        const QByteArray title = QStringLiteral("주간 보고서.md — Visual Editor").toUtf8();
+        xcb_change_property(c, XCB_PROP_MODE_REPLACE, window, atom("_NET_WM_NAME"), atom("UTF8_STRING"), 8,
+                            uint32_t(title.size()), title.constData());
+        xcb_change_property(c, XCB_PROP_MODE_REPLACE, window, XCB_ATOM_WM_CLASS, XCB_ATOM_STRING, 8, 25,
+                            "gnome-terminal\0Gnome-terminal\0");
+        const uint32_t pid = uint32_t(::getpid());
+        xcb_change_property(c, XCB_PROP_MODE_REPLACE, window, atom("_NET_WM_PID"), XCB_ATOM_CARDINAL, 32, 1, &pid);
+        xcb_map_window(c, window);
+        xcb_change_property(c, XCB_PROP_MODE_REPLACE, screen->root, atom("_NET_ACTIVE_WINDOW"), XCB_ATOM_WINDOW, 32, 1,
+                            &window);
+        free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
+    }
+    ~ActiveTestWindow() { xcb_disconnect(c); }
+};
+
+void BM_ActiveWindowTitleFrameIdle(benchmark::State& state)
+{
+    if (sessionDisplayServer() != DisplayServer::X11) {
+        state.SkipWithError("needs an X server (run under Xvfb)");
+        return;
+    }
+    ActiveTestWindow window;
+    X11ActiveWindowReader reader; // the session's connection and the installed applications
+    X11InputIdleSource idle;
+    for (auto _ : state) {
+        const auto app = reader.readCurrent();
+        const auto focused = reader.readFocusedWindow(app ? app->pid : 0);
+        const auto seconds = idle.secondsSinceLastInput();
+        benchmark::DoNotOptimize(focused);
+        benchmark::DoNotOptimize(seconds);
+        if (!app || !focused.frame) state.SkipWithError("the window was not read");
+    }
+}
+BENCHMARK(BM_ActiveWindowTitleFrameIdle)->Unit(benchmark::kMicrosecond);
+
+// A full-HD screen packed with text: an editor, a side panel and a chat column.
+QImage denseScreen()
+{
+    static const QStringList words{
+        "회의록", "프로젝트", "일정", "검토", "배포", "릴리스", "문서", "코드", "리뷰", "테스트", "함수", "오류", "사용자",
+        "설정", "업데이트", "const", "return", "QString", "struct", "include", "namespace", "build", "merge",
+        "commit", "issue", "report", "budget", "design", "review", "meeting",
+    };
+    QRandomGenerator random(7);
+    QImage image(1920, 1080, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    QFont font(QStringLiteral("Noto Sans CJK KR"));
+    font.setPixelSize(15);
+    painter.setFont(font);
+    painter.setPen(QColor(0x20, 0x20, 0x20));
+    const int columns[][2] = {{20, 300}, {340, 1000}, {1380, 520}};
+    for (const auto& [x, width] : columns) {
+        for (int y = 30; y < 1070; y += 24) {
+            QString line;
+            while (painter.fontMetrics().horizontalAdvance(line) < width - 60)
+                line += words[int(random.bounded(qsizetype(words.size())))] + QLatin1Char(' ');
+            painter.drawText(x, y, line.trimmed());
+        }
+    }
+    return image;
+}
+
+// The screen-text path as a tick runs it (60 lines, 3,000 characters), and the whole page read
+// for comparison.
+void BM_ScreenTextDense1080p(benchmark::State& state, const char* languages, bool wholePage)
+{
+    const QImage image = denseScreen();
+    TesseractRecognizer recognizer{QString::fromLatin1(languages)};
+    ScreenOCR ocr(ScreenCapture::system(), recognizer);
+    recognizer.recognize(QImage(64, 64, QImage::Format_RGB32)); // load the models outside the timing
+    qsizetype characters = 0;
+    for (auto _ : state) {
+        if (wholePage)
+            characters = recognizer.recognize(image).size();
+        else
+            characters = ocr.recognizeText(image, ocr.maxLines(), ocr.maxCharacters()).value_or(QString()).size();
+    }
+    state.counters[wholePage ? "lines" : "characters"] = double(characters);
+}
+BENCHMARK_CAPTURE(BM_ScreenTextDense1080p, kor_eng, "kor+eng", false)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK_CAPTURE(BM_ScreenTextDense1080p, kor, "kor", false)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK_CAPTURE(BM_ScreenTextDense1080p, kor_eng_whole_page, "kor+eng", true)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(2);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("DISPLAY")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
