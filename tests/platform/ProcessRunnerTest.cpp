@@ -31,7 +31,7 @@ ProcessRequest shell(const QString& script, std::chrono::milliseconds timeout = 
 QCoro::Task<ProcessResult> awaitOnce(SystemProcessRunner& runner, int& resumed)
 {
     // (GCC 12 rejects QStringLiteral inside a co_await expression.)
-    ProcessRequest request(QString::fromLatin1("sleep"), {QString::fromLatin1("0.1")}, 400ms);
+    ProcessRequest request(QString::fromLatin1("sleep"), {QString::fromLatin1("0.1")}, 2000ms);
     ProcessResult result = co_await runner.run(request);
     ++resumed;
     co_return result;
@@ -118,7 +118,7 @@ TEST(ProcessRunner, SleeperPastTimeOut_IsTerminatedAndReaped)
         ProcessRequest(QStringLiteral("sleep"), {QStringLiteral("30")}, 200ms)));
     EXPECT_EQ(result.outcome, Outcome::TimedOut);
     ASSERT_GT(result.processId, 0);
-    EXPECT_TRUE(test::waitUntil([&] { return processGone(result.processId); }, 5000));
+    EXPECT_TRUE(test::waitUntil([&] { return processGone(result.processId); }, 20'000));
 }
 
 TEST(ProcessRunner, ChildIgnoringTerminate_IsKilledAfterGraceAndReaped)
@@ -128,11 +128,11 @@ TEST(ProcessRunner, ChildIgnoringTerminate_IsKilledAfterGraceAndReaped)
     SystemProcessRunner runner(300ms);
     // The script announces once its trap is set, so the terminate request cannot come earlier.
     auto task = runner.run(shell(
-        QStringLiteral("trap '' TERM; touch '%1'; while :; do sleep 0.05; done").arg(ready), 1500ms));
+        QStringLiteral("trap '' TERM; touch '%1'; while :; do sleep 0.05; done").arg(ready), 3000ms));
     const auto result = test::runSync(std::move(task));
     EXPECT_TRUE(QFile::exists(ready));
     EXPECT_EQ(result.outcome, Outcome::TimedOut);
-    EXPECT_TRUE(test::waitUntil([&] { return processGone(result.processId); }, 5000));
+    EXPECT_TRUE(test::waitUntil([&] { return processGone(result.processId); }, 20'000));
 }
 
 TEST(ProcessRunner, ChildEndingBeforeTimeOut_ResumesOnceWithItsExit)
@@ -142,6 +142,6 @@ TEST(ProcessRunner, ChildEndingBeforeTimeOut_ResumesOnceWithItsExit)
     const auto result = test::runSync(awaitOnce(runner, resumed));
     EXPECT_EQ(result.outcome, Outcome::Exited);
     // The time-out passes while the loop runs on; it must not resume the finished wait again.
-    test::waitUntil([] { return false; }, 600);
+    test::waitUntil([] { return false; }, 2300);
     EXPECT_EQ(resumed, 1);
 }

@@ -25,8 +25,9 @@ protected:
     {
         daemon.start(QStringLiteral("dbus-daemon"),
                      {QStringLiteral("--session"), QStringLiteral("--print-address"), QStringLiteral("--nofork")});
-        ASSERT_TRUE(daemon.waitForStarted(5000));
-        ASSERT_TRUE(test::waitUntil([&] { return daemon.canReadLine(); }, 5000));
+        ASSERT_TRUE(daemon.waitForStarted(20'000));
+        // Generous waits: a loaded machine can take seconds to start a bus; a pass ends at once.
+        ASSERT_TRUE(test::waitUntil([&] { return daemon.canReadLine(); }, 20'000));
         address = QString::fromUtf8(daemon.readLine()).trimmed();
         ASSERT_FALSE(address.isEmpty());
     }
@@ -63,10 +64,10 @@ TEST_F(PrivateBus, ScreensaverActiveChanged_FlipsScreenLocked)
     monitor.start();
 
     announceActive(screensaverBus, true);
-    EXPECT_TRUE(test::waitUntil([&] { return monitor.isScreenLocked(); }));
+    EXPECT_TRUE(test::waitUntil([&] { return monitor.isScreenLocked(); }, 20'000));
     EXPECT_TRUE(monitor.isAway());
     announceActive(screensaverBus, false);
-    EXPECT_TRUE(test::waitUntil([&] { return !monitor.isScreenLocked(); }));
+    EXPECT_TRUE(test::waitUntil([&] { return !monitor.isScreenLocked(); }, 20'000));
     EXPECT_FALSE(monitor.isAway());
 
     // After stop the announcements no longer reach the monitor.

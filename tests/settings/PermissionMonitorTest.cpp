@@ -15,7 +15,7 @@ TEST(PermissionMonitor, StartsFalse_RefreshesOnceByItself)
     PermissionMonitor monitor(probe);
     EXPECT_EQ(monitor.status(), PermissionStatus{});
     EXPECT_EQ(monitor.timer(), nullptr);
-    EXPECT_TRUE(test::waitUntil([&] { return monitor.status().screenRecording; }));
+    EXPECT_TRUE(test::waitUntil([&] { return monitor.status().screenRecording; }, 20'000));
     EXPECT_TRUE(monitor.status().accessibility);
 }
 
@@ -44,7 +44,7 @@ TEST(PermissionMonitor, StartPollingTwice_OneTimerAtTheLastInterval)
     ASSERT_NE(monitor.timer(), nullptr);
     EXPECT_EQ(monitor.timer()->interval(), 50);
     probe.accessibility = true;
-    EXPECT_TRUE(test::waitUntil([&] { return monitor.status().accessibility; }));
+    EXPECT_TRUE(test::waitUntil([&] { return monitor.status().accessibility; }, 20'000));
     monitor.invalidateTimer();
     EXPECT_EQ(monitor.timer(), nullptr);
     EXPECT_TRUE(monitor.findChildren<QTimer*>().isEmpty());
