@@ -9,6 +9,9 @@
 #include <QSaveFile>
 #include <QStandardPaths>
 
+#include <cmath>
+#include <limits>
+
 namespace corvel {
 
 namespace {
@@ -37,13 +40,31 @@ std::optional<UserDefaults::Kind> kindFromTag(const QString& tag)
     return std::nullopt;
 }
 
+// JSON has no NaN or infinity (Qt writes them as null), so those travel as text.
+QJsonValue encodeDouble(double v)
+{
+    if (std::isnan(v)) return QStringLiteral("nan");
+    if (std::isinf(v)) return v > 0 ? QStringLiteral("inf") : QStringLiteral("-inf");
+    return v;
+}
+
+std::optional<double> decodeDouble(const QJsonValue& j)
+{
+    if (j.isDouble()) return j.toDouble();
+    const QString s = j.toString();
+    if (s == u"nan") return std::numeric_limits<double>::quiet_NaN();
+    if (s == u"inf") return std::numeric_limits<double>::infinity();
+    if (s == u"-inf") return -std::numeric_limits<double>::infinity();
+    return std::nullopt;
+}
+
 QJsonValue encode(UserDefaults::Kind k, const QVariant& v)
 {
     using K = UserDefaults::Kind;
     switch (k) {
     case K::Bool: return v.toBool();
     case K::Integer: return QString::number(v.toLongLong()); // exact beyond 2^53
-    case K::Double: return v.toDouble();
+    case K::Double: return encodeDouble(v.toDouble());
     case K::Text: return v.toString();
     case K::Date: return v.toDateTime().toUTC().toString(Qt::ISODateWithMs);
     case K::TextList: return QJsonArray::fromStringList(v.toStringList());
@@ -67,12 +88,14 @@ std::optional<QVariant> decode(UserDefaults::Kind k, const QJsonValue& j)
         break;
     }
     case K::Double:
-        if (j.isDouble()) return QVariant(j.toDouble());
+        if (const auto d = decodeDouble(j)) return QVariant(*d);
         break;
     case K::Text:
         if (j.isString()) return QVariant(j.toString());
         break;
     case K::Date: {
+        if (!j.isString()) break;
+        if (j.toString().isEmpty()) return QVariant(QDateTime()); // an invalid date was stored
         const QDateTime d = QDateTime::fromString(j.toString(), Qt::ISODateWithMs);
         if (d.isValid()) return QVariant(d.toUTC());
         break;

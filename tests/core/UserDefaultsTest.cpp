@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
+
 using namespace corvel;
 
 namespace {
@@ -93,4 +96,28 @@ TEST(UserDefaults, Changed_EmittedOnlyOnARealChange)
     d.setText(QStringLiteral("k"), QStringLiteral("b"));
     d.remove(QStringLiteral("absent"));
     EXPECT_EQ(changes, 2);
+}
+
+// Whatever a caller stores, the file it leaves reads back: one odd value must not make the next
+// start throw every other setting away as a corrupt file.
+TEST(UserDefaults, OddValues_ReadBackWithoutLosingTheOthers)
+{
+    DefaultsFile f;
+    {
+        UserDefaults d(f.path());
+        d.setText(QStringLiteral("focus.deviceId.fallback"), QStringLiteral("mac-0123456789abcdef"));
+        d.setDouble(QStringLiteral("nan"), std::nan(""));
+        d.setDouble(QStringLiteral("up"), std::numeric_limits<double>::infinity());
+        d.setDouble(QStringLiteral("down"), -std::numeric_limits<double>::infinity());
+        d.setDate(QStringLiteral("never"), QDateTime());
+    }
+    UserDefaults d(f.path());
+    EXPECT_TRUE(d.corruptBackupPath().isEmpty());
+    EXPECT_EQ(d.text(QStringLiteral("focus.deviceId.fallback")), QStringLiteral("mac-0123456789abcdef"));
+    ASSERT_TRUE(d.doubleValue(QStringLiteral("nan")));
+    EXPECT_TRUE(std::isnan(*d.doubleValue(QStringLiteral("nan"))));
+    EXPECT_EQ(d.doubleValue(QStringLiteral("up")), std::numeric_limits<double>::infinity());
+    EXPECT_EQ(d.doubleValue(QStringLiteral("down")), -std::numeric_limits<double>::infinity());
+    ASSERT_EQ(d.kind(QStringLiteral("never")), UserDefaults::Kind::Date);
+    EXPECT_FALSE(d.date(QStringLiteral("never"))->isValid());
 }
