@@ -21,13 +21,19 @@ std::optional<RGB> readSixDigits(QStringView s)
     return RGB{((v >> 16) & 0xFF) / 255.0, ((v >> 8) & 0xFF) / 255.0, (v & 0xFF) / 255.0};
 }
 
+// White space that does not break a line: the tab and every space separator.
+bool isBlank(QChar c)
+{
+    return c == u'\t' || c.category() == QChar::Separator_Space;
+}
+
 } // namespace
 
 RGB rgbComponents(QStringView hex)
 {
     qsizetype b = 0, e = hex.size();
-    while (b < e && (hex[b] == u' ' || hex[b] == u'\t')) ++b;
-    while (e > b && (hex[e - 1] == u' ' || hex[e - 1] == u'\t')) --e;
+    while (b < e && isBlank(hex[b])) ++b;
+    while (e > b && isBlank(hex[e - 1])) --e;
     return readSixDigits(hex.mid(b, e - b)).value_or(RGB{0.5, 0.5, 0.5});
 }
 

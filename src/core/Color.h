@@ -16,7 +16,8 @@ struct RGB {
 
 inline const QString defaultProjectColorHex = QStringLiteral("#9AA0A6");
 
-// Lenient reader for literal colours: trims spaces and tabs only; malformed text is mid-grey.
+// Lenient reader for literal colours: trims spaces and tabs, not line breaks; malformed text is
+// mid-grey.
 RGB rgbComponents(QStringView hex);
 // Strict reader for stored colours: trims all white space and line breaks; malformed is none.
 std::optional<RGB> parseHexRGB(QStringView hex);

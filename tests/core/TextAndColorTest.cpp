@@ -20,6 +20,10 @@ TEST(Color, Readers_DifferInTrimmingAndMalformedAnswer)
         {u" #E8B75C\t", e8b75c, e8b75c},
         {u"e8b75c", e8b75c, e8b75c},
         {u"#E8B75C\n", grey, e8b75c},
+        // Every space that does not break a line is trimmed by both, line breaks only by the strict one.
+        {u"\u00A0#E8B75C\u3000", e8b75c, e8b75c},
+        {u"\r#E8B75C", grey, e8b75c},
+        {u"#E8B75C\u2028", grey, e8b75c},
         {u"#E8B75", grey, std::nullopt},
         {u"##E8B75C", grey, std::nullopt},
         {u"#GGGGGG", grey, std::nullopt},
