@@ -1,38 +1,12 @@
 #include "todos/Todo.h"
 
 #include "backend/DateHelpers.h"
+#include "backend/JsonRowReader.h"
 #include "core/UuidText.h"
-
-#include <QJsonValue>
 
 namespace corvel {
 
 namespace {
-
-// Missing and null are alike; a member of another JSON type fails the row.
-template <typename T, typename Read>
-bool readMember(const QJsonObject& json, const char* key, Read read, std::optional<T>& out)
-{
-    const QJsonValue value = json.value(QLatin1String(key));
-    if (value.isUndefined() || value.isNull()) return true;
-    out = read(value);
-    return out.has_value();
-}
-
-std::optional<QString> text(const QJsonValue& v)
-{
-    return v.isString() ? std::optional(v.toString()) : std::nullopt;
-}
-
-std::optional<bool> boolean(const QJsonValue& v)
-{
-    return v.isBool() ? std::optional(v.toBool()) : std::nullopt;
-}
-
-std::optional<double> number(const QJsonValue& v)
-{
-    return v.isDouble() ? std::optional(v.toDouble()) : std::nullopt;
-}
 
 std::optional<QString> nonEmpty(const std::optional<QString>& s)
 {
@@ -67,25 +41,24 @@ QString bulkChangedMessage(TodoUrgency urgency, int count)
 
 std::optional<TodoRow> TodoRow::fromJson(const QJsonObject& json)
 {
-    const QJsonValue id = json.value(QLatin1String("id"));
-    if (!id.isString()) return std::nullopt;
+    JsonRowReader read(json);
     TodoRow row;
-    row.id = id.toString();
-    const bool readable = readMember(json, "title", text, row.title)
-        && readMember(json, "memo", text, row.memo)
-        && readMember(json, "is_completed", boolean, row.isCompleted)
-        && readMember(json, "urgency", text, row.urgency)
-        && readMember(json, "due_date", text, row.dueDate)
-        && readMember(json, "category", text, row.category)
-        && readMember(json, "goal_id", text, row.goalId)
-        && readMember(json, "source", text, row.source)
-        && readMember(json, "reminder_offset", text, row.reminderOffset)
-        && readMember(json, "status", text, row.status)
-        && readMember(json, "created_at", text, row.createdAt)
-        && readMember(json, "updated_at", text, row.updatedAt)
-        && readMember(json, "is_active", boolean, row.isActive)
-        && readMember(json, "position", number, row.position);
-    if (!readable) return std::nullopt;
+    row.id = read.requiredText("id");
+    row.title = read.optionalText("title");
+    row.memo = read.optionalText("memo");
+    row.isCompleted = read.optionalBool("is_completed");
+    row.urgency = read.optionalText("urgency");
+    row.dueDate = read.optionalText("due_date");
+    row.category = read.optionalText("category");
+    row.goalId = read.optionalText("goal_id");
+    row.source = read.optionalText("source");
+    row.reminderOffset = read.optionalText("reminder_offset");
+    row.status = read.optionalText("status");
+    row.createdAt = read.optionalText("created_at");
+    row.updatedAt = read.optionalText("updated_at");
+    row.isActive = read.optionalBool("is_active");
+    row.position = read.optionalDouble("position");
+    if (!read.ok()) return std::nullopt;
     return row;
 }
 
