@@ -67,6 +67,30 @@ QDateTime Todo::distantPast()
     return QDateTime(QDate(1, 1, 1), QTime(0, 0), Qt::UTC);
 }
 
+std::optional<Todo::DueBadge> Todo::dueBadge(const std::optional<QDateTime>& dueDate, const QDateTime& now)
+{
+    if (!dueDate || !dueDate->isValid()) return std::nullopt;
+    const QDateTime due = dueDate->toTimeZone(kstTimeZone());
+    const QDate day = due.date();
+    const QTime time = due.time();
+    // 23:59 means "by the end of the day": no time of day is shown.
+    const bool endOfDay = time.hour() == 23 && time.minute() == 59;
+    const QString timeText = endOfDay ? QString() : QString::asprintf(" %02d:%02d", time.hour(), time.minute());
+    const QString monthDay = QString::number(day.month()) + u'/' + QString::number(day.day());
+
+    const QString overdue = QStringLiteral("#EF4444");
+    const QString today = QStringLiteral("#F59E0B");
+    const QString later = QStringLiteral("#9AA0A6");
+    const int days = calendarDaysBetweenKST(now, *dueDate);
+    if (days < 0) return DueBadge{monthDay + QStringLiteral(" 지남"), overdue};
+    if (days == 0) {
+        if (!endOfDay && *dueDate < now) return DueBadge{QStringLiteral("오늘") + timeText + QStringLiteral(" 지남"), overdue};
+        return DueBadge{QStringLiteral("오늘") + timeText + QStringLiteral("까지"), today};
+    }
+    if (days == 1) return DueBadge{QStringLiteral("내일") + timeText + QStringLiteral("까지"), later};
+    return DueBadge{monthDay + timeText + QStringLiteral("까지"), later};
+}
+
 std::optional<Todo> Todo::fromRow(const TodoRow& row)
 {
     const std::optional<QUuid> id = parseUuidText(row.id);

@@ -73,6 +73,16 @@ struct Todo {
     // What a row without a creation time counts as: older than everything.
     static QDateTime distantPast();
 
+    // The label beside a title that says when a to-do is due, in Korean time, and its colour
+    // ("#" and six hex digits): "오늘 14:00 지남", "내일까지", "3/18 08:00까지", …
+    struct DueBadge {
+        QString label;
+        QString colorHex;
+        bool operator==(const DueBadge&) const = default;
+    };
+    // None without a due date; `now` comes from the caller's clock.
+    static std::optional<DueBadge> dueBadge(const std::optional<QDateTime>& dueDate, const QDateTime& now);
+
     // None only when the row's id is not UUID text; every other member falls back leniently.
     static std::optional<Todo> fromRow(const TodoRow& row);
 };

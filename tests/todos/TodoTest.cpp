@@ -1,6 +1,7 @@
 #include "todos/Todo.h"
 
 #include <QJsonDocument>
+#include <QTimeZone>
 
 #include <gtest/gtest.h>
 
@@ -123,4 +124,49 @@ TEST(TodoUrgency, WireTextsOrderAndBulkMessage)
     EXPECT_EQ(bulkChangedMessage(TodoUrgency::Urgent, 3), QStringLiteral("3개를 긴급으로 바꿨어요"));
     EXPECT_EQ(bulkChangedMessage(TodoUrgency::Important, 12), QStringLiteral("12개를 중요로 바꿨어요"));
     EXPECT_EQ(bulkChangedMessage(TodoUrgency::Important, 1234), QStringLiteral("1234개를 중요로 바꿨어요"));
+}
+
+TEST(Todo, DueBadge_ByKoreanCalendarDay)
+{
+    // Korean time (+09:00) of 2026, as the caller and the row would give it.
+    auto kst = [](int month, int day, int hour, int minute, int second = 0) {
+        return QDateTime(QDate(2026, month, day), QTime(hour, minute, second), QTimeZone(9 * 3600));
+    };
+    const QString red = QStringLiteral("#EF4444"), amber = QStringLiteral("#F59E0B"),
+                  grey = QStringLiteral("#9AA0A6");
+    const QDateTime tenOClock = kst(3, 15, 10, 0);
+    struct Case {
+        const char* what;
+        QDateTime now;
+        QDateTime due;
+        const char* label;
+        QString color;
+    } cases[] = {
+        {"end of today", tenOClock, kst(3, 15, 23, 59), "오늘까지", amber},
+        {"earlier today", tenOClock, kst(3, 15, 9, 0), "오늘 09:00 지남", red},
+        {"later today", tenOClock, kst(3, 15, 11, 0), "오늘 11:00까지", amber},
+        {"due this very moment is not past", tenOClock, kst(3, 15, 10, 0), "오늘 10:00까지", amber},
+        {"just after midnight tomorrow", tenOClock, kst(3, 16, 0, 30), "내일 00:30까지", grey},
+        {"end of tomorrow", tenOClock, kst(3, 16, 23, 59), "내일까지", grey},
+        {"yesterday drops its time", tenOClock, kst(3, 14, 18, 0), "3/14 지남", red},
+        {"no leading zeros", tenOClock, kst(3, 5, 8, 0), "3/5 지남", red},
+        {"end of a later day", tenOClock, kst(3, 20, 23, 59), "3/20까지", grey},
+        {"a later day with a time", tenOClock, kst(3, 18, 8, 0), "3/18 08:00까지", grey},
+        {"seconds do not make a time", tenOClock, kst(3, 18, 23, 59, 30), "3/18까지", grey},
+        {"an end-of-day date holds through its last minute", kst(3, 15, 23, 59, 50), kst(3, 15, 23, 59),
+         "오늘까지", amber},
+        {"and is past from the next day", kst(3, 16, 0, 0, 10), kst(3, 15, 23, 59), "3/15 지남", red},
+        {"across the year", kst(12, 31, 22, 0), QDateTime(QDate(2027, 1, 1), QTime(9, 0), QTimeZone(9 * 3600)),
+         "내일 09:00까지", grey},
+        // 23:30 in Korea is still the morning before in New York: the Korean day counts.
+        {"the machine's zone plays no part", kst(3, 15, 23, 30).toTimeZone(QTimeZone("America/New_York")),
+         kst(3, 16, 0, 10).toUTC(), "내일 00:10까지", grey},
+    };
+    for (const Case& c : cases) {
+        const auto badge = Todo::dueBadge(c.due, c.now);
+        ASSERT_TRUE(badge) << c.what;
+        EXPECT_EQ(badge->label, QString::fromUtf8(c.label)) << c.what;
+        EXPECT_EQ(badge->colorHex, c.color) << c.what;
+    }
+    EXPECT_EQ(Todo::dueBadge(std::nullopt, tenOClock), std::nullopt);
 }
