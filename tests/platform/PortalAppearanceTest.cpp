@@ -1,10 +1,10 @@
 #include "platform/PortalAppearanceSource.h"
 
+#include "PrivateSessionBus.h"
 #include "RunSync.h"
 
 #include <QDBusConnection>
 #include <QDBusMessage>
-#include <QProcess>
 
 #include <gtest/gtest.h>
 
@@ -32,33 +32,18 @@ public Q_SLOTS:
 
 class PortalAppearance : public ::testing::Test {
 protected:
-    QProcess daemon;
-    QString address;
+    test::PrivateSessionBus bus;
 
-    void SetUp() override
-    {
-        daemon.start(QStringLiteral("dbus-daemon"),
-                     {QStringLiteral("--session"), QStringLiteral("--print-address"), QStringLiteral("--nofork")});
-        ASSERT_TRUE(daemon.waitForStarted(5000));
-        ASSERT_TRUE(test::waitUntil([&] { return daemon.canReadLine(); }, 5000));
-        address = QString::fromUtf8(daemon.readLine()).trimmed();
-    }
-    void TearDown() override
-    {
-        QDBusConnection::disconnectFromBus(QStringLiteral("corvel-test-app"));
-        QDBusConnection::disconnectFromBus(QStringLiteral("corvel-test-portal"));
-        daemon.terminate();
-        daemon.waitForFinished(5000);
-    }
+    void SetUp() override { ASSERT_FALSE(bus.address().isEmpty()); }
 
-    static void announce(QDBusConnection& bus, const QString& key, uint scheme)
+    static void announce(QDBusConnection& portal, const QString& key, uint scheme)
     {
         auto signal = QDBusMessage::createSignal(QStringLiteral("/org/freedesktop/portal/desktop"),
                                                  QStringLiteral("org.freedesktop.portal.Settings"),
                                                  QStringLiteral("SettingChanged"));
         signal << QStringLiteral("org.freedesktop.appearance") << key
                << QVariant::fromValue(QDBusVariant(scheme));
-        ASSERT_TRUE(bus.send(signal));
+        ASSERT_TRUE(portal.send(signal));
     }
 };
 
@@ -66,8 +51,8 @@ protected:
 
 TEST_F(PortalAppearance, ReadsThePreferenceAndFollowsItsChanges)
 {
-    auto portalBus = QDBusConnection::connectToBus(address, QStringLiteral("corvel-test-portal"));
-    auto appBus = QDBusConnection::connectToBus(address, QStringLiteral("corvel-test-app"));
+    auto portalBus = bus.connect(QStringLiteral("corvel-test-portal"));
+    auto appBus = bus.connect(QStringLiteral("corvel-test-app"));
     FakePortalSettings settings;
     ASSERT_TRUE(portalBus.registerObject(QStringLiteral("/org/freedesktop/portal/desktop"), &settings,
                                          QDBusConnection::ExportAllSlots));
@@ -92,7 +77,7 @@ TEST_F(PortalAppearance, ReadsThePreferenceAndFollowsItsChanges)
 
 TEST_F(PortalAppearance, WithoutPortal_ThePaletteDecides)
 {
-    auto appBus = QDBusConnection::connectToBus(address, QStringLiteral("corvel-test-app"));
+    auto appBus = bus.connect(QStringLiteral("corvel-test-app"));
     PortalAppearanceSource source(appBus);
     test::waitUntil([] { return false; }, 200);
     EXPECT_EQ(source.appearance(), Appearance::Light);
