@@ -95,7 +95,8 @@ TEST(ThemeColor, SwitchingAppearance_NotifiesBoundViews)
     ThemeColor& theme = ThemeColor::instance();
     theme.setAppearanceSource(&source);
     int spy = 0;
-    QObject::connect(&theme, &ThemeColor::appearanceChanged, [&] { ++spy; });
+    QObject scope; // the shared theme outlives this test: the counter's connection must not
+    QObject::connect(&theme, &ThemeColor::appearanceChanged, &scope, [&] { ++spy; });
 
     EXPECT_EQ(theme.accentText(), rgb255(0xB8, 0x8A, 0x00));
     source.set(Appearance::Dark);
