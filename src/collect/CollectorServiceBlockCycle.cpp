@@ -1,0 +1,338 @@
+// The five-minute block cycle of the collector: compression, upload, other machines' blocks,
+// live labels, today's summary and retention.
+
+#include "collect/CollectorService.h"
+
+#include "backend/SupabaseSync.h"
+#include "backend/SyncError.h"
+#include "collect/Compression.h"
+#include "collect/DeviceOverlaps.h"
+#include "collect/LocalStore.h"
+#include "collect/ProjectMatcher.h"
+#include "core/Clock.h"
+#include "core/Error.h"
+#include "core/NotificationCenter.h"
+#include "core/UserDefaults.h"
+
+#include <QCoroSignal>
+#include <QTimeZone>
+
+#include <algorithm>
+
+namespace corvel {
+
+namespace {
+
+constexpr qint64 settleMarginSeconds = 30;
+constexpr qint64 firstSpanSeconds = 300;
+constexpr double compressionIntervalSeconds = 30;
+constexpr qint64 otherDevicesSpacingSeconds = 120;
+constexpr qint64 deviceTouchSpacingSeconds = 600;
+constexpr int retentionDays = 30;
+
+const QString lastCompressedAtKey = QStringLiteral("lastCompressedAt");
+const QString lastLiveCallAtKey = QStringLiteral("lastLiveCallAt");
+const QString lastLiveResultKey = QStringLiteral("lastLiveResult");
+const QString lastLiveActivitySummaryKey = QStringLiteral("lastLiveActivitySummary");
+const QString lastLiveActivityEndedAtKey = QStringLiteral("lastLiveActivityEndedAt");
+const QString lastLiveActivityErrorKey = QStringLiteral("lastLiveActivityError");
+const QString lastLiveStoreErrorKey = QStringLiteral("lastLiveStoreError");
+const QString lastOtherDevicesResultKey = QStringLiteral("lastOtherDevicesResult");
+const QString lastOtherDevicesErrorKey = QStringLiteral("lastOtherDevicesError");
+
+const QString compressionFailedText = QStringLiteral("활동을 정리하지 못했어요");
+const QString notSignedInText = QStringLiteral("로그인이 필요해요");
+const QString uploadFailedText = QStringLiteral("서버에 올리지 못했어요. 연결되면 다시 보낼게요");
+
+// Internet date-time in UTC without fractions, as the diagnostics keys keep times.
+QString diagnosticsTime(const QDateTime& t)
+{
+    return t.toUTC().toString(Qt::ISODate);
+}
+
+bool overlaps(const ActivityBlock& a, const ActivityBlock& b)
+{
+    return a.startedAt < b.endedAt && b.startedAt < a.endedAt;
+}
+
+} // namespace
+
+void CollectorService::rebuildTodaySummary()
+{
+    QList<ActivityBlock> blocks;
+    try {
+        blocks = blocksForDay(m_clock.now());
+    } catch (...) {
+        blocks.clear();
+    }
+    setTodaySummary(TodaySummary::build(blocks, m_cachedProjects));
+}
+
+QCoro::Task<void> CollectorService::runBlockCycle(QDateTime now)
+{
+    if (m_isCompressing) co_return;
+    m_isCompressing = true;
+    QPointer<CollectorService> self(this);
+
+    co_await refreshProjects();
+    if (!self) co_return;
+
+    const QDateTime end = now.addSecs(-settleMarginSeconds);
+    const QDateTime start = m_defaults.date(lastCompressedAtKey).value_or(now.addSecs(-firstSpanSeconds));
+
+    if (start < end) {
+        bool compressed = true;
+        try {
+            const QList<Sample> samples = m_store->samples(start, end);
+            if (!samples.isEmpty()) {
+                QList<ActivityBlock> blocks = compressSamples(samples, compressionIntervalSeconds);
+                blocks = inferBlockProjects(blocks, m_cachedProjects);
+                if (!blocks.isEmpty()) m_store->saveBlocks(blocks);
+            }
+        } catch (...) {
+            compressed = false;
+        }
+        if (compressed) {
+            m_defaults.setDate(lastCompressedAtKey, end);
+        } else {
+            setLastErrorMessage(compressionFailedText);
+        }
+
+        // A successful upload must not wipe the compression failure of this same cycle.
+        const int uploaded =
+            co_await uploadPending(compressed ? std::nullopt : std::optional<QString>(compressionFailedText));
+        if (!self) co_return;
+        co_await refreshOtherDevices(true);
+        if (!self) co_return;
+        rebuildTodaySummary();
+        refreshPendingBlockCount();
+        if (uploaded > 0) {
+            co_await requestLiveLabels();
+            if (!self) co_return;
+        }
+    } else {
+        const int uploaded = co_await uploadPendingBlocks();
+        if (!self) co_return;
+        refreshPendingBlockCount();
+        if (uploaded > 0) {
+            co_await requestLiveLabels();
+            if (!self) co_return;
+        }
+    }
+    m_isCompressing = false;
+}
+
+QCoro::Task<void> CollectorService::refreshProjects()
+{
+    if (!m_sync->isSignedIn()) co_return;
+    QPointer<CollectorService> self(this);
+    QList<FocusProject> projects;
+    try {
+        projects = co_await m_projectsRepository->fetchProjects();
+    } catch (...) {
+        co_return;
+    }
+    if (!self) co_return;
+    const bool changed = projects != m_cachedProjects;
+    m_cachedProjects = projects;
+    if (!changed) co_return;
+    try {
+        m_store->reclassifyBlocks(m_cachedProjects);
+    } catch (...) {
+        co_return;
+    }
+    rebuildTodaySummary();
+    NotificationCenter::instance().post(Notifications::localBlocksReclassified);
+}
+
+QCoro::Task<int> CollectorService::uploadPendingBlocks()
+{
+    return uploadPending(std::nullopt);
+}
+
+QCoro::Task<int> CollectorService::uploadPending(std::optional<QString> messageOnSuccess)
+{
+    QPointer<CollectorService> self(this);
+    try {
+        const QList<ActivityBlock> pending = m_store->pendingBlocks();
+        if (pending.isEmpty()) {
+            setLastErrorMessage(messageOnSuccess);
+            co_return 0;
+        }
+        const QList<QUuid> uploadedIds = co_await m_sync->uploadBlocks(pending);
+        if (!self) co_return 0;
+        m_store->markUploaded(uploadedIds, m_clock.now());
+        setLastErrorMessage(messageOnSuccess);
+        const QSet<QUuid> accepted(uploadedIds.cbegin(), uploadedIds.cend());
+        co_return int(std::count_if(pending.cbegin(), pending.cend(), [&](const ActivityBlock& b) {
+            return accepted.contains(b.id) && !b.isAway();
+        }));
+    } catch (const SyncError& error) {
+        if (self)
+            setLastErrorMessage(error.kind() == SyncError::Kind::NotSignedIn ? notSignedInText : uploadFailedText);
+    } catch (...) {
+        if (self) setLastErrorMessage(uploadFailedText);
+    }
+    co_return 0;
+}
+
+void CollectorService::refreshPendingBlockCount()
+{
+    int count = 0;
+    try {
+        count = int(m_store->pendingBlocks().size());
+    } catch (...) {
+        count = 0;
+    }
+    setPendingBlockCount(count);
+}
+
+QCoro::Task<void> CollectorService::refreshOtherDevices(bool force)
+{
+    if (!m_sync->isSignedIn()) {
+        if (!m_otherDeviceBlocks.isEmpty()) {
+            m_otherDeviceBlocks.clear();
+            Q_EMIT otherDeviceBlocksChanged();
+            Q_EMIT changed();
+        }
+        co_return;
+    }
+    const QDateTime fetchAt = m_clock.now();
+    if (!force && m_lastOtherDevicesFetchAt
+        && m_lastOtherDevicesFetchAt->secsTo(fetchAt) < otherDevicesSpacingSeconds)
+        co_return;
+    if (m_otherDevicesFetchRunning) {
+        // Concurrent callers share the fetch in flight.
+        co_await qCoro(this, &CollectorService::otherDevicesFetchFinished);
+        co_return;
+    }
+    m_otherDevicesFetchRunning = true;
+    QPointer<CollectorService> self(this);
+    co_await fetchOtherDevices(fetchAt);
+    if (!self) co_return;
+    m_otherDevicesFetchRunning = false;
+    Q_EMIT otherDevicesFetchFinished();
+}
+
+QCoro::Task<void> CollectorService::fetchOtherDevices(QDateTime fetchAt)
+{
+    QPointer<CollectorService> self(this);
+    if (!m_lastDeviceTouchAt || m_lastDeviceTouchAt->secsTo(fetchAt) >= deviceTouchSpacingSeconds) {
+        const bool touched = co_await m_sync->touchDevice(m_device);
+        if (!self) co_return;
+        if (touched) m_lastDeviceTouchAt = fetchAt;
+    }
+    try {
+        QList<ActivityBlock> blocks =
+            co_await m_sync->fetchOtherDeviceBlocks(fetchAt, m_device.id, QTimeZone::systemTimeZone());
+        if (!self) co_return;
+        m_defaults.setText(lastOtherDevicesResultKey,
+                           diagnosticsTime(fetchAt) + QStringLiteral(" blocks=") + QString::number(blocks.size()));
+        m_lastOtherDevicesFetchAt = fetchAt;
+        if (blocks != m_otherDeviceBlocks) {
+            m_otherDeviceBlocks = std::move(blocks);
+            Q_EMIT otherDeviceBlocksChanged();
+            Q_EMIT changed();
+        }
+    } catch (...) {
+        if (!self) co_return;
+        m_defaults.setText(lastOtherDevicesErrorKey,
+                           diagnosticsTime(fetchAt) + QLatin1Char(' ') + describe(std::current_exception()));
+    }
+    rebuildTodaySummary();
+}
+
+QCoro::Task<void> CollectorService::requestLiveLabels()
+{
+    if (!m_liveClient || !m_sync->isSignedIn()) co_return;
+    QPointer<CollectorService> self(this);
+    m_defaults.setText(lastLiveCallAtKey, diagnosticsTime(m_clock.now()));
+    FocusLiveResult result;
+    try {
+        result = co_await m_liveClient->fetchLive();
+    } catch (...) {
+        if (self)
+            m_defaults.setText(lastLiveActivityErrorKey, diagnosticsTime(m_clock.now()) + QLatin1Char(' ')
+                                                             + describe(std::current_exception()));
+        co_return;
+    }
+    if (!self) co_return;
+    m_defaults.setText(lastLiveResultKey, diagnosticsTime(m_clock.now()) + QStringLiteral(" latest=")
+                                              + (result.latest ? QStringLiteral("true") : QStringLiteral("false"))
+                                              + QStringLiteral(" labels=") + QString::number(result.labels.size()));
+    if (result.latest) {
+        m_defaults.setText(lastLiveActivitySummaryKey, result.latest->summary);
+        m_defaults.setDate(lastLiveActivityEndedAtKey, result.latest->endedAt);
+        if (m_liveActivity != result.latest) {
+            m_liveActivity = result.latest;
+            Q_EMIT liveActivityChanged();
+            Q_EMIT changed();
+        }
+    }
+    if (!result.labels.isEmpty()) {
+        QList<LocalStore::LiveLabel> labels;
+        labels.reserve(result.labels.size());
+        for (const BlockActivityLabel& label : result.labels)
+            labels.append(LocalStore::LiveLabel{label.id, label.summary, label.confidence, label.projectId});
+        try {
+            m_store->applyLiveLabels(labels);
+        } catch (...) {
+            m_defaults.setText(lastLiveStoreErrorKey, describe(std::current_exception()));
+        }
+        rebuildTodaySummary();
+        NotificationCenter::instance().post(Notifications::localBlocksReclassified);
+    }
+}
+
+QList<ActivityBlock> CollectorService::blocksForDay(const QDateTime& day) const
+{
+    const QTimeZone zone = QTimeZone::systemTimeZone();
+    QList<ActivityBlock> local = m_store->blocks(day, zone);
+    QSet<QUuid> localIds;
+    for (ActivityBlock& block : local) {
+        block.deviceId = m_device.id;
+        localIds.insert(block.id);
+    }
+
+    const QDate wantedDay = day.toTimeZone(zone).date();
+    QList<ActivityBlock> others;
+    for (const ActivityBlock& block : m_otherDeviceBlocks) {
+        if (localIds.contains(block.id) || block.isAway()) continue;
+        if (block.startedAt.toTimeZone(zone).date() != wantedDay) continue;
+        others.append(block);
+    }
+    if (others.isEmpty()) return local;
+
+    QList<ActivityBlock> toMerge;
+    QList<ActivityBlock> localAway;
+    for (const ActivityBlock& block : local) (block.isAway() ? localAway : toMerge).append(block);
+    toMerge.append(others);
+    QList<ActivityBlock> result = resolveDeviceOverlaps(toMerge);
+    for (const ActivityBlock& away : localAway) {
+        const bool covered = std::any_of(others.cbegin(), others.cend(),
+                                         [&](const ActivityBlock& other) { return overlaps(away, other); });
+        if (!covered) result.append(away);
+    }
+    std::stable_sort(result.begin(), result.end(),
+                     [](const ActivityBlock& a, const ActivityBlock& b) { return a.startedAt < b.startedAt; });
+    return result;
+}
+
+void CollectorService::runRetention()
+{
+    try {
+        m_store->purge(m_clock.now(), retentionDays);
+    } catch (...) {
+        // The next pass runs six hours later.
+    }
+}
+
+QCoro::Task<void> CollectorService::uploadAfterWake()
+{
+    QPointer<CollectorService> self(this);
+    co_await uploadPendingBlocks();
+    if (!self) co_return;
+    refreshPendingBlockCount();
+}
+
+} // namespace corvel

@@ -1,0 +1,181 @@
+// The 30-second sampling tick of the collector and the current activity it publishes.
+
+#include "collect/CollectorService.h"
+
+#include "collect/LocalStore.h"
+#include "collect/ProjectMatcher.h"
+#include "core/Clock.h"
+#include "core/Color.h"
+#include "platform/ActiveWindowReader.h"
+#include "platform/BrowserURLReader.h"
+#include "platform/IdleMonitor.h"
+#include "platform/ScreenOCR.h"
+#include "settings/PermissionMonitor.h"
+
+#include <cmath>
+#include <limits>
+
+namespace corvel {
+
+namespace {
+
+const QString unknownAppName = QStringLiteral("알 수 없는 앱");
+const QString sampleSaveFailedText = QStringLiteral("활동 기록을 저장하지 못했어요");
+constexpr int ticksBetweenScreenReads = 4;
+constexpr double inputWindowSeconds = 35;
+constexpr double browserTimeoutSeconds = 2;
+
+// Toward zero, as the frame signature writes its numbers.
+std::optional<qint64> wholeNumber(double value)
+{
+    if (!std::isfinite(value)) return std::nullopt;
+    const double truncated = std::trunc(value);
+    if (truncated < double(std::numeric_limits<qint64>::min())
+        || truncated >= double(std::numeric_limits<qint64>::max()))
+        return std::nullopt;
+    return qint64(truncated);
+}
+
+// The project the current sample maps to, by the same rule that assigns blocks to projects.
+const FocusProject* sampleProject(const Sample& sample, const QList<FocusProject>& projects)
+{
+    ActivityBlock probe;
+    probe.appName = sample.appName;
+    probe.windowTitle = sample.windowTitle;
+    probe.url = sample.url;
+    const std::optional<QUuid> id = bestProjectMatch(probe, projects);
+    if (!id) return nullptr;
+    for (const FocusProject& project : projects)
+        if (project.id == *id && project.status == QStringLiteral("active")) return &project;
+    return nullptr;
+}
+
+} // namespace
+
+QString CollectorService::frameSignature(const QRectF& frame)
+{
+    const QRectF r = frame.normalized();
+    const auto w = wholeNumber(r.width());
+    const auto h = wholeNumber(r.height());
+    // The origin stays as the window reported it, even for a frame of negative size.
+    const auto x = wholeNumber(frame.x());
+    const auto y = wholeNumber(frame.y());
+    if (!w || !h || !x || !y) return {};
+    return QStringLiteral("%1x%2@%3,%4").arg(*w).arg(*h).arg(*x).arg(*y);
+}
+
+QString CollectorService::windowKey(const std::optional<QString>& bundleId, const std::optional<QString>& title,
+                                    const std::optional<QString>& signature)
+{
+    return bundleId.value_or(QString()) + QLatin1Char('|') + title.value_or(QString()) + QLatin1Char('|')
+           + signature.value_or(QString());
+}
+
+QCoro::Task<void> CollectorService::sampleTick(QDateTime now)
+{
+    if (m_isTicking) co_return;
+    m_isTicking = true;
+
+    if (m_isPaused && m_pausedUntil && now >= *m_pausedUntil) {
+        setPaused(false);
+    }
+    if (m_isPaused) {
+        m_isTicking = false;
+        co_return;
+    }
+
+    QPointer<CollectorService> self(this);
+    const bool away = m_idle->isAway();
+    const std::optional<FrontmostApp> app = co_await m_windowReader->current();
+    if (!self) co_return;
+
+    std::optional<QString> title;
+    std::optional<QRectF> frame;
+    std::optional<QString> signature;
+    if (!away) {
+        const FocusedWindow window = co_await m_windowReader->focusedWindow(app);
+        if (!self) co_return;
+        title = window.title;
+        frame = window.frame;
+        if (frame) {
+            const QString text = frameSignature(*frame);
+            if (!text.isEmpty()) signature = text;
+        }
+    }
+    const QString key = windowKey(app ? std::optional<QString>(app->bundleId) : std::nullopt, title, signature);
+
+    std::optional<QString> ocrText;
+    if (m_lastOCRKey && *m_lastOCRKey == key && m_ticksSinceOCR < ticksBetweenScreenReads) {
+        ++m_ticksSinceOCR;
+    } else {
+        const bool screenRecording = m_permissions->status().screenRecording;
+        QSet<QString> excluded = ScreenOCR::alwaysExcludedBundleIds();
+        excluded.unite(excludedBundleIds());
+        const bool paused = m_isPaused;
+        if (screenRecording && !paused && !away && app && !app->bundleId.isEmpty()
+            && !excluded.contains(app->bundleId) && m_ocrCapture) {
+            ocrText = co_await m_ocrCapture(app, frame, excluded);
+            if (!self) co_return;
+        }
+        m_lastOCRKey = key;
+        m_ticksSinceOCR = 0;
+    }
+
+    bool hadInput = false;
+    if (!away) {
+        const std::optional<double> idleSeconds = m_idle->secondsSinceLastInput();
+        hadInput = idleSeconds && *idleSeconds <= inputWindowSeconds;
+    }
+
+    Sample sample;
+    sample.capturedAt = now;
+    sample.appName = app ? app->name : unknownAppName;
+    if (away) {
+        sample.isIdle = true;
+    } else {
+        if (app
+            && (BrowserURLReader::chromiumBundleIds().contains(app->bundleId)
+                || BrowserURLReader::safariBundleIds().contains(app->bundleId))) {
+            sample.url = co_await m_browser->activeTabURL(app->bundleId, browserTimeoutSeconds);
+            if (!self) co_return;
+        }
+        sample.workContext = co_await m_windowReader->workContext(app);
+        if (!self) co_return;
+        sample.windowTitle = title;
+        sample.ocrText = ocrText;
+        sample.isIdle = false;
+        sample.hadInput = hadInput;
+        sample.windowKey = signature;
+    }
+
+    updateNowActivity(sample, now);
+    try {
+        m_store->insertSample(sample);
+    } catch (...) {
+        setLastErrorMessage(sampleSaveFailedText);
+    }
+    m_isTicking = false;
+}
+
+void CollectorService::updateNowActivity(const Sample& sample, const QDateTime& now)
+{
+    const std::optional<QDateTime> previousStart =
+        m_nowActivity ? std::optional<QDateTime>(m_nowActivity->startedAt) : std::nullopt;
+
+    const FocusProject* best = sample.isIdle ? nullptr : sampleProject(sample, m_cachedProjects);
+    const std::optional<QString> projectName = best ? std::optional<QString>(best->name) : std::nullopt;
+    const QString key = NowActivity::activityKey(sample.appName, projectName, sample.isIdle);
+    const QDateTime startedAt =
+        (m_nowActivityKey && *m_nowActivityKey == key && previousStart) ? *previousStart : now;
+
+    NowActivity activity;
+    activity.appName = sample.appName;
+    activity.title = NowActivity::displayTitle(sample.windowTitle, sample.appName);
+    activity.projectName = projectName;
+    activity.colorHex = best ? best->colorHex : defaultProjectColorHex;
+    activity.startedAt = startedAt;
+    activity.isAway = sample.isIdle;
+    setNowActivity(activity, key);
+}
+
+} // namespace corvel

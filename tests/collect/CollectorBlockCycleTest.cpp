@@ -1,0 +1,328 @@
+#include "CollectorHarness.h"
+#include "RunSync.h"
+
+#include "backend/SupabaseSync.h"
+#include "collect/LocalStore.h"
+#include "core/NotificationCenter.h"
+
+#include <QJsonArray>
+
+#include <gtest/gtest.h>
+
+using namespace corvel;
+using namespace corvel::test;
+
+namespace {
+
+const QString lastCompressedAt = QStringLiteral("lastCompressedAt");
+
+class CollectorBlockCycle : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        h.windows.app = FrontmostApp{QStringLiteral("Editor"), QStringLiteral("org.example.Editor"), 1};
+        h.windows.window = FocusedWindow{QStringLiteral("notes.txt"), QRectF(0, 0, 800, 600)};
+        h.input.seconds = 1;
+    }
+
+    // Pending blocks of `count` minutes, one a minute, starting an hour ago.
+    QList<ActivityBlock> seedPending(int count, const QString& app = QStringLiteral("Editor"))
+    {
+        QList<ActivityBlock> blocks;
+        for (int i = 0; i < count; ++i)
+            blocks.append(makeBlock(h.clock.now().addSecs(-3600 + i * 60), 60, app));
+        h.store().saveBlocks(blocks);
+        return blocks;
+    }
+
+    QStringList uploadedIds() const
+    {
+        QStringList ids;
+        for (const QJsonValue& row : h.uploadedRows()) ids.append(row.toObject().value("id").toString());
+        return ids;
+    }
+
+    CollectorHarness h;
+};
+
+} // namespace
+
+TEST_F(CollectorBlockCycle, FirstCycle_CompressesOnlyTheLast270Seconds)
+{
+    // Samples every 30 s over the last ten minutes.
+    const QDateTime now = h.clock.now().addSecs(600);
+    h.ticks(20);
+    ASSERT_EQ(h.clock.now(), now);
+    runSync(h.collector().runBlockCycle(now));
+
+    const QList<ActivityBlock> day = h.collector().blocksForDay(now);
+    ASSERT_EQ(day.size(), 1);
+    EXPECT_EQ(day[0].startedAt, now.addSecs(-300));
+    EXPECT_EQ(day[0].endedAt, now.addSecs(-30)); // last sample at now − 60 s, plus 30 s
+    EXPECT_EQ(h.defaults.date(lastCompressedAt), now.addSecs(-30));
+}
+
+TEST_F(CollectorBlockCycle, SpansFollowEachOtherAndAnEmptySpanStillAdvances)
+{
+    h.defaults.setDate(lastCompressedAt, h.clock.now());
+    h.ticks(10); // samples at 0 … 270 s
+    runSync(h.collector().runBlockCycle(h.clock.now()));
+    EXPECT_EQ(h.defaults.date(lastCompressedAt), h.clock.now().addSecs(-30));
+    const int firstCount = int(h.store().blocks(h.clock.now()).size());
+    EXPECT_EQ(firstCount, 1);
+
+    h.clock.advance(300);
+    runSync(h.collector().runBlockCycle(h.clock.now()));
+    EXPECT_EQ(h.defaults.date(lastCompressedAt), h.clock.now().addSecs(-30));
+    // The sample at 270 s was left for this span and made its own block.
+    EXPECT_EQ(h.store().blocks(h.clock.now()).size(), 2);
+}
+
+TEST_F(CollectorBlockCycle, StoredEndWithinTheLast30Seconds_OnlyUploads)
+{
+    seedPending(2);
+    h.defaults.setDate(lastCompressedAt, h.clock.now().addSecs(-10));
+    h.live->result.latest = LiveActivityLabel{QStringLiteral("문서 작성"), std::nullopt, 0.9, h.clock.now(), std::nullopt};
+    h.backend.clearRequests();
+    runSync(h.collector().runBlockCycle(h.clock.now()));
+    EXPECT_EQ(h.uploadedRows().size(), 2);
+    EXPECT_EQ(h.collector().pendingBlockCount(), 0);
+    EXPECT_EQ(h.live->callCount, 1);
+    EXPECT_TRUE(h.backend.requestsTo(QStringLiteral("/rest/v1/focus_devices")).isEmpty());
+    EXPECT_EQ(h.defaults.date(lastCompressedAt), h.clock.now().addSecs(-10));
+}
+
+TEST_F(CollectorBlockCycle, UploadSendsTheOldest500AndLeavesTheRestPending)
+{
+    const QList<ActivityBlock> blocks = seedPending(600);
+    const int uploaded = runSync(h.collector().uploadPendingBlocks());
+    EXPECT_EQ(uploaded, 500);
+    h.collector().refreshPendingBlockCount();
+    EXPECT_EQ(h.collector().pendingBlockCount(), 100);
+    QStringList expected;
+    for (int i = 0; i < 500; ++i) expected.append(blocks[i].id.toString(QUuid::WithoutBraces).toUpper());
+    QStringList sent = uploadedIds();
+    EXPECT_EQ(sent, expected);
+    ASSERT_EQ(h.backend.requestsTo(QStringLiteral("/rest/v1/focus_activity_blocks")).size(), 1);
+}
+
+TEST_F(CollectorBlockCycle, OfflineForHours_ThenEverythingGoesUpInOrder)
+{
+    h.backend.fail(FakeBackend::Failure::Disconnect, QStringLiteral("/rest/v1/focus_activity_blocks"), -1);
+    // Four hours of sampling with a cycle every five minutes.
+    for (int cycle = 0; cycle < 48; ++cycle) {
+        h.ticks(10);
+        runSync(h.collector().runBlockCycle(h.clock.now()));
+    }
+    EXPECT_EQ(h.collector().lastErrorMessage(), QStringLiteral("서버에 올리지 못했어요. 연결되면 다시 보낼게요"));
+    EXPECT_TRUE(h.uploadedRows().isEmpty());
+    const QList<ActivityBlock> pending = h.store().pendingBlocks();
+    EXPECT_EQ(pending.size(), 48);
+    EXPECT_EQ(h.collector().pendingBlockCount(), 48);
+
+    h.backend.clearFailures();
+    h.ticks(10);
+    runSync(h.collector().runBlockCycle(h.clock.now()));
+    EXPECT_EQ(h.collector().lastErrorMessage(), std::nullopt);
+    EXPECT_EQ(h.collector().pendingBlockCount(), 0);
+    const QJsonArray rows = h.uploadedRows();
+    ASSERT_EQ(rows.size(), 49);
+    QStringList starts;
+    for (const QJsonValue& row : rows) starts.append(row.toObject().value("started_at").toString());
+    QStringList sorted = starts;
+    sorted.sort();
+    EXPECT_EQ(starts, sorted);
+}
+
+TEST_F(CollectorBlockCycle, CrashAfterUploadBeforeMarking_ResendsTheSameIdsWhichTheBackendIgnores)
+{
+    const QList<ActivityBlock> blocks = seedPending(2);
+    // The upload reached the backend; the process ended before the rows were marked.
+    runSync(h.sync().uploadBlocks(h.store().pendingBlocks()));
+    ASSERT_EQ(h.uploadedRows().size(), 2);
+    ASSERT_EQ(h.store().pendingBlocks().size(), 2);
+
+    h.backend.clearRequests();
+    EXPECT_EQ(runSync(h.collector().uploadPendingBlocks()), 2);
+    const auto sent = h.backend.requestsTo(QStringLiteral("/rest/v1/focus_activity_blocks"));
+    ASSERT_EQ(sent.size(), 1);
+    QStringList ids;
+    for (const QJsonValue& row : sent[0].json().toArray()) ids.append(row.toObject().value("id").toString());
+    EXPECT_EQ(ids, (QStringList{blocks[0].id.toString(QUuid::WithoutBraces).toUpper(),
+                               blocks[1].id.toString(QUuid::WithoutBraces).toUpper()}));
+    EXPECT_EQ(h.uploadedRows().size(), 2);
+    EXPECT_TRUE(h.store().pendingBlocks().isEmpty());
+}
+
+TEST_F(CollectorBlockCycle, CompressionFailure_IsNotWipedByALaterUploadInTheSameCycle)
+{
+    seedPending(3);
+    h.ticks(10);
+    h.store().dbQueue().write([](SQLite::Database& db) { db.exec("DROP TABLE samples"); });
+    runSync(h.collector().runBlockCycle(h.clock.now()));
+    // The upload went through …
+    EXPECT_EQ(h.uploadedRows().size(), 3);
+    // … and the failed compression is still reported.
+    EXPECT_EQ(h.collector().lastErrorMessage(), QStringLiteral("활동을 정리하지 못했어요"));
+    EXPECT_FALSE(h.defaults.date(lastCompressedAt).has_value());
+}
+
+TEST_F(CollectorBlockCycle, SignedOut_CompressesButNeitherUploadsNorFetches)
+{
+    CollectorHarness::Options options;
+    options.signedIn = false;
+    CollectorHarness out(options);
+    out.windows.app = h.windows.app;
+    out.windows.window = h.windows.window;
+    out.input.seconds = 1;
+    out.ticks(10);
+    runSync(out.collector().runBlockCycle(out.clock.now()));
+    EXPECT_EQ(out.collector().lastErrorMessage(), QStringLiteral("로그인이 필요해요"));
+    EXPECT_EQ(out.store().pendingBlocks().size(), 1);
+    EXPECT_TRUE(out.collector().otherDeviceBlocks().isEmpty());
+    EXPECT_EQ(out.live->callCount, 0);
+    EXPECT_EQ(out.projects->fetchCount, 0);
+    EXPECT_TRUE(out.backend.requests().isEmpty());
+}
+
+TEST_F(CollectorBlockCycle, OnlyAwayBlocksUploaded_AsksForNoLiveLabels)
+{
+    seedPending(2, QStringLiteral("자리 비움"));
+    h.defaults.setDate(lastCompressedAt, h.clock.now());
+    runSync(h.collector().runBlockCycle(h.clock.now()));
+    EXPECT_EQ(h.uploadedRows().size(), 2);
+    EXPECT_EQ(h.live->callCount, 0);
+}
+
+TEST_F(CollectorBlockCycle, LiveLabels_StoreBlockLabelsAndKeepTheLiveActivityWithoutALatest)
+{
+    const QList<ActivityBlock> blocks = seedPending(1);
+    const LiveActivityLabel earlier{QStringLiteral("이전 활동"), std::nullopt, 0.7, h.clock.now(), std::nullopt};
+    h.live->result.latest = earlier;
+    runSync(h.collector().requestLiveLabels());
+    EXPECT_EQ(h.collector().liveActivity(), earlier);
+    EXPECT_EQ(h.defaults.text(QStringLiteral("lastLiveActivitySummary")), QStringLiteral("이전 활동"));
+
+    int posted = 0;
+    QObject context;
+    NotificationCenter::instance().observe(Notifications::localBlocksReclassified, &context,
+                                           [&](const QVariant&) { ++posted; });
+    h.live->result.latest = std::nullopt;
+    h.live->result.labels = {BlockActivityLabel{blocks[0].id, QStringLiteral("코드 작성"), 0.8, std::nullopt}};
+    runSync(h.collector().requestLiveLabels());
+    EXPECT_EQ(h.collector().liveActivity(), earlier);
+    EXPECT_EQ(h.store().blocks(h.clock.now())[0].activitySummary, QStringLiteral("코드 작성"));
+    EXPECT_EQ(posted, 1);
+    EXPECT_TRUE(h.defaults.text(QStringLiteral("lastLiveResult"))->endsWith(QStringLiteral(" latest=false labels=1")));
+
+    h.live->fails = true;
+    runSync(h.collector().requestLiveLabels());
+    EXPECT_TRUE(h.defaults.contains(QStringLiteral("lastLiveActivityError")));
+    EXPECT_EQ(h.collector().liveActivity(), earlier);
+}
+
+TEST_F(CollectorBlockCycle, ProjectListChange_ReclassifiesEvenForAColourOnly)
+{
+    FocusProject p;
+    p.id = QUuid::createUuid();
+    p.name = QStringLiteral("집필");
+    p.colorHex = QStringLiteral("#111111");
+    p.mappingRules = {MappingRule{QUuid::createUuid(), QStringLiteral("app"), QStringLiteral("Editor")}};
+    seedPending(1);
+    int posted = 0;
+    QObject context;
+    NotificationCenter::instance().observe(Notifications::localBlocksReclassified, &context,
+                                           [&](const QVariant&) { ++posted; });
+    h.projects->projects = {p};
+    runSync(h.collector().refreshProjects());
+    EXPECT_EQ(posted, 1);
+    EXPECT_EQ(h.store().blocks(h.clock.now())[0].projectId, p.id);
+    runSync(h.collector().refreshProjects());
+    EXPECT_EQ(posted, 1);
+    h.projects->projects[0].colorHex = QStringLiteral("#222222");
+    runSync(h.collector().refreshProjects());
+    EXPECT_EQ(posted, 2);
+    h.projects->fails = true;
+    runSync(h.collector().refreshProjects());
+    EXPECT_EQ(h.collector().cachedProjects().size(), 1);
+}
+
+TEST_F(CollectorBlockCycle, OtherDevices_OneFetchInFlightAndTouchEvery600Seconds)
+{
+    h.backend.clearRequests();
+    auto first = h.collector().refreshOtherDevices(false);
+    auto second = h.collector().refreshOtherDevices(false);
+    runSync(std::move(first));
+    runSync(std::move(second));
+    EXPECT_EQ(h.backend.requestsTo(QStringLiteral("/rest/v1/focus_activity_blocks")).size(), 1);
+    EXPECT_EQ(h.backend.requestsTo(QStringLiteral("/rest/v1/focus_devices")).size(), 1);
+    EXPECT_TRUE(h.defaults.text(QStringLiteral("lastOtherDevicesResult"))->endsWith(QStringLiteral(" blocks=0")));
+
+    // Within 120 s an unforced call does nothing; a forced one fetches without touching.
+    h.clock.advance(60);
+    runSync(h.collector().refreshOtherDevices(false));
+    EXPECT_EQ(h.backend.requestsTo(QStringLiteral("/rest/v1/focus_activity_blocks")).size(), 1);
+    runSync(h.collector().refreshOtherDevices(true));
+    EXPECT_EQ(h.backend.requestsTo(QStringLiteral("/rest/v1/focus_activity_blocks")).size(), 2);
+    EXPECT_EQ(h.backend.requestsTo(QStringLiteral("/rest/v1/focus_devices")).size(), 1);
+    h.clock.advance(540);
+    runSync(h.collector().refreshOtherDevices(false));
+    EXPECT_EQ(h.backend.requestsTo(QStringLiteral("/rest/v1/focus_devices")).size(), 2);
+}
+
+TEST_F(CollectorBlockCycle, BlocksForDay_StampsThisDeviceAndDropsAwayBlocksOthersCover)
+{
+    const QDateTime base = h.clock.now().addSecs(-3600);
+    const ActivityBlock mine = makeBlock(base, 600);
+    const ActivityBlock awayCovered = makeBlock(base.addSecs(600), 300, QStringLiteral("자리 비움"));
+    const ActivityBlock awayFree = makeBlock(base.addSecs(1800), 300, QStringLiteral("자리 비움"));
+    h.store().saveBlocks({mine, awayCovered, awayFree});
+
+    QList<ActivityBlock> local = h.collector().blocksForDay(h.clock.now());
+    ASSERT_EQ(local.size(), 3);
+    for (const ActivityBlock& b : local) EXPECT_EQ(b.deviceId, h.device.id);
+
+    // Another machine's block over the first away block.
+    QJsonObject row{{"id", QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper()},
+                    {"user_id", h.userId.toString(QUuid::WithoutBraces).toUpper()},
+                    {"started_at", base.addSecs(650).toString(Qt::ISODateWithMs)},
+                    {"ended_at", base.addSecs(800).toString(Qt::ISODateWithMs)},
+                    {"app_name", "Browser"},
+                    {"device_id", "mac-00000000000000bb"}};
+    h.backend.insertRows(QStringLiteral("focus_activity_blocks"), QJsonArray{row});
+    runSync(h.collector().refreshOtherDevices(true));
+    ASSERT_EQ(h.collector().otherDeviceBlocks().size(), 1);
+    const QList<ActivityBlock> merged = h.collector().blocksForDay(h.clock.now());
+    QStringList apps;
+    for (const ActivityBlock& b : merged) apps.append(b.appName);
+    EXPECT_EQ(apps, (QStringList{QStringLiteral("Editor"), QStringLiteral("Browser"), QStringLiteral("자리 비움")}));
+    EXPECT_EQ(merged.last().id, awayFree.id);
+}
+
+TEST_F(CollectorBlockCycle, WakeUploadsAtOnceAndRefreshesTheCount)
+{
+    seedPending(3);
+    h.collector().start();
+    h.session.wake();
+    ASSERT_TRUE(waitUntil([&] { return h.uploadedRows().size() == 3 && h.collector().pendingBlockCount() == 0; }));
+}
+
+TEST_F(CollectorBlockCycle, CycleBuildsTodaysSummaryFromTheDaysBlocks)
+{
+    h.ticks(10);
+    runSync(h.collector().runBlockCycle(h.clock.now()));
+    EXPECT_EQ(h.collector().todaySummary().totalMinutes, 5);
+    ASSERT_FALSE(h.collector().todaySummary().topApps.isEmpty());
+    EXPECT_EQ(h.collector().todaySummary().topApps[0].name, QStringLiteral("Editor"));
+}
+
+TEST(CollectorInMemory, OfflineCollector_HasNobodySignedInAndSendsNothing)
+{
+    auto collector = CollectorService::makeInMemory(true);
+    EXPECT_FALSE(collector->sync().isSignedIn());
+    EXPECT_EQ(runSync(collector->uploadPendingBlocks()), 0);
+    EXPECT_EQ(collector->lastErrorMessage(), std::nullopt); // nothing pending
+    collector->store().saveBlocks({makeBlock(QDateTime::currentDateTimeUtc().addSecs(-600), 60)});
+    EXPECT_EQ(runSync(collector->uploadPendingBlocks()), 0);
+    EXPECT_EQ(collector->lastErrorMessage(), QStringLiteral("로그인이 필요해요"));
+}

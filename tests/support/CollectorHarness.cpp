@@ -1,0 +1,126 @@
+#include "CollectorHarness.h"
+
+#include "RunSync.h"
+
+#include "backend/AuthStorage.h"
+#include "backend/SupabaseSync.h"
+#include "collect/LocalStore.h"
+#include "core/Error.h"
+#include "platform/IdleMonitor.h"
+#include "settings/PermissionMonitor.h"
+
+#include <QJsonArray>
+
+namespace corvel::test {
+
+QCoro::Task<QList<FocusProject>> FakeProjectsRepository::fetchProjects()
+{
+    ++fetchCount;
+    if (fails) throw Error(QStringLiteral("프로젝트를 불러오지 못했어요"));
+    co_return projects;
+}
+
+QCoro::Task<FocusLiveResult> FakeLiveClient::fetchLive()
+{
+    ++callCount;
+    if (fails) throw Error(QStringLiteral("잠시 후 다시 시도해 주세요"));
+    co_return result;
+}
+
+CollectorHarness::CollectorHarness() : CollectorHarness(Options{}) {}
+
+CollectorHarness::CollectorHarness(Options options)
+    : clock(options.start)
+{
+    backend.listen();
+    backend.defineAppTables();
+    userId = backend.addUser(testEmail, testPassword);
+
+    CollectorService::Parts parts;
+    parts.store = std::make_unique<LocalStore>(options.storePath, clock);
+    parts.sync = makeTestSync(backend, options.signedIn ? std::optional<QString>(testEmail) : std::nullopt, device,
+                              &defaults);
+    parts.idle = std::make_unique<IdleMonitor>(input, session);
+    parts.permissions = std::make_unique<PermissionMonitor>(permissionProbe);
+    parts.windowReader = options.windowReader ? options.windowReader : &windows;
+    parts.browser = &browser;
+    parts.session = &session;
+    auto projectsRepository = std::make_unique<FakeProjectsRepository>();
+    projects = projectsRepository.get();
+    parts.projectsRepository = std::move(projectsRepository);
+    auto liveClient = std::make_unique<FakeLiveClient>();
+    live = liveClient.get();
+    parts.liveClient = std::move(liveClient);
+    parts.ocrCapture = [this](std::optional<FrontmostApp> app, std::optional<QRectF> frame,
+                              QSet<QString> excluded) -> QCoro::Task<std::optional<QString>> {
+        ocrCalls.append(OcrCall{app, frame, excluded});
+        co_return ocrAnswer;
+    };
+    parts.device = device;
+    parts.clock = &clock;
+    parts.defaults = &defaults;
+    m_collector = std::make_unique<CollectorService>(std::move(parts));
+}
+
+CollectorHarness::~CollectorHarness() = default;
+
+LocalStore& CollectorHarness::store()
+{
+    return m_collector->store();
+}
+
+SupabaseSync& CollectorHarness::sync()
+{
+    return m_collector->sync();
+}
+
+QList<Sample> CollectorHarness::samples()
+{
+    return store().samples(QDateTime::fromSecsSinceEpoch(0, Qt::UTC), clock.now().addYears(1));
+}
+
+void CollectorHarness::tick(qint64 advanceSeconds)
+{
+    runSync(m_collector->sampleTick(clock.now()));
+    clock.advance(advanceSeconds);
+}
+
+void CollectorHarness::ticks(int count, qint64 advanceSeconds)
+{
+    for (int i = 0; i < count; ++i) tick(advanceSeconds);
+}
+
+void CollectorHarness::blockCycle()
+{
+    runSync(m_collector->runBlockCycle(clock.now()));
+}
+
+QJsonArray CollectorHarness::uploadedRows() const
+{
+    return backend.rows(QStringLiteral("focus_activity_blocks"));
+}
+
+std::unique_ptr<SupabaseSync> makeTestSync(FakeBackend& backend, std::optional<QString> signInEmail,
+                                          const DeviceIdentity& device, UserDefaults* defaults)
+{
+    SupabaseSync::Environment environment;
+    environment.storage = std::make_shared<MemoryAuthStorage>();
+    environment.device = device;
+    environment.defaults = defaults;
+    auto sync = std::make_unique<SupabaseSync>(backend.url(), backend.anonKey(), SupabaseSync::SessionUserIdProvider{},
+                                               SupabaseSync::BlockUploader{}, environment);
+    if (signInEmail) runSync(sync->signIn(*signInEmail, testPassword));
+    return sync;
+}
+
+ActivityBlock makeBlock(const QDateTime& start, qint64 seconds, const QString& app)
+{
+    ActivityBlock b;
+    b.id = QUuid::createUuid();
+    b.startedAt = start;
+    b.endedAt = start.addSecs(seconds);
+    b.appName = app;
+    return b;
+}
+
+} // namespace corvel::test
