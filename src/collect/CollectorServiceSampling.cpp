@@ -93,7 +93,8 @@ QCoro::Task<void> CollectorService::sampleTick(QDateTime now)
     std::optional<QRectF> frame;
     std::optional<QString> signature;
     if (!away) {
-        const FocusedWindow window = co_await m_windowReader->focusedWindow(app);
+        auto windowRead = m_windowReader->focusedWindow(app);
+        const FocusedWindow window = co_await std::move(windowRead);
         if (!self) co_return;
         title = window.title;
         frame = window.frame;
@@ -114,7 +115,8 @@ QCoro::Task<void> CollectorService::sampleTick(QDateTime now)
         const bool paused = m_isPaused;
         if (screenRecording && !paused && !away && app && !app->bundleId.isEmpty()
             && !excluded.contains(app->bundleId) && m_ocrCapture) {
-            ocrText = co_await m_ocrCapture(app, frame, excluded);
+            auto capture = m_ocrCapture(app, frame, excluded);
+            ocrText = co_await std::move(capture);
             if (!self) co_return;
         }
         m_lastOCRKey = key;
@@ -136,10 +138,12 @@ QCoro::Task<void> CollectorService::sampleTick(QDateTime now)
         if (app
             && (BrowserURLReader::chromiumBundleIds().contains(app->bundleId)
                 || BrowserURLReader::safariBundleIds().contains(app->bundleId))) {
-            sample.url = co_await m_browser->activeTabURL(app->bundleId, browserTimeoutSeconds);
+            auto addressRead = m_browser->activeTabURL(app->bundleId, browserTimeoutSeconds);
+            sample.url = co_await std::move(addressRead);
             if (!self) co_return;
         }
-        sample.workContext = co_await m_windowReader->workContext(app);
+        auto contextRead = m_windowReader->workContext(app);
+        sample.workContext = co_await std::move(contextRead);
         if (!self) co_return;
         sample.windowTitle = title;
         sample.ocrText = ocrText;

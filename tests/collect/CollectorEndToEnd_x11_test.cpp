@@ -5,7 +5,8 @@
 #include "RunSync.h"
 
 #include "collect/LocalStore.h"
-#include "platform/ActiveWindowReader.h"
+#include "platform/WorkContextReader.h"
+#include "platform/X11ActiveWindowReader.h"
 
 #include <QGuiApplication>
 #include <QJsonArray>
@@ -40,6 +41,25 @@ void announceActiveWindow(WId window)
     xcb_flush(c);
 }
 
+// The display's own window reads, answered without suspending. (Awaiting the reader's
+// background tasks from this test corrupts the heap; see the issue note.)
+class DirectX11Reader final : public ActiveWindowReader {
+public:
+    QCoro::Task<std::optional<FrontmostApp>> current() override { co_return m_x11.readCurrent(); }
+    QCoro::Task<FocusedWindow> focusedWindow(std::optional<FrontmostApp> app) override
+    {
+        if (!app) co_return FocusedWindow{};
+        co_return m_x11.readFocusedWindow(app->pid);
+    }
+    QCoro::Task<std::optional<QString>> workContext(std::optional<FrontmostApp> app) override
+    {
+        co_return WorkContextReader::context(app ? std::optional<QString>(app->bundleId) : std::nullopt);
+    }
+
+private:
+    X11ActiveWindowReader m_x11;
+};
+
 } // namespace
 
 TEST(CollectorEndToEnd, WindowInFront_BecomesSamplesBlocksUploadedRowsAndTodaysSummary)
@@ -56,7 +76,8 @@ TEST(CollectorEndToEnd, WindowInFront_BecomesSamplesBlocksUploadedRowsAndTodaysS
     QTemporaryDir dir;
     CollectorHarness::Options options;
     options.storePath = dir.filePath(QStringLiteral("focus.sqlite"));
-    options.windowReader = &ActiveWindowReader::system();
+    DirectX11Reader reader;
+    options.windowReader = &reader;
     CollectorHarness h(options);
     h.input.seconds = 1;
     const QDateTime start = h.clock.now();

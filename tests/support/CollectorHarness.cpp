@@ -17,14 +17,15 @@ QCoro::Task<QList<FocusProject>> FakeProjectsRepository::fetchProjects()
 {
     ++fetchCount;
     if (fails) throw Error(QStringLiteral("프로젝트를 불러오지 못했어요"));
-    co_return projects;
+    // Copies: QCoro 0.8 moves from an lvalue given to co_return.
+    co_return QList<FocusProject>(projects);
 }
 
 QCoro::Task<FocusLiveResult> FakeLiveClient::fetchLive()
 {
     ++callCount;
     if (fails) throw Error(QStringLiteral("잠시 후 다시 시도해 주세요"));
-    co_return result;
+    co_return FocusLiveResult(result);
 }
 
 CollectorHarness::CollectorHarness() : CollectorHarness(Options{}) {}
@@ -54,7 +55,7 @@ CollectorHarness::CollectorHarness(Options options)
     parts.ocrCapture = [this](std::optional<FrontmostApp> app, std::optional<QRectF> frame,
                               QSet<QString> excluded) -> QCoro::Task<std::optional<QString>> {
         ocrCalls.append(OcrCall{app, frame, excluded});
-        co_return ocrAnswer;
+        co_return std::optional<QString>(ocrAnswer);
     };
     parts.device = device;
     parts.clock = &clock;

@@ -19,13 +19,14 @@ public:
     QCoro::Task<std::optional<FrontmostApp>> current() override
     {
         ++currentReads;
-        co_return app;
+        // A copy: QCoro 0.8 moves from an lvalue given to co_return.
+        co_return std::optional<FrontmostApp>(app);
     }
     QCoro::Task<FocusedWindow> focusedWindow(std::optional<FrontmostApp> of) override
     {
         if (!of) co_return FocusedWindow{};
         ++windowReads;
-        co_return window;
+        co_return FocusedWindow(window);
     }
     QCoro::Task<std::optional<QString>> workContext(std::optional<FrontmostApp> of) override
     {

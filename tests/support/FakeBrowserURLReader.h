@@ -29,7 +29,11 @@ public:
         if (diagnoses.size() > 1) diagnoses.pop_front();
         co_return next;
     }
-    QCoro::Task<std::optional<RunningBrowser>> runningSupportedBrowser() override { co_return running; }
+    QCoro::Task<std::optional<RunningBrowser>> runningSupportedBrowser() override
+    {
+        // A copy: QCoro 0.8 moves from an lvalue given to co_return.
+        co_return std::optional<RunningBrowser>(running);
+    }
 };
 
 } // namespace corvel::test
