@@ -34,13 +34,13 @@ void prepare(CollectorHarness& h)
     runSync(h.collector().refreshProjects());
 }
 
-// Peak resident set size of this process, in kB.
-qint64 peakRssKb()
+// A memory figure of this process from /proc (VmHWM: peak, VmRSS: now), in kB.
+qint64 memoryKb(const QByteArray& field)
 {
     QFile status(QStringLiteral("/proc/self/status"));
     if (!status.open(QIODevice::ReadOnly)) return -1;
     for (const QByteArray& line : status.readAll().split('\n')) {
-        if (line.startsWith("VmHWM:")) return line.mid(6).trimmed().split(' ').value(0).toLongLong();
+        if (line.startsWith(field)) return line.mid(field.size()).trimmed().split(' ').value(0).toLongLong();
     }
     return -1;
 }
@@ -70,7 +70,7 @@ BENCHMARK(BlockCycleOverFiveMinutes)->Unit(benchmark::kMillisecond)->MeasureProc
 void FullDayPeakMemory(benchmark::State& state)
 {
     for (auto _ : state) {
-        const qint64 before = peakRssKb();
+        const qint64 before = memoryKb("VmRSS:");
         CollectorHarness h;
         prepare(h);
         for (int cycle = 0; cycle < 288; ++cycle) {
@@ -78,9 +78,10 @@ void FullDayPeakMemory(benchmark::State& state)
             h.ticks(10);
             h.blockCycle();
         }
-        state.counters["peak_rss_kB"] = double(peakRssKb());
-        state.counters["peak_rss_before_kB"] = double(before);
-        state.counters["blocks"] = double(h.store().blocks(h.clock.now().addSecs(-3600)).size());
+        // Run it alone (--benchmark_filter=FullDay) for a peak of its own.
+        state.counters["peak_rss_kB"] = double(memoryKb("VmHWM:"));
+        state.counters["rss_growth_kB"] = double(memoryKb("VmRSS:") - before);
+        state.counters["samples"] = double(h.samples().size());
     }
 }
 BENCHMARK(FullDayPeakMemory)->Unit(benchmark::kSecond)->Iterations(1);
