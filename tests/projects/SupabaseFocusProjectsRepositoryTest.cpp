@@ -1,7 +1,6 @@
-#include "CollectorHarness.h"
+#include "BackendTest.h"
 #include "RunSync.h"
 
-#include "backend/SupabaseSync.h"
 #include "projects/SupabaseFocusProjectsRepository.h"
 
 #include <QJsonArray>
@@ -13,31 +12,17 @@ using namespace corvel::test;
 
 namespace {
 
-class SupabaseFocusProjects : public ::testing::Test {
+class SupabaseFocusProjects : public BackendTest {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(backend.listen());
-        backend.defineAppTables();
-        user = backend.addUser(testEmail, testPassword);
-        sync = makeTestSync(backend, testEmail, device, &defaults);
-    }
-
     QJsonObject row(const QString& name, const QString& createdAt) const
     {
         return QJsonObject{{"id", QUuid::createUuid().toString(QUuid::WithoutBraces)},
-                           {"user_id", user.toString(QUuid::WithoutBraces)},
+                           {"user_id", userId.toString(QUuid::WithoutBraces)},
                            {"name", name},
                            {"color", "#336699"},
                            {"created_at", createdAt},
                            {"mapping_rules", QJsonArray{}}};
     }
-
-    FakeBackend backend;
-    UserDefaults defaults;
-    DeviceIdentity device{QStringLiteral("mac-00000000000000aa"), QStringLiteral("맥"), std::nullopt};
-    QUuid user;
-    std::unique_ptr<SupabaseSync> sync;
 };
 
 } // namespace
@@ -49,6 +34,8 @@ TEST_F(SupabaseFocusProjects, FetchSelectsEveryColumnOldestFirstAndSkipsRowsThat
     backend.insertRows(QStringLiteral("focus_projects"),
                        QJsonArray{row(QStringLiteral("나중"), QStringLiteral("2026-01-03T00:00:00Z")), broken,
                                   row(QStringLiteral("먼저"), QStringLiteral("2026-01-01T00:00:00Z"))});
+    storeSession();
+    auto sync = makeSync();
     SupabaseFocusProjectsRepository repository(*sync);
     const QList<FocusProject> projects = runSync(repository.fetchProjects());
     ASSERT_EQ(projects.size(), 2);
@@ -66,6 +53,8 @@ TEST_F(SupabaseFocusProjects, FetchSelectsEveryColumnOldestFirstAndSkipsRowsThat
 
 TEST_F(SupabaseFocusProjects, FailedRequest_FailsTheCall)
 {
+    storeSession();
+    auto sync = makeSync();
     backend.fail(FakeBackend::Failure::ServerError, QStringLiteral("/rest/v1/focus_projects"));
     SupabaseFocusProjectsRepository repository(*sync);
     EXPECT_ANY_THROW(runSync(repository.fetchProjects()));
