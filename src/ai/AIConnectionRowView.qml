@@ -1,0 +1,115 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import CorvelFocus
+
+// One connection of the AI connections view, laid out from what the model decided.
+Rectangle {
+    id: rowView
+
+    // One entry of AIConnectionsModel.rows.
+    property var row: ({})
+    signal triggered(string action)
+    signal modelChosen(string value)
+
+    implicitWidth: column.implicitWidth + 24
+    implicitHeight: column.implicitHeight + 24
+    radius: 8
+    color: Qt.rgba(ThemeColor.secondaryText.r, ThemeColor.secondaryText.g, ThemeColor.secondaryText.b, 0.06)
+
+    ColumnLayout {
+        id: column
+        anchors.fill: parent
+        anchors.margins: 12
+        spacing: 8
+
+        RowLayout {
+            Layout.fillWidth: true
+            spacing: 6
+            SymbolIcon {
+                Layout.preferredWidth: 14
+                Layout.preferredHeight: 14
+                name: rowView.row.servedByCloud ? "cloud" : "laptopcomputer"
+                color: ThemeColor.primaryText
+            }
+            Label {
+                text: rowView.row.providerName || ""
+                font.weight: Font.Medium
+                color: ThemeColor.primaryText
+            }
+            Label {
+                visible: rowView.row.isPrimary === true
+                text: "사용 중"
+                font.pixelSize: 10
+                color: ThemeColor.secondaryText
+            }
+            Item { Layout.fillWidth: true }
+            Repeater {
+                model: rowView.row.controls || []
+                delegate: Loader {
+                    required property var modelData
+                    sourceComponent: modelData.isButton ? controlButton : controlText
+                    property var control: modelData
+                }
+            }
+        }
+
+        RowLayout {
+            visible: rowView.row.showsModelPicker === true
+            spacing: 6
+            Label {
+                text: "연산 모델"
+                color: ThemeColor.primaryText
+            }
+            ComboBox {
+                model: rowView.row.modelOptions || []
+                textRole: "label"
+                valueRole: "value"
+                currentIndex: rowView.row.selectedModelIndex !== undefined ? rowView.row.selectedModelIndex : -1
+                enabled: rowView.row.modelPickerEnabled === true
+                onActivated: (index) => rowView.modelChosen(rowView.row.modelOptions[index].value)
+            }
+        }
+
+        Label {
+            Layout.fillWidth: true
+            text: rowView.row.executorLine || ""
+            font.pixelSize: 10
+            color: ThemeColor.secondaryText
+            elide: Text.ElideRight
+        }
+        Label {
+            Layout.fillWidth: true
+            visible: (rowView.row.accountLine || "") !== ""
+            text: rowView.row.accountLine || ""
+            font.pixelSize: 10
+            color: ThemeColor.primaryText
+            elide: Text.ElideRight
+        }
+        Label {
+            Layout.fillWidth: true
+            visible: (rowView.row.claudeNote || "") !== ""
+            text: rowView.row.claudeNote || ""
+            font.pixelSize: 10
+            color: ThemeColor.secondaryText
+            wrapMode: Text.Wrap
+        }
+    }
+
+    Component {
+        id: controlButton
+        Button {
+            text: control.title
+            enabled: control.enabled
+            onClicked: rowView.triggered(control.action)
+        }
+    }
+    Component {
+        id: controlText
+        Label {
+            text: control.title
+            font.pixelSize: 10
+            color: ThemeColor.secondaryText
+        }
+    }
+}

@@ -1,0 +1,310 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import CorvelFocus
+
+// The AI card at the foot of the dashboard's sidebar; a click opens the panel beside it.
+Item {
+    id: root
+
+    required property AISidebarModel model
+
+    implicitWidth: 210
+    implicitHeight: card.implicitHeight + 20
+
+    function syncOnScreen() {
+        if (visible)
+            model.appear()
+        else
+            model.disappear()
+    }
+    Component.onCompleted: syncOnScreen()
+    onVisibleChanged: syncOnScreen()
+    Component.onDestruction: model.disappear()
+
+    readonly property color orange: "#E8913A"
+
+    AbstractButton {
+        id: card
+        anchors.fill: parent
+        anchors.margins: 10
+        implicitHeight: cardColumn.implicitHeight + 22
+        onClicked: root.model.toggleExpanded()
+
+        Accessible.role: Accessible.Button
+        Accessible.name: root.model.accessibleLabel
+
+        background: Rectangle {
+            radius: 10
+            color: Qt.rgba(ThemeColor.primaryText.r, ThemeColor.primaryText.g, ThemeColor.primaryText.b, 0.045)
+        }
+
+        contentItem: Item {
+            implicitHeight: cardColumn.implicitHeight
+            ColumnLayout {
+                id: cardColumn
+                anchors.fill: parent
+                anchors.margins: 11
+                spacing: 8
+
+                RowLayout {
+                    Layout.fillWidth: true
+                    spacing: 7
+                    SymbolIcon {
+                        Layout.preferredWidth: 13
+                        Layout.preferredHeight: 13
+                        name: "sparkles"
+                        color: ThemeColor.accent
+                    }
+                    Label {
+                        text: "연산 AI"
+                        font.pixelSize: 10
+                        color: ThemeColor.secondaryText
+                    }
+                    Item { Layout.fillWidth: true }
+                    SymbolIcon {
+                        Layout.preferredWidth: 9
+                        Layout.preferredHeight: 9
+                        name: "chevron.up.chevron.down"
+                        weight: Font.DemiBold
+                        color: ThemeColor.secondaryText
+                    }
+                }
+
+                Label {
+                    Layout.fillWidth: true
+                    text: root.model.title
+                    font.pixelSize: 12
+                    font.weight: Font.DemiBold
+                    color: ThemeColor.primaryText
+                    maximumLineCount: 2
+                    wrapMode: Text.Wrap
+                    elide: Text.ElideRight
+                }
+
+                RowLayout {
+                    spacing: 5
+                    Rectangle {
+                        width: 5
+                        height: 5
+                        radius: 2.5
+                        color: root.model.statusWarning ? root.orange : ThemeColor.systemGreen
+                    }
+                    Label {
+                        text: root.model.cardStatusText
+                        font.pixelSize: 10
+                        color: ThemeColor.secondaryText
+                    }
+                }
+
+                ProgressBar {
+                    id: usageBar
+                    Layout.fillWidth: true
+                    visible: root.model.showsUsageBar
+                    from: 0
+                    to: 100
+                    value: root.model.usageBarValue
+                    ToolTip.visible: hovered && root.model.usageBarHelp !== ""
+                    ToolTip.text: root.model.usageBarHelp
+                    palette.highlight: root.model.usageBarLow ? root.orange : ThemeColor.accent
+                }
+            }
+        }
+    }
+
+    Popup {
+        id: panel
+        x: card.x + card.width + 6
+        y: root.height - height
+        width: 340
+        height: implicitHeight
+        padding: 18
+        visible: root.model.expanded
+        closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
+        onClosed: root.model.expanded = false
+
+        background: Rectangle {
+            radius: 10
+            color: ThemeColor.windowBackground
+            border.color: ThemeColor.controlBorder
+        }
+
+        contentItem: ColumnLayout {
+            spacing: 16
+
+            RowLayout {
+                Layout.fillWidth: true
+                ColumnLayout {
+                    spacing: 4
+                    Label {
+                        text: "연산 AI"
+                        font.pixelSize: 13
+                        font.weight: Font.DemiBold
+                        color: ThemeColor.primaryText
+                    }
+                    Label {
+                        text: "모바일과 Focus에 함께 적용돼요"
+                        font.pixelSize: 10
+                        color: ThemeColor.secondaryText
+                    }
+                }
+                Item { Layout.fillWidth: true }
+                BusyIndicator {
+                    visible: root.model.busy
+                    running: visible
+                    Layout.preferredWidth: 16
+                    Layout.preferredHeight: 16
+                }
+            }
+
+            ScrollView {
+                Layout.fillWidth: true
+                Layout.preferredHeight: Math.min(450, panelList.implicitHeight)
+                ScrollBar.vertical.policy: ScrollBar.AsNeeded
+
+                ColumnLayout {
+                    id: panelList
+                    width: 304
+                    spacing: 14
+
+                    Repeater {
+                        model: root.model.rows
+                        delegate: AISidebarConnectionRow {
+                            required property var modelData
+                            Layout.fillWidth: true
+                            row: modelData
+                            onSelected: root.model.selectConnection(modelData.id)
+                            onModelChosen: (value) => root.model.chooseModel(modelData.id, value)
+                        }
+                    }
+
+                    Rectangle {
+                        Layout.fillWidth: true
+                        implicitHeight: 1
+                        color: ThemeColor.controlBorder
+                    }
+
+                    Label {
+                        text: "남은 사용량"
+                        font.pixelSize: 11
+                        font.weight: Font.DemiBold
+                        color: ThemeColor.primaryText
+                    }
+
+                    Label {
+                        Layout.fillWidth: true
+                        visible: !root.model.hasPrimary
+                        text: "AI를 연결하면 잔여 사용량을 확인할 수 있어요."
+                        font.pixelSize: 10
+                        color: ThemeColor.secondaryText
+                        wrapMode: Text.Wrap
+                    }
+
+                    ColumnLayout {
+                        Layout.fillWidth: true
+                        visible: root.model.hasPrimary
+                        spacing: 10
+
+                        Label {
+                            Layout.fillWidth: true
+                            visible: root.model.emptyUsageNote !== ""
+                            text: root.model.emptyUsageNote
+                            font.pixelSize: 10
+                            color: ThemeColor.secondaryText
+                            wrapMode: Text.Wrap
+                        }
+                        Repeater {
+                            model: root.model.windows
+                            delegate: ColumnLayout {
+                                required property var modelData
+                                Layout.fillWidth: true
+                                spacing: 5
+                                RowLayout {
+                                    Layout.fillWidth: true
+                                    Label {
+                                        text: modelData.caption
+                                        font.pixelSize: 10
+                                        color: ThemeColor.primaryText
+                                    }
+                                    Item { Layout.fillWidth: true }
+                                    TabularText {
+                                        text: modelData.valueText
+                                        font.pixelSize: 10
+                                        font.weight: Font.Medium
+                                        color: ThemeColor.primaryText
+                                    }
+                                }
+                                ProgressBar {
+                                    Layout.fillWidth: true
+                                    visible: modelData.showsBar
+                                    from: 0
+                                    to: 100
+                                    value: modelData.remainingPercent
+                                    palette.highlight: modelData.low ? root.orange : ThemeColor.accent
+                                }
+                                Label {
+                                    visible: modelData.resetText !== ""
+                                    text: modelData.resetText
+                                    font.pixelSize: 10
+                                    color: ThemeColor.secondaryText
+                                }
+                            }
+                        }
+                        Label {
+                            visible: root.model.observedText !== ""
+                            text: root.model.observedText
+                            font.pixelSize: 10
+                            color: ThemeColor.secondaryText
+                        }
+                        Label {
+                            Layout.fillWidth: true
+                            text: "같은 AI 계정의 다른 앱 사용량도 포함돼요."
+                            font.pixelSize: 10
+                            color: ThemeColor.secondaryText
+                            wrapMode: Text.Wrap
+                        }
+                        Label {
+                            text: "공식 사용량 페이지 열기 ↗"
+                            font.pixelSize: 10
+                            color: ThemeColor.accentText
+                            MouseArea {
+                                anchors.fill: parent
+                                cursorShape: Qt.PointingHandCursor
+                                onClicked: Qt.openUrlExternally(root.model.usagePage)
+                            }
+                        }
+                    }
+                }
+            }
+
+            Label {
+                Layout.fillWidth: true
+                visible: root.model.error !== ""
+                text: root.model.error
+                font.pixelSize: 10
+                color: root.orange
+                wrapMode: Text.Wrap
+            }
+
+            Rectangle {
+                Layout.fillWidth: true
+                implicitHeight: 1
+                color: ThemeColor.controlBorder
+            }
+
+            RowLayout {
+                Layout.fillWidth: true
+                Button {
+                    text: "연결 설정"
+                    onClicked: root.model.openSettings()
+                }
+                Item { Layout.fillWidth: true }
+                Button {
+                    text: root.model.localButtonTitle
+                    enabled: root.model.localButtonEnabled
+                    onClicked: root.model.startLocalAI()
+                }
+            }
+        }
+    }
+}
