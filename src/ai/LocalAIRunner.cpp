@@ -11,6 +11,7 @@
 
 #include <QCoreApplication>
 #include <QCoroProcess>
+#include <QCoroSignal>
 #include <QDir>
 #include <QFile>
 #include <QJsonDocument>
@@ -148,7 +149,9 @@ QCoro::Task<void> LocalAIRunner::start()
             co_return;
         }
 
-        launch(node.path(), *script, executorFile);
+        QString nodePath = node.path();
+        QString scriptPath = *script;
+        co_await launch(std::move(nodePath), std::move(scriptPath), executorFile);
     } catch (...) {
         if (!self) co_return;
         setMessage(describe(std::current_exception()));
@@ -180,7 +183,7 @@ QCoro::Task<QJsonObject> LocalAIRunner::registerMac(QString accessToken)
     co_return answer;
 }
 
-void LocalAIRunner::launch(const QString& nodePath, const QString& scriptPath, const QString& executorFile)
+QCoro::Task<void> LocalAIRunner::launch(QString nodePath, QString scriptPath, QString executorFile)
 {
     auto* process = new QProcess(this);
     process->setProgram(nodePath);
@@ -205,8 +208,27 @@ void LocalAIRunner::launch(const QString& nodePath, const QString& scriptPath, c
     });
 
     process->start(QIODevice::NotOpen);
-    if (process->state() == QProcess::NotRunning) {
+    // A program that cannot be executed is reported after start() returns: wait for the verdict
+    // without blocking, so a failed launch is not mistaken for a runner that ended.
+    QPointer self(this);
+    QPointer guard(process);
+    while (guard && guard->state() == QProcess::Starting) {
+        const auto changed = co_await qCoro(guard.data(), &QProcess::stateChanged, std::chrono::seconds(5));
+        if (!changed) break;
+    }
+    if (!self || !guard) co_return;
+    if (process->state() == QProcess::Running && !m_sync.isSignedIn()) {
+        // Signed out while the runner was coming up: it must not outlive the sign-in.
+        disconnect(process, nullptr, this, nullptr);
+        process->kill();
+        connect(process, &QProcess::finished, process, &QObject::deleteLater);
+        setBusy(false);
+        co_return;
+    }
+    if (process->state() != QProcess::Running) {
         const QString reason = process->errorString();
+        disconnect(process, nullptr, this, nullptr);
+        process->kill();
         process->deleteLater();
         throw localAIError(QStringLiteral("AI를 시작하지 못했어요 (%1).").arg(reason));
     }

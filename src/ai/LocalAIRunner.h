@@ -94,7 +94,7 @@ Q_SIGNALS:
 
 private:
     QCoro::Task<QJsonObject> registerMac(QString accessToken);
-    void launch(const QString& nodePath, const QString& scriptPath, const QString& executorFile);
+    QCoro::Task<void> launch(QString nodePath, QString scriptPath, QString executorFile);
     void processDidTerminate(QProcess* process, bool failed);
     void onSignedInChanged();
     void setRunning(bool running);

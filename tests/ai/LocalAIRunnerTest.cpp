@@ -305,3 +305,15 @@ TEST(ExecutorFile, Write_ReplacesAtomicallyWithOwnerOnlyMode)
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"executor.json"});
     EXPECT_THROW(ExecutorFile::write(dir.filePath("missing/executor.json"), {}), Error);
 }
+
+TEST_F(LocalAIRunnerTest, Start_ALaunchThatFailsSaysSoAndLeavesTheSettingAlone)
+{
+    setFakeNode(FakeNodeEnd::ExitsZero);
+    nodeStatus = NodeRuntime::Status::ready(toolPath("no-such-node"), QStringLiteral("v22.3.0"));
+    runSync(runner().start());
+    EXPECT_FALSE(runner().running());
+    EXPECT_FALSE(runner().hasProcess());
+    EXPECT_FALSE(runner().busy());
+    EXPECT_TRUE(runner().messageText().startsWith(QStringLiteral("AI를 시작하지 못했어요"))) << runner().messageText().toStdString();
+    EXPECT_FALSE(defaults.contains(LocalAIRunner::enabledKey));
+}
