@@ -39,9 +39,11 @@ QCoro::Task<std::optional<QString>> ScreenOCR::recognizeText(std::optional<Front
                                                              QSet<QString> excluding) const
 {
     if (!app) co_return std::nullopt;
-    co_return co_await QtConcurrent::run([this, app = *app, windowFrame, excluding] {
+    // A named future: GCC 12 destroys a lambda temporary inside co_await twice.
+    auto recognized = QtConcurrent::run([this, app = *app, windowFrame, excluding] {
         return captureAndRecognize(app, windowFrame, excluding);
     });
+    co_return co_await recognized;
 }
 
 std::optional<QString> ScreenOCR::captureAndRecognize(const FrontmostApp& app, std::optional<QRectF> windowFrame,

@@ -7,7 +7,9 @@ namespace corvel {
 
 QCoro::Task<bool> SystemPermissionProbe::currentStatus(PermissionKind kind)
 {
-    co_return co_await QtConcurrent::run([this, kind] { return readStatus(kind); });
+    // A named future: GCC 12 destroys a lambda temporary inside co_await twice.
+    auto status = QtConcurrent::run([this, kind] { return readStatus(kind); });
+    co_return co_await status;
 }
 
 bool SystemPermissionProbe::readStatus(PermissionKind kind)

@@ -27,21 +27,25 @@ ActiveWindowReader& ActiveWindowReader::system()
 
 QCoro::Task<std::optional<FrontmostApp>> X11ActiveWindowReader::current()
 {
-    co_return co_await QtConcurrent::run([this] { return readCurrent(); });
+    // Named futures throughout: GCC 12 destroys a lambda temporary inside co_await twice.
+    auto app = QtConcurrent::run([this] { return readCurrent(); });
+    co_return co_await app;
 }
 
 QCoro::Task<FocusedWindow> X11ActiveWindowReader::focusedWindow(std::optional<FrontmostApp> app)
 {
     if (!app) co_return FocusedWindow{};
     const qint32 pid = app->pid;
-    co_return co_await QtConcurrent::run([this, pid] { return readFocusedWindow(pid); });
+    auto window = QtConcurrent::run([this, pid] { return readFocusedWindow(pid); });
+    co_return co_await window;
 }
 
 QCoro::Task<std::optional<QString>> X11ActiveWindowReader::workContext(std::optional<FrontmostApp> app)
 {
     std::optional<QString> bundleId;
     if (app) bundleId = app->bundleId;
-    co_return co_await QtConcurrent::run([bundleId] { return WorkContextReader::context(bundleId); });
+    auto context = QtConcurrent::run([bundleId] { return WorkContextReader::context(bundleId); });
+    co_return co_await context;
 }
 
 std::optional<FrontmostApp> X11ActiveWindowReader::readCurrent()
