@@ -2,12 +2,12 @@
 #include "platform/IdleMonitor.h"
 
 #include "FakeInputIdleSource.h"
+#include "PrivateSessionBus.h"
 #include "RunSync.h"
 
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
-#include <QProcess>
 
 #include <gtest/gtest.h>
 
@@ -18,26 +18,9 @@ namespace {
 // A private session bus of its own, so no desktop's real screensaver is involved.
 class PrivateBus : public ::testing::Test {
 protected:
-    QProcess daemon;
-    QString address;
+    test::PrivateSessionBus bus;
 
-    void SetUp() override
-    {
-        daemon.start(QStringLiteral("dbus-daemon"),
-                     {QStringLiteral("--session"), QStringLiteral("--print-address"), QStringLiteral("--nofork")});
-        ASSERT_TRUE(daemon.waitForStarted(20'000));
-        // Generous waits: a loaded machine can take seconds to start a bus; a pass ends at once.
-        ASSERT_TRUE(test::waitUntil([&] { return daemon.canReadLine(); }, 20'000));
-        address = QString::fromUtf8(daemon.readLine()).trimmed();
-        ASSERT_FALSE(address.isEmpty());
-    }
-    void TearDown() override
-    {
-        QDBusConnection::disconnectFromBus(QStringLiteral("corvel-test-monitor"));
-        QDBusConnection::disconnectFromBus(QStringLiteral("corvel-test-screensaver"));
-        daemon.terminate();
-        daemon.waitForFinished(5000);
-    }
+    void SetUp() override { ASSERT_FALSE(bus.address().isEmpty()); }
 };
 
 // Stands in for the desktop's screensaver: owns its name and announces ActiveChanged.
@@ -53,15 +36,24 @@ void announceActive(QDBusConnection& bus, bool active)
 
 TEST_F(PrivateBus, ScreensaverActiveChanged_FlipsScreenLocked)
 {
-    auto monitorBus = QDBusConnection::connectToBus(address, QStringLiteral("corvel-test-monitor"));
-    auto screensaverBus = QDBusConnection::connectToBus(address, QStringLiteral("corvel-test-screensaver"));
+    auto monitorBus = bus.connect(QStringLiteral("corvel-test-monitor"));
+    auto screensaverBus = bus.connect(QStringLiteral("corvel-test-screensaver"));
     ASSERT_TRUE(monitorBus.isConnected());
+    ASSERT_TRUE(screensaverBus.isConnected());
     ASSERT_TRUE(screensaverBus.registerService(QStringLiteral("org.freedesktop.ScreenSaver")));
 
+    int announcements = 0;
     test::FakeInputIdleSource input;
     DBusSessionEventSource events(monitorBus, QDBusConnection(QStringLiteral("corvel-no-system-bus")));
     IdleMonitor monitor(input, events);
     monitor.start();
+    QObject::connect(&events, &SessionEventSource::screenLocked, [&] { ++announcements; });
+    // The source's match rule goes out without a reply; the daemon handles one connection's
+    // messages in order, so once this call from the same connection is answered, the rule is in
+    // place and the screensaver's name is known on the monitor's side.
+    ASSERT_TRUE(test::waitUntil([&] {
+        return monitorBus.interface()->isServiceRegistered(QStringLiteral("org.freedesktop.ScreenSaver")).value();
+    }, 20'000));
 
     announceActive(screensaverBus, true);
     EXPECT_TRUE(test::waitUntil([&] { return monitor.isScreenLocked(); }, 20'000));
@@ -70,9 +62,9 @@ TEST_F(PrivateBus, ScreensaverActiveChanged_FlipsScreenLocked)
     EXPECT_TRUE(test::waitUntil([&] { return !monitor.isScreenLocked(); }, 20'000));
     EXPECT_FALSE(monitor.isAway());
 
-    // After stop the announcements no longer reach the monitor.
+    // After stop the announcements still reach the source, but no longer the monitor.
     monitor.stop();
     announceActive(screensaverBus, true);
-    test::waitUntil([] { return false; }, 300);
+    EXPECT_TRUE(test::waitUntil([&] { return announcements == 2; }, 20'000));
     EXPECT_FALSE(monitor.isScreenLocked());
 }

@@ -6,10 +6,11 @@ namespace corvel::test {
 
 PrivateSessionBus::PrivateSessionBus()
 {
+    // Generous waits: a loaded machine can take seconds to start a bus; a pass ends at once.
     m_daemon.start(QStringLiteral("dbus-daemon"),
                    {QStringLiteral("--session"), QStringLiteral("--print-address"), QStringLiteral("--nofork")});
-    if (!m_daemon.waitForStarted(5000)) return;
-    if (!waitUntil([&] { return m_daemon.canReadLine(); }, 5000)) return;
+    if (!m_daemon.waitForStarted(20'000)) return;
+    if (!waitUntil([&] { return m_daemon.canReadLine(); }, 20'000)) return;
     m_address = QString::fromUtf8(m_daemon.readLine()).trimmed();
 }
 
