@@ -3,8 +3,8 @@
 #include "ai/AIAccountSnapshot.h"
 #include "ai/AIError.h"
 #include "ai/ServerFunctionClient.h"
-#include "ai/StrictJsonReader.h"
 #include "backend/BackendError.h"
+#include "backend/JsonRowReader.h"
 
 #include <QCoroTask>
 #include <QJsonObject>

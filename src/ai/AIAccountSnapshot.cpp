@@ -1,6 +1,6 @@
 #include "ai/AIAccountSnapshot.h"
 
-#include "ai/StrictJsonReader.h"
+#include "backend/JsonRowReader.h"
 
 #include <QLocale>
 
@@ -10,41 +10,36 @@ namespace {
 
 constexpr qint64 staleUsageSeconds = 180;
 
-QLatin1StringView key(const char* k)
-{
-    return QLatin1StringView(k);
-}
-
 } // namespace
 
 std::optional<AIExecutorInfo> AIExecutorInfo::fromJson(const QJsonObject& json)
 {
-    StrictJsonReader r(json);
+    JsonRowReader r(json);
     AIExecutorInfo e;
-    e.name = r.text(key("name"));
-    e.location = r.text(key("location"));
-    e.lastSeenAt = r.optionalText(key("last_seen_at"));
-    e.revokedAt = r.optionalText(key("revoked_at"));
+    e.name = r.requiredText("name");
+    e.location = r.requiredText("location");
+    e.lastSeenAt = r.optionalText("last_seen_at");
+    e.revokedAt = r.optionalText("revoked_at");
     if (!r.ok()) return std::nullopt;
     return e;
 }
 
 std::optional<AIConnectionInfo> AIConnectionInfo::fromJson(const QJsonObject& json)
 {
-    StrictJsonReader r(json);
+    JsonRowReader r(json);
     AIConnectionInfo c;
-    c.id = r.text(key("id"));
-    c.provider = r.text(key("provider"));
-    c.status = r.text(key("status"));
-    c.billingMode = r.optionalText(key("billing_mode"));
-    c.accountLabel = r.optionalText(key("account_label"));
-    const auto executor = AIExecutorInfo::fromJson(r.object(key("ai_executors")));
-    c.selectedModel = r.optionalText(key("selected_model"));
-    if (auto telemetry = r.optionalObject(key("telemetry"))) {
+    c.id = r.requiredText("id");
+    c.provider = r.requiredText("provider");
+    c.status = r.requiredText("status");
+    c.billingMode = r.optionalText("billing_mode");
+    c.accountLabel = r.optionalText("account_label");
+    const auto executor = AIExecutorInfo::fromJson(r.requiredObject("ai_executors"));
+    c.selectedModel = r.optionalText("selected_model");
+    if (auto telemetry = r.optionalObject("telemetry")) {
         c.telemetry = AITelemetry::fromJson(*telemetry);
         if (!c.telemetry) return std::nullopt;
     }
-    c.telemetryAt = r.optionalText(key("telemetry_at"));
+    c.telemetryAt = r.optionalText("telemetry_at");
     if (!r.ok() || !executor) return std::nullopt;
     c.executor = *executor;
     return c;
@@ -131,11 +126,11 @@ QList<AIModelOption> AIConnectionInfo::modelOptions() const
 
 std::optional<AIAccountSnapshot> AIAccountSnapshot::fromJson(const QJsonObject& json)
 {
-    StrictJsonReader r(json);
+    JsonRowReader r(json);
     AIAccountSnapshot s;
-    s.enabled = r.boolean(key("enabled"));
-    auto connections = readEach<AIConnectionInfo>(r.array(key("connections")));
-    s.primaryConnectionId = r.optionalText(key("primaryConnectionId"));
+    s.enabled = r.requiredBool("enabled");
+    auto connections = readEach<AIConnectionInfo>(r.requiredArray("connections"));
+    s.primaryConnectionId = r.optionalText("primaryConnectionId");
     if (!r.ok() || !connections) return std::nullopt;
     s.connections = std::move(*connections);
     return s;
@@ -143,33 +138,33 @@ std::optional<AIAccountSnapshot> AIAccountSnapshot::fromJson(const QJsonObject& 
 
 std::optional<AICommandResponse> AICommandResponse::fromJson(const QJsonObject& json)
 {
-    StrictJsonReader r(json);
-    AICommandResponse c{r.text(key("id"))};
+    JsonRowReader r(json);
+    AICommandResponse c{r.requiredText("id")};
     if (!r.ok()) return std::nullopt;
     return c;
 }
 
 std::optional<AICommandResult::Login> AICommandResult::Login::fromJson(const QJsonObject& json)
 {
-    StrictJsonReader r(json);
+    JsonRowReader r(json);
     Login l;
-    l.verificationUrl = r.optionalText(key("verificationUrl"));
-    l.userCode = r.optionalText(key("userCode"));
-    l.message = r.optionalText(key("message"));
+    l.verificationUrl = r.optionalText("verificationUrl");
+    l.userCode = r.optionalText("userCode");
+    l.message = r.optionalText("message");
     if (!r.ok()) return std::nullopt;
     return l;
 }
 
 std::optional<AICommandResult> AICommandResult::fromJson(const QJsonObject& json)
 {
-    StrictJsonReader r(json);
+    JsonRowReader r(json);
     AICommandResult c;
-    c.status = r.text(key("status"));
-    if (auto result = r.optionalObject(key("result"))) {
+    c.status = r.requiredText("status");
+    if (auto result = r.optionalObject("result")) {
         c.result = Login::fromJson(*result);
         if (!c.result) return std::nullopt;
     }
-    c.errorCode = r.optionalText(key("error_code"));
+    c.errorCode = r.optionalText("error_code");
     if (!r.ok()) return std::nullopt;
     return c;
 }

@@ -1,36 +1,27 @@
 #include "ai/AIExecutorStatusMonitor.h"
 
-#include "ai/StrictJsonReader.h"
+#include "backend/JsonRowReader.h"
 #include "core/Task.h"
 
 #include <QPointer>
 
 namespace corvel {
 
-namespace {
-
-QLatin1StringView key(const char* k)
-{
-    return QLatin1StringView(k);
-}
-
-} // namespace
-
 std::optional<AIMonitorExecutor> AIMonitorExecutor::fromJson(const QJsonObject& json)
 {
-    StrictJsonReader r(json);
-    AIMonitorExecutor e{r.optionalText(key("revoked_at")), r.optionalText(key("last_seen_at"))};
+    JsonRowReader r(json);
+    AIMonitorExecutor e{r.optionalText("revoked_at"), r.optionalText("last_seen_at")};
     if (!r.ok()) return std::nullopt;
     return e;
 }
 
 std::optional<AIMonitorConnection> AIMonitorConnection::fromJson(const QJsonObject& json)
 {
-    StrictJsonReader r(json);
+    JsonRowReader r(json);
     AIMonitorConnection c;
-    c.id = r.text(key("id"));
-    c.status = r.text(key("status"));
-    const auto executor = AIMonitorExecutor::fromJson(r.object(key("ai_executors")));
+    c.id = r.requiredText("id");
+    c.status = r.requiredText("status");
+    const auto executor = AIMonitorExecutor::fromJson(r.requiredObject("ai_executors"));
     if (!r.ok() || !executor) return std::nullopt;
     c.executor = *executor;
     return c;
@@ -38,11 +29,11 @@ std::optional<AIMonitorConnection> AIMonitorConnection::fromJson(const QJsonObje
 
 std::optional<AIMonitorSnapshot> AIMonitorSnapshot::fromJson(const QJsonObject& json)
 {
-    StrictJsonReader r(json);
+    JsonRowReader r(json);
     AIMonitorSnapshot s;
-    s.enabled = r.boolean(key("enabled"));
-    auto connections = readEach<AIMonitorConnection>(r.array(key("connections")));
-    s.primaryConnectionId = r.optionalText(key("primaryConnectionId"));
+    s.enabled = r.requiredBool("enabled");
+    auto connections = readEach<AIMonitorConnection>(r.requiredArray("connections"));
+    s.primaryConnectionId = r.optionalText("primaryConnectionId");
     if (!r.ok() || !connections) return std::nullopt;
     s.connections = std::move(*connections);
     return s;

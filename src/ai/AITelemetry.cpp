@@ -1,7 +1,7 @@
 #include "ai/AITelemetry.h"
 
-#include "ai/StrictJsonReader.h"
 #include "backend/DateHelpers.h"
+#include "backend/JsonRowReader.h"
 
 #include <QLocale>
 
@@ -16,31 +16,31 @@ std::optional<QDateTime> parseAITime(const QString& text)
 
 std::optional<AITelemetry::Model> AITelemetry::Model::fromJson(const QJsonObject& json)
 {
-    StrictJsonReader r(json);
-    Model m{r.text(QLatin1StringView("id")), r.text(QLatin1StringView("name"))};
+    JsonRowReader r(json);
+    Model m{r.requiredText("id"), r.requiredText("name")};
     if (!r.ok()) return std::nullopt;
     return m;
 }
 
 std::optional<AITelemetry::Window> AITelemetry::Window::fromJson(const QJsonObject& json)
 {
-    StrictJsonReader r(json);
+    JsonRowReader r(json);
     Window w;
-    w.id = r.text(QLatin1StringView("id"));
-    w.label = r.text(QLatin1StringView("label"));
-    w.usedPercent = r.number(QLatin1StringView("usedPercent"));
-    w.windowMinutes = r.optionalNumber(QLatin1StringView("windowMinutes"));
-    w.resetsAt = r.optionalNumber(QLatin1StringView("resetsAt"));
+    w.id = r.requiredText("id");
+    w.label = r.requiredText("label");
+    w.usedPercent = r.requiredDouble("usedPercent");
+    w.windowMinutes = r.optionalDouble("windowMinutes");
+    w.resetsAt = r.optionalDouble("resetsAt");
     if (!r.ok()) return std::nullopt;
     return w;
 }
 
 std::optional<AITelemetry::Usage> AITelemetry::Usage::fromJson(const QJsonObject& json)
 {
-    StrictJsonReader r(json);
+    JsonRowReader r(json);
     Usage u;
-    u.observedAt = r.text(QLatin1StringView("observedAt"));
-    auto windows = readEach<Window>(r.array(QLatin1StringView("windows")));
+    u.observedAt = r.requiredText("observedAt");
+    auto windows = readEach<Window>(r.requiredArray("windows"));
     if (!r.ok() || !windows) return std::nullopt;
     u.windows = std::move(*windows);
     return u;
@@ -48,12 +48,12 @@ std::optional<AITelemetry::Usage> AITelemetry::Usage::fromJson(const QJsonObject
 
 std::optional<AITelemetry> AITelemetry::fromJson(const QJsonObject& json)
 {
-    StrictJsonReader r(json);
+    JsonRowReader r(json);
     AITelemetry t;
-    auto models = readEach<Model>(r.array(QLatin1StringView("models")));
+    auto models = readEach<Model>(r.requiredArray("models"));
     if (!models) return std::nullopt;
     t.models = std::move(*models);
-    if (auto usage = r.optionalObject(QLatin1StringView("usage"))) {
+    if (auto usage = r.optionalObject("usage")) {
         t.usage = Usage::fromJson(*usage);
         if (!t.usage) return std::nullopt;
     }

@@ -1,7 +1,7 @@
 #include "ai/FocusLiveClient.h"
 
-#include "ai/StrictJsonReader.h"
 #include "backend/DateHelpers.h"
+#include "backend/JsonRowReader.h"
 #include "core/UuidText.h"
 
 #include <QStringDecoder>
@@ -11,11 +11,6 @@ namespace corvel {
 namespace {
 
 constexpr qsizetype diagnosticsPrefixBytes = 400;
-
-QLatin1StringView key(const char* k)
-{
-    return QLatin1StringView(k);
-}
 
 struct EnvelopeLatest {
     QString summary;
@@ -41,25 +36,25 @@ struct Envelope {
 
 std::optional<EnvelopeLatest> readLatest(const QJsonObject& json)
 {
-    StrictJsonReader r(json);
+    JsonRowReader r(json);
     EnvelopeLatest l;
-    l.summary = r.text(key("summary"));
-    l.projectName = r.optionalText(key("project_name"));
-    l.confidence = r.optionalNumber(key("confidence"));
-    l.endedAt = r.text(key("ended_at"));
-    l.todoId = r.optionalText(key("todo_id"));
+    l.summary = r.requiredText("summary");
+    l.projectName = r.optionalText("project_name");
+    l.confidence = r.optionalDouble("confidence");
+    l.endedAt = r.requiredText("ended_at");
+    l.todoId = r.optionalText("todo_id");
     if (!r.ok()) return std::nullopt;
     return l;
 }
 
 std::optional<EnvelopeLabel> readLabel(const QJsonObject& json)
 {
-    StrictJsonReader r(json);
+    JsonRowReader r(json);
     EnvelopeLabel l;
-    l.id = r.text(key("id"));
-    l.summary = r.text(key("summary"));
-    l.confidence = r.optionalNumber(key("confidence"));
-    l.projectId = r.optionalText(key("project_id"));
+    l.id = r.requiredText("id");
+    l.summary = r.requiredText("summary");
+    l.confidence = r.optionalDouble("confidence");
+    l.projectId = r.optionalText("project_id");
     if (!r.ok()) return std::nullopt;
     return l;
 }
@@ -68,14 +63,14 @@ std::optional<Envelope> readEnvelope(const QByteArray& data)
 {
     const auto object = parseJsonObject(data);
     if (!object) return std::nullopt;
-    StrictJsonReader r(*object);
+    JsonRowReader r(*object);
     Envelope e;
-    e.ok = r.optionalBoolean(key("ok"));
-    if (const auto latest = r.optionalObject(key("latest"))) {
+    e.ok = r.optionalBool("ok");
+    if (const auto latest = r.optionalObject("latest")) {
         e.latest = readLatest(*latest);
         if (!e.latest) return std::nullopt;
     }
-    if (const auto labels = r.optionalArray(key("labels"))) {
+    if (const auto labels = r.optionalArray("labels")) {
         for (const QJsonValue& v : *labels) {
             if (!v.isObject()) return std::nullopt;
             auto label = readLabel(v.toObject());
@@ -83,7 +78,7 @@ std::optional<Envelope> readEnvelope(const QByteArray& data)
             e.labels.append(std::move(*label));
         }
     }
-    e.error = r.optionalText(key("error"));
+    e.error = r.optionalText("error");
     if (!r.ok()) return std::nullopt;
     return e;
 }

@@ -1,8 +1,8 @@
 #include "ai/ServerFunctionClient.h"
 
-#include "ai/StrictJsonReader.h"
 #include "backend/BackendClient.h"
 #include "backend/BackendError.h"
+#include "backend/JsonRowReader.h"
 
 #include <QCoroNetworkReply>
 #include <QJsonDocument>

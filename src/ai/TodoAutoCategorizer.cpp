@@ -1,6 +1,6 @@
 #include "ai/TodoAutoCategorizer.h"
 
-#include "ai/StrictJsonReader.h"
+#include "backend/JsonRowReader.h"
 #include "core/Graphemes.h"
 #include "core/UuidText.h"
 #include "todos/Todo.h"
@@ -20,8 +20,8 @@ const QString systemInstruction = QStringLiteral(
 
 std::optional<Assignment> Assignment::fromJson(const QJsonObject& json)
 {
-    StrictJsonReader r(json);
-    Assignment a{r.text(QLatin1StringView("id")), r.text(QLatin1StringView("category"))};
+    JsonRowReader r(json);
+    Assignment a{r.requiredText("id"), r.requiredText("category")};
     if (!r.ok()) return std::nullopt;
     return a;
 }

@@ -1,38 +1,33 @@
 #include "ai/TodoCategorySuggestionClient.h"
 
 #include "ai/AIError.h"
-#include "ai/StrictJsonReader.h"
 #include "backend/BackendError.h"
+#include "backend/JsonRowReader.h"
 
 namespace corvel {
 
 namespace {
 
-QLatin1StringView key(const char* k)
-{
-    return QLatin1StringView(k);
-}
-
 // Every member of the answer is optional, but one of the wrong type makes it unreadable.
 std::optional<QString> firstCandidateText(const QJsonObject& response)
 {
-    StrictJsonReader r(response);
-    const auto candidates = r.optionalArray(key("candidates"));
+    JsonRowReader r(response);
+    const auto candidates = r.optionalArray("candidates");
     if (!r.ok()) return std::nullopt;
     QString text;
     bool first = true;
     for (const QJsonValue& candidate : candidates.value_or(QJsonArray{})) {
         if (!candidate.isObject()) return std::nullopt;
-        StrictJsonReader c(candidate.toObject());
-        const auto content = c.optionalObject(key("content"));
+        JsonRowReader c(candidate.toObject());
+        const auto content = c.optionalObject("content");
         if (!c.ok()) return std::nullopt;
-        StrictJsonReader cr(content.value_or(QJsonObject{}));
-        const auto parts = cr.optionalArray(key("parts"));
+        JsonRowReader cr(content.value_or(QJsonObject{}));
+        const auto parts = cr.optionalArray("parts");
         if (!cr.ok()) return std::nullopt;
         for (const QJsonValue& part : parts.value_or(QJsonArray{})) {
             if (!part.isObject()) return std::nullopt;
-            StrictJsonReader pr(part.toObject());
-            const auto piece = pr.optionalText(key("text"));
+            JsonRowReader pr(part.toObject());
+            const auto piece = pr.optionalText("text");
             if (!pr.ok()) return std::nullopt;
             if (first && piece) text += *piece;
         }

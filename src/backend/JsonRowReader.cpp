@@ -1,6 +1,7 @@
 #include "backend/JsonRowReader.h"
 
 #include <QJsonArray>
+#include <QJsonDocument>
 
 #include <cmath>
 
@@ -16,23 +17,6 @@ std::optional<qint64> wholeNumber(const QJsonValue& v)
     return static_cast<qint64>(d);
 }
 
-} // namespace
-
-template <typename T, typename Convert>
-std::optional<T> JsonRowReader::read(const char* key, bool required, Convert convert)
-{
-    const auto v = m_row.value(QLatin1String(key));
-    if (v.isUndefined() || v.isNull()) {
-        if (required) m_ok = false;
-        return std::nullopt;
-    }
-    std::optional<T> out = convert(v);
-    if (!out) m_ok = false;
-    return out;
-}
-
-namespace {
-
 std::optional<QString> asText(const QJsonValue& v)
 {
     return v.isString() ? std::optional(v.toString()) : std::nullopt;
@@ -46,6 +30,16 @@ std::optional<double> asDouble(const QJsonValue& v)
 std::optional<bool> asBool(const QJsonValue& v)
 {
     return v.isBool() ? std::optional(v.toBool()) : std::nullopt;
+}
+
+std::optional<QJsonObject> asObject(const QJsonValue& v)
+{
+    return v.isObject() ? std::optional(v.toObject()) : std::nullopt;
+}
+
+std::optional<QJsonArray> asArray(const QJsonValue& v)
+{
+    return v.isArray() ? std::optional(v.toArray()) : std::nullopt;
 }
 
 std::optional<QList<qint64>> asIntegers(const QJsonValue& v)
@@ -100,6 +94,34 @@ std::optional<bool> JsonRowReader::optionalBool(const char* key)
 std::optional<QList<qint64>> JsonRowReader::optionalIntegers(const char* key)
 {
     return read<QList<qint64>>(key, false, asIntegers);
+}
+
+QJsonObject JsonRowReader::requiredObject(const char* key)
+{
+    return read<QJsonObject>(key, true, asObject).value_or(QJsonObject());
+}
+
+std::optional<QJsonObject> JsonRowReader::optionalObject(const char* key)
+{
+    return read<QJsonObject>(key, false, asObject);
+}
+
+QJsonArray JsonRowReader::requiredArray(const char* key)
+{
+    return read<QJsonArray>(key, true, asArray).value_or(QJsonArray());
+}
+
+std::optional<QJsonArray> JsonRowReader::optionalArray(const char* key)
+{
+    return read<QJsonArray>(key, false, asArray);
+}
+
+std::optional<QJsonObject> parseJsonObject(const QByteArray& body)
+{
+    QJsonParseError error{};
+    const QJsonDocument doc = QJsonDocument::fromJson(body, &error);
+    if (error.error != QJsonParseError::NoError || !doc.isObject()) return std::nullopt;
+    return doc.object();
 }
 
 } // namespace corvel

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QByteArray>
+#include <QJsonArray>
 #include <QJsonObject>
 #include <QList>
 #include <QString>
@@ -10,10 +12,10 @@ namespace corvel {
 
 // Reads the members of one backend row the way a typed decoder does: a required member must be
 // present and not null, an optional one may be missing or null, and a member of the wrong kind
-// makes the whole row unreadable (ok() turns false and stays false).
+// makes the whole row unreadable (ok() turns false and stays false). Unknown members are ignored.
 class JsonRowReader {
 public:
-    explicit JsonRowReader(const QJsonObject& row) : m_row(row) {}
+    explicit JsonRowReader(QJsonObject row) : m_row(std::move(row)) {}
 
     bool ok() const { return m_ok; }
 
@@ -26,15 +28,54 @@ public:
     std::optional<bool> optionalBool(const char* key);
     // An array of whole numbers.
     std::optional<QList<qint64>> optionalIntegers(const char* key);
+    QJsonObject requiredObject(const char* key);
+    std::optional<QJsonObject> optionalObject(const char* key);
+    QJsonArray requiredArray(const char* key);
+    std::optional<QJsonArray> optionalArray(const char* key);
+    // An optional member read by `convert`, which answers none for the wrong kind.
+    template <typename T, typename Convert>
+    std::optional<T> optional(const char* key, Convert convert)
+    {
+        return read<T>(key, false, convert);
+    }
 
 private:
     // The member read by `convert` (which answers none for the wrong kind); a missing required
     // member or one of the wrong kind fails the row.
     template <typename T, typename Convert>
-    std::optional<T> read(const char* key, bool required, Convert convert);
+    std::optional<T> read(const char* key, bool required, Convert convert)
+    {
+        const auto v = m_row.value(QLatin1String(key));
+        if (v.isUndefined() || v.isNull()) {
+            if (required) m_ok = false;
+            return std::nullopt;
+        }
+        std::optional<T> out = convert(v);
+        if (!out) m_ok = false;
+        return out;
+    }
 
-    const QJsonObject& m_row;
+    QJsonObject m_row;
     bool m_ok = true;
 };
+
+// The body as one JSON object, or none when it is not JSON or not an object.
+std::optional<QJsonObject> parseJsonObject(const QByteArray& body);
+
+// Every element of `array` read with `T::fromJson`; none when any element is not an object or
+// does not read.
+template <typename T>
+std::optional<QList<T>> readEach(const QJsonArray& array)
+{
+    QList<T> out;
+    out.reserve(array.size());
+    for (const QJsonValue& v : array) {
+        if (!v.isObject()) return std::nullopt;
+        auto item = T::fromJson(v.toObject());
+        if (!item) return std::nullopt;
+        out.append(std::move(*item));
+    }
+    return out;
+}
 
 } // namespace corvel

@@ -1,6 +1,7 @@
 #include "collect/ActivityBlock.h"
 
 #include "backend/DateHelpers.h"
+#include "backend/JsonRowReader.h"
 #include "core/UuidText.h"
 
 #include <QJsonValue>
@@ -17,19 +18,6 @@ QString jsonDateText(const QDateTime& date)
 std::optional<QDateTime> jsonDate(const QJsonValue& value)
 {
     return value.isString() ? parseISO8601(value.toString()) : std::nullopt;
-}
-
-// Missing or null gives none; a member of the wrong kind makes the whole object unreadable.
-template <typename T, typename Read>
-bool readOptional(const QJsonObject& json, const char* key, Read read, std::optional<T>& out)
-{
-    const QJsonValue value = json.value(QLatin1String(key));
-    if (value.isUndefined() || value.isNull()) {
-        out.reset();
-        return true;
-    }
-    out = read(value);
-    return out.has_value();
 }
 
 std::optional<QString> text(const QJsonValue& value)
@@ -66,14 +54,16 @@ std::optional<ActivityBlock> ActivityBlock::fromJson(const QJsonObject& json)
     block.endedAt = *endedAt;
     block.appName = *appName;
     block.source = *source;
-    const bool readable = readOptional(json, "user_id", uuid, block.userId)
-        && readOptional(json, "window_title", text, block.windowTitle)
-        && readOptional(json, "url", text, block.url)
-        && readOptional(json, "ocr_summary", text, block.ocrSummary)
-        && readOptional(json, "project_id", uuid, block.projectId)
-        && readOptional(json, "created_at", jsonDate, block.createdAt)
-        && readOptional(json, "work_context", text, block.workContext);
-    if (!readable)
+    // Missing or null gives none; a member of the wrong kind makes the whole object unreadable.
+    JsonRowReader reader(json);
+    block.userId = reader.optional<QUuid>("user_id", uuid);
+    block.windowTitle = reader.optionalText("window_title");
+    block.url = reader.optionalText("url");
+    block.ocrSummary = reader.optionalText("ocr_summary");
+    block.projectId = reader.optional<QUuid>("project_id", uuid);
+    block.createdAt = reader.optional<QDateTime>("created_at", jsonDate);
+    block.workContext = reader.optionalText("work_context");
+    if (!reader.ok())
         return std::nullopt;
     return block;
 }

@@ -1,5 +1,6 @@
 #include "projects/FocusProject.h"
 
+#include "backend/JsonRowReader.h"
 #include "core/UuidText.h"
 
 #include <QJsonArray>
@@ -16,11 +17,6 @@ QString normalizedRuleField(const QString& field)
     if (field == QLatin1String("window_title"))
         return QStringLiteral("title");
     return field;
-}
-
-bool isAbsent(const QJsonValue& value)
-{
-    return value.isUndefined() || value.isNull();
 }
 
 } // namespace
@@ -45,11 +41,13 @@ std::optional<FocusProject> FocusProject::fromRow(const QJsonObject& row)
     if (goal.isString())
         project.goalId = parseUuidText(goal.toString());
 
-    const QJsonValue rules = row.value(QLatin1String("mapping_rules"));
-    if (!isAbsent(rules)) {
-        if (!rules.isArray())
-            return std::nullopt;
-        for (const QJsonValue& entry : rules.toArray()) {
+    JsonRowReader reader(row);
+    const std::optional<QJsonArray> rules = reader.optionalArray("mapping_rules");
+    const std::optional<QString> status = reader.optionalText("status");
+    if (!reader.ok())
+        return std::nullopt;
+    if (rules) {
+        for (const QJsonValue& entry : *rules) {
             const QJsonObject rule = entry.toObject();
             const QJsonValue field = rule.value(QLatin1String("field"));
             const QJsonValue pattern = rule.value(QLatin1String("pattern"));
@@ -60,11 +58,8 @@ std::optional<FocusProject> FocusProject::fromRow(const QJsonObject& row)
         }
     }
 
-    const QJsonValue status = row.value(QLatin1String("status"));
-    if (status.isString())
-        project.status = status.toString();
-    else if (!isAbsent(status))
-        return std::nullopt;
+    if (status)
+        project.status = *status;
 
     const QJsonValue description = row.value(QLatin1String("description"));
     if (description.isString() && !description.toString().isEmpty())

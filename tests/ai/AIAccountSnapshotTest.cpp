@@ -1,5 +1,5 @@
 #include "ai/AIAccountSnapshot.h"
-#include "ai/StrictJsonReader.h"
+#include "backend/JsonRowReader.h"
 
 #include <QJsonDocument>
 

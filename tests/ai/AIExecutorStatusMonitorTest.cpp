@@ -1,5 +1,5 @@
 #include "ai/AIExecutorStatusMonitor.h"
-#include "ai/StrictJsonReader.h"
+#include "backend/JsonRowReader.h"
 
 #include "FakeSystemNotifier.h"
 
