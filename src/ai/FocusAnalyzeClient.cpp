@@ -17,7 +17,8 @@ QByteArray modeBody(const QString& mode)
 void FocusAnalyzeResponseParser::validate(int statusCode, const QByteArray& data)
 {
     if (statusCode >= 200 && statusCode <= 299) return;
-    throw FocusAnalyzeError(serverErrorMessage(data));
+    // The AI clients show an empty error text as it stands.
+    throw FocusAnalyzeError(functionErrorMessage(data, BlankFunctionError::Kept));
 }
 
 QCoro::Task<void> LiveFocusAnalyzeClient::requestAnalysis(std::optional<QString> mode)

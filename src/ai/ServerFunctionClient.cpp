@@ -2,7 +2,6 @@
 
 #include "backend/BackendClient.h"
 #include "backend/BackendError.h"
-#include "backend/JsonRowReader.h"
 
 #include <QCoroNetworkReply>
 #include <QJsonDocument>
@@ -75,15 +74,6 @@ QCoro::Task<ServerFunctionReply> ServerFunctionClient::post(QString function,
     }
     answer.body = reply->readAll();
     co_return answer;
-}
-
-QString serverErrorMessage(const QByteArray& body)
-{
-    const auto object = parseJsonObject(body);
-    if (!object) return defaultServerErrorMessage;
-    const QJsonValue error = object->value(QLatin1String("error"));
-    if (!error.isString()) return defaultServerErrorMessage;
-    return error.toString();
 }
 
 } // namespace corvel

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "backend/BackendError.h"
 #include "core/Error.h"
 
 #include <QByteArray>
@@ -62,11 +63,5 @@ public:
 private:
     QString m_message;
 };
-
-// The message of a failed server-function answer: the envelope's "error" text, unchanged (an
-// empty text too); else "잠시 후 다시 시도해 주세요".
-QString serverErrorMessage(const QByteArray& body);
-
-inline const QString defaultServerErrorMessage = QStringLiteral("잠시 후 다시 시도해 주세요");
 
 } // namespace corvel

@@ -1,5 +1,7 @@
 #include "backend/BackendError.h"
 
+#include "backend/JsonRowReader.h"
+
 #include <QJsonDocument>
 #include <QJsonObject>
 
@@ -45,14 +47,6 @@ QString httpDescription(int status)
     if (status == 401) return QStringLiteral("로그인이 풀렸어요. 설정에서 다시 로그인해 주세요.");
     if (status >= 500) return QStringLiteral("서버에 문제가 생겼어요. 잠시 후 다시 시도해 주세요.");
     return QStringLiteral("서버가 요청을 받아들이지 않았어요 (%1).").arg(status);
-}
-
-QString functionDescription(const QByteArray& body)
-{
-    const auto doc = QJsonDocument::fromJson(body);
-    const auto error = doc.object().value(QStringLiteral("error"));
-    if (error.isString() && !error.toString().trimmed().isEmpty()) return error.toString();
-    return QStringLiteral("잠시 후 다시 시도해 주세요");
 }
 
 } // namespace
@@ -111,8 +105,18 @@ bool HttpError::isAuthenticationFailure() const
         || m_code == QStringLiteral("PGRST303");
 }
 
+QString functionErrorMessage(const QByteArray& body, BlankFunctionError blank)
+{
+    const auto object = parseJsonObject(body);
+    if (!object) return defaultServerErrorMessage;
+    const QJsonValue error = object->value(QLatin1String("error"));
+    if (!error.isString()) return defaultServerErrorMessage;
+    if (blank == BlankFunctionError::Default && error.toString().trimmed().isEmpty()) return defaultServerErrorMessage;
+    return error.toString();
+}
+
 FunctionError::FunctionError(int status, const QByteArray& body)
-    : HttpError(status, body, functionDescription(body))
+    : HttpError(status, body, functionErrorMessage(body, BlankFunctionError::Default))
 {
 }
 

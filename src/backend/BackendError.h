@@ -61,7 +61,18 @@ private:
     std::optional<QString> m_hint;
 };
 
-// A server function answered with an error; its envelope's "error" text is what the user sees.
+inline const QString defaultServerErrorMessage = QStringLiteral("잠시 후 다시 시도해 주세요");
+
+// What a blank "error" text in a server function's envelope gives: the text itself, or
+// defaultServerErrorMessage.
+enum class BlankFunctionError { Kept, Default };
+
+// The message of a failed server-function answer: its envelope's "error" text; else
+// defaultServerErrorMessage.
+QString functionErrorMessage(const QByteArray& body, BlankFunctionError blank);
+
+// A server function answered with an error; its envelope's "error" text is what the user sees,
+// and a blank one gives defaultServerErrorMessage.
 class FunctionError : public HttpError {
 public:
     FunctionError(int status, const QByteArray& body);
