@@ -41,25 +41,6 @@ void announceActiveWindow(WId window)
     xcb_flush(c);
 }
 
-// The display's own window reads, answered without suspending. (Awaiting the reader's
-// background tasks from this test corrupts the heap; see the issue note.)
-class DirectX11Reader final : public ActiveWindowReader {
-public:
-    QCoro::Task<std::optional<FrontmostApp>> current() override { co_return m_x11.readCurrent(); }
-    QCoro::Task<FocusedWindow> focusedWindow(std::optional<FrontmostApp> app) override
-    {
-        if (!app) co_return FocusedWindow{};
-        co_return m_x11.readFocusedWindow(app->pid);
-    }
-    QCoro::Task<std::optional<QString>> workContext(std::optional<FrontmostApp> app) override
-    {
-        co_return WorkContextReader::context(app ? std::optional<QString>(app->bundleId) : std::nullopt);
-    }
-
-private:
-    X11ActiveWindowReader m_x11;
-};
-
 } // namespace
 
 TEST(CollectorEndToEnd, WindowInFront_BecomesSamplesBlocksUploadedRowsAndTodaysSummary)
@@ -76,7 +57,7 @@ TEST(CollectorEndToEnd, WindowInFront_BecomesSamplesBlocksUploadedRowsAndTodaysS
     QTemporaryDir dir;
     CollectorHarness::Options options;
     options.storePath = dir.filePath(QStringLiteral("focus.sqlite"));
-    DirectX11Reader reader;
+    X11ActiveWindowReader reader;
     options.windowReader = &reader;
     CollectorHarness h(options);
     h.input.seconds = 1;
