@@ -5,7 +5,6 @@
 #include "RunSync.h"
 
 #include "collect/LocalStore.h"
-#include "platform/WorkContextReader.h"
 #include "platform/X11ActiveWindowReader.h"
 
 #include <QGuiApplication>
