@@ -1125,7 +1125,7 @@ FakeResponse FakeBackend::rest(const FakeRequest& request, const Caller& caller)
         for (const auto& u : spec.uniqueKeys) known = known || sameColumns(*onConflict, u);
         if (!known)
             return pgError(400, QStringLiteral("42P10"),
-                           QStringLiteral("there is no unique or exclusion constraint matching the ON CONFLICT specification"));
+                           QStringLiteral("there is no unique or exclusion constraint matching the ON CONFLICT columns"));
         conflictKey = *onConflict;
     }
     QList<QStringList> keys { spec.primaryKey };
