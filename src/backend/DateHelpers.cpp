@@ -372,12 +372,17 @@ std::optional<QDateTime> parseBackendTimestamp(const QString& text)
     return isoPlainFormatter().parse(trimmed);
 }
 
-int calendarDaysBetweenKST(const QDateTime& from, const QDateTime& to)
+int calendarDaysBetween(const QDateTime& from, const QDateTime& to, const QTimeZone& zone)
 {
     if (!from.isValid() || !to.isValid()) return 0;
-    const QDate a = from.toTimeZone(kstTimeZone()).date();
-    const QDate b = to.toTimeZone(kstTimeZone()).date();
+    const QDate a = from.toTimeZone(zone).date();
+    const QDate b = to.toTimeZone(zone).date();
     return int(a.daysTo(b));
+}
+
+int calendarDaysBetweenKST(const QDateTime& from, const QDateTime& to)
+{
+    return calendarDaysBetween(from, to, kstTimeZone());
 }
 
 QString formatKoreanDuration(qint64 minutes)

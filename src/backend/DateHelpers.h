@@ -100,8 +100,10 @@ QString trimFractionalSeconds(const QString& text);
 // A backend timestamp with or without fraction, any number of fraction digits.
 std::optional<QDateTime> parseBackendTimestamp(const QString& text);
 
-// Korean calendar days from the first instant's day to the second's; negative when earlier,
+// Calendar days in `zone` from the first instant's day to the second's; negative when earlier,
 // 0 when either instant is invalid.
+int calendarDaysBetween(const QDateTime& from, const QDateTime& to, const QTimeZone& zone);
+// The same in Korean time.
 int calendarDaysBetweenKST(const QDateTime& from, const QDateTime& to);
 
 // 0분, 59분, 1시간, 1시간 1분; negative counts as 0.

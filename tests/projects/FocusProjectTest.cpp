@@ -66,3 +66,23 @@ TEST(FocusProject, StyleMap_LaterDuplicateWins_ColourUnchanged)
     EXPECT_EQ(styles.value(b), (ProjectStyle{"둘째", ""}));
     EXPECT_TRUE(FocusProject::styleMap({}).isEmpty());
 }
+
+TEST(FocusProject, FromRow_MoreDecodeCases)
+{
+    const auto noRules = fromRow(R"({"id":"0f8fad5b-d9cb-469f-a165-70867728950e","name":"a","color":"#000000"})");
+    ASSERT_TRUE(noRules);
+    EXPECT_TRUE(noRules->mappingRules.isEmpty());
+    EXPECT_EQ(noRules->goalId, std::nullopt);
+
+    const auto linked = fromRow(R"({"id":"0f8fad5b-d9cb-469f-a165-70867728950e","name":"a","color":"#000000",
+        "goal_id":"7C9E6679-7425-40DE-944B-E07FC1F90AE7"})");
+    ASSERT_TRUE(linked);
+    EXPECT_EQ(linked->goalId, QUuid::fromString(QStringLiteral("7c9e6679-7425-40de-944b-e07fc1f90ae7")));
+
+    // A missing colour, or a rule member that is not text, leaves nothing to read.
+    EXPECT_FALSE(fromRow(R"({"id":"0f8fad5b-d9cb-469f-a165-70867728950e","name":"a"})"));
+    EXPECT_FALSE(fromRow(R"({"id":"0f8fad5b-d9cb-469f-a165-70867728950e","name":"a","color":"#000000",
+        "mapping_rules":[{"field":"app","pattern":3}]})"));
+    EXPECT_FALSE(fromRow(R"({"id":"0f8fad5b-d9cb-469f-a165-70867728950e","name":"a","color":"#000000",
+        "mapping_rules":["app"]})"));
+}
