@@ -2,17 +2,13 @@
 
 #include "ai/NodeRuntime.h"
 #include "core/Error.h"
+#include "core/SafeFile.h"
 
 #include <QDir>
 #include <QFile>
-#include <QFileInfo>
 #include <QJsonDocument>
 
-#include <cerrno>
 #include <cstring>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace corvel {
 
@@ -42,16 +38,8 @@ QString ExecutorFile::aiFolder(const QString& applicationDataFolder, const QUuid
 
 void ExecutorFile::prepareFolder(const QString& folder)
 {
-    const QString absolute = QDir::cleanPath(QDir(folder).absolutePath());
-    const QStringList parts = absolute.split(QLatin1Char('/'), Qt::SkipEmptyParts);
-    QString path;
-    for (const QString& part : parts) {
-        path += QLatin1Char('/') + part;
-        const QByteArray native = QFile::encodeName(path);
-        if (::mkdir(native.constData(), 0700) != 0 && errno != EEXIST) throw folderError(path, errno);
-    }
-    if (!QFileInfo(absolute).isDir()) throw folderError(absolute, ENOTDIR);
-    if (::chmod(QFile::encodeName(absolute).constData(), 0700) != 0) throw folderError(absolute, errno);
+    const SafeFileResult result = SafeFile::makePrivateFolder(folder);
+    if (!result.ok()) throw folderError(folder, result.error);
 }
 
 QJsonObject ExecutorFile::build(QJsonObject answer, const QString& backendUrl, const QString& aiFolder,
@@ -67,35 +55,8 @@ QJsonObject ExecutorFile::build(QJsonObject answer, const QString& backendUrl, c
 
 void ExecutorFile::write(const QString& path, const QJsonObject& contents)
 {
-    const QByteArray bytes = QJsonDocument(contents).toJson(QJsonDocument::Compact);
-    QByteArray temporary = QFile::encodeName(path) + ".XXXXXX";
-    // mkstemp creates the file 0600, so the secret is never readable by others on disk.
-    const int fd = ::mkstemp(temporary.data());
-    if (fd < 0) throw fileError(path, errno);
-    const auto discard = [&](int error) {
-        ::close(fd);
-        ::unlink(temporary.constData());
-        return fileError(path, error);
-    };
-    for (qsizetype written = 0; written < bytes.size();) {
-        const ssize_t n = ::write(fd, bytes.constData() + written, size_t(bytes.size() - written));
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            throw discard(errno);
-        }
-        written += n;
-    }
-    if (::fchmod(fd, 0600) != 0 || ::fsync(fd) != 0) throw discard(errno);
-    if (::close(fd) != 0) {
-        const int error = errno;
-        ::unlink(temporary.constData());
-        throw fileError(path, error);
-    }
-    if (::rename(temporary.constData(), QFile::encodeName(path).constData()) != 0) {
-        const int error = errno;
-        ::unlink(temporary.constData());
-        throw fileError(path, error);
-    }
+    const SafeFileResult result = SafeFile::write(path, QJsonDocument(contents).toJson(QJsonDocument::Compact), 0600);
+    if (!result.ok()) throw fileError(path, result.error);
 }
 
 QString ExecutorFile::findTool(const QStringList& candidates, const QString& bareName)

@@ -5,6 +5,7 @@
 #include "backend/BackendClient.h"
 #include "backend/SupabaseSync.h"
 #include "core/Error.h"
+#include "core/SafeFile.h"
 #include "core/Task.h"
 #include "core/UserDefaults.h"
 #include "platform/MachineInfo.h"
@@ -16,7 +17,6 @@
 #include <QFile>
 #include <QJsonDocument>
 #include <QProcessEnvironment>
-#include <QSaveFile>
 #include <QStandardPaths>
 
 namespace corvel {
@@ -42,9 +42,8 @@ std::optional<QString> extractRunnerScript(const QString& applicationDataFolder)
     const QString path = QDir(folder).filePath(QStringLiteral("worker.mjs"));
     QFile existing(path);
     if (existing.open(QIODevice::ReadOnly) && existing.readAll() == script) return path;
-    if (!QDir().mkpath(folder)) return std::nullopt;
-    QSaveFile out(path);
-    if (!out.open(QIODevice::WriteOnly) || out.write(script) != script.size() || !out.commit()) return std::nullopt;
+    if (!SafeFile::makePrivateFolder(folder).ok()) return std::nullopt;
+    if (!SafeFile::write(path, script, 0600).ok()) return std::nullopt;
     return path;
 }
 

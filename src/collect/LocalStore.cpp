@@ -4,10 +4,12 @@
 #include "collect/ProjectMatcher.h"
 #include "collect/Reclassification.h"
 #include "collect/StoredTime.h"
+#include "core/SafeFile.h"
 #include "core/UuidText.h"
 #include "projects/FocusProject.h"
 
 #include <QDir>
+#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QSet>
@@ -17,6 +19,9 @@
 
 #include <cmath>
 #include <string>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace corvel {
 
@@ -260,8 +265,10 @@ QUrl LocalStore::defaultDatabaseURL()
     if (dataHome.isEmpty())
         throw LocalStoreError(LocalStoreError::Kind::Folder, QStringLiteral("no data location"));
     const QString folder = QDir(dataHome).filePath(QStringLiteral("CorvelFocus"));
-    if (!QDir().mkpath(folder))
-        throw LocalStoreError(LocalStoreError::Kind::Folder, QStringLiteral("cannot create %1").arg(folder));
+    // Window titles, addresses and screen text are for this user's eyes only.
+    if (const SafeFileResult made = SafeFile::makePrivateFolder(folder); !made.ok())
+        throw LocalStoreError(LocalStoreError::Kind::Folder,
+                              QStringLiteral("cannot create %1: %2").arg(folder, made.reason()));
     return QUrl::fromLocalFile(QDir(folder).filePath(QStringLiteral("focus.sqlite")));
 }
 
@@ -273,8 +280,23 @@ QStringList LocalStore::migrationIdentifiers()
     return identifiers;
 }
 
+// SQLite creates the store with the process's umask and gives its -wal and -shm files the
+// store's mode, so the store is made owner-only before SQLite touches it.
+static void makeStorePrivate(const QString& path)
+{
+    if (path == QLatin1String(":memory:") || path.isEmpty()) return;
+    const QByteArray native = QFile::encodeName(path);
+    const int fd = ::open(native.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    if (fd < 0) return; // SQLite's own open reports why
+    ::fchmod(fd, 0600);
+    ::close(fd);
+    for (const char* suffix : {"-wal", "-shm"})
+        ::chmod((native + suffix).constData(), 0600);
+}
+
 static std::unique_ptr<SQLite::Database> openDatabase(const QString& path)
 {
+    makeStorePrivate(path);
     try {
         auto db = std::make_unique<SQLite::Database>(utf8(path), SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
         db->exec("PRAGMA foreign_keys = ON");

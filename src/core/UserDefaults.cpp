@@ -1,12 +1,13 @@
 #include "core/UserDefaults.h"
 
+#include "core/SafeFile.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QSaveFile>
 #include <QStandardPaths>
 
 #include <cmath>
@@ -187,16 +188,20 @@ void UserDefaults::store(const QString& key, Kind kind, const QVariant& v)
     if (m_kinds.value(key) == kind && m_values.value(key) == v) return;
     m_values.insert(key, v);
     m_kinds.insert(key, kind);
+    m_unreadable.remove(key);
     save();
     Q_EMIT changed(key);
 }
 
 void UserDefaults::remove(const QString& key)
 {
-    if (!m_values.remove(key)) return;
+    const bool known = m_values.remove(key);
+    const bool unreadable = m_unreadable.contains(key);
+    if (!known && !unreadable) return;
     m_kinds.remove(key);
+    m_unreadable.remove(key);
     save();
-    Q_EMIT changed(key);
+    if (known) Q_EMIT changed(key);
 }
 
 void UserDefaults::load()
@@ -204,50 +209,55 @@ void UserDefaults::load()
     if (m_path.isEmpty()) return;
     QFile file(m_path);
     if (!file.exists() || !file.open(QIODevice::ReadOnly)) return;
+    // A file an older version left readable by everyone becomes private now, not at the next change.
+    SafeFile::makePrivateFolder(QFileInfo(m_path).absolutePath());
+    file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     const QByteArray bytes = file.readAll();
     file.close();
 
     QJsonParseError err{};
     const QJsonDocument doc = QJsonDocument::fromJson(bytes, &err);
-    bool corrupt = err.error != QJsonParseError::NoError || !doc.isObject();
-    if (!corrupt) {
+    if (err.error == QJsonParseError::NoError && doc.isObject()) {
+        // One entry this version cannot read costs only that entry, never its neighbours.
         const QJsonObject root = doc.object();
         for (auto it = root.begin(); it != root.end(); ++it) {
             const QJsonObject entry = it.value().toObject();
             const auto k = kindFromTag(entry.value(QStringLiteral("t")).toString());
             const auto v = k ? decode(*k, entry.value(QStringLiteral("v"))) : std::nullopt;
             if (!v) {
-                corrupt = true;
-                break;
+                m_unreadable.insert(it.key(), it.value());
+                continue;
             }
             m_values.insert(it.key(), *v);
             m_kinds.insert(it.key(), *k);
         }
-    }
-    if (corrupt) {
+    } else {
         // Keep the damaged file for a person to look at and start afresh.
-        m_values.clear();
-        m_kinds.clear();
         m_corruptBackup = m_path + QStringLiteral(".corrupt-")
             + QString::number(QDateTime::currentMSecsSinceEpoch());
         QFile::rename(m_path, m_corruptBackup);
     }
 }
 
-bool UserDefaults::save() const
+bool UserDefaults::save()
 {
     if (m_path.isEmpty()) return true;
-    QJsonObject root;
+    QJsonObject root = m_unreadable;
     for (auto it = m_values.cbegin(); it != m_values.cend(); ++it) {
         const Kind k = m_kinds.value(it.key());
         root.insert(it.key(), QJsonObject{{QStringLiteral("t"), QLatin1String(kindTag(k))},
                                           {QStringLiteral("v"), encode(k, it.value())}});
     }
-    QDir().mkpath(QFileInfo(m_path).absolutePath());
-    QSaveFile file(m_path);
-    if (!file.open(QIODevice::WriteOnly)) return false;
-    file.write(QJsonDocument(root).toJson(QJsonDocument::Compact));
-    return file.commit();
+    SafeFileResult result = SafeFile::makePrivateFolder(QFileInfo(m_path).absolutePath());
+    if (result.ok()) result = SafeFile::write(m_path, QJsonDocument(root).toJson(QJsonDocument::Compact));
+    if (result.ok()) {
+        m_lastSaveError.clear();
+        return true;
+    }
+    m_lastSaveError = QStringLiteral("설정을 저장하지 못했어요 (%1: %2).").arg(m_path, result.reason());
+    qWarning("%s", qUtf8Printable(m_lastSaveError));
+    Q_EMIT saveFailed(m_lastSaveError);
+    return false;
 }
 
 } // namespace corvel

@@ -2,6 +2,7 @@
 
 #include <QDateTime>
 #include <QHash>
+#include <QJsonObject>
 #include <QJsonValue>
 #include <QObject>
 #include <QStringList>
@@ -54,18 +55,27 @@ public:
     // The name the last corrupt file was moved to, empty when none was found.
     QString corruptBackupPath() const { return m_corruptBackup; }
 
+    // The Korean text of the last failed save, empty once a save succeeded. The values stay in
+    // memory and the file keeps its last good contents; the next change tries again.
+    QString lastSaveError() const { return m_lastSaveError; }
+
 Q_SIGNALS:
     void changed(const QString& key);
+    void saveFailed(const QString& message);
 
 private:
     void store(const QString& key, Kind kind, const QVariant& v);
     void load();
-    bool save() const;
+    bool save();
 
     QString m_path;
     QHash<QString, QVariant> m_values;
     QHash<QString, Kind> m_kinds;
     QString m_corruptBackup;
+    QString m_lastSaveError;
+    // Entries this version cannot read (a kind a newer version writes, a value of another
+    // shape): skipped on load, written back unchanged unless the key is set again here.
+    QJsonObject m_unreadable;
 };
 
 } // namespace corvel

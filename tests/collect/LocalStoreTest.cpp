@@ -16,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -49,6 +50,12 @@ QStringList textColumn(LocalStore& store, const std::string& sql)
 void exec(LocalStore& store, const std::string& sql)
 {
     store.dbQueue().write([&](SQLite::Database& db) { db.exec(sql); });
+}
+
+int modeOf(const QString& path)
+{
+    struct stat info {};
+    return ::stat(QFile::encodeName(path).constData(), &info) == 0 ? int(info.st_mode & 07777) : -1;
 }
 
 QByteArray fileHash(const QString& path)
@@ -103,6 +110,7 @@ TEST(LocalStoreFile, DefaultPath_MakesTheFolderAndKeepsItsContent)
     const QUrl url = LocalStore::defaultDatabaseURL();
     EXPECT_EQ(url.toLocalFile(), QDir(folder).filePath(QStringLiteral("focus.sqlite")));
     ASSERT_TRUE(QDir(folder).exists());
+    EXPECT_EQ(modeOf(folder), 0700);
 
     QFile keep(QDir(folder).filePath(QStringLiteral("keep.txt")));
     ASSERT_TRUE(keep.open(QIODevice::WriteOnly));
@@ -111,6 +119,26 @@ TEST(LocalStoreFile, DefaultPath_MakesTheFolderAndKeepsItsContent)
     EXPECT_EQ(LocalStore::defaultDatabaseURL(), url);
     EXPECT_TRUE(keep.exists());
     QDir(folder).removeRecursively();
+}
+
+// Window titles, addresses and screen text must not be readable by other local users.
+TEST(LocalStoreFile, StoreAndItsJournalFiles_AreOwnerOnly)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("focus.sqlite"));
+    ManualClock clock{utc(12, 0)};
+    {
+        LocalStore store(path, clock);
+        Sample s = sample(utc(9, 0));
+        store.insertSample(s);
+        EXPECT_EQ(modeOf(path), 0600);
+        EXPECT_EQ(modeOf(path + QStringLiteral("-wal")), 0600);
+        EXPECT_EQ(modeOf(path + QStringLiteral("-shm")), 0600);
+    }
+    // A store an older version left open is closed at the next start.
+    ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), 0644), 0);
+    LocalStore reopened(path, clock);
+    EXPECT_EQ(modeOf(path), 0600);
 }
 
 TEST(LocalStoreFile, UpToDateFile_ReopensUnchangedWithItsRows)
