@@ -1,17 +1,11 @@
 // One sampling tick's window reads (active window, application, title, frame, idle seconds)
-// against a real X server, and text recognition of a dense full-HD screen.
+// against a real X server. Screen text has its own benchmark.
 #include "platform/DesktopEntryIndex.h"
-#include "platform/ScreenOCR.h"
-#include "platform/TesseractRecognizer.h"
 #include "platform/X11ActiveWindowReader.h"
 #include "platform/X11Connection.h"
 #include "platform/X11InputIdleSource.h"
 
-#include <QFont>
 #include <QGuiApplication>
-#include <QImage>
-#include <QPainter>
-#include <QRandomGenerator>
 
 #include <benchmark/benchmark.h>
 #include <xcb/xcb.h>
@@ -75,57 +69,6 @@ void BM_ActiveWindowTitleFrameIdle(benchmark::State& state)
     }
 }
 BENCHMARK(BM_ActiveWindowTitleFrameIdle)->Unit(benchmark::kMicrosecond);
-
-// A full-HD screen packed with text: an editor, a side panel and a chat column.
-QImage denseScreen()
-{
-    static const QStringList words{
-        "회의록", "프로젝트", "일정", "검토", "배포", "릴리스", "문서", "코드", "리뷰", "테스트", "함수", "오류", "사용자",
-        "설정", "업데이트", "const", "return", "QString", "struct", "include", "namespace", "build", "merge",
-        "commit", "issue", "report", "budget", "design", "review", "meeting",
-    };
-    QRandomGenerator random(7);
-    QImage image(1920, 1080, QImage::Format_RGB32);
-    image.fill(Qt::white);
-    QPainter painter(&image);
-    QFont font(QStringLiteral("Noto Sans CJK KR"));
-    font.setPixelSize(15);
-    painter.setFont(font);
-    painter.setPen(QColor(0x20, 0x20, 0x20));
-    const int columns[][2] = {{20, 300}, {340, 1000}, {1380, 520}};
-    for (const auto& [x, width] : columns) {
-        for (int y = 30; y < 1070; y += 24) {
-            QString line;
-            while (painter.fontMetrics().horizontalAdvance(line) < width - 60)
-                line += words[int(random.bounded(qsizetype(words.size())))] + QLatin1Char(' ');
-            painter.drawText(x, y, line.trimmed());
-        }
-    }
-    return image;
-}
-
-// The screen-text path as a tick runs it (60 lines, 3,000 characters), and the whole page read
-// for comparison.
-void BM_ScreenTextDense1080p(benchmark::State& state, const char* languages, bool wholePage)
-{
-    const QImage image = denseScreen();
-    TesseractRecognizer recognizer{QString::fromLatin1(languages)};
-    ScreenOCR ocr(ScreenCapture::system(), recognizer);
-    recognizer.recognize(QImage(64, 64, QImage::Format_RGB32)); // load the models outside the timing
-    qsizetype characters = 0;
-    for (auto _ : state) {
-        if (wholePage)
-            characters = recognizer.recognize(image).size();
-        else
-            characters = ocr.recognizeText(image, ocr.maxLines(), ocr.maxCharacters()).value_or(QString()).size();
-    }
-    state.counters[wholePage ? "lines" : "characters"] = double(characters);
-}
-BENCHMARK_CAPTURE(BM_ScreenTextDense1080p, kor_eng, "kor+eng", false)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK_CAPTURE(BM_ScreenTextDense1080p, kor, "kor", false)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK_CAPTURE(BM_ScreenTextDense1080p, kor_eng_whole_page, "kor+eng", true)
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(2);
 
 } // namespace
 

@@ -110,6 +110,8 @@ LinePlan ScreenOCR::linePlan(int maxLines, int maxCharacters)
         }
         return kept >= maxLines || characters >= maxCharacters;
     };
+    // What a capture leaves unread, the next ones fill in.
+    plan.budget = ReadBudget{};
     return plan;
 }
 

@@ -5,18 +5,17 @@
 #include <QMutexLocker>
 
 #include <tesseract/baseapi.h>
-#include <tesseract/resultiterator.h>
 
 #include <dlfcn.h>
-
-#include <algorithm>
 
 #include <memory>
 
 namespace corvel {
 
 TesseractRecognizer::TesseractRecognizer(QString languages, QString dataPath)
-    : m_languages(std::move(languages)), m_dataPath(std::move(dataPath))
+    : m_languages(std::move(languages))
+    , m_dataPath(std::move(dataPath))
+    , m_reader([this](const QImage& line) { return readLine(line); })
 {
 }
 
@@ -29,6 +28,14 @@ TextRecognizer& TextRecognizer::system()
 {
     static TesseractRecognizer recognizer;
     return recognizer;
+}
+
+QList<qsizetype> TextRecognizer::readingOrder(const LinePlan& plan, const QList<QRectF>& boxes)
+{
+    if (plan.order) return plan.order(boxes);
+    QList<qsizetype> all;
+    for (qsizetype i = 0; i < boxes.size(); ++i) all << i;
+    return all;
 }
 
 namespace {
@@ -57,101 +64,29 @@ void TesseractRecognizer::load()
         m_loadFailed = true;
         return;
     }
-    api->SetPageSegMode(tesseract::PSM_AUTO);
-    // Screens hold dark-on-light and light-on-dark text in separate regions; the extra pass
-    // that retries every word inverted costs much and rarely helps there.
+    api->SetPageSegMode(tesseract::PSM_SINGLE_LINE);
+    // Lines arrive dark on light already; the engine's own inverted retry would only cost.
     api->SetVariable("tessedit_do_invert", "0");
     m_api = std::move(api);
 }
 
-QList<qsizetype> TextRecognizer::readingOrder(const LinePlan& plan, const QList<QRectF>& boxes)
+QString TesseractRecognizer::readLine(const QImage& line)
 {
-    if (plan.order) return plan.order(boxes);
-    QList<qsizetype> all;
-    for (qsizetype i = 0; i < boxes.size(); ++i) all << i;
-    return all;
+    m_api->SetImage(line.constBits(), line.width(), line.height(), 1, int(line.bytesPerLine()));
+    m_api->SetSourceResolution(96);
+    std::unique_ptr<char[]> text(m_api->GetUTF8Text());
+    m_api->Clear();
+    if (!text) throw Error(QStringLiteral("화면 글자를 읽지 못했어요"));
+    return QString::fromUtf8(text.get());
 }
 
-// Reading is what costs, so the page's layout is looked at first: the lines the plan will
-// take, with each line's length guessed from its box (glyphs 0.6 of the line height wide, between
-// Hangul's square and Latin's narrow ones), mark how far down the page the
-// reading must go. Only that band is read, as a page, so lines keep the quality of a full
-// read. Should the band come out short of the plan's caps, the whole page is read after all.
 QList<RecognizedLine> TesseractRecognizer::recognize(const QImage& image, const LinePlan& plan)
 {
     QMutexLocker lock(&m_mutex);
     limitToOneThread();
     if (!m_api && !m_loadFailed) load();
     if (!m_api) throw Error(QStringLiteral("글자 인식 엔진을 불러오지 못했어요"));
-    if (image.isNull() || image.width() < 3 || image.height() < 3) return {};
-
-    struct Clear {
-        tesseract::TessBaseAPI* api;
-        ~Clear() { api->Clear(); }
-    } clearAfterwards{m_api.get()};
-
-    const QImage gray = image.convertToFormat(QImage::Format_Grayscale8);
-    m_api->SetImage(gray.constBits(), gray.width(), gray.height(), 1, int(gray.bytesPerLine()));
-    m_api->SetSourceResolution(96);
-    const double w = gray.width();
-    const double h = gray.height();
-
-    int bandBottom = gray.height();
-    if (plan.enough) {
-        QList<QRect> pixels;
-        QList<QRectF> boxes;
-        std::unique_ptr<tesseract::PageIterator> layout(m_api->AnalyseLayout());
-        if (layout) {
-            do {
-                int left = 0, top = 0, right = 0, bottom = 0;
-                if (!layout->BoundingBox(tesseract::RIL_TEXTLINE, &left, &top, &right, &bottom)) continue;
-                pixels << QRect(QPoint(left, top), QPoint(right - 1, bottom - 1));
-                boxes << QRectF(left / w, top / h, (right - left) / w, (bottom - top) / h);
-            } while (layout->Next(tesseract::RIL_TEXTLINE));
-        }
-        QList<RecognizedLine> guessed;
-        int reach = 0;
-        for (qsizetype index : readingOrder(plan, boxes)) {
-            if (index < 0 || index >= pixels.size()) continue;
-            const QRect& box = pixels[index];
-            const qsizetype length = std::max(2, (box.width() * 5) / std::max(1, box.height() * 3));
-            guessed << RecognizedLine{QString(length, QLatin1Char('x')), boxes[index]};
-            reach = std::max(reach, box.bottom() + 1);
-            if (plan.enough(guessed)) {
-                bandBottom = std::min(gray.height(), reach + box.height());
-                break;
-            }
-        }
-    }
-
-    auto readBand = [&](int bottom) {
-        // The band as an image of its own (the first rows of the same buffer): the engine's
-        // line reader takes its pixels from the whole image and misreads within a rectangle.
-        m_api->SetImage(gray.constBits(), gray.width(), bottom, 1, int(gray.bytesPerLine()));
-        m_api->SetSourceResolution(96);
-        if (m_api->Recognize(nullptr) != 0) throw Error(QStringLiteral("화면 글자를 읽지 못했어요"));
-        QList<RecognizedLine> lines;
-        std::unique_ptr<tesseract::ResultIterator> it(m_api->GetIterator());
-        if (!it) return lines;
-        do {
-            std::unique_ptr<char[]> text(it->GetUTF8Text(tesseract::RIL_TEXTLINE));
-            int left = 0, top = 0, right = 0, bottom = 0;
-            if (!text || !it->BoundingBox(tesseract::RIL_TEXTLINE, &left, &top, &right, &bottom)) continue;
-            lines << RecognizedLine{QString::fromUtf8(text.get()),
-                                    QRectF(left / w, top / h, (right - left) / w, (bottom - top) / h)};
-        } while (it->Next(tesseract::RIL_TEXTLINE));
-        return lines;
-    };
-
-    QList<RecognizedLine> lines = readBand(bandBottom);
-    if (bandBottom < gray.height() && plan.enough) {
-        QList<QRectF> boxes;
-        for (const auto& line : std::as_const(lines)) boxes << line.box;
-        QList<RecognizedLine> taken;
-        for (qsizetype index : readingOrder(plan, boxes)) taken << lines[index];
-        if (!plan.enough(taken)) lines = readBand(gray.height());
-    }
-    return lines;
+    return m_reader.recognize(image, plan);
 }
 
 } // namespace corvel

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/TextRecognizer.h"
+#include "platform/LineReader.h"
 
 #include <QMutex>
 #include <QString>
@@ -13,25 +13,34 @@ class TessBaseAPI;
 
 namespace corvel {
 
-// Korean and English recognition with Tesseract. One engine is loaded on first use and kept;
-// calls take turns on it.
+// Korean and English recognition with Tesseract, one line image at a time through a
+// LineReader. One engine is loaded on first use and kept; calls take turns on it.
 class TesseractRecognizer final : public TextRecognizer {
 public:
+    // The Hangul script model reads Korean faster and better than "kor"; English words set
+    // among Korean ones it often misreads, so English backs it up where it is unsure.
+    inline static const QString defaultLanguages = QStringLiteral("Hangul+eng");
+
     // Empty data path: the installed models.
-    explicit TesseractRecognizer(QString languages = QStringLiteral("kor+eng"), QString dataPath = {});
+    explicit TesseractRecognizer(QString languages = defaultLanguages, QString dataPath = {});
     ~TesseractRecognizer() override;
 
     using TextRecognizer::recognize;
     QList<RecognizedLine> recognize(const QImage& image, const LinePlan& plan) override;
 
+    LineReader::Stats lastStats() const { return m_reader.lastStats(); }
+    void forget() { m_reader.forget(); }
+
 private:
     void load();
+    QString readLine(const QImage& line);
 
     QString m_languages;
     QString m_dataPath;
     QMutex m_mutex;
     std::unique_ptr<tesseract::TessBaseAPI> m_api;
     bool m_loadFailed = false;
+    LineReader m_reader;
 };
 
 } // namespace corvel

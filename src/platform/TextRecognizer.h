@@ -5,7 +5,9 @@
 #include <QRectF>
 #include <QString>
 
+#include <chrono>
 #include <functional>
+#include <optional>
 
 namespace corvel {
 
@@ -17,14 +19,23 @@ struct RecognizedLine {
     bool operator==(const RecognizedLine&) const = default;
 };
 
+// How much new reading one call may do. The check comes after each line, so a call ends at most
+// one line past either limit; what is left unread is read by later calls.
+struct ReadBudget {
+    qsizetype newCharacters = 700;
+    std::chrono::nanoseconds cpu = std::chrono::milliseconds(800);
+};
+
 // Which of the lines of a page the caller will keep, and when it has enough. Reading is the
-// costly part, so a recognizer may leave unread what the caller would drop; it returns at least
-// every line the plan takes before it says enough.
+// costly part, so a recognizer may leave unread what the caller would drop; without a budget it
+// returns at least every line the plan takes before it says enough.
 struct LinePlan {
     // The indices of the boxes to read, in reading order; all of them, as found, when empty.
     std::function<QList<qsizetype>(const QList<QRectF>& boxes)> order;
     // Asked after each line read; true ends the reading.
     std::function<bool(const QList<RecognizedLine>& read)> enough;
+    // None: every line the plan asks for is read now.
+    std::optional<ReadBudget> budget;
 };
 
 // Recognises Korean and English text in an image. Synchronous and slow: run it off the main

@@ -70,7 +70,22 @@ TEST(TesseractRecognizer, MissingModels_Throw)
     EXPECT_THROW(recognizer.recognize(renderLines({QStringLiteral("text")})), Error);
 }
 
-TEST(TesseractRecognizer, PlanWithCaps_ReadsOnlyTheTopOfThePageWithTheSameText)
+TEST(TesseractRecognizer, LightTextOnDark_ReadAsWell)
+{
+    TesseractRecognizer recognizer;
+    test::FakeScreenCapture unused;
+    ScreenOCR ocr(unused, recognizer);
+    QImage image = renderLines({QStringLiteral("어두운 테마의 편집기 화면"), QStringLiteral("const auto total = sum(minutes);")});
+    image.invertPixels();
+    const auto text = ocr.recognizeText(image, 60, 3000);
+    ASSERT_TRUE(text);
+    QString squeezed = *text;
+    squeezed.remove(QLatin1Char(' '));
+    EXPECT_TRUE(squeezed.contains(QStringLiteral("편집기화면"))) << text->toStdString();
+    EXPECT_TRUE(text->contains(QStringLiteral("minutes"))) << text->toStdString();
+}
+
+TEST(TesseractRecognizer, PlanWithCaps_ReadsOnlyTheLinesItKeeps)
 {
     TesseractRecognizer recognizer;
     test::FakeScreenCapture unused;
@@ -82,7 +97,7 @@ TEST(TesseractRecognizer, PlanWithCaps_ReadsOnlyTheTopOfThePageWithTheSameText)
     const auto everything = recognizer.recognize(image);
     const auto band = recognizer.recognize(image, ScreenOCR::linePlan(3, 3000));
     EXPECT_GE(everything.size(), 10);
-    EXPECT_LT(band.size(), everything.size()) << "lines below the band were not read";
+    EXPECT_LT(band.size(), everything.size()) << "lines below the kept ones were not read";
     EXPECT_EQ(ScreenOCR::assembleLines(band, 3, 3000), ScreenOCR::assembleLines(everything, 3, 3000));
     EXPECT_TRUE(ocr.recognizeText(image, 3, 3000)->contains(QStringLiteral("number 3")));
 }

@@ -256,21 +256,29 @@ TEST_F(X11Fixture, WindowCapture_ThePixelsTheTestDrew_ExcludedCoverBlackedOut)
     EXPECT_EQ(QColor(display->pixel(560, 350)), QColor(Qt::black));
 }
 
-TEST_F(X11Fixture, ScreenText_OfTheFrontWindowEndToEnd)
+TEST_F(X11Fixture, ScreenText_OfTheFrontWindowEndToEnd_LightAndDark)
 {
-    const QRect frame(100, 100, 760, 260);
-    const xcb_window_t w = makeWindow(frame, QByteArray("corvel-test\0CorvelTest\0", 23), QByteArray("메모"));
-    draw(w, textImage(frame.size(), {QStringLiteral("주간 보고서 초안 작성"), QStringLiteral("Review the budget spreadsheet")}));
-    activate(w);
+    for (const bool dark : {false, true}) {
+        const QRect frame(100, 100, 760, 260);
+        const xcb_window_t w = makeWindow(frame, QByteArray("corvel-test\0CorvelTest\0", 23), QByteArray("메모"));
+        QImage image = textImage(frame.size(), {QStringLiteral("주간 보고서 초안 작성"), QStringLiteral("Review the budget spreadsheet")});
+        if (dark) image.invertPixels();
+        draw(w, image);
+        activate(w);
 
-    X11ScreenCapture capture(source(), *index);
-    TesseractRecognizer recognizer;
-    ScreenOCR ocr(capture, recognizer);
-    const FrontmostApp app{QStringLiteral("시험 창"), QStringLiteral("org.corvel.TestWindow"), qint32(::getpid())};
-    const auto text = test::runSync(ocr.recognizeText(app, QRectF(frame), {}));
-    ASSERT_TRUE(text);
-    QString squeezed = *text;
-    squeezed.remove(QLatin1Char(' '));
-    EXPECT_TRUE(squeezed.contains(QStringLiteral("보고서"))) << text->toStdString();
-    EXPECT_TRUE(text->contains(QStringLiteral("budget"))) << text->toStdString();
+        X11ScreenCapture capture(source(), *index);
+        TesseractRecognizer recognizer;
+        ScreenOCR ocr(capture, recognizer);
+        const FrontmostApp app{QStringLiteral("시험 창"), QStringLiteral("org.corvel.TestWindow"), qint32(::getpid())};
+        const auto text = test::runSync(ocr.recognizeText(app, QRectF(frame), {}));
+        ASSERT_TRUE(text) << "dark: " << dark;
+        QString squeezed = *text;
+        squeezed.remove(QLatin1Char(' '));
+        EXPECT_TRUE(squeezed.contains(QStringLiteral("보고서"))) << text->toStdString();
+        EXPECT_TRUE(text->contains(QStringLiteral("budget"))) << text->toStdString();
+
+        xcb_destroy_window(c, w);
+        windows.removeOne(w);
+        sync();
+    }
 }

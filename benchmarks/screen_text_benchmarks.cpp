@@ -1,0 +1,176 @@
+// Screen text on rendered full-HD screens with known text: the CPU of one capture as the
+// collector makes it (fresh, unchanged, three lines typed, scrolled by 120 px), how many
+// captures a fresh screen needs until it is read, and what the reader gets right (character
+// error rate against the drawn text, spaces left out) with the engine's memory.
+#include "platform/ScreenOCR.h"
+#include "platform/TesseractRecognizer.h"
+
+#include "FakeScreenCapture.h"
+#include "RenderedScreens.h"
+
+#include <QFile>
+#include <QGuiApplication>
+
+#include <benchmark/benchmark.h>
+
+#include <ctime>
+
+using namespace corvel;
+using test::ScreenKind;
+
+namespace {
+
+double cpuSeconds()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
+}
+
+double residentMegabytes()
+{
+    QFile statm(QStringLiteral("/proc/self/statm"));
+    if (!statm.open(QIODevice::ReadOnly)) return 0;
+    const auto fields = statm.readAll().split(' ');
+    return fields.size() > 1 ? fields[1].toDouble() * double(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0) : 0;
+}
+
+struct Reader {
+    test::FakeScreenCapture unused;
+    TesseractRecognizer recognizer;
+    ScreenOCR ocr{unused, recognizer};
+    double engineMegabytes = 0;
+
+    explicit Reader(const char* model = nullptr)
+        : recognizer(model ? QString::fromLatin1(model) : TesseractRecognizer::defaultLanguages)
+    {
+        const double before = residentMegabytes();
+        recognizer.recognize(QImage(64, 64, QImage::Format_RGB32)); // loads the engine
+        engineMegabytes = residentMegabytes() - before;
+    }
+
+    std::optional<QString> capture(const QImage& image)
+    {
+        return ocr.recognizeText(image, ocr.maxLines(), ocr.maxCharacters());
+    }
+
+    // Captures until one reads nothing new; the number of captures that read something.
+    int fillIn(const QImage& image)
+    {
+        int captures = 0;
+        for (;;) {
+            capture(image);
+            if (recognizer.lastStats().read == 0) return captures;
+            ++captures;
+        }
+    }
+};
+
+enum class Change { Fresh, Unchanged, ThreeLinesTyped, Scrolled120 };
+
+void BM_ScreenTextCapture(benchmark::State& state, ScreenKind kind, Change change)
+{
+    Reader reader;
+    const QImage before = test::renderScreen(kind).image;
+    const QImage after = change == Change::ThreeLinesTyped ? test::renderScreen(kind, 0, 3).image
+                         : change == Change::Scrolled120   ? test::renderScreen(kind, 120).image
+                                                           : before;
+    std::optional<QString> first;
+    bool stable = true;
+    qsizetype read = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        if (change != Change::Unchanged || first == std::nullopt) {
+            reader.recognizer.forget();
+            if (change != Change::Fresh) reader.fillIn(before);
+        }
+        state.ResumeTiming();
+        const auto text = reader.capture(after);
+        read = reader.recognizer.lastStats().read;
+        if (change == Change::Unchanged) {
+            if (first && text != first) stable = false;
+            first = text;
+        }
+    }
+    state.counters["lines_read"] = double(read);
+    if (change == Change::Unchanged) state.counters["same_summary"] = stable ? 1 : 0;
+}
+
+BENCHMARK_CAPTURE(BM_ScreenTextCapture, web_fresh, ScreenKind::DenseWebPage, Change::Fresh)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK_CAPTURE(BM_ScreenTextCapture, web_unchanged, ScreenKind::DenseWebPage, Change::Unchanged)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK_CAPTURE(BM_ScreenTextCapture, web_typed3, ScreenKind::DenseWebPage, Change::ThreeLinesTyped)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK_CAPTURE(BM_ScreenTextCapture, web_scroll120, ScreenKind::DenseWebPage, Change::Scrolled120)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK_CAPTURE(BM_ScreenTextCapture, dark_fresh, ScreenKind::DarkEditor, Change::Fresh)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK_CAPTURE(BM_ScreenTextCapture, dark_unchanged, ScreenKind::DarkEditor, Change::Unchanged)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK_CAPTURE(BM_ScreenTextCapture, dark_typed3, ScreenKind::DarkEditor, Change::ThreeLinesTyped)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK_CAPTURE(BM_ScreenTextCapture, dark_scroll120, ScreenKind::DarkEditor, Change::Scrolled120)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK_CAPTURE(BM_ScreenTextCapture, sparse_fresh, ScreenKind::Sparse, Change::Fresh)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK_CAPTURE(BM_ScreenTextCapture, sparse_unchanged, ScreenKind::Sparse, Change::Unchanged)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// A fresh screen read capture after capture until nothing is new: how many captures, and the
+// CPU of the first and of the costliest later one.
+void BM_ScreenTextFillIn(benchmark::State& state, ScreenKind kind)
+{
+    Reader reader;
+    const QImage image = test::renderScreen(kind).image;
+    double firstMs = 0;
+    double laterMs = 0;
+    int captures = 0;
+    for (auto _ : state) {
+        reader.recognizer.forget();
+        captures = 0;
+        laterMs = 0;
+        for (;;) {
+            const double started = cpuSeconds();
+            reader.capture(image);
+            const double ms = (cpuSeconds() - started) * 1000;
+            if (reader.recognizer.lastStats().read == 0) break;
+            if (captures == 0)
+                firstMs = ms;
+            else
+                laterMs = std::max(laterMs, ms);
+            ++captures;
+        }
+    }
+    state.counters["captures"] = captures;
+    state.counters["first_ms"] = firstMs;
+    state.counters["later_max_ms"] = laterMs;
+}
+BENCHMARK_CAPTURE(BM_ScreenTextFillIn, web, ScreenKind::DenseWebPage)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK_CAPTURE(BM_ScreenTextFillIn, dark, ScreenKind::DarkEditor)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// Every line of the screen read at once, scored against what was drawn.
+void BM_ScreenTextWholePage(benchmark::State& state, ScreenKind kind, const char* model)
+{
+    Reader reader(model);
+    const auto screen = test::renderScreen(kind);
+    QList<RecognizedLine> lines;
+    for (auto _ : state) {
+        reader.recognizer.forget();
+        lines = reader.recognizer.recognize(screen.image);
+    }
+    const auto score = test::scoreReading(screen, lines);
+    state.counters["cer_pct"] = score.cer() * 100;
+    state.counters["lines_found_pct"] = 100.0 * double(score.linesFound) / double(std::max<qsizetype>(1, screen.lines.size()));
+    state.counters["characters"] = double(screen.characters());
+    state.counters["engine_mb"] = reader.engineMegabytes;
+}
+BENCHMARK_CAPTURE(BM_ScreenTextWholePage, web, ScreenKind::DenseWebPage, nullptr)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK_CAPTURE(BM_ScreenTextWholePage, dark, ScreenKind::DarkEditor, nullptr)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK_CAPTURE(BM_ScreenTextWholePage, sparse, ScreenKind::Sparse, nullptr)->Unit(benchmark::kMillisecond)->Iterations(1);
+// The models not chosen, for comparison: the script model alone misreads Latin words set among
+// Korean ones; the language pair costs more.
+BENCHMARK_CAPTURE(BM_ScreenTextWholePage, web_hangul_only, ScreenKind::DenseWebPage, "Hangul")->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK_CAPTURE(BM_ScreenTextWholePage, web_kor_eng, ScreenKind::DenseWebPage, "kor+eng")->Unit(benchmark::kMillisecond)->Iterations(1);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("DISPLAY")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

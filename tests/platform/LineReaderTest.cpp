@@ -1,0 +1,155 @@
+#include "platform/LineReader.h"
+#include "platform/ScreenOCR.h"
+
+#include "RenderedScreens.h"
+
+#include <QPainter>
+
+#include <gtest/gtest.h>
+
+using namespace corvel;
+
+namespace {
+
+const QStringList sample{QStringLiteral("오늘의 회의 안건을 정리합니다"), QStringLiteral("Quarterly report draft"),
+                         QStringLiteral("프로젝트 일정 확인 및 공유"), QStringLiteral("배포 전 테스트 결과 검토")};
+
+// Each truth line is covered by exactly one found line, and nothing else is found.
+void expectLinesMatch(const QList<QRect>& found, const QList<test::RenderedScreen::Line>& truth)
+{
+    ASSERT_EQ(found.size(), truth.size());
+    for (const auto& line : truth) {
+        const auto hits = std::count_if(found.begin(), found.end(), [&](const QRect& r) {
+            return line.rect.adjusted(-2, -2, 2, 2).contains(r.center()) && r.width() >= line.rect.width() * 0.8;
+        });
+        EXPECT_EQ(hits, 1) << line.text.toStdString();
+    }
+}
+
+QImage gray(const QImage& image)
+{
+    return image.convertToFormat(QImage::Format_Grayscale8);
+}
+
+// An engine that answers a text for each distinct line image and counts what it is asked.
+struct CountingEngine {
+    int calls = 0;
+    QHash<size_t, QString> texts;
+
+    LineReader::ReadLine read()
+    {
+        return [this](const QImage& line) {
+            ++calls;
+            // About one character per 14 pixels of width, as a screen font reads.
+            return QString(std::max(2, line.width() / 14), QChar(u'가' + (calls % 100)));
+        };
+    }
+};
+
+} // namespace
+
+TEST(LineReaderFinding, RenderedImages)
+{
+    const auto light = test::renderLines(sample, false);
+    const auto dark = test::renderLines(sample, true);
+    expectLinesMatch(LineReader::findLines(gray(light.image)), light.lines);
+    expectLinesMatch(LineReader::findLines(gray(dark.image)), dark.lines);
+
+    // Light and dark panels side by side: each panel's lines are found on their own.
+    test::RenderedScreen mixed{QImage(1600, light.image.height(), QImage::Format_RGB32), light.lines};
+    {
+        QPainter p(&mixed.image);
+        p.drawImage(0, 0, light.image);
+        p.drawImage(800, 0, dark.image);
+    }
+    for (auto line : dark.lines) mixed.lines << test::RenderedScreen::Line{line.text, line.rect.translated(800, 0)};
+    expectLinesMatch(LineReader::findLines(gray(mixed.image)), mixed.lines);
+
+    const auto one = test::renderLines({QStringLiteral("한 줄")}, false);
+    expectLinesMatch(LineReader::findLines(gray(one.image)), one.lines);
+
+    QImage blank(400, 300, QImage::Format_Grayscale8);
+    blank.fill(255);
+    EXPECT_TRUE(LineReader::findLines(blank).isEmpty());
+    QImage thin(400, 1, QImage::Format_Grayscale8);
+    thin.fill(255);
+    for (int x = 10; x < 300; x += 3) thin.setPixel(x, 0, 0);
+    EXPECT_TRUE(LineReader::findLines(thin).isEmpty());
+    EXPECT_TRUE(LineReader::findLines(QImage()).isEmpty());
+}
+
+TEST(LineReaderFinding, DarkLinesAreTurnedDarkOnLight)
+{
+    for (const bool dark : {false, true}) {
+        const auto screen = test::renderLines({QStringLiteral("어두운 화면")}, dark);
+        const QImage g = gray(screen.image);
+        const auto lines = LineReader::findLines(g);
+        ASSERT_EQ(lines.size(), 1);
+        const QImage line = LineReader::lineImage(g, lines.front());
+        EXPECT_GT(line.pixelColor(0, 0).value(), 200) << "ground light, dark screen: " << dark;
+        int darkest = 255;
+        for (int y = 0; y < line.height(); ++y)
+            for (int x = 0; x < line.width(); ++x) darkest = std::min(darkest, int(line.constScanLine(y)[x]));
+        EXPECT_LT(darkest, 80) << "glyphs dark, dark screen: " << dark;
+    }
+}
+
+TEST(LineReaderReuse, UnchangedCaptureReadsNothing_ChangedLineOnlyThatLine)
+{
+    CountingEngine engine;
+    LineReader reader(engine.read());
+    const auto before = test::renderLines(sample, false);
+    const auto first = reader.recognize(before.image);
+    EXPECT_EQ(engine.calls, 4);
+
+    EXPECT_EQ(reader.recognize(before.image), first);
+    EXPECT_EQ(engine.calls, 4);
+    EXPECT_EQ(reader.lastStats().reused, 4);
+    EXPECT_EQ(reader.lastStats().read, 0);
+
+    QStringList edited = sample;
+    edited[2] = QStringLiteral("프로젝트 일정 확인 및 공유함");
+    const auto after = reader.recognize(test::renderLines(edited, false).image);
+    EXPECT_EQ(engine.calls, 5);
+    ASSERT_EQ(after.size(), 4);
+    for (int i : {0, 1, 3}) EXPECT_EQ(after[i].text, first[i].text) << i;
+    EXPECT_NE(after[2].text, first[2].text);
+
+    // A line that moved keeps its reading: the pixels are the key, not the place.
+    const auto moved = test::renderLines(QStringList{QStringLiteral("새 줄")} + sample, false);
+    reader.recognize(moved.image);
+    EXPECT_EQ(reader.lastStats().read, 1);
+}
+
+TEST(LineReaderBudget, DenseScreenFillsInOverCapturesWithinTheBudget)
+{
+    CountingEngine engine;
+    LineReader reader(engine.read());
+    const auto screen = test::renderScreen(test::ScreenKind::DenseWebPage);
+    LinePlan plan = ScreenOCR::linePlan(60, 3000);
+    plan.budget->cpu = std::chrono::hours(1); // only the character budget, so the count is exact
+
+    qsizetype longest = 0;
+    for (const QRect& r : LineReader::findLines(gray(screen.image))) longest = std::max<qsizetype>(longest, r.width() / 14);
+
+    std::optional<QString> summary;
+    int captures = 0;
+    for (; captures < 20; ++captures) {
+        summary = ScreenOCR::assembleLines(reader.recognize(screen.image, plan), 60, 3000);
+        const auto stats = reader.lastStats();
+        EXPECT_LE(stats.newCharacters, plan.budget->newCharacters + longest) << "capture " << captures;
+        if (stats.read == 0) break;
+    }
+    EXPECT_GE(captures, 3) << "a dense screen needs several captures";
+    EXPECT_LE(captures, 6);
+
+    // Complete: what an unbudgeted read of the page gives, and stable from then on.
+    CountingEngine whole;
+    LineReader unbudgeted(whole.read());
+    LinePlan all = ScreenOCR::linePlan(60, 3000);
+    all.budget.reset();
+    const auto full = ScreenOCR::assembleLines(unbudgeted.recognize(screen.image, all), 60, 3000);
+    ASSERT_TRUE(summary && full);
+    EXPECT_EQ(summary->size(), full->size());
+    EXPECT_EQ(ScreenOCR::assembleLines(reader.recognize(screen.image, plan), 60, 3000), summary);
+}
