@@ -156,6 +156,12 @@ QCoro::Task<BackendClient::Reply> BackendClient::transfer(QByteArray method, QUr
 
 QCoro::Task<QByteArray> BackendClient::send(RestRequest request)
 {
+    const RestAnswer answer = co_await sendForAnswer(std::move(request));
+    co_return QByteArray(answer.body);
+}
+
+QCoro::Task<BackendClient::RestAnswer> BackendClient::sendForAnswer(RestRequest request)
+{
     QByteArray bearer = m_anonKey;
     if (m_session) bearer = (co_await session()).accessToken.toUtf8();
 
@@ -164,7 +170,7 @@ QCoro::Task<QByteArray> BackendClient::send(RestRequest request)
     const auto reply = co_await transfer(request.method, target, request.headers, request.body, bearer,
                                          m_options.timeout);
     if (reply.status < 200 || reply.status >= 300) throw HttpError(reply.status, reply.body);
-    co_return reply.body;
+    co_return RestAnswer{reply.status, reply.body};
 }
 
 QCoro::Task<AuthSession> BackendClient::tokenRequest(QString grantType, QJsonObject body)

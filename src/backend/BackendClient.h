@@ -97,6 +97,12 @@ public:
     // Sends one REST request with the key and, with a session, the user's token; answers the
     // body of a 2xx answer, else fails with HttpError / NetworkError.
     QCoro::Task<QByteArray> send(RestRequest request);
+    // The same, with the exact status, for callers that check the answer's form.
+    struct RestAnswer {
+        int status = 0;
+        QByteArray body;
+    };
+    QCoro::Task<RestAnswer> sendForAnswer(RestRequest request);
 
 private:
     class RefreshFlight;

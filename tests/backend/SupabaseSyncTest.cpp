@@ -263,6 +263,40 @@ TEST_F(SupabaseSyncTest, UploadBlocks_Failure_KeepsItsDescriptionUntilTheNextSuc
     EXPECT_TRUE(sync->lastSyncedAt());
 }
 
+// A proxy or captive portal answering for the backend must not mark the blocks as sent: only
+// the REST layer's own answer to a minimal-return upsert (201, no body) counts.
+TEST_F(SupabaseSyncTest, UploadBlocks_AnyAnswerButTheRestLayersOwn_IsADecodingError)
+{
+    storeSession();
+    auto sync = makeSync();
+    const auto b = block("2025-03-04T05:00:00Z", "2025-03-04T05:05:00Z");
+    FakeResponse html;
+    html.status = 200;
+    html.body = "<html><body>Sign in to the Wi-Fi</body></html>";
+    html.headers.append({ QByteArray("Content-Type"), QByteArray("text/html") });
+    FakeResponse garbage;
+    garbage.status = 201;
+    garbage.body = "{not json";
+    const QList<FakeResponse> answers {
+        html,
+        garbage,
+        FakeResponse::json(200, QJsonObject { { "ok", true } }),
+        FakeResponse::json(201, QJsonArray { QJsonObject { { "other", 1 } } }),
+        FakeResponse::json(200, QJsonArray {}),
+        FakeResponse::empty(200),
+        FakeResponse::empty(204),
+    };
+    for (const auto& answer : answers) {
+        backend.respond(answer, QStringLiteral("/rest/v1/focus_activity_blocks"));
+        EXPECT_THROW(runSync(sync->uploadBlocks({ b })), DecodingError) << answer.status << " " << answer.body.constData();
+        EXPECT_EQ(sync->lastErrorMessage(), QStringLiteral("서버 응답을 읽지 못했어요"));
+        EXPECT_FALSE(sync->lastSyncedAt());
+    }
+    backend.respond(FakeResponse::empty(201), QStringLiteral("/rest/v1/focus_activity_blocks"));
+    EXPECT_EQ(runSync(sync->uploadBlocks({ b })), QList<QUuid> { b.id });
+    EXPECT_FALSE(sync->lastErrorMessage());
+}
+
 // --- other machines' blocks --------------------------------------------------------------------
 
 TEST_F(SupabaseSyncTest, FetchOtherDeviceBlocks_AsksForTheCalendarDayOfOtherMachines)
@@ -434,6 +468,19 @@ TEST_F(SupabaseSyncTest, TouchDevice_OneRowPerMachine_UpdatedInPlace)
     const QList<QPair<QString, QString>> listQuery { { "select", "device_id,name,model,app_version,last_seen_at" },
                                                      { "order", "last_seen_at.desc.nullslast" } };
     EXPECT_EQ(list.query, listQuery);
+}
+
+TEST_F(SupabaseSyncTest, TouchDevice_AnAnswerNotFromTheRestLayer_IsAFailure)
+{
+    storeSession();
+    auto sync = makeSync();
+    FakeResponse portal;
+    portal.status = 200;
+    portal.body = "<html>portal</html>";
+    backend.respond(portal, QStringLiteral("/rest/v1/focus_devices"));
+    EXPECT_FALSE(runSync(sync->touchDevice(device)));
+    EXPECT_FALSE(defaults.text(QStringLiteral("lastDeviceTouch")).value_or(QString()).endsWith(QStringLiteral(" ok")));
+    EXPECT_TRUE(backend.rows(QStringLiteral("focus_devices")).isEmpty());
 }
 
 TEST_F(SupabaseSyncTest, TouchDevice_Failure_NotesTheTimeAndTheError)
