@@ -12,12 +12,14 @@
 
 #include <QCoreApplication>
 #include <QCoroProcess>
-#include <QCoroSignal>
+#include <QCoroTimer>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QJsonDocument>
 #include <QProcessEnvironment>
 #include <QStandardPaths>
+#include <QTimer>
 
 namespace corvel {
 
@@ -45,6 +47,18 @@ std::optional<QString> extractRunnerScript(const QString& applicationDataFolder)
     if (!SafeFile::makePrivateFolder(folder).ok()) return std::nullopt;
     if (!SafeFile::write(path, script, 0600).ok()) return std::nullopt;
     return path;
+}
+
+// Resumes on the process's next state change, or after `limit`. QCoro's signal awaiter cannot
+// wait on QProcess::stateChanged itself: it binds the signal's private tag, a null pointer, to a
+// reference, which is undefined behaviour.
+QCoro::Task<void> nextStateChange(QPointer<QProcess> process, std::chrono::milliseconds limit)
+{
+    QTimer wake;
+    wake.setSingleShot(true);
+    wake.start(limit);
+    if (process) QObject::connect(process.data(), &QProcess::stateChanged, &wake, [&wake] { wake.start(0); });
+    co_await qCoro(wake).waitForTimeout();
 }
 
 } // namespace
@@ -211,10 +225,9 @@ QCoro::Task<void> LocalAIRunner::launch(QString nodePath, QString scriptPath, QS
     // without blocking, so a failed launch is not mistaken for a runner that ended.
     QPointer self(this);
     QPointer guard(process);
-    while (guard && guard->state() == QProcess::Starting) {
-        const auto changed = co_await qCoro(guard.data(), &QProcess::stateChanged, std::chrono::seconds(5));
-        if (!changed) break;
-    }
+    const QDeadlineTimer verdictLimit(std::chrono::seconds(5));
+    while (guard && guard->state() == QProcess::Starting && !verdictLimit.hasExpired())
+        co_await nextStateChange(guard, std::chrono::milliseconds(verdictLimit.remainingTime()));
     if (!self || !guard) co_return;
     if (process->state() == QProcess::Running && !m_sync.isSignedIn()) {
         // Signed out while the runner was coming up: it must not outlive the sign-in.

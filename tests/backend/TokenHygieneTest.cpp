@@ -103,10 +103,14 @@ TEST(TokenHygiene, SessionTokensNeverReachLogsErrorTextsOrFiles)
     qInstallMessageHandler(previousHandler);
 
     ASSERT_GE(secrets.size(), 4); // a sign-in and a renewal, each with two tokens
-    QStringList roots { folder.path(), QDir::tempPath() };
-    for (auto location : { QStandardPaths::AppConfigLocation, QStandardPaths::GenericConfigLocation,
-                           QStandardPaths::AppDataLocation, QStandardPaths::CacheLocation })
+    // The test's own folder and the folders the app writes to; never the whole temp folder or
+    // home, which hold tens of thousands of other programs' files.
+    QStringList roots { folder.path() };
+    for (auto location : { QStandardPaths::AppConfigLocation, QStandardPaths::AppDataLocation,
+                           QStandardPaths::CacheLocation })
         roots << QStandardPaths::writableLocation(location);
+    for (auto location : { QStandardPaths::GenericConfigLocation, QStandardPaths::GenericDataLocation })
+        roots << QDir(QStandardPaths::writableLocation(location)).filePath(QStringLiteral("CorvelFocus"));
     const auto files = filesUnder(roots);
     for (const auto& secret : secrets) {
         for (const auto& m : capturedMessages) EXPECT_FALSE(m.contains(secret)) << "log: " << m.toStdString();
