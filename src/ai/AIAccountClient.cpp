@@ -82,7 +82,7 @@ AIAccountCall AIAccountCall::registerMac()
 {
     return {Acceptance::Exactly200,
             AIError(AIError::Domain::CorvelLocalAI,
-                    QStringLiteral("Mac에 AI를 등록하지 못했어요. 연결 기능 활성화 여부와 기기 등록 한도를 확인해 주세요."))};
+                    QStringLiteral("컴퓨터에 AI를 등록하지 못했어요. 연결 기능 활성화 여부와 기기 등록 한도를 확인해 주세요."))};
 }
 
 AIAccountClient::AIAccountClient(ServerFunctionClient server, AIAccountCall call)

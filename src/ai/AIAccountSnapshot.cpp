@@ -1,8 +1,7 @@
 #include "ai/AIAccountSnapshot.h"
 
+#include "backend/DateHelpers.h"
 #include "backend/JsonRowReader.h"
-
-#include <QLocale>
 
 namespace corvel {
 
@@ -98,7 +97,8 @@ QString AIConnectionInfo::observedText(const QDateTime& now) const
 {
     const auto observed = usageObservedAt();
     QString text;
-    if (observed) text = QLocale().toString(observed->toLocalTime().time(), QLocale::ShortFormat);
+    static const DatePatternFormatter shortTime = kstDateFormatter(QStringLiteral("ko_KR"), QStringLiteral("a h:mm"));
+    if (observed) text = shortTime.format(*observed);
     text += QStringLiteral(" 확인");
     if (isUsageStale(now)) text += QStringLiteral(" · 이전 조회값");
     return text;

@@ -98,7 +98,8 @@ Rectangle {
 
     Component {
         id: controlButton
-        Button {
+        CorvelSecondaryButtonStyle {
+            controlSize: ControlSize.Small
             text: control.title
             enabled: control.enabled
             onClicked: rowView.triggered(control.action)

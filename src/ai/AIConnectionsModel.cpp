@@ -70,7 +70,7 @@ AIConnectionRow AIConnectionRow::make(const AIConnectionInfo& c, const std::opti
     }
 
     row.executorLine = c.executor.name + QStringLiteral(" · ")
-        + (row.servedByCloud ? QStringLiteral("모든 기기에서 사용") : QStringLiteral("Mac 실행 중 사용"));
+        + (row.servedByCloud ? QStringLiteral("모든 기기에서 사용") : QStringLiteral("컴퓨터 실행 중 사용"));
     if (c.accountLabel)
         row.accountLine = *c.accountLabel + QStringLiteral(" · ") + (subscription ? QStringLiteral("내 구독") : QStringLiteral("API 과금"));
     if (c.provider == QLatin1String("claude") && c.status != connectedStatus)
@@ -349,13 +349,13 @@ bool AIConnectionsModel::showsEmptyHint() const
 
 QString AIConnectionsModel::confirmationTitle() const
 {
-    return m_confirmation == QStringLiteral("logout") ? QStringLiteral("이 AI 연결을 해제할까요?")
+    return confirmationDestructive() ? QStringLiteral("이 AI 연결을 해제할까요?")
                                                      : QStringLiteral("내 구독으로 연결할까요?");
 }
 
 QString AIConnectionsModel::confirmationMessage() const
 {
-    return m_confirmation == QStringLiteral("logout")
+    return confirmationDestructive()
         ? QStringLiteral("같은 Corvel 계정의 다른 기기에도 영향을 줘요. 기본 AI로 자동 전환하지 않아요.")
         : QStringLiteral("질문과 필요한 활동 기록이 AI로 전송되고 내 구독 한도를 사용해요. 로그인 정보는 공식 AI 도구가 관리해요.");
 }

@@ -81,6 +81,8 @@ class AIConnectionsModel : public QObject {
     Q_PROPERTY(bool confirmationShown READ confirmationShown NOTIFY changed)
     Q_PROPERTY(QString confirmationTitle READ confirmationTitle NOTIFY changed)
     Q_PROPERTY(QString confirmationMessage READ confirmationMessage NOTIFY changed)
+    // Logging out cuts the AI off on every device: its confirmation is destructive.
+    Q_PROPERTY(bool confirmationDestructive READ confirmationDestructive NOTIFY changed)
 
 public:
     using NodeDetector = std::function<QCoro::Task<NodeRuntime::Status>()>;
@@ -143,6 +145,7 @@ public:
     bool confirmationShown() const { return m_confirmation.has_value(); }
     QString confirmationTitle() const;
     QString confirmationMessage() const;
+    bool confirmationDestructive() const { return m_confirmation == QStringLiteral("logout"); }
 
 Q_SIGNALS:
     void changed();

@@ -69,11 +69,11 @@ ColumnLayout {
         RowLayout {
             Layout.fillWidth: true
             Label {
-                text: "이 Mac에서 AI 실행"
+                text: "이 컴퓨터에서 AI 실행"
                 color: ThemeColor.primaryText
             }
             Item { Layout.fillWidth: true }
-            Button {
+            CorvelSecondaryButtonStyle {
                 text: root.model.localToggleTitle
                 enabled: root.model.localToggleEnabled
                 onClicked: root.model.toggleLocalAI()
@@ -99,7 +99,7 @@ ColumnLayout {
         Label {
             Layout.fillWidth: true
             visible: root.model.showsEmptyHint
-            text: "위의 AI 켜기를 누르면 이 Mac에 AI를 연결할 수 있어요."
+            text: "위의 AI 켜기를 누르면 이 컴퓨터에 AI를 연결할 수 있어요."
             color: ThemeColor.secondaryText
             wrapMode: Text.Wrap
         }
@@ -133,7 +133,7 @@ ColumnLayout {
             font.pixelSize: 17
             color: ThemeColor.primaryText
         }
-        Button {
+        CorvelPrimaryButtonStyle {
             text: "공식 페이지에서 인증"
             onClicked: root.model.openLoginPage()
         }
@@ -157,7 +157,7 @@ ColumnLayout {
 
     Label {
         Layout.fillWidth: true
-        text: "연결이 끊겨도 다른 AI로 자동 전환하지 않아요. Mac 실행에는 Node.js 22 이상과 공식 AI 도구가 필요해요."
+        text: "연결이 끊겨도 다른 AI로 자동 전환하지 않아요. 컴퓨터 실행에는 Node.js 22 이상과 공식 AI 도구가 필요해요."
         font.pixelSize: 10
         color: ThemeColor.secondaryText
         wrapMode: Text.Wrap
@@ -168,30 +168,13 @@ ColumnLayout {
         Layout.fillHeight: true
     }
 
-    Dialog {
+    CorvelConfirmDialog {
         id: confirmation
-        parent: Overlay.overlay
-        anchors.centerIn: parent
-        modal: true
+        objectName: "confirmation"
         visible: root.model.confirmationShown
         title: root.model.confirmationTitle
-        width: 360
-
-        contentItem: Label {
-            text: root.model.confirmationMessage
-            wrapMode: Text.Wrap
-        }
-
-        footer: DialogButtonBox {
-            Button {
-                text: "취소"
-                DialogButtonBox.buttonRole: DialogButtonBox.RejectRole
-            }
-            Button {
-                text: "계속하기"
-                DialogButtonBox.buttonRole: DialogButtonBox.AcceptRole
-            }
-        }
+        message: root.model.confirmationMessage
+        destructive: root.model.confirmationDestructive
         onAccepted: root.model.confirmPendingCommand()
         onRejected: root.model.dismissConfirmation()
         onClosed: root.model.dismissConfirmation()

@@ -137,7 +137,7 @@ void AIExecutorStatusMonitor::postOfflineNotification(AIState state)
     SystemNotification n;
     n.identifier = QStringLiteral("focus.ai.offline.") + QString::number(m_clock.now().toSecsSinceEpoch());
     n.title = QStringLiteral("AI가 멈춰 있어요");
-    n.body = state == AIState::Offline ? QStringLiteral("이 맥에서 AI가 꺼져 있어 기록 정리가 멈췄어요")
+    n.body = state == AIState::Offline ? QStringLiteral("이 컴퓨터에서 AI가 꺼져 있어 기록 정리가 멈췄어요")
                                        : QStringLiteral("AI 계정 연결이 끊겨 기록 정리가 멈췄어요");
     n.playsDefaultSound = true;
     m_center->post(n);

@@ -53,14 +53,13 @@ ScrollView {
             }
             RowLayout {
                 Layout.fillWidth: true
-                Button {
+                CorvelSecondaryButtonStyle {
                     text: "다른 계정으로 로그인"
                     onClicked: root.model.switchAccount()
                 }
                 Item { Layout.fillWidth: true }
-                Button {
+                CorvelPrimaryButtonStyle {
                     text: root.model.continueTitle
-                    highlighted: true
                     enabled: !root.model.checking
                     onClicked: root.model.verifyAndContinue()
                 }

@@ -106,7 +106,8 @@ Item {
                     value: root.model.usageBarValue
                     ToolTip.visible: hovered && root.model.usageBarHelp !== ""
                     ToolTip.text: root.model.usageBarHelp
-                    palette.highlight: root.model.usageBarLow ? root.orange : ThemeColor.accent
+                    // Basic fills the bar with `dark`.
+                    palette.dark: root.model.usageBarLow ? root.orange : ThemeColor.accent
                 }
             }
         }
@@ -125,7 +126,7 @@ Item {
 
         background: Rectangle {
             radius: 10
-            color: ThemeColor.windowBackground
+            color: panel.palette.window
             border.color: ThemeColor.controlBorder
         }
 
@@ -240,7 +241,7 @@ Item {
                                     from: 0
                                     to: 100
                                     value: modelData.remainingPercent
-                                    palette.highlight: modelData.low ? root.orange : ThemeColor.accent
+                                    palette.dark: modelData.low ? root.orange : ThemeColor.accent
                                 }
                                 Label {
                                     visible: modelData.resetText !== ""
@@ -294,12 +295,12 @@ Item {
 
             RowLayout {
                 Layout.fillWidth: true
-                Button {
+                CorvelSecondaryButtonStyle {
                     text: "연결 설정"
                     onClicked: root.model.openSettings()
                 }
                 Item { Layout.fillWidth: true }
-                Button {
+                CorvelPrimaryButtonStyle {
                     text: root.model.localButtonTitle
                     enabled: root.model.localButtonEnabled
                     onClicked: root.model.startLocalAI()

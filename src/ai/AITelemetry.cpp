@@ -3,7 +3,6 @@
 #include "backend/DateHelpers.h"
 #include "backend/JsonRowReader.h"
 
-#include <QLocale>
 
 #include <cmath>
 
@@ -105,12 +104,10 @@ QString AITelemetry::Window::valueText(const QDateTime& now) const
 
 QString AITelemetry::Window::resetText() const
 {
-    const QDateTime at
-        = QDateTime::fromMSecsSinceEpoch(static_cast<qint64>(std::llround(resetsAt.value_or(0) * 1000.0)))
-              .toLocalTime();
-    const QLocale locale;
-    return QStringLiteral("초기화 ") + locale.toString(at.date(), QLocale::ShortFormat) + QLatin1Char(' ')
-        + locale.toString(at.time(), QLocale::ShortFormat);
+    // The abbreviated date with the short time, in Korean time like every other day of the app.
+    static const DatePatternFormatter formatter = kstDateFormatter(QStringLiteral("ko_KR"), QStringLiteral("y년 M월 d일 a h:mm"));
+    const QDateTime at = QDateTime::fromMSecsSinceEpoch(static_cast<qint64>(std::llround(resetsAt.value_or(0) * 1000.0)), QTimeZone::utc());
+    return QStringLiteral("초기화 ") + formatter.format(at);
 }
 
 QUrl usagePageAddress(const QString& provider)

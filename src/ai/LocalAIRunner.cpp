@@ -174,8 +174,8 @@ QCoro::Task<void> LocalAIRunner::start()
 
 QCoro::Task<QJsonObject> LocalAIRunner::registerMac(QString accessToken)
 {
-    const QString name = m_environment.computerName ? m_environment.computerName().value_or(QStringLiteral("내 Mac"))
-                                                    : QStringLiteral("내 Mac");
+    const QString name = m_environment.computerName ? m_environment.computerName().value_or(QStringLiteral("내 컴퓨터"))
+                                                    : QStringLiteral("내 컴퓨터");
     const AIAccountClient client(
         ServerFunctionClient(m_sync.client().baseUrl(),
                              [accessToken]() -> QCoro::Task<QString> { co_return accessToken; },

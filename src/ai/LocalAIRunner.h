@@ -52,12 +52,12 @@ class LocalAIRunner : public QObject {
 public:
     static inline const QString enabledKey = QStringLiteral("focus.localAI.enabled");
     static inline const QString launchedMessage
-        = QStringLiteral("Focus가 실행되는 동안 모바일에서도 이 Mac의 AI를 사용할 수 있어요.");
+        = QStringLiteral("Focus가 실행되는 동안 모바일에서도 이 컴퓨터의 AI를 사용할 수 있어요.");
     static inline const QString endedMessage
         = QStringLiteral("AI가 종료됐어요. Node 버전과 이전 AI 종료 상태를 확인해 주세요.");
     static inline const QString missingResourceMessage
         = QStringLiteral("AI 리소스를 찾지 못했어요. 앱을 다시 받아 주세요.");
-    static inline const QString cannotRunMessage = QStringLiteral("이 Mac 에서 AI 를 돌릴 수 없어요.");
+    static inline const QString cannotRunMessage = QStringLiteral("이 컴퓨터 에서 AI 를 돌릴 수 없어요.");
     static inline const QString runnerPath = QStringLiteral("/home/linuxbrew/.linuxbrew/bin:/usr/local/bin:/usr/bin:/bin");
 
     LocalAIRunner(SupabaseSync& sync, UserDefaults& defaults, QObject* parent = nullptr);

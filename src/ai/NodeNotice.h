@@ -21,12 +21,12 @@ public:
 
     using QObject::QObject;
 
-    // The distribution's package; a distribution that ships an older Node is covered by the
-    // download page and the re-check.
-    static QString installCommand() { return QStringLiteral("sudo apt install nodejs"); }
+    // Homebrew on Linux installs a current Node into the linuxbrew folder the runtime search
+    // already looks in; the distribution's package is often older than the runner accepts.
+    static QString installCommand() { return QStringLiteral("brew install node"); }
     static QString caption()
     {
-        return QStringLiteral("Node 는 AI 를 이 Mac 에서 돌릴 때만 필요해요. 깔지 않아도 기록·할일·목표는 그대로 써요.");
+        return QStringLiteral("Node 는 AI 를 이 컴퓨터 에서 돌릴 때만 필요해요. 깔지 않아도 기록·할일·목표는 그대로 써요.");
     }
 
     Q_INVOKABLE static void openNodeDownloadPage();

@@ -20,8 +20,8 @@ std::optional<QString> NodeRuntime::Status::userMessage() const
         return QStringLiteral("깔려 있는 Node 가 ") + m_version + QStringLiteral(" 이에요. ") + minimum
             + QStringLiteral(" 이상이 필요해요.");
     case Kind::Missing:
-        return QStringLiteral("이 Mac 에 Node 가 없어요. Node ") + minimum
-            + QStringLiteral(" 이상을 깔면 이 Mac 에서 AI 를 돌릴 수 있어요.");
+        return QStringLiteral("이 컴퓨터 에 Node 가 없어요. Node ") + minimum
+            + QStringLiteral(" 이상을 깔면 이 컴퓨터 에서 AI 를 돌릴 수 있어요.");
     }
     return std::nullopt;
 }

@@ -10,6 +10,9 @@ T.Button {
     // An optional platform symbol drawn before the text.
     property string systemImage: ""
     readonly property var metrics: Kit.buttonMetrics(controlSize)
+    // The accent by default; a destructive confirmation fills with the destructive colour.
+    property color fill: ThemeColor.accent
+    property color ink: ThemeColor.onAccent
 
     implicitWidth: Math.max(implicitBackgroundWidth, implicitContentWidth + leftPadding + rightPadding)
     implicitHeight: Math.max(metrics.minHeight, implicitContentHeight + topPadding + bottomPadding)
@@ -23,13 +26,13 @@ T.Button {
     contentItem: ButtonLabel {
         text: control.text
         font: control.font
-        color: ThemeColor.onAccent
+        color: control.ink
         systemImage: control.systemImage
     }
 
     background: Rectangle {
         radius: 6
-        color: ThemeColor.accent
+        color: control.fill
         opacity: control.down ? 0.78 : 1
     }
 }

@@ -9,7 +9,7 @@ T.Button {
     property int controlSize: ControlSize.Regular
     property string systemImage: ""
     readonly property var metrics: Kit.buttonMetrics(controlSize)
-    readonly property color ink: ThemeColor.primaryText
+    property color ink: ThemeColor.primaryText
 
     implicitWidth: Math.max(implicitBackgroundWidth, implicitContentWidth + leftPadding + rightPadding)
     implicitHeight: Math.max(metrics.minHeight, implicitContentHeight + topPadding + bottomPadding)

@@ -1,5 +1,7 @@
 #include "ui/QmlModule.h"
 
+#include "ui/ApplicationLook.h"
+
 #include <QQmlEngine>
 
 namespace corvel {
@@ -16,6 +18,7 @@ QUrl qmlUrl(const QString& pathUnderSrc)
 
 void prepareQmlEngine(QQmlEngine& engine)
 {
+    installApplicationLook();
     if (!engine.importPathList().contains(importPath)) engine.addImportPath(importPath);
 }
 

@@ -12,7 +12,8 @@ namespace corvel {
 QUrl qmlUrl(const QString& pathUnderSrc);
 
 // Lets an engine find the module for "import CorvelFocus" (Qt 6.4 does not search the
-// resource prefix the module lives under by itself).
+// resource prefix the module lives under by itself), and gives the process its one look
+// (font, controls style, palette) before the engine loads anything.
 void prepareQmlEngine(QQmlEngine& engine);
 
 } // namespace corvel

@@ -56,9 +56,24 @@ Appearance ThemeColor::appearance() const
     return source().appearance();
 }
 
+QColor ThemeColor::primaryTextColor(Appearance appearance)
+{
+    return appearance == Appearance::Dark ? QColor(Qt::white) : QColor(Qt::black);
+}
+
+QColor ThemeColor::windowBackgroundColor(Appearance appearance)
+{
+    return appearance == Appearance::Dark ? QColor(0x1E, 0x1E, 0x1E) : QColor(0xEC, 0xEC, 0xEC);
+}
+
+QColor ThemeColor::systemRedColor(Appearance appearance)
+{
+    return appearance == Appearance::Dark ? QColor(255, 69, 58) : QColor(255, 59, 48);
+}
+
 QColor ThemeColor::primaryText() const
 {
-    return isDark() ? QColor(Qt::white) : QColor(Qt::black);
+    return primaryTextColor(appearance());
 }
 
 QColor ThemeColor::secondaryText() const
@@ -82,7 +97,7 @@ QColor ThemeColor::systemGreen() const
 
 QColor ThemeColor::windowBackground() const
 {
-    return isDark() ? QColor(0x1E, 0x1E, 0x1E) : QColor(0xEC, 0xEC, 0xEC);
+    return windowBackgroundColor(appearance());
 }
 
 QColor ThemeColor::colorFromHex(const QString& hex) const

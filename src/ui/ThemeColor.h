@@ -32,6 +32,7 @@ class ThemeColor : public QObject {
     Q_PROPERTY(QColor tertiaryText READ tertiaryText NOTIFY appearanceChanged)
     Q_PROPERTY(QColor systemGreen READ systemGreen NOTIFY appearanceChanged)
     Q_PROPERTY(QColor windowBackground READ windowBackground NOTIFY appearanceChanged)
+    Q_PROPERTY(QColor systemRed READ systemRed NOTIFY appearanceChanged)
 
 public:
     static ThemeColor& instance();
@@ -62,6 +63,13 @@ public:
     QColor tertiaryText() const;
     QColor systemGreen() const;
     QColor windowBackground() const;
+    // The colour of a destructive action.
+    QColor systemRed() const { return systemRedColor(appearance()); }
+
+    // The same colours for a given appearance (the controls' palette is built from them).
+    static QColor primaryTextColor(Appearance appearance);
+    static QColor windowBackgroundColor(Appearance appearance);
+    static QColor systemRedColor(Appearance appearance);
 
     // The colour readers for QML.
     Q_INVOKABLE QColor colorFromHex(const QString& hex) const;

@@ -96,7 +96,7 @@ TEST(AIConnectionRow, Lines_NameExecutorBillingAndClaudeNote)
     auto mine = connection("codex", "connected", "mac");
     mine.accountLabel = QStringLiteral("me");
     const auto codexRow = AIConnectionRow::make(mine, noPrimary, false);
-    EXPECT_EQ(codexRow.executorLine, QStringLiteral("MacBook · Mac 실행 중 사용"));
+    EXPECT_EQ(codexRow.executorLine, QStringLiteral("MacBook · 컴퓨터 실행 중 사용"));
     EXPECT_EQ(codexRow.accountLine, QStringLiteral("me · 내 구독"));
     EXPECT_TRUE(codexRow.claudeNote.isEmpty());
     EXPECT_FALSE(codexRow.isPrimary);

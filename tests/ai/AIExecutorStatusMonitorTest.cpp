@@ -116,7 +116,7 @@ TEST_F(MonitorTest, TenMinutesOfOutageAlertOnceTwentyMinutesTwice)
     EXPECT_EQ(changes, 1);
     ASSERT_EQ(notifier.posted.size(), 1);
     EXPECT_EQ(notifier.posted[0].title, QStringLiteral("AI가 멈춰 있어요"));
-    EXPECT_EQ(notifier.posted[0].body, QStringLiteral("이 맥에서 AI가 꺼져 있어 기록 정리가 멈췄어요"));
+    EXPECT_EQ(notifier.posted[0].body, QStringLiteral("이 컴퓨터에서 AI가 꺼져 있어 기록 정리가 멈췄어요"));
     EXPECT_EQ(notifier.posted[0].identifier,
               QStringLiteral("focus.ai.offline.%1").arg(start.addSecs(600).toSecsSinceEpoch()));
     EXPECT_EQ(defaults.date(AIExecutorStatusMonitor::notifiedEpisodeDateKey), start.addSecs(600));

@@ -1,5 +1,7 @@
 #include "ai/AIAccountSnapshot.h"
 
+#include <QTimeZone>
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -67,8 +69,22 @@ TEST(AITelemetry, ResetAtNowCountsAsReset)
     EXPECT_EQ(w.valueText(now), QStringLiteral("갱신 대기"));
     EXPECT_FALSE(w.hasReset(now.addMSecs(-1)));
     EXPECT_EQ(w.valueText(now.addMSecs(-1)), QStringLiteral("60% 남음"));
-    EXPECT_TRUE(w.resetText().startsWith(QStringLiteral("초기화 ")));
     EXPECT_FALSE(window(QStringLiteral("a"), QStringLiteral("b"), 40).hasReset(now));
+}
+
+// The reset time reads as an abbreviated date with the short time in Korean time, whatever
+// zone the machine is in: 2025-12-31 16:00 UTC is already New Year's Day in Korea.
+TEST(AITelemetry, ResetText_AbbreviatedDateInKoreanTime)
+{
+    const QByteArray saved = qgetenv("TZ");
+    qputenv("TZ", "America/Los_Angeles");
+    const double instant = QDateTime(QDate(2025, 12, 31), QTime(16, 0), QTimeZone::utc()).toSecsSinceEpoch();
+    EXPECT_EQ(window(QStringLiteral("a"), QStringLiteral("b"), 40, 300, instant).resetText(),
+              QStringLiteral("초기화 2026년 1월 1일 오전 1:00"));
+    const double afternoon = QDateTime(QDate(2026, 3, 4), QTime(5, 30), QTimeZone::utc()).toSecsSinceEpoch();
+    EXPECT_EQ(window(QStringLiteral("a"), QStringLiteral("b"), 40, 300, afternoon).resetText(),
+              QStringLiteral("초기화 2026년 3월 4일 오후 2:30"));
+    if (saved.isNull()) qunsetenv("TZ"); else qputenv("TZ", saved);
 }
 
 TEST(AITelemetry, ShownWindow_ClaudeTakesTheTightestLiveWindowFirstOnTies)

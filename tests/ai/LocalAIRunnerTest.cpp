@@ -99,7 +99,7 @@ TEST_F(LocalAIRunnerTest, Start_WithoutNameOrToolsRegistersAsMyMacWithBareToolNa
     computerName = std::nullopt;
     runSync(runner().start());
     ASSERT_TRUE(runner().running());
-    EXPECT_EQ(registerRequests().value(0).json()["name"].toString(), QStringLiteral("내 Mac"));
+    EXPECT_EQ(registerRequests().value(0).json()["name"].toString(), QStringLiteral("내 컴퓨터"));
     const QJsonObject contents = readJson(aiFolder(session.user.id) + "/executor.json");
     EXPECT_EQ(contents["codexBinary"].toString(), "codex");
     EXPECT_EQ(contents["claudeBinary"].toString(), "claude");
@@ -107,7 +107,7 @@ TEST_F(LocalAIRunnerTest, Start_WithoutNameOrToolsRegistersAsMyMacWithBareToolNa
 
 TEST_F(LocalAIRunnerTest, Start_RefusedRegistrationWritesNothingAndSaysWhy)
 {
-    const QString refused = QStringLiteral("Mac에 AI를 등록하지 못했어요. 연결 기능 활성화 여부와 기기 등록 한도를 확인해 주세요.");
+    const QString refused = QStringLiteral("컴퓨터에 AI를 등록하지 못했어요. 연결 기능 활성화 여부와 기기 등록 한도를 확인해 주세요.");
     const struct {
         const char* name;
         FakeResponse answer;

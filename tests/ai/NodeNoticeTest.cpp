@@ -16,7 +16,7 @@ TEST(NodeNotice, CopyInstallCommand_ReplacesTheClipboardWithTheCommandAlone)
 {
     QGuiApplication::clipboard()->setText(QStringLiteral("something else"));
     NodeNotice::copyInstallCommand();
-    EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("sudo apt install nodejs"));
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("brew install node"));
 }
 
 TEST(NodeNotice, View_LoadsForTooOldAndMissingWithoutWarnings)

@@ -76,7 +76,7 @@ TEST(NodeRuntime, UserMessage_WordsTheNoticeExactly)
     EXPECT_EQ(NodeRuntime::Status::tooOld("/usr/bin/node", "v20.11.1").userMessage(),
               QStringLiteral("깔려 있는 Node 가 v20.11.1 이에요. 22 이상이 필요해요."));
     EXPECT_EQ(NodeRuntime::Status::missing().userMessage(),
-              QStringLiteral("이 Mac 에 Node 가 없어요. Node 22 이상을 깔면 이 Mac 에서 AI 를 돌릴 수 있어요."));
+              QStringLiteral("이 컴퓨터 에 Node 가 없어요. Node 22 이상을 깔면 이 컴퓨터 에서 AI 를 돌릴 수 있어요."));
 }
 
 TEST(NodeRuntime, Status_EqualityComparesCaseAndBothTexts)

@@ -128,7 +128,7 @@ TEST_F(ServerFunctionTest, AIAccount_StatusRulesOfTheFiveCallers)
     const QString viewText = QStringLiteral("AI 연결을 확인하지 못했어요. AI 상태를 확인하고 다시 시도해 주세요.");
     const QString sidebarText = QStringLiteral("설정을 확인하지 못했어요. 연결 상태를 확인해 주세요.");
     const QString registerText
-        = QStringLiteral("Mac에 AI를 등록하지 못했어요. 연결 기능 활성화 여부와 기기 등록 한도를 확인해 주세요.");
+        = QStringLiteral("컴퓨터에 AI를 등록하지 못했어요. 연결 기능 활성화 여부와 기기 등록 한도를 확인해 주세요.");
     struct Case {
         const char* name;
         AIAccountCall call;
