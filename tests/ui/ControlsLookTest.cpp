@@ -1,5 +1,6 @@
 #include "LookChecks.h"
 #include "QmlScene.h"
+#include "QtPrinters.h"
 
 #include "ui/ApplicationLook.h"
 #include "ui/PretendardFont.h"
@@ -276,8 +277,8 @@ TEST(ControlsLook, Dialog_OrderDestructiveColourAndVisibleDim)
 TEST(ControlsLook, MixedLine_OneFaceAndOneBaseline)
 {
     const QString line = QStringLiteral("이 AI 연결 Codex 66%");
-    EXPECT_EQ(test::drawingFamilies(line, pretendardFont(11)), QStringList{QStringLiteral("Pretendard")});
     QmlScene scene;
+    EXPECT_EQ(test::drawingFamilies(line, pretendardFont(11)), QStringList{QStringLiteral("Pretendard")});
     QFont fallbackProne(QStringLiteral("DejaVu Sans"));
     fallbackProne.setPixelSize(11);
     for (const QFont& font : {pretendardFont(11, QFont::Medium), fallbackProne}) {
