@@ -1,5 +1,6 @@
+#include "app/AppUpdateChecker.h"
+#include "app/CorvelFocusApp.h"
 #include "platform/QuitSignals.h"
-#include "ui/PretendardFont.h"
 
 #include <QApplication>
 
@@ -8,8 +9,14 @@ int main(int argc, char* argv[])
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("CorvelFocus"));
     QApplication::setOrganizationName(QStringLiteral("CorvelFocus"));
+    QApplication::setApplicationVersion(corvel::appShortVersion());
+    QApplication::setDesktopFileName(QStringLiteral("com.corvel.focus"));
     QApplication::setQuitOnLastWindowClosed(false);
     corvel::quitOnTerminationSignals();
-    corvel::registerBundledFonts(); // before any window
+
+    corvel::CorvelFocusApp::Options options;
+    options.links = QApplication::arguments().mid(1);
+    corvel::CorvelFocusApp shell(options);
+    if (!shell.start()) return 0;
     return QApplication::exec();
 }

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
+#include <QtGlobal>
 #include <QUrl>
 
 #include <string_view>
@@ -19,15 +21,23 @@ static_assert(detail::isAbsoluteWebAddress(CORVEL_BACKEND_URL),
               "CORVEL_BACKEND_URL must be an absolute http(s) address");
 
 // The hosted backend every request starts from, and its public (anonymous) key; both are
-// build settings.
+// build settings, which the variables CORVEL_BACKEND_URL and CORVEL_BACKEND_ANON_KEY override
+// for one run (the local backend of scripts/run). An override that is no absolute http(s)
+// address is ignored.
 inline QUrl backendBaseURL()
 {
-    static const QUrl url(QString::fromUtf8(CORVEL_BACKEND_URL));
+    static const QUrl url = [] {
+        const QByteArray runtime = qgetenv("CORVEL_BACKEND_URL");
+        if (!runtime.isEmpty() && detail::isAbsoluteWebAddress(std::string_view(runtime.constData(), runtime.size())))
+            return QUrl(QString::fromUtf8(runtime));
+        return QUrl(QString::fromUtf8(CORVEL_BACKEND_URL));
+    }();
     return url;
 }
 
 inline QString backendAnonKey()
 {
+    if (qEnvironmentVariableIsSet("CORVEL_BACKEND_ANON_KEY")) return qEnvironmentVariable("CORVEL_BACKEND_ANON_KEY");
     return QString::fromUtf8(CORVEL_BACKEND_ANON_KEY);
 }
 

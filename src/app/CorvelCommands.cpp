@@ -1,0 +1,64 @@
+#include "app/CorvelCommands.h"
+
+#include "app/DashboardEnvironment.h"
+#include "core/NotificationCenter.h"
+
+#include <QTimer>
+
+namespace corvel {
+
+CorvelCommands::CorvelCommands(DashboardEnvironment& environment, QObject* parent)
+    : QObject(parent)
+    , m_environment(environment)
+{
+}
+
+void CorvelCommands::newTodo()
+{
+    openDashboardForNewItem(DashboardRoute::Plan, Notifications::newTodo);
+}
+
+void CorvelCommands::newProject()
+{
+    openDashboardForNewItem(DashboardRoute::Projects, Notifications::newProject);
+}
+
+void CorvelCommands::newGoal()
+{
+    openDashboardForNewItem(DashboardRoute::Goals, Notifications::newGoal);
+}
+
+void CorvelCommands::toggleQuickAdd()
+{
+    // The quick-add panel's toggle joins here with the tray panel.
+}
+
+void CorvelCommands::toggleWidgetMode()
+{
+    // The widget-mode window's toggle joins here with the tray panel.
+}
+
+void CorvelCommands::openRoute(const QString& rawValue)
+{
+    if (const auto route = DashboardRoutes::fromRawValue(rawValue)) openRoute(*route);
+}
+
+void CorvelCommands::openSettings()
+{
+    openRoute(DashboardRoute::Settings);
+}
+
+void CorvelCommands::openRoute(DashboardRoute route)
+{
+    m_environment.setRequestedRoute(route);
+    NotificationCenter::instance().post(Notifications::openDashboard);
+}
+
+void CorvelCommands::openDashboardForNewItem(DashboardRoute route, const QString& notification)
+{
+    openRoute(route);
+    // The page of the route observes its new-item notification once it shows.
+    QTimer::singleShot(newItemDelayMs, qApp, [notification] { NotificationCenter::instance().post(notification); });
+}
+
+} // namespace corvel

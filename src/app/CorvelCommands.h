@@ -1,0 +1,50 @@
+#pragma once
+
+#include "app/DashboardRoute.h"
+
+#include <QObject>
+#include <QQmlEngine>
+#include <QString>
+
+namespace corvel {
+
+class DashboardEnvironment;
+
+// The menu commands of the dashboard window (and the tray's menu): new items, quick add,
+// widget mode, and the go menu. Each command asks for a route and opens the dashboard.
+class CorvelCommands : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("Built with the dashboard window")
+
+    // False until the member the command drives exists: its item shows disabled.
+    Q_PROPERTY(bool quickAddAvailable READ quickAddAvailable CONSTANT)
+    Q_PROPERTY(bool widgetModeAvailable READ widgetModeAvailable CONSTANT)
+
+public:
+    static constexpr int newItemDelayMs = 300;
+
+    explicit CorvelCommands(DashboardEnvironment& environment, QObject* parent = nullptr);
+
+    bool quickAddAvailable() const { return false; }
+    bool widgetModeAvailable() const { return false; }
+
+    // "새 할일" / "새 프로젝트" / "새 목표": the route, the dashboard, and 0.3 s later the page's
+    // new-item notification.
+    Q_INVOKABLE void newTodo();
+    Q_INVOKABLE void newProject();
+    Q_INVOKABLE void newGoal();
+    Q_INVOKABLE void toggleQuickAdd();
+    Q_INVOKABLE void toggleWidgetMode();
+    // A go-menu item, by the route's raw value.
+    Q_INVOKABLE void openRoute(const QString& rawValue);
+    Q_INVOKABLE void openSettings();
+
+    void openRoute(DashboardRoute route);
+    void openDashboardForNewItem(DashboardRoute route, const QString& notification);
+
+private:
+    DashboardEnvironment& m_environment;
+};
+
+} // namespace corvel

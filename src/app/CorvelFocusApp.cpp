@@ -1,0 +1,183 @@
+#include "app/CorvelFocusApp.h"
+
+#include "ai/AIExecutorStatusMonitor.h"
+#include "ai/LocalAIRunner.h"
+#include "app/DashboardEnvironment.h"
+#include "app/DashboardWindowHost.h"
+#include "app/DockPresence.h"
+#include "app/MenuBarLabel.h"
+#include "app/TrayController.h"
+#include "backend/BackendClient.h"
+#include "backend/BackendConfig.h"
+#include "backend/SupabaseSync.h"
+#include "collect/CollectorService.h"
+#include "core/Task.h"
+#include "core/UserDefaults.h"
+#include "platform/DesktopEntry.h"
+#include "platform/FreedesktopNotifier.h"
+#include "platform/SingleInstance.h"
+#include "ui/PretendardFont.h"
+#include "ui/QmlModule.h"
+
+#include <QCoreApplication>
+#include <QCoroTimer>
+#include <QHostAddress>
+#include <QQmlEngine>
+#include <QTimer>
+
+namespace corvel {
+
+namespace {
+
+constexpr int signInChecks = 20;
+
+} // namespace
+
+CorvelFocusApp::CorvelFocusApp(Options options, QObject* parent)
+    : QObject(parent)
+    , m_options(std::move(options))
+    , m_defaults(m_options.defaults ? *m_options.defaults : UserDefaults::standard())
+{
+}
+
+CorvelFocusApp::~CorvelFocusApp()
+{
+    // The window and the tray hold views over the environment: they go first.
+    m_label.reset();
+    m_tray.reset();
+    DockPresence::setHost(nullptr);
+    m_dashboard.reset();
+    m_engine.reset();
+}
+
+bool CorvelFocusApp::start()
+{
+    // 1. The delegate exists with this object. 2. Fonts before any window.
+    registerBundledFonts();
+    const bool harness = isRunningUnitTests();
+
+    // 3. One copy per user.
+    if (!harness) {
+        m_instance = std::make_unique<SingleInstance>(m_options.instanceSocketPath);
+        if (m_instance->claim(m_options.links) == SingleInstance::Outcome::HandedOver) return false;
+        connect(m_instance.get(), &SingleInstance::messageReceived, &m_delegate, &AppDelegate::handleLaunchMessage);
+    }
+
+    // 4.–5.
+    m_mode = harness ? AppMode::TestHarness : AppMode::Normal;
+    buildCollector();
+    m_environment = std::make_unique<DashboardEnvironment>(m_collector->sync(), *m_collector, m_defaults);
+
+    // 6. The monitor; under the test harness it waits for its first use.
+    if (m_mode != AppMode::TestHarness) aiStatusMonitor();
+
+    // 7.
+    m_plan = StartupPlan::forMode(m_mode, m_defaults);
+    runStartupPlan();
+
+    // 8. The window host, the tray and the label beside it.
+    m_engine = std::make_unique<QQmlEngine>();
+    prepareQmlEngine(*m_engine);
+    m_dashboard = std::make_unique<DashboardWindowHost>(*m_environment, *m_engine);
+    DockPresence::setHost(m_dashboard.get());
+    m_tray = std::make_unique<TrayController>(m_mode, *m_environment, *m_engine);
+    m_hasTray = m_tray->show();
+    m_label = std::make_unique<MenuBarLabel>(*m_environment, m_defaults);
+
+    if (m_mode != AppMode::TestHarness && m_options.installDesktopEntry) installDesktopEntry();
+    signInDemoAccount();
+
+    // The launch's own links and the label's first task, once the loop runs.
+    QTimer::singleShot(0, this, [this] {
+        m_delegate.handleOpenURLs(m_options.links);
+        m_label->consumePendingRoute();
+        if (!m_hasTray) DockPresence::showDashboard();
+    });
+    return true;
+}
+
+void CorvelFocusApp::buildCollector()
+{
+    if (m_mode == AppMode::TestHarness) {
+        m_collector = CollectorService::makeInMemory(true);
+        return;
+    }
+    try {
+        m_collector = CollectorService::makeHosted();
+    } catch (...) {
+        m_collector = CollectorService::makeInMemory(false);
+        m_startupError = storageFailureMessage;
+        m_mode = AppMode::StorageFailure;
+    }
+}
+
+AIExecutorStatusMonitor& CorvelFocusApp::aiStatusMonitor()
+{
+    if (!m_aiStatusMonitor) {
+        if (m_mode == AppMode::TestHarness) {
+            AccessTokenProvider refuse = []() -> QCoro::Task<QString> {
+                throw std::runtime_error("cancelled");
+                co_return QString();
+            };
+            m_aiStatusMonitor = std::make_unique<AIExecutorStatusMonitor>(
+                ServerFunctionClient(backendBaseURL(), refuse, &networkAccessManager()), m_defaults, nullptr);
+        } else {
+            m_notifier = std::make_unique<FreedesktopNotifier>();
+            m_aiStatusMonitor = std::make_unique<AIExecutorStatusMonitor>(m_environment->serverFunctions(), m_defaults,
+                                                                          m_notifier.get());
+        }
+    }
+    return *m_aiStatusMonitor;
+}
+
+void CorvelFocusApp::runStartupPlan()
+{
+    if (m_plan.startAIMonitor) aiStatusMonitor().start();
+    if (m_plan.startCollector) m_collector->start();
+    // Widget bridge and quick-add panel: their start calls join here (m_plan.startWidgetBridge,
+    // m_plan.startQuickAddPanel) with their members of the environment.
+    if (m_plan.waitForSignInThenStartLocalAI) {
+        spawn(startLocalAIWhenSignedIn(m_collector->sync(),
+                                       [runner = &m_environment->localAI()] { return runner->startIfEnabled(); }));
+    }
+    // Report-arrival notifier: its start joins here (m_plan.startReportNotifier).
+    if (m_plan.pauseCollector) m_collector->pause(std::nullopt);
+}
+
+QCoro::Task<void> CorvelFocusApp::startLocalAIWhenSignedIn(SupabaseSync& sync,
+                                                           std::function<QCoro::Task<void>()> startIfEnabled)
+{
+    QPointer<SupabaseSync> guard(&sync);
+    for (int check = 0; check < signInChecks; ++check) {
+        if (!guard) co_return;
+        if (guard->isSignedIn()) break;
+        co_await QCoro::sleepFor(std::chrono::seconds(1));
+    }
+    if (!guard || !guard->isSignedIn()) co_return;
+    co_await startIfEnabled();
+}
+
+void CorvelFocusApp::installDesktopEntry()
+{
+    const QString executable = QCoreApplication::applicationFilePath();
+    if (executable.isEmpty()) return;
+    spawn([](QString folder, QString program) -> QCoro::Task<void> {
+        const auto outcome = co_await DesktopEntry::install(folder, program);
+        if (outcome == DesktopEntry::Outcome::Written) co_await DesktopEntry::registerSchemes();
+    }(DesktopEntry::userApplicationsFolder(), executable));
+}
+
+void CorvelFocusApp::signInDemoAccount()
+{
+    // scripts/run's demo: the local backend's demo account, signed in until the app's own
+    // sign-in exists. Only ever against a backend on this machine.
+    const QString email = qEnvironmentVariable("CORVEL_DEMO_EMAIL");
+    const QString password = qEnvironmentVariable("CORVEL_DEMO_PASSWORD");
+    if (email.isEmpty() || password.isEmpty() || m_mode != AppMode::Normal) return;
+    const QHostAddress host(backendBaseURL().host());
+    const bool local = host.isLoopback() || backendBaseURL().host() == u"localhost";
+    if (!local || m_collector->sync().isSignedIn()) return;
+    spawn(m_collector->sync().signIn(email, password));
+}
+
+} // namespace corvel

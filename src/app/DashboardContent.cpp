@@ -1,0 +1,46 @@
+#include "app/DashboardContent.h"
+
+#include "ai/AIAccountClient.h"
+#include "ai/AIConnectionsModel.h"
+#include "ai/AISetupGateModel.h"
+#include "ai/AISidebarModel.h"
+#include "app/AppUpdateChecker.h"
+#include "app/CorvelCommands.h"
+#include "app/DashboardEnvironment.h"
+#include "app/DashboardGateModel.h"
+#include "app/DashboardWindowModel.h"
+#include "backend/SupabaseSync.h"
+#include "collect/CollectorService.h"
+#include "core/Clock.h"
+
+namespace corvel {
+
+DashboardContent::DashboardContent(DashboardEnvironment& environment, QObject* parent)
+    : QObject(parent)
+    , m_environment(environment)
+{
+    auto& env = m_environment;
+    const auto server = env.serverFunctions();
+    m_gate = new DashboardGateModel(env.sync(), env.collector(), env.defaults(),
+                                    [server]() { return AISetupGateModel::hasReadyConnection(server); }, {}, this);
+    m_window = new DashboardWindowModel(env, env.defaults(), this);
+    m_updateChecker = new AppUpdateChecker(appShortVersion(), this);
+    m_commands = new CorvelCommands(env, this);
+    m_aiConnections = new AIConnectionsModel(env.localAI(), AIAccountClient(server, AIAccountCall::connectionsView()),
+                                             env.defaults(), this);
+    m_aiSetup = new AISetupGateModel(server, m_aiConnections, [sync = &env.sync()]() { return sync->signOut(); }, this);
+    connect(m_aiSetup, &AISetupGateModel::continued, m_gate, &DashboardGateModel::continueFromAISetup);
+    m_aiSidebar = new AISidebarModel(env.localAI(), AIAccountClient(server, AIAccountCall::sidebar()), Clock::system(), this);
+    connect(m_aiSidebar, &AISidebarModel::settingsRequested, m_window,
+            [window = m_window] { window->select(QStringLiteral("settings")); });
+}
+
+DashboardContent::~DashboardContent() = default;
+
+void DashboardContent::appear()
+{
+    m_window->consumeRequestedRoute();
+    m_updateChecker->start(m_environment.sync().client());
+}
+
+} // namespace corvel

@@ -1,0 +1,70 @@
+#pragma once
+
+#include <QObject>
+#include <QQmlEngine>
+
+Q_MOC_INCLUDE("ai/AISetupGateModel.h")
+Q_MOC_INCLUDE("ai/AISidebarModel.h")
+Q_MOC_INCLUDE("app/AppUpdateChecker.h")
+Q_MOC_INCLUDE("app/CorvelCommands.h")
+Q_MOC_INCLUDE("app/DashboardEnvironment.h")
+Q_MOC_INCLUDE("app/DashboardGateModel.h")
+Q_MOC_INCLUDE("app/DashboardWindowModel.h")
+
+namespace corvel {
+
+class AISetupGateModel;
+class AISidebarModel;
+class AIConnectionsModel;
+class AppUpdateChecker;
+class CorvelCommands;
+class DashboardEnvironment;
+class DashboardGateModel;
+class DashboardWindowModel;
+
+// The models of one life of the dashboard window's content: made when the window opens and
+// gone when it closes, so a window opened again starts afresh (the gate's view flags, the
+// update check). Long-lived members stay in the environment.
+//
+// A page that needs a model of its own (built anew each time the page shows) gets a
+// Q_INVOKABLE maker here returning an object the page owns (JavaScript ownership).
+class DashboardContent : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("Built with the dashboard window")
+
+    Q_PROPERTY(corvel::DashboardEnvironment* environment READ environment CONSTANT)
+    Q_PROPERTY(corvel::DashboardGateModel* gate READ gate CONSTANT)
+    Q_PROPERTY(corvel::DashboardWindowModel* window READ window CONSTANT)
+    Q_PROPERTY(corvel::AppUpdateChecker* updateChecker READ updateChecker CONSTANT)
+    Q_PROPERTY(corvel::CorvelCommands* commands READ commands CONSTANT)
+    Q_PROPERTY(corvel::AISetupGateModel* aiSetup READ aiSetup CONSTANT)
+    Q_PROPERTY(corvel::AISidebarModel* aiSidebar READ aiSidebar CONSTANT)
+
+public:
+    explicit DashboardContent(DashboardEnvironment& environment, QObject* parent = nullptr);
+    ~DashboardContent() override;
+
+    DashboardEnvironment* environment() const { return &m_environment; }
+    DashboardGateModel* gate() const { return m_gate; }
+    DashboardWindowModel* window() const { return m_window; }
+    AppUpdateChecker* updateChecker() const { return m_updateChecker; }
+    CorvelCommands* commands() const { return m_commands; }
+    AISetupGateModel* aiSetup() const { return m_aiSetup; }
+    AISidebarModel* aiSidebar() const { return m_aiSidebar; }
+
+    // The content appeared: the gate's sign-in mirror and the update check start.
+    void appear();
+
+private:
+    DashboardEnvironment& m_environment;
+    DashboardGateModel* m_gate;
+    DashboardWindowModel* m_window;
+    AppUpdateChecker* m_updateChecker;
+    CorvelCommands* m_commands;
+    AIConnectionsModel* m_aiConnections;
+    AISetupGateModel* m_aiSetup;
+    AISidebarModel* m_aiSidebar;
+};
+
+} // namespace corvel

@@ -1,0 +1,78 @@
+#include "app/DashboardEnvironment.h"
+
+#include "ai/LocalAIRunner.h"
+#include "backend/BackendClient.h"
+#include "backend/BackendConfig.h"
+#include "backend/SupabaseSync.h"
+#include "collect/CollectorService.h"
+#include "core/NotificationCenter.h"
+#include "core/UserDefaults.h"
+
+#include <QUrl>
+
+namespace corvel {
+
+DashboardEnvironment::DashboardEnvironment(SupabaseSync& sync, CollectorService& collector, UserDefaults& defaults,
+                                           QObject* parent)
+    : QObject(parent)
+    , m_sync(sync)
+    , m_collector(collector)
+    , m_defaults(defaults)
+{
+    // 1. The local AI runner on the backend client.
+    m_localAI = std::make_unique<LocalAIRunner>(m_sync, m_defaults);
+    // 2. Login-item service (launch at login) — comes with the settings.
+    // 3. Report-arrival notifier — comes with the reports.
+    // 4. Plan model with its repositories and clients — comes with the plan model.
+    // 5. Menu-bar plan and focus models — come with the tray panel.
+    // 6. Hanil scheduler (started here, in every mode) — comes with hanil.
+    // 7. Calendar service — comes with the calendar connection.
+
+    // Last: the calendar sign-in callback. Never removed; it lives as long as the environment.
+    NotificationCenter::instance().observe(Notifications::googleAuthCallback, this,
+                                           [this](const QVariant& object) { handleGoogleCallback(object); });
+}
+
+DashboardEnvironment::~DashboardEnvironment() = default;
+
+void DashboardEnvironment::setRequestedRoute(std::optional<DashboardRoute> route)
+{
+    // Every request counts, even the same page again: the window consumes it each time.
+    m_requestedRoute = route;
+    Q_EMIT requestedRouteChanged();
+}
+
+std::optional<DashboardRoute> DashboardEnvironment::takeRequestedRoute()
+{
+    const auto route = m_requestedRoute;
+    if (route) {
+        m_requestedRoute.reset();
+        Q_EMIT requestedRouteChanged();
+    }
+    return route;
+}
+
+QString DashboardEnvironment::requestedRouteText() const
+{
+    return m_requestedRoute ? DashboardRoutes::rawValue(*m_requestedRoute) : QString();
+}
+
+AccessTokenProvider DashboardEnvironment::accessTokenProvider() const
+{
+    return [sync = &m_sync]() -> QCoro::Task<QString> { co_return co_await sync->client().accessToken(); };
+}
+
+ServerFunctionClient DashboardEnvironment::serverFunctions() const
+{
+    return ServerFunctionClient(backendBaseURL(), accessTokenProvider(), &networkAccessManager());
+}
+
+void DashboardEnvironment::handleGoogleCallback(const QVariant& object)
+{
+    if (!object.canConvert<QUrl>() || object.metaType() != QMetaType::fromType<QUrl>()) return;
+    // The calendar service's code exchange goes before these two steps once it exists.
+    setRequestedRoute(DashboardRoute::Settings);
+    NotificationCenter::instance().post(Notifications::openDashboard);
+}
+
+} // namespace corvel

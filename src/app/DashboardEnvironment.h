@@ -1,0 +1,91 @@
+#pragma once
+
+#include "ai/ServerFunctionClient.h"
+#include "app/DashboardRoute.h"
+
+#include <QMetaObject>
+#include <QObject>
+#include <QQmlEngine>
+#include <QString>
+
+#include <memory>
+#include <optional>
+
+Q_MOC_INCLUDE("ai/LocalAIRunner.h")
+Q_MOC_INCLUDE("backend/SupabaseSync.h")
+Q_MOC_INCLUDE("collect/CollectorService.h")
+
+namespace corvel {
+
+class CollectorService;
+class LocalAIRunner;
+class SupabaseSync;
+class UserDefaults;
+
+// The composition root: builds once, in a fixed order, every long-lived model and service that
+// the dashboard window and the tray share, hands each the one backend client and keeps them for
+// the whole run. Pages and panels reach them through this object (QML: the window's
+// `environment`). Main thread only.
+//
+// Adding a member (a later subsystem): declare it below under "Members", construct it in the
+// constructor at its place in the order (the numbered comments), expose it to QML with a
+// CONSTANT Q_PROPERTY when a view needs it, and give CorvelFocusApp's start-up its start call
+// when it has one. Objects with a presence of their own (widget bridge, quick-add panel,
+// widget-mode window) are made on first use by a getter here.
+class DashboardEnvironment : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("Built once by the application")
+
+    // The page the dashboard window should show next, as a route's raw value; empty for none.
+    Q_PROPERTY(QString requestedRoute READ requestedRouteText NOTIFY requestedRouteChanged)
+    Q_PROPERTY(corvel::CollectorService* collector READ collectorObject CONSTANT)
+    Q_PROPERTY(corvel::LocalAIRunner* localAI READ localAIObject CONSTANT)
+    Q_PROPERTY(corvel::SupabaseSync* sync READ syncObject CONSTANT)
+
+public:
+    DashboardEnvironment(SupabaseSync& sync, CollectorService& collector, UserDefaults& defaults,
+                         QObject* parent = nullptr);
+    ~DashboardEnvironment() override;
+
+    SupabaseSync& sync() const { return m_sync; }
+    CollectorService& collector() const { return m_collector; }
+    UserDefaults& defaults() const { return m_defaults; }
+    LocalAIRunner& localAI() const { return *m_localAI; }
+
+    std::optional<DashboardRoute> requestedRoute() const { return m_requestedRoute; }
+    void setRequestedRoute(std::optional<DashboardRoute> route);
+    // Reads the request and clears it.
+    std::optional<DashboardRoute> takeRequestedRoute();
+    QString requestedRouteText() const;
+
+    // The signed-in user's access token (refreshed when expired); fails without a session.
+    AccessTokenProvider accessTokenProvider() const;
+    // A client of the backend's server functions with the user's token.
+    ServerFunctionClient serverFunctions() const;
+
+    // The observer body of "focusGoogleAuthCallback".
+    void handleGoogleCallback(const QVariant& object);
+
+Q_SIGNALS:
+    void requestedRouteChanged();
+
+private:
+    CollectorService* collectorObject() const { return &m_collector; }
+    LocalAIRunner* localAIObject() const { return m_localAI.get(); }
+    SupabaseSync* syncObject() const { return &m_sync; }
+
+    SupabaseSync& m_sync;
+    CollectorService& m_collector;
+    UserDefaults& m_defaults;
+
+    // Members, in construction order.
+    std::unique_ptr<LocalAIRunner> m_localAI;
+    // Later: login-item service, report notifier, plan model and its repositories, menu-bar
+    // models, hanil scheduler, calendar service; widget bridge, quick-add panel and widget mode
+    // on first use.
+
+    std::optional<DashboardRoute> m_requestedRoute;
+};
+
+} // namespace corvel

@@ -1,0 +1,52 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import CorvelFocus
+
+// The dashboard proper: the route sidebar and the page of the current route.
+SplitView {
+    id: root
+
+    required property DashboardContent content
+    readonly property DashboardWindowModel navigation: content.window
+
+    orientation: Qt.Horizontal
+
+    DashboardSidebar {
+        SplitView.minimumWidth: 180
+        SplitView.preferredWidth: 210
+        SplitView.maximumWidth: 260
+        navigation: root.navigation
+        aiSidebar: root.content.aiSidebar
+    }
+
+    Item {
+        id: detail
+        SplitView.fillWidth: true
+
+        // Pages, route → page. A built page replaces its DashboardEmptyPage here; a page with
+        // a model of its own gets it from a maker of DashboardContent, the long-lived models
+        // from root.content.environment. The permission banner goes above the loader.
+        readonly property var pages: ({
+            "dayPlan": dayPlanPage,
+            "plan": planPage,
+            "projects": projectsPage,
+            "goals": goalsPage,
+            "record": recordPage,
+            "settings": settingsPage
+        })
+
+        Loader {
+            id: page
+            anchors.fill: parent
+            sourceComponent: detail.pages[root.navigation.route]
+        }
+
+        Component { id: dayPlanPage; DashboardEmptyPage { title: "하루 계획" } }
+        Component { id: planPage; DashboardEmptyPage { title: "할일" } }
+        Component { id: projectsPage; DashboardEmptyPage { title: "프로젝트" } }
+        Component { id: goalsPage; DashboardEmptyPage { title: "목표" } }
+        Component { id: recordPage; DashboardEmptyPage { title: "기록" } }
+        Component { id: settingsPage; DashboardEmptyPage { title: "설정" } }
+    }
+}

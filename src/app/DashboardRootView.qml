@@ -1,0 +1,38 @@
+import QtQuick
+import QtQuick.Controls
+import CorvelFocus
+
+// The window's content: onboarding, the AI setup gate or the dashboard, whichever the gate
+// says, with the required-update sheet over all three.
+Item {
+    id: root
+
+    required property DashboardContent content
+    readonly property DashboardGateModel gate: content.gate
+
+    Loader {
+        id: screen
+        anchors.fill: parent
+        sourceComponent: root.gate.screen === DashboardGateModel.Dashboard ? dashboardScreen
+                       : root.gate.screen === DashboardGateModel.AISetup ? aiSetupScreen
+                       : onboardingScreen
+    }
+
+    Component {
+        id: dashboardScreen
+        DashboardMainView { content: root.content }
+    }
+    Component {
+        id: aiSetupScreen
+        AIRequiredSetupView { model: root.content.aiSetup }
+    }
+    Component {
+        // The onboarding flow takes this place when it is built.
+        id: onboardingScreen
+        DashboardEmptyPage { title: "시작하기" }
+    }
+
+    UpdateRequiredSheet {
+        checker: root.content.updateChecker
+    }
+}

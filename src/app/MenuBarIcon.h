@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QString>
+
+namespace corvel {
+
+struct PermissionStatus;
+
+// What the tray icon tells at a glance: recording, paused, or a permission recording needs
+// is missing.
+enum class MenuBarIcon { Collecting, Paused, Warning };
+
+// A missing permission wins over a pause.
+MenuBarIcon chooseMenuBarIcon(const PermissionStatus& permissions, bool collectorPaused);
+
+// The icon's resource. Trays do not tint their icons, so each comes drawn for a light and a
+// dark panel: "MenuBarStar", "MenuBarStarPaused", the warning triangle, and the program's
+// own "MenuBarIcon".
+QString menuBarIconPath(MenuBarIcon icon, bool darkPanel);
+QString appIconPath(bool darkPanel);
+
+} // namespace corvel

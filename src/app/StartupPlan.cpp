@@ -1,0 +1,32 @@
+#include "app/StartupPlan.h"
+
+#include "core/UserDefaults.h"
+
+namespace corvel {
+
+bool isRunningUnitTests()
+{
+    return qEnvironmentVariableIsSet("CORVEL_TEST_HARNESS");
+}
+
+StartupPlan StartupPlan::forMode(AppMode mode, bool onboardingCompleted, bool collectOnThisMac)
+{
+    StartupPlan plan;
+    if (mode != AppMode::Normal) return plan;
+    plan.startAIMonitor = true;
+    plan.startCollector = true;
+    plan.startWidgetBridge = true;
+    plan.startQuickAddPanel = true;
+    plan.waitForSignInThenStartLocalAI = true;
+    plan.startReportNotifier = onboardingCompleted;
+    plan.pauseCollector = !onboardingCompleted || !collectOnThisMac;
+    return plan;
+}
+
+StartupPlan StartupPlan::forMode(AppMode mode, const UserDefaults& defaults)
+{
+    return forMode(mode, defaults.boolValue(QStringLiteral("focus.onboardingCompleted")).value_or(false),
+                   defaults.boolValue(QStringLiteral("focus.collectOnThisMac")).value_or(true));
+}
+
+} // namespace corvel

@@ -1,0 +1,134 @@
+#include "app/TrayController.h"
+
+#include "app/CorvelCommands.h"
+#include "app/DashboardEnvironment.h"
+#include "app/DockPresence.h"
+#include "app/MenuBarIcon.h"
+#include "collect/CollectorService.h"
+#include "settings/PermissionMonitor.h"
+#include "ui/QmlModule.h"
+#include "ui/ThemeColor.h"
+
+#include <QApplication>
+#include <QCursor>
+#include <QIcon>
+#include <QMenu>
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QScreen>
+#include <QSystemTrayIcon>
+
+namespace corvel {
+
+TrayController::TrayController(AppMode mode, DashboardEnvironment& environment, QQmlEngine& engine, QObject* parent)
+    : QObject(parent)
+    , m_mode(mode)
+    , m_environment(environment)
+    , m_engine(engine)
+    , m_commands(std::make_unique<CorvelCommands>(environment))
+{
+}
+
+TrayController::~TrayController()
+{
+    delete m_panel.data();
+}
+
+bool TrayController::isTrayAvailable()
+{
+    return QSystemTrayIcon::isSystemTrayAvailable();
+}
+
+bool TrayController::show()
+{
+    if (!isTrayAvailable()) return false;
+    m_tray = std::make_unique<QSystemTrayIcon>();
+    m_tray->setToolTip(QStringLiteral("Corvel Focus"));
+    buildMenu();
+    m_tray->setContextMenu(m_menu.get());
+    connect(m_tray.get(), &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
+        if (reason == QSystemTrayIcon::Trigger || reason == QSystemTrayIcon::DoubleClick) activate();
+    });
+    connect(&m_environment.collector(), &CollectorService::changed, this, &TrayController::updateIcon);
+    connect(&ThemeColor::instance(), &ThemeColor::appearanceChanged, this, &TrayController::updateIcon);
+    updateIcon();
+    m_tray->show();
+    return true;
+}
+
+void TrayController::updateIcon()
+{
+    if (!m_tray) return;
+    const auto& collector = m_environment.collector();
+    const auto icon = chooseMenuBarIcon(collector.permissions().status(), collector.isPaused());
+    m_tray->setIcon(QIcon(menuBarIconPath(icon, ThemeColor::instance().isDark())));
+}
+
+void TrayController::activate()
+{
+    // The tray panel of the normal mode joins here; until then the click opens the dashboard.
+    if (m_mode == AppMode::Normal) {
+        DockPresence::showDashboard();
+        return;
+    }
+    togglePanel();
+}
+
+void TrayController::buildMenu()
+{
+    m_menu = std::make_unique<QMenu>();
+    auto* commands = m_commands.get();
+    m_menu->addAction(QStringLiteral("Corvel Focus"), this, [] { DockPresence::showDashboard(); });
+    m_menu->addSeparator();
+    m_menu->addAction(QStringLiteral("새 할일"), commands, [commands] { commands->newTodo(); });
+    m_menu->addAction(QStringLiteral("새 프로젝트"), commands, [commands] { commands->newProject(); });
+    m_menu->addAction(QStringLiteral("새 목표"), commands, [commands] { commands->newGoal(); });
+    auto* quickAdd = m_menu->addAction(QStringLiteral("집중할 일 바로 적기"), commands, [commands] { commands->toggleQuickAdd(); });
+    quickAdd->setEnabled(commands->quickAddAvailable());
+    auto* widgetMode = m_menu->addAction(QStringLiteral("위젯 모드"), commands, [commands] { commands->toggleWidgetMode(); });
+    widgetMode->setEnabled(commands->widgetModeAvailable());
+    auto* go = m_menu->addMenu(QStringLiteral("이동"));
+    for (const auto route : DashboardRoutes::all()) {
+        if (route == DashboardRoute::Settings) continue;
+        go->addAction(DashboardRoutes::title(route), commands, [commands, route] { commands->openRoute(route); });
+    }
+    m_menu->addAction(QStringLiteral("설정"), commands, [commands] { commands->openSettings(); });
+    m_menu->addSeparator();
+    m_menu->addAction(QStringLiteral("종료"), qApp, [] { QCoreApplication::quit(); });
+}
+
+void TrayController::togglePanel()
+{
+    if (m_panel && m_panel->isVisible()) {
+        m_panel->hide();
+        return;
+    }
+    if (!m_panel) {
+        QQmlComponent component(&m_engine, qmlUrl(QStringLiteral("app/TrayPanelWindow.qml")));
+        const QVariantMap properties {
+            { QStringLiteral("harness"), m_mode == AppMode::TestHarness },
+            { QStringLiteral("errorText"), m_mode == AppMode::StorageFailure ? storageFailureMessage : QString() },
+        };
+        QObject* object = component.createWithInitialProperties(properties);
+        m_panel = qobject_cast<QQuickWindow*>(object);
+        if (!m_panel) {
+            qWarning("tray panel: %s", qPrintable(component.errorString()));
+            delete object;
+            return;
+        }
+        QQmlEngine::setObjectOwnership(m_panel, QQmlEngine::CppOwnership);
+    }
+    // At the icon when the tray tells where it is, else where the click was.
+    QRect anchor = m_tray ? m_tray->geometry() : QRect();
+    QPoint at = anchor.isValid() ? anchor.bottomLeft() : QCursor::pos();
+    if (const auto* screen = QGuiApplication::screenAt(at)) {
+        const QRect area = screen->availableGeometry();
+        at.setX(std::clamp(at.x(), area.left(), std::max(area.left(), area.right() - m_panel->width())));
+        at.setY(std::clamp(at.y(), area.top(), std::max(area.top(), area.bottom() - m_panel->height())));
+    }
+    m_panel->setPosition(at);
+    m_panel->show();
+    m_panel->requestActivate();
+}
+
+} // namespace corvel

@@ -1,0 +1,116 @@
+#include "platform/DesktopEntry.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFuture>
+#include <QProcess>
+#include <QSaveFile>
+#include <QStandardPaths>
+#include <QtConcurrent>
+
+#include <QCoroFuture>
+#include <QCoroProcess>
+
+namespace corvel::DesktopEntry {
+
+namespace {
+
+constexpr int xdgMimeTimeoutMs = 10'000;
+
+// One argument of Exec: inside double quotes, '"', '`', '$' and '\' take a backslash.
+QString quoteArgument(const QString& argument)
+{
+    QString quoted = QStringLiteral("\"");
+    for (const QChar c : argument) {
+        if (c == u'"' || c == u'`' || c == u'$' || c == u'\\') quoted += u'\\';
+        quoted += c;
+    }
+    quoted += u'"';
+    return quoted;
+}
+
+// A string value of the entry file: backslashes double again (the file's own escape), a
+// percent is a field code unless doubled, and a line break would end the key.
+QString escapeValue(const QString& value)
+{
+    QString escaped;
+    for (const QChar c : value) {
+        if (c == u'\\') escaped += QStringLiteral("\\\\");
+        else if (c == u'\n') escaped += QStringLiteral("\\n");
+        else if (c == u'\r') escaped += QStringLiteral("\\r");
+        else escaped += c;
+    }
+    return escaped;
+}
+
+} // namespace
+
+QString execLine(const QString& executable)
+{
+    QString program = quoteArgument(executable);
+    program.replace(u'%', QStringLiteral("%%"));
+    return program + QStringLiteral(" %u");
+}
+
+QByteArray contents(const QString& executable)
+{
+    QString text;
+    text += QStringLiteral("[Desktop Entry]\n");
+    text += QStringLiteral("Type=Application\n");
+    text += QStringLiteral("Name=Corvel Focus\n");
+    text += QStringLiteral("Comment=활동 기록과 할일 계획\n");
+    text += QStringLiteral("Exec=") + escapeValue(execLine(executable)) + u'\n';
+    text += QStringLiteral("Icon=com.corvel.focus\n");
+    text += QStringLiteral("Terminal=false\n");
+    text += QStringLiteral("Categories=Office;Utility;\n");
+    text += QStringLiteral("MimeType=x-scheme-handler/corvel;x-scheme-handler/corvelfocus;\n");
+    text += QStringLiteral("StartupNotify=false\n");
+    return text.toUtf8();
+}
+
+QString userApplicationsFolder()
+{
+    return QDir(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation))
+        .filePath(QStringLiteral("applications"));
+}
+
+QCoro::Task<Outcome> install(QString applicationsFolder, QString executable)
+{
+    auto future = QtConcurrent::run([applicationsFolder, executable] {
+        const QByteArray wanted = contents(executable);
+        const QString path = QDir(applicationsFolder).filePath(fileName);
+        QFile existing(path);
+        if (existing.open(QIODevice::ReadOnly) && existing.readAll() == wanted) return Outcome::Fresh;
+        existing.close();
+        if (!QDir().mkpath(applicationsFolder)) return Outcome::Failed;
+        QSaveFile file(path);
+        if (!file.open(QIODevice::WriteOnly)) return Outcome::Failed;
+        if (file.write(wanted) != wanted.size()) {
+            file.cancelWriting();
+            return Outcome::Failed;
+        }
+        return file.commit() ? Outcome::Written : Outcome::Failed;
+    });
+    co_return co_await future;
+}
+
+QCoro::Task<void> registerSchemes()
+{
+    const QString xdgMime = QStandardPaths::findExecutable(QStringLiteral("xdg-mime"));
+    if (xdgMime.isEmpty()) co_return;
+    for (const auto& scheme : { QStringLiteral("x-scheme-handler/corvel"), QStringLiteral("x-scheme-handler/corvelfocus") }) {
+        QProcess process;
+        const QStringList arguments { QStringLiteral("default"), fileName, scheme };
+        process.start(xdgMime, arguments);
+        auto wrapped = qCoro(process);
+        const bool started = co_await wrapped.waitForStarted(xdgMimeTimeoutMs);
+        if (!started) co_return;
+        const bool finished = co_await wrapped.waitForFinished(xdgMimeTimeoutMs);
+        if (!finished) {
+            process.kill();
+            process.waitForFinished(1000);
+        }
+    }
+}
+
+} // namespace corvel::DesktopEntry

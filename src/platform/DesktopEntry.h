@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QByteArray>
+#include <QCoroTask>
+#include <QString>
+
+namespace corvel {
+
+// The program's desktop entry, through which the desktop starts it for links of the "corvel"
+// and "corvelfocus" schemes.
+namespace DesktopEntry {
+
+inline const QString fileName = QStringLiteral("com.corvel.focus.desktop");
+
+// The entry's text for a program at `executable`, quoted for the Exec key whatever the path
+// holds (blanks, quotes, dollar signs, percent signs).
+QByteArray contents(const QString& executable);
+// The Exec value: the quoted program and the link argument.
+QString execLine(const QString& executable);
+
+enum class Outcome { Fresh, Written, Failed };
+
+// Writes the entry into `applicationsFolder` when it is missing or differs; a fresh entry is
+// left alone. File work runs off the calling thread.
+QCoro::Task<Outcome> install(QString applicationsFolder, QString executable);
+// The user's applications folder ($XDG_DATA_HOME/applications).
+QString userApplicationsFolder();
+// Makes the entry the handler of both schemes through xdg-mime, when it is installed; never
+// fails.
+QCoro::Task<void> registerSchemes();
+
+} // namespace DesktopEntry
+
+} // namespace corvel
