@@ -65,12 +65,15 @@ QCoro::Task<void> DashboardGateModel::checkAIReady()
 
 void DashboardGateModel::continueFromAISetup()
 {
+    // The gate's own confirmation outranks a check still under way.
+    ++m_checkGeneration;
     setAIVerified(true);
 }
 
 void DashboardGateModel::finishOnboarding(bool openDayPlan)
 {
     if (openDayPlan) m_defaults.setText(storedRouteKey, QStringLiteral("dayPlan"));
+    ++m_checkGeneration;
     setAIVerified(true);
     m_collector.setPausedUntil(std::nullopt);
     m_collector.setPaused(false);

@@ -11,6 +11,10 @@ SplitView {
     readonly property DashboardWindowModel navigation: content.window
 
     orientation: Qt.Horizontal
+    handle: Rectangle {
+        implicitWidth: 1
+        color: ThemeColor.controlBorder
+    }
 
     DashboardSidebar {
         SplitView.minimumWidth: 180

@@ -1,0 +1,261 @@
+#include "AppFixture.h"
+#include "RunSync.h"
+
+#include "app/AppUpdateChecker.h"
+#include "app/CorvelCommands.h"
+#include "app/CorvelFocusApp.h"
+#include "app/DashboardGateModel.h"
+#include "app/DashboardWindowModel.h"
+#include "app/MenuBarLabel.h"
+#include "backend/SupabaseSync.h"
+#include "core/NotificationCenter.h"
+#include "core/Task.h"
+
+#include <QCoroTimer>
+#include <QtCore/qtestsupport_core.h>
+#include <QUrl>
+
+using namespace corvel;
+using namespace corvel::test;
+
+namespace {
+
+using Screen = DashboardGateModel::Screen;
+
+QCoro::Task<bool> answer(bool ready)
+{
+    co_return ready;
+}
+
+QCoro::Task<bool> failing()
+{
+    throw std::runtime_error("offline");
+    co_return false;
+}
+
+} // namespace
+
+TEST(DashboardGate, ScreenTable)
+{
+    const struct {
+        bool onboarded, signedIn, ai;
+        Screen screen;
+    } cases[] = {
+        { false, false, false, Screen::Onboarding }, { false, true, true, Screen::Onboarding },
+        { true, false, true, Screen::Onboarding },   { true, true, false, Screen::AISetup },
+        { true, true, true, Screen::Dashboard },
+    };
+    for (const auto& c : cases) EXPECT_EQ(DashboardGateModel::screenFor(c.onboarded, c.signedIn, c.ai), c.screen);
+}
+
+class DashboardGateTest : public AppFixture {
+};
+
+TEST_F(DashboardGateTest, SignedInWithReadyAIShowsDashboardAndSignOutReturnsToOnboarding)
+{
+    harness.defaults.setBool("focus.onboardingCompleted", true);
+    DashboardGateModel gate(harness.sync(), harness.collector(), harness.defaults, [] { return answer(true); });
+    (void)QTest::qWaitFor([&] { return gate.screen() == Screen::Dashboard; }, 2000);
+    EXPECT_EQ(gate.screen(), Screen::Dashboard);
+
+    runSync(harness.sync().signOut());
+    EXPECT_FALSE(gate.signedIn());
+    EXPECT_FALSE(gate.aiVerified());
+    EXPECT_EQ(gate.screen(), Screen::Onboarding);
+}
+
+TEST_F(DashboardGateTest, FailedReadinessCheckShowsTheAIGateUntilItContinues)
+{
+    harness.defaults.setBool("focus.onboardingCompleted", true);
+    DashboardGateModel gate(harness.sync(), harness.collector(), harness.defaults, [] { return failing(); });
+    QTest::qWait(50);
+    EXPECT_EQ(gate.screen(), Screen::AISetup);
+    gate.continueFromAISetup();
+    EXPECT_EQ(gate.screen(), Screen::Dashboard);
+}
+
+TEST_F(DashboardGateTest, FinishingOnboardingResumesCollectionAndStoresTheChoice)
+{
+    harness.collector().pause(harness.clock.now().addSecs(3600));
+    int loginItem = 0, reports = 0;
+    DashboardGateModel gate(harness.sync(), harness.collector(), harness.defaults, [] { return answer(false); },
+                            { [&] { ++loginItem; }, [&] { ++reports; } });
+    harness.defaults.setText("dashboard.lastRoute", "goals");
+    gate.finishOnboarding(false);
+    EXPECT_EQ(harness.defaults.text("dashboard.lastRoute"), QStringLiteral("goals"));
+    EXPECT_FALSE(harness.collector().isPaused());
+    EXPECT_FALSE(harness.collector().pausedUntil());
+    EXPECT_EQ(harness.defaults.boolValue("focus.onboardingCompleted"), true);
+    EXPECT_EQ(loginItem, 1);
+    EXPECT_EQ(reports, 1);
+    EXPECT_EQ(gate.screen(), Screen::Dashboard);
+
+    DashboardGateModel again(harness.sync(), harness.collector(), harness.defaults, [] { return answer(false); });
+    again.finishOnboarding(true);
+    EXPECT_EQ(harness.defaults.text("dashboard.lastRoute"), QStringLiteral("dayPlan"));
+}
+
+class DashboardWindowModelTest : public AppFixture {
+};
+
+TEST_F(DashboardWindowModelTest, RouteComesFromStorageRequestsAndNotifications)
+{
+    DashboardWindowModel window(environment, harness.defaults);
+    EXPECT_EQ(window.route(), DashboardRoute::DayPlan); // nothing stored
+    harness.defaults.setText("dashboard.lastRoute", "reports");
+    EXPECT_EQ(window.routeText(), QStringLiteral("record"));
+
+    window.select("projects");
+    EXPECT_EQ(harness.defaults.text("dashboard.lastRoute"), QStringLiteral("projects"));
+    window.select("");
+    EXPECT_EQ(window.route(), DashboardRoute::Projects);
+
+    environment.setRequestedRoute(DashboardRoute::Goals);
+    EXPECT_EQ(window.route(), DashboardRoute::Goals);
+    EXPECT_FALSE(environment.requestedRoute());
+
+    NotificationCenter::instance().post(Notifications::openRecord);
+    EXPECT_EQ(window.route(), DashboardRoute::Record);
+    NotificationCenter::instance().post(Notifications::openSettings);
+    EXPECT_EQ(window.route(), DashboardRoute::Settings);
+}
+
+TEST_F(DashboardWindowModelTest, RouteRequestedWhileClosedAppliesOnOpen)
+{
+    environment.setRequestedRoute(DashboardRoute::Plan);
+    DashboardWindowModel window(environment, harness.defaults);
+    window.consumeRequestedRoute();
+    EXPECT_EQ(window.route(), DashboardRoute::Plan);
+    EXPECT_EQ(environment.requestedRouteText(), QString());
+}
+
+TEST_F(DashboardWindowModelTest, SidebarRowsAndPlanBadgeUpdateRowWise)
+{
+    DashboardWindowModel window(environment, harness.defaults);
+    ASSERT_EQ(window.rowCount(), 6);
+    int resets = 0, changes = 0;
+    QObject::connect(&window, &QAbstractItemModel::modelReset, [&] { ++resets; });
+    QObject::connect(&window, &QAbstractItemModel::dataChanged, [&] { ++changes; });
+    window.setPlanBadge(3);
+    EXPECT_EQ(window.data(window.index(1), DashboardWindowModel::BadgeRole).toInt(), 3);
+    EXPECT_EQ(window.data(window.index(1), DashboardWindowModel::RouteRole).toString(), QStringLiteral("plan"));
+    EXPECT_EQ(changes, 1);
+    EXPECT_EQ(resets, 0);
+    QList<int> sections;
+    for (int row = 0; row < 6; ++row) sections << window.data(window.index(row), DashboardWindowModel::SectionRole).toInt();
+    EXPECT_EQ(sections, (QList<int> { 0, 1, 1, 1, 2, 3 }));
+}
+
+class CommandsTest : public AppFixture {
+};
+
+TEST_F(CommandsTest, GoMenuRequestsTheRouteAndOpensTheDashboard)
+{
+    QStringList posted;
+    QObject context;
+    for (const auto& name : { Notifications::openDashboard, Notifications::newTodo, Notifications::newProject })
+        NotificationCenter::instance().observe(name, &context, [&posted, name](const QVariant&) { posted << name; });
+    CorvelCommands commands(environment);
+
+    commands.openRoute("projects");
+    EXPECT_EQ(environment.requestedRoute(), DashboardRoute::Projects);
+    EXPECT_EQ(posted, QStringList { Notifications::openDashboard });
+
+    posted.clear();
+    commands.newTodo();
+    EXPECT_EQ(environment.requestedRoute(), DashboardRoute::Plan);
+    EXPECT_EQ(posted, QStringList { Notifications::openDashboard });
+    (void)QTest::qWaitFor([&] { return posted.size() == 2; }, 2000);
+    EXPECT_EQ(posted, (QStringList { Notifications::openDashboard, Notifications::newTodo }));
+
+    commands.openSettings();
+    EXPECT_EQ(environment.requestedRoute(), DashboardRoute::Settings);
+    EXPECT_FALSE(commands.quickAddAvailable());
+}
+
+TEST_F(CommandsTest, OpenRouteWithoutPendingRouteDoesNothing)
+{
+    MenuBarLabel label(environment, harness.defaults);
+    AppDelegate::pendingRoute.reset();
+    NotificationCenter::instance().post(Notifications::openRoute);
+    EXPECT_FALSE(environment.requestedRoute());
+
+    AppDelegate::pendingRoute = QStringLiteral("today");
+    NotificationCenter::instance().post(Notifications::openRoute);
+    EXPECT_EQ(environment.requestedRoute(), DashboardRoute::DayPlan);
+    EXPECT_FALSE(AppDelegate::pendingRoute);
+}
+
+class EnvironmentTest : public AppFixture {
+};
+
+TEST_F(EnvironmentTest, CalendarCallbackNeedsAUrl)
+{
+    int opened = 0;
+    QObject context;
+    NotificationCenter::instance().observe(Notifications::openDashboard, &context, [&](const QVariant&) { ++opened; });
+    NotificationCenter::instance().post(Notifications::googleAuthCallback, QStringLiteral("corvel://google-auth-callback"));
+    EXPECT_FALSE(environment.requestedRoute());
+    EXPECT_EQ(opened, 0);
+    NotificationCenter::instance().post(Notifications::googleAuthCallback, QUrl("corvel://google-auth-callback?code=1"));
+    EXPECT_EQ(environment.requestedRoute(), DashboardRoute::Settings);
+    EXPECT_EQ(opened, 1);
+}
+
+class UpdateCheckTest : public AppFixture {
+};
+
+TEST_F(UpdateCheckTest, ReadsThisPlatformsRowWithoutSignIn)
+{
+    harness.backend.defineTable("app_config", FakeTable { { "platform" }, {}, {}, false, {}, {} });
+    harness.backend.insertRows("app_config", QJsonArray {
+        QJsonObject { { "platform", "mac" }, { "min_version", "99.0" } },
+        QJsonObject { { "platform", "linux" }, { "min_version", "9.0" }, { "update_url", "https://example.com/d" },
+                      { "message", "새 버전을 받아 주세요" } },
+    });
+    runSync(harness.sync().signOut());
+    harness.backend.clearRequests();
+    AppUpdateChecker checker(QStringLiteral("1.0.0"));
+    runSync(checker.check(harness.sync().client()));
+    ASSERT_TRUE(checker.config());
+    EXPECT_EQ(checker.config()->minVersion, QStringLiteral("9.0"));
+    EXPECT_EQ(checker.messageText(), QStringLiteral("새 버전을 받아 주세요"));
+
+    const auto requests = harness.backend.requestsTo("/rest/v1/app_config");
+    ASSERT_EQ(requests.size(), 1);
+    EXPECT_EQ(requests[0].queryValue("select"), QStringLiteral("min_version,latest_version,update_url,message"));
+    EXPECT_EQ(requests[0].queryValue("platform"), QStringLiteral("eq.linux"));
+    EXPECT_FALSE(requests[0].hasQuery("order"));
+    EXPECT_FALSE(requests[0].hasQuery("limit"));
+}
+
+TEST_F(UpdateCheckTest, FailuresAreSilent)
+{
+    harness.backend.defineTable("app_config", FakeTable { { "platform" }, {}, {}, false, {}, {} });
+    harness.backend.insertRows("app_config", QJsonArray { QJsonObject { { "platform", "linux" }, { "latest_version", "2" } } });
+    AppUpdateChecker checker(QStringLiteral("1.0.0"));
+    runSync(checker.check(harness.sync().client()));
+    EXPECT_FALSE(checker.updateRequired());
+    harness.backend.fail(FakeBackend::Failure::ServerError, "/rest/v1/app_config");
+    runSync(checker.check(harness.sync().client()));
+    EXPECT_FALSE(checker.updateRequired());
+}
+
+TEST(StartLocalAIWhenSignedIn, StartsOnceSignedInAndGivesUpOtherwise)
+{
+    CollectorHarness signedIn;
+    int starts = 0;
+    auto start = [&]() -> QCoro::Task<void> {
+        ++starts;
+        co_return;
+    };
+    runSync(CorvelFocusApp::startLocalAIWhenSignedIn(signedIn.sync(), start));
+    EXPECT_EQ(starts, 1);
+
+    CollectorHarness::Options options;
+    options.signedIn = false;
+    CollectorHarness signedOut(options);
+    QTimer::singleShot(1500, [&] { spawn(signedOut.sync().signIn(testEmail, testPassword)); });
+    runSync(CorvelFocusApp::startLocalAIWhenSignedIn(signedOut.sync(), start), 30'000);
+    EXPECT_EQ(starts, 2);
+}

@@ -1,0 +1,130 @@
+#include "AppFixture.h"
+#include "QmlScene.h"
+#include "RunSync.h"
+
+#include "backend/SupabaseSync.h"
+
+#include "app/AppUpdateChecker.h"
+#include "app/DashboardContent.h"
+#include "app/DashboardGateModel.h"
+#include "app/DashboardWindowModel.h"
+#include "ui/ThemeColor.h"
+
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QQuickItem>
+
+using namespace corvel;
+using namespace corvel::test;
+
+namespace {
+
+void click(QQuickWindow& window, QQuickItem* item)
+{
+    const QPointF at = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
+    for (const auto type : { QEvent::MouseButtonPress, QEvent::MouseButtonRelease }) {
+        const Qt::MouseButtons buttons = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton;
+        QMouseEvent event(type, at, at, window.mapToGlobal(at.toPoint()), Qt::LeftButton, buttons, Qt::NoModifier);
+        QGuiApplication::sendEvent(&window, &event);
+    }
+}
+
+// Delegates are reached through the visual tree, not the object tree.
+QQuickItem* findItem(QQuickItem* root, const QString& name)
+{
+    if (root->objectName() == name) return root;
+    for (auto* child : root->childItems()) {
+        if (auto* found = findItem(child, name)) return found;
+    }
+    return nullptr;
+}
+
+QObject* findPopup(QObject* root)
+{
+    for (auto* child : root->findChildren<QObject*>()) {
+        if (child->inherits("QQuickPopup") && child->property("checker").isValid()) return child;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+class DashboardViewTest : public AppFixture {
+protected:
+    void SetUp() override
+    {
+        harness.defaults.setBool("focus.onboardingCompleted", true);
+        content = std::make_unique<DashboardContent>(environment);
+        // The gate has its readiness check of its own; here the AI gate said yes.
+        content->gate()->continueFromAISetup();
+    }
+
+    std::unique_ptr<DashboardContent> content;
+};
+
+TEST_F(DashboardViewTest, DashboardShowsInBothAppearancesAndASidebarClickStoresTheRoute)
+{
+    for (const auto appearance : { Appearance::Light, Appearance::Dark }) {
+        QmlScene scene(appearance, QSize(960, 700));
+        auto* root = scene.load("app/DashboardRootView.qml", { { "content", QVariant::fromValue(content.get()) } }, true);
+        ASSERT_TRUE(root) << scene.warnings().join('\n').toStdString();
+        scene.settle(200);
+        ASSERT_EQ(content->gate()->screen(), DashboardGateModel::Screen::Dashboard);
+        scene.screenshot("dashboard");
+
+        auto* projects = findItem(root, "sidebar-projects");
+        ASSERT_TRUE(projects);
+        click(scene.window(), projects);
+        scene.settle();
+        EXPECT_EQ(harness.defaults.text(DashboardWindowModel::storedRouteKey), QStringLiteral("projects"));
+        EXPECT_EQ(content->window()->route(), DashboardRoute::Projects);
+        content->window()->select("dayPlan");
+        scene.settle();
+        EXPECT_TRUE(scene.warnings().isEmpty()) << scene.warnings().join('\n').toStdString();
+    }
+}
+
+TEST_F(DashboardViewTest, EscapeDoesNotCloseTheUpdateSheet)
+{
+    for (const auto appearance : { Appearance::Light, Appearance::Dark }) {
+        QmlScene scene(appearance, QSize(960, 700));
+        auto* root = scene.load("app/DashboardRootView.qml", { { "content", QVariant::fromValue(content.get()) } }, true);
+        ASSERT_TRUE(root);
+        content->updateChecker()->applyConfig({ AppConfigRow { "999.0", {}, QStringLiteral("https://example.com/get"), {} } });
+        scene.settle(300);
+        auto* sheet = findPopup(root);
+        ASSERT_TRUE(sheet);
+        EXPECT_TRUE(sheet->property("visible").toBool());
+        scene.screenshot("update-sheet");
+
+        for (const auto type : { QEvent::KeyPress, QEvent::KeyRelease }) {
+            QKeyEvent key(type, Qt::Key_Escape, Qt::NoModifier);
+            QGuiApplication::sendEvent(&scene.window(), &key);
+        }
+        scene.settle();
+        EXPECT_TRUE(sheet->property("visible").toBool());
+        EXPECT_TRUE(scene.warnings().isEmpty()) << scene.warnings().join('\n').toStdString();
+    }
+}
+
+TEST_F(DashboardViewTest, SignedOutShowsOnboardingPlace)
+{
+    runSync(harness.sync().signOut());
+    QmlScene scene(Appearance::Light, QSize(960, 700));
+    ASSERT_TRUE(scene.load("app/DashboardRootView.qml", { { "content", QVariant::fromValue(content.get()) } }, true));
+    scene.settle();
+    EXPECT_EQ(content->gate()->screen(), DashboardGateModel::Screen::Onboarding);
+    EXPECT_TRUE(scene.warnings().isEmpty()) << scene.warnings().join('\n').toStdString();
+}
+
+TEST_F(DashboardViewTest, TrayPanelShowsTheStartupError)
+{
+    QmlScene scene(Appearance::Light, QSize(300, 140));
+    auto* view = scene.load("app/StartupErrorView.qml", { { "errorText", QStringLiteral("활동 기록 저장소를 열지 못했어요") } });
+    ASSERT_TRUE(view);
+    view->setWidth(260);
+    scene.settle();
+    scene.screenshot("startup-error");
+    EXPECT_TRUE(scene.warnings().isEmpty()) << scene.warnings().join('\n').toStdString();
+}

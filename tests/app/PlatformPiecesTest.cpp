@@ -1,0 +1,131 @@
+#include "RunSync.h"
+
+#include "platform/DesktopEntry.h"
+#include "platform/SingleInstance.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLocalServer>
+#include <QLocalSocket>
+#include <QTemporaryDir>
+#include <QtCore/qtestsupport_core.h>
+
+#include <gtest/gtest.h>
+
+#include <thread>
+
+#include <unistd.h>
+
+using namespace corvel;
+using namespace corvel::test;
+
+TEST(DesktopEntry, ExecQuotesThePathWhateverItHolds)
+{
+    const struct {
+        QString path, exec;
+    } cases[] = {
+        { "/usr/bin/CorvelFocus", R"("/usr/bin/CorvelFocus" %u)" },
+        { "/home/a b/Corvel Focus", R"("/home/a b/Corvel Focus" %u)" },
+        { R"(/tmp/q"$`\x)", R"("/tmp/q\"\$\`\\x" %u)" },
+        { "/opt/100%/app", R"("/opt/100%%/app" %u)" },
+    };
+    for (const auto& c : cases) EXPECT_EQ(DesktopEntry::execLine(c.path), c.exec) << c.path.toStdString();
+    // In the file, backslashes double once more.
+    EXPECT_TRUE(DesktopEntry::contents(R"(/tmp/a\b)").contains(R"(Exec="/tmp/a\\\\b" %u)"));
+    const auto text = DesktopEntry::contents("/usr/bin/CorvelFocus");
+    EXPECT_TRUE(text.contains("MimeType=x-scheme-handler/corvel;x-scheme-handler/corvelfocus;\n"));
+    EXPECT_TRUE(text.startsWith("[Desktop Entry]\n"));
+}
+
+TEST(DesktopEntry, WritesWhenMissingOrStaleAndLeavesAFreshOne)
+{
+    QTemporaryDir dir;
+    const QString folder = dir.filePath("share/applications");
+    const QString path = QDir(folder).filePath(DesktopEntry::fileName);
+    const QString program = "/home/user name/bin/CorvelFocus";
+
+    EXPECT_EQ(runSync(DesktopEntry::install(folder, program)), DesktopEntry::Outcome::Written);
+    QFile written(path);
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    EXPECT_EQ(written.readAll(), DesktopEntry::contents(program));
+    written.close();
+
+    const auto modified = QFileInfo(path).lastModified();
+    EXPECT_EQ(runSync(DesktopEntry::install(folder, program)), DesktopEntry::Outcome::Fresh);
+    EXPECT_EQ(QFileInfo(path).lastModified(), modified);
+
+    // An entry of a program that moved is stale.
+    EXPECT_EQ(runSync(DesktopEntry::install(folder, "/opt/CorvelFocus")), DesktopEntry::Outcome::Written);
+    QFile moved(path);
+    ASSERT_TRUE(moved.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(moved.readAll().contains(R"(Exec="/opt/CorvelFocus" %u)"));
+}
+
+TEST(DesktopEntry, UnwritableFolderFails)
+{
+    QTemporaryDir dir;
+    QFile blocker(dir.filePath("applications"));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly)); // a file where the folder should be
+    blocker.close();
+    EXPECT_EQ(runSync(DesktopEntry::install(dir.filePath("applications"), "/usr/bin/x")), DesktopEntry::Outcome::Failed);
+}
+
+TEST(SingleInstance, SecondClaimHandsItsLinksToTheFirst)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("instance.socket");
+    SingleInstance first(path);
+    ASSERT_EQ(first.claim({}), SingleInstance::Outcome::Primary);
+    ASSERT_TRUE(first.isListening());
+    EXPECT_EQ(QFileInfo(path).permissions() & (QFile::ReadOther | QFile::WriteOther | QFile::ReadGroup | QFile::WriteGroup),
+              QFile::Permissions());
+
+    QList<QStringList> received;
+    QObject::connect(&first, &SingleInstance::messageReceived, [&](const QStringList& links) { received << links; });
+
+    // The second claim blocks while it hands over, so it runs on its own thread.
+    SingleInstance::Outcome outcome = SingleInstance::Outcome::Primary;
+    std::thread second([&] {
+        SingleInstance other(path);
+        outcome = other.claim({ "corvelfocus://plan" });
+    });
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !received.isEmpty(); }, 5000));
+    second.join();
+    EXPECT_EQ(outcome, SingleInstance::Outcome::HandedOver);
+    ASSERT_EQ(received.size(), 1);
+    EXPECT_EQ(received[0], QStringList { "corvelfocus://plan" });
+
+    // A bad message is ignored; a launch without links is an empty list.
+    QLocalSocket bad;
+    bad.connectToServer(path);
+    ASSERT_TRUE(bad.waitForConnected(1000));
+    bad.write("{\"links\": 5}");
+    bad.flush();
+    bad.disconnectFromServer();
+    std::thread third([&] { SingleInstance(path).claim({}); });
+    EXPECT_TRUE(QTest::qWaitFor([&] { return received.size() == 2; }, 5000));
+    third.join();
+    EXPECT_EQ(received.size(), 2);
+    EXPECT_EQ(received[1], QStringList());
+}
+
+TEST(SingleInstance, StaleSocketIsReplaced)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("instance.socket");
+    {
+        // A server that went away without removing its file.
+        QLocalServer crashed;
+        crashed.setSocketOptions(QLocalServer::UserAccessOption);
+        ASSERT_TRUE(crashed.listen(path));
+        ::close(int(crashed.socketDescriptor()));
+    }
+    QFile stale(path);
+    if (!stale.exists()) {
+        ASSERT_TRUE(stale.open(QIODevice::WriteOnly));
+    }
+    SingleInstance instance(path);
+    EXPECT_EQ(instance.claim({}), SingleInstance::Outcome::Primary);
+    EXPECT_TRUE(instance.isListening());
+}
