@@ -1,10 +1,11 @@
 #include "platform/DesktopEntry.h"
 
+#include "core/SafeFile.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFuture>
 #include <QProcess>
-#include <QSaveFile>
 #include <QStandardPaths>
 #include <QtConcurrent>
 
@@ -83,13 +84,8 @@ QCoro::Task<Outcome> install(QString applicationsFolder, QString executable)
         if (existing.open(QIODevice::ReadOnly) && existing.readAll() == wanted) return Outcome::Fresh;
         existing.close();
         if (!QDir().mkpath(applicationsFolder)) return Outcome::Failed;
-        QSaveFile file(path);
-        if (!file.open(QIODevice::WriteOnly)) return Outcome::Failed;
-        if (file.write(wanted) != wanted.size()) {
-            file.cancelWriting();
-            return Outcome::Failed;
-        }
-        return file.commit() ? Outcome::Written : Outcome::Failed;
+        // Desktop entries are read by the desktop's other programs: world-readable.
+        return SafeFile::write(path, wanted, 0644).ok() ? Outcome::Written : Outcome::Failed;
     });
     co_return co_await future;
 }
