@@ -1,0 +1,204 @@
+#pragma once
+
+#include "projects/BoardColumn.h"
+#include "projects/LocalDay.h"
+#include "projects/ProjectBoardRepository.h"
+#include "ui/LoadState.h"
+#include "ui/LoadStatus.h"
+#include "ui/ToastController.h"
+
+#include <QCoroTask>
+#include <QObject>
+#include <QQmlEngine>
+#include <QSet>
+#include <QTimeZone>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+namespace corvel {
+
+class Clock;
+class HanilRepository;
+
+// The projects route's one model: the board as loaded, the goal list it links against, the
+// selection, the toast with its undo, and every board edit (applied at once, written through
+// the repository, rolled back when the write fails).
+class ProjectBoardViewModel : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("made by the projects route")
+    Q_PROPERTY(LoadStatus* status READ status CONSTANT)
+    Q_PROPERTY(ToastController* toast READ toast CONSTANT)
+    Q_PROPERTY(bool hasUndo READ hasUndo NOTIFY undoChanged)
+    Q_PROPERTY(QString selectedProjectId READ selectedProjectIdText WRITE setSelectedProjectIdText NOTIFY
+                   selectedProjectIdChanged)
+    Q_PROPERTY(QStringList expanded READ expandedTexts WRITE setExpandedTexts NOTIFY expandedChanged)
+    Q_PROPERTY(QStringList checked READ checkedTexts NOTIFY checkedChanged)
+    Q_PROPERTY(bool isReviewing READ isReviewing NOTIFY reviewStartedAtChanged)
+    Q_PROPERTY(int activeProjectCount READ activeProjectCount NOTIFY stateChanged)
+    Q_PROPERTY(QString unlinkedSummary READ unlinkedSummary NOTIFY summaryChanged)
+    Q_PROPERTY(bool settingsRead READ settingsRead NOTIFY settingsChanged)
+
+public:
+    struct Goal {
+        QUuid id;
+        QString title;
+        bool operator==(const Goal&) const = default;
+    };
+
+    static inline const QString loadFailedMessage =
+        QStringLiteral("목표와 프로젝트를 불러오지 못했어요. 인터넷 연결을 확인하고 다시 시도해 주세요.");
+    static inline const QString writeFailedMessage = QStringLiteral("옮기지 못했어요. 다시 해볼까요?");
+    static inline const QString undoFailedMessage = QStringLiteral("되돌리지 못했어요. 새로 고친 뒤 다시 해주세요.");
+
+    // `zone` is the user's own zone for "today" (the system zone in the app).
+    ProjectBoardViewModel(std::shared_ptr<ProjectBoardRepository> repository,
+                          std::shared_ptr<HanilRepository> hanilRepository, Clock& clock,
+                          QTimeZone zone = QTimeZone::systemTimeZone(), QObject* parent = nullptr);
+    ~ProjectBoardViewModel() override;
+
+    const LoadState<QList<BoardProject>>& state() const { return m_state; }
+    LoadStatus* status() { return &m_status; }
+    Clock& clock() const { return m_clock; }
+    const LocalDay& localDay() const { return m_localDay; }
+    HanilRepository* hanilRepository() const { return m_hanilRepository.get(); }
+
+    const QList<Goal>& goals() const { return m_goals; }
+    // Written by the projects screen before each reload; the model never loads goals.
+    void setGoals(QList<Goal> goals);
+
+    const ProjectReviewSettings& settings() const { return m_settings; }
+    // False until settings were read, and after a read that failed: then `settings` must not
+    // be saved back, or the user's stored ones would be overwritten.
+    bool settingsRead() const { return m_settingsRead; }
+    const std::optional<QDateTime>& lastReview() const { return m_lastReview; }
+
+    const std::optional<QDateTime>& reviewStartedAt() const { return m_reviewStartedAt; }
+    // Opened and closed by the review.
+    void setReviewStartedAt(std::optional<QDateTime> startedAt);
+    bool isReviewing() const { return m_reviewStartedAt.has_value(); }
+
+    const QSet<QUuid>& checked() const { return m_checked; }
+    void toggleChecked(const QUuid& projectId);
+    Q_INVOKABLE void toggleChecked(const QString& projectId);
+
+    const QSet<QUuid>& expanded() const { return m_expanded; }
+    void setExpanded(QSet<QUuid> expanded);
+
+    const std::optional<QUuid>& selectedProjectId() const { return m_selectedProjectId; }
+    void setSelectedProjectId(std::optional<QUuid> projectId);
+
+    ToastController* toast() { return &m_toast; }
+    bool hasUndo() const { return bool(m_undo); }
+    // Runs the toast's undo once: the toast and the undo clear before anything is written.
+    Q_INVOKABLE void runUndo();
+
+    // Board, settings and last review, started together and taken in that order. A failure
+    // leaves the failed state; goals, selection, checks, expansion and the toast stay.
+    QCoro::Task<void> reload();
+    Q_INVOKABLE void refresh();
+
+    // Derived values; a board that is not loaded counts as empty.
+    QList<BoardProject> visibleProjects() const;
+    int activeProjectCount() const;
+    std::optional<BoardProject> selectedProject() const;
+    bool isLinked(const BoardProject& project, const std::optional<QUuid>& goalId) const;
+    int projectCount(const std::optional<QUuid>& goalId) const;
+    qint64 goalMinutes(const std::optional<QUuid>& goalId) const;
+    QString unlinkedSummary() const;
+    bool isRevisitNotDue(const BoardProject& project) const;
+    // Overwrites the loaded project with the same id in place; nothing when absent.
+    void replaceProject(const BoardProject& project);
+
+    // The editing actions: the board changes at once; the toast and its undo come when the
+    // write ended well, a failed write puts the edited project (and the column it renumbered)
+    // back with "옮기지 못했어요. 다시 해볼까요?". A project not on the loaded board: nothing.
+    QCoro::Task<void> reorderProject(QUuid projectId, qsizetype position);
+    // A drop on another column; with a position the target column is renumbered around it.
+    QCoro::Task<void> moveProject(QUuid projectId, BoardColumn::Kind kind, std::optional<qsizetype> position);
+    QCoro::Task<void> setPriority(ProjectPriority priority, QUuid projectId);
+    QCoro::Task<void> setGoal(std::optional<QUuid> goalId, QUuid projectId);
+    QCoro::Task<void> setStage(ProjectStage stage, QUuid projectId);
+    QCoro::Task<void> setRevisit(QDateTime day, QUuid projectId);
+    QCoro::Task<void> setTracked(bool tracked, QUuid projectId);
+
+    // The actions for QML, started and not awaited: ids as UUID text (an empty goal unlinks),
+    // a column by its id ("priority:focus" … "parked"), a position below 0 as none.
+    Q_INVOKABLE void requestReorder(const QString& projectId, int position);
+    Q_INVOKABLE void requestMove(const QString& projectId, const QString& columnId, int position);
+    Q_INVOKABLE void requestSetGoal(const QString& goalId, const QString& projectId);
+    Q_INVOKABLE void requestSetStage(const QString& stage, const QString& projectId);
+    Q_INVOKABLE void requestSetRevisit(const QDateTime& day, const QString& projectId);
+    Q_INVOKABLE void requestSetTracked(bool tracked, const QString& projectId);
+
+Q_SIGNALS:
+    void stateChanged();
+    void goalsChanged();
+    void settingsChanged();
+    void lastReviewChanged();
+    void reviewStartedAtChanged();
+    void checkedChanged();
+    void expandedChanged();
+    void selectedProjectIdChanged();
+    void undoChanged();
+    void summaryChanged();
+
+private:
+    struct Edit {
+        ProjectBoardPatch patch;
+        std::optional<BoardProject> updated;
+        bool renumber = false;
+        qsizetype position = 0;
+        bool expand = false;
+        QString message;
+    };
+
+    QString selectedProjectIdText() const;
+    void setSelectedProjectIdText(const QString& text);
+    QStringList expandedTexts() const;
+    void setExpandedTexts(const QStringList& texts);
+    QStringList checkedTexts() const;
+
+    void setState(LoadState<QList<BoardProject>> state);
+    void setSettings(ProjectReviewSettings settings, bool read);
+    void setLastReview(std::optional<QDateTime> lastReview);
+    void setUndo(std::function<void()> undo);
+    void showToast(const QString& message, std::function<void()> undo);
+    std::optional<BoardProject> loadedProject(const QUuid& id) const;
+    QDateTime revisitDay() const;
+
+    // Applies the edit, renumbers when asked, ticks the project during a review and writes.
+    QCoro::Task<void> commit(QUuid projectId, Edit edit);
+    // The column's ids in the new order, each given sort order k + 1 on the board.
+    QList<QUuid> columnOrderAfterDrop(const QUuid& projectId, qsizetype position);
+    QCoro::Task<void> persistMove(ProjectBoardPatch patch, QUuid projectId, QList<BoardProject> before,
+                                  QList<QUuid> renumbered, QString message, bool reorder);
+    QCoro::Task<void> revertEdit(QList<BoardProject> before, QList<QUuid> renumbered, QUuid projectId);
+    // The edited project and the renumbered ones back as `before` had them; other edits stay.
+    void restore(const QList<BoardProject>& before, const QList<QUuid>& renumbered, const QUuid& projectId);
+
+    std::shared_ptr<ProjectBoardRepository> m_repository;
+    std::shared_ptr<HanilRepository> m_hanilRepository;
+    Clock& m_clock;
+    LocalDay m_localDay;
+
+    LoadState<QList<BoardProject>> m_state;
+    LoadStatus m_status;
+    QList<Goal> m_goals;
+    ProjectReviewSettings m_settings = ProjectReviewSettings::defaults();
+    bool m_settingsRead = false;
+    std::optional<QDateTime> m_lastReview;
+    std::optional<QDateTime> m_reviewStartedAt;
+    QSet<QUuid> m_checked;
+    QSet<QUuid> m_expanded;
+    std::optional<QUuid> m_selectedProjectId;
+    ToastController m_toast;
+    std::function<void()> m_undo;
+};
+
+// The projects in one column's sort order: by `sortOrder`, equal ones in list order.
+QList<BoardProject> sortBySortOrder(QList<BoardProject> projects);
+
+} // namespace corvel
