@@ -63,6 +63,8 @@ Rectangle {
             }
             ComboBox {
                 model: rowView.row.modelOptions || []
+                // As tall as the kit's regular buttons beside it.
+                implicitHeight: 28
                 textRole: "label"
                 valueRole: "value"
                 currentIndex: rowView.row.selectedModelIndex !== undefined ? rowView.row.selectedModelIndex : -1

@@ -120,6 +120,8 @@ Item {
         width: 340
         height: implicitHeight
         padding: 18
+        // Kept inside the window with a gap when the sidebar sits near its top.
+        margins: 8
         visible: root.model.expanded
         closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
         onClosed: root.model.expanded = false

@@ -3,12 +3,20 @@
 #include "ai/AISidebarModel.h"
 
 #include "AIFixture.h"
+#include "LookChecks.h"
 #include "QmlScene.h"
+#include "QtPrinters.h"
 #include "RunSync.h"
 
+#include "ai/AICommandRunner.h"
 #include "core/Clock.h"
+#include "ui/ThemeColor.h"
 
+#include <QFontInfo>
+#include <QGuiApplication>
 #include <QJsonArray>
+#include <QMouseEvent>
+#include <QTimeZone>
 
 #include <gtest/gtest.h>
 
@@ -50,6 +58,48 @@ QString joined(const QStringList& warnings)
     return warnings.join(u'\n');
 }
 
+const Appearance appearances[] = {Appearance::Light, Appearance::Dark};
+
+// What every AI view owes in either appearance: no QML warning, every text in Pretendard, and
+// no text closer than 8 px to the window's edge.
+void expectLooksRight(QmlScene& scene, const char* name)
+{
+    EXPECT_TRUE(scene.warnings().isEmpty()) << name << "\n" << joined(scene.warnings()).toStdString();
+    EXPECT_EQ(textsNotIn(scene.window().contentItem()), QStringList()) << name;
+    EXPECT_EQ(textsNearWindowEdge(scene.window().contentItem(), 8), QStringList()) << name;
+}
+
+// The settings tab and the setup gate both inset the connections view; the tests host it so.
+const char* const connectionsHost = R"(
+import QtQuick
+import CorvelFocus
+Item {
+    id: host
+    property AIConnectionsModel connections
+    AIConnectionsView { anchors.fill: parent; anchors.margins: 20; model: host.connections }
+})";
+
+void click(QQuickItem& item)
+{
+    QQuickWindow& window = *item.window();
+    const QPointF at = item.mapToScene({item.width() / 2, item.height() / 2});
+    for (const QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+        QMouseEvent event(type, at, at, window.mapToGlobal(at.toPoint()), Qt::LeftButton,
+                          type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+        QGuiApplication::sendEvent(&window, &event);
+    }
+}
+
+QQuickItem* textItem(QQuickItem* root, const QString& prefix)
+{
+    QList<QQuickItem*> items{root};
+    for (int i = 0; i < items.size(); ++i) {
+        if (items[i]->isVisible() && items[i]->property("text").toString().startsWith(prefix)) return items[i];
+        items += items[i]->childItems();
+    }
+    return nullptr;
+}
+
 } // namespace
 
 class AIViewsTest : public AIFixture {
@@ -64,7 +114,7 @@ protected:
     ManualClock clock{t0};
 };
 
-TEST_F(AIViewsTest, ConnectionsView_LoadsInEveryStateWithoutWarnings)
+TEST_F(AIViewsTest, ConnectionsView_EveryStateInBothAppearances)
 {
     listAnswer = FakeResponse::json(200, richAccount());
     const struct {
@@ -76,58 +126,145 @@ TEST_F(AIViewsTest, ConnectionsView_LoadsInEveryStateWithoutWarnings)
         {"ai-connections-node-old", NodeRuntime::Status::tooOld("/usr/bin/node", "v20.11.1")},
     };
     for (const auto& c : cases) {
-        auto model = connectionsModel(c.node);
-        QmlScene scene(Appearance::Light, {560, 900});
-        QQuickItem* view = scene.load("ai/AIConnectionsView.qml", {{"model", QVariant::fromValue(model.get())}}, true);
-        ASSERT_NE(view, nullptr) << joined(scene.warnings()).toStdString();
-        ASSERT_TRUE(waitUntil([&] { return !model->loading() && model->nodeStatus().has_value(); }));
-        scene.settle();
-        EXPECT_TRUE(scene.warnings().isEmpty()) << c.name << "\n" << joined(scene.warnings()).toStdString();
-        scene.screenshot(c.name);
+        for (const Appearance appearance : appearances) {
+            auto model = connectionsModel(c.node);
+            QmlScene scene(appearance, {600, 900});
+            ASSERT_NE(scene.loadText(connectionsHost, {{"connections", QVariant::fromValue(model.get())}}, true), nullptr)
+                << joined(scene.warnings()).toStdString();
+            ASSERT_TRUE(waitUntil([&] { return !model->loading() && model->nodeStatus().has_value(); }));
+            scene.settle();
+            expectLooksRight(scene, c.name);
+            scene.screenshot(c.name);
+        }
     }
 }
 
-TEST_F(AIViewsTest, ConnectionsView_ConfirmationAlertShowsWithoutWarnings)
+// The pending device login: the code in a monospaced face, the official page as the main action.
+TEST_F(AIViewsTest, ConnectionsView_PendingLoginShowsTheCode)
 {
     listAnswer = FakeResponse::json(200, richAccount());
     auto model = connectionsModel(NodeRuntime::Status::ready("/usr/bin/node", "v22.3.0"));
-    QmlScene scene(Appearance::Dark, {560, 900});
-    ASSERT_NE(scene.load("ai/AIConnectionsView.qml", {{"model", QVariant::fromValue(model.get())}}, true), nullptr);
-    ASSERT_TRUE(waitUntil([&] { return !model->loading(); }));
-    model->askConfirmation("logout", "c1");
-    scene.settle(300);
-    EXPECT_TRUE(scene.warnings().isEmpty()) << joined(scene.warnings()).toStdString();
-    scene.screenshot("ai-connections-confirm");
+    answers["login"] = FakeResponse::json(200, QJsonObject{{"id", "cmd-1"}});
+    commandAnswers = {FakeResponse::json(200, QJsonObject{{"status", "succeeded"},
+                                                          {"result", QJsonObject{{"userCode", "ABCD-1234"},
+                                                                                 {"verificationUrl", codexDeviceLoginAddress}}}})};
+    for (const Appearance appearance : appearances) {
+        QmlScene scene(appearance, {600, 1000});
+        ASSERT_NE(scene.loadText(connectionsHost, {{"connections", QVariant::fromValue(model.get())}}, true), nullptr);
+        if (!model->loginPending()) {
+            ASSERT_TRUE(waitUntil([&] { return !model->loading(); }));
+            model->askConfirmation("login", "c3");
+            model->confirmPendingCommand();
+            ASSERT_TRUE(waitUntil([&] { return !model->busy() && model->loginPending(); }));
+        }
+        scene.settle();
+        QQuickItem* code = textItem(scene.window().contentItem(), QStringLiteral("ABCD-1234"));
+        ASSERT_NE(code, nullptr);
+        EXPECT_TRUE(QFontInfo(code->property("font").value<QFont>()).fixedPitch());
+        QQuickItem* page = textItem(scene.window().contentItem(), QStringLiteral("공식 페이지에서 인증"));
+        ASSERT_NE(page, nullptr);
+        QQuickItem* button = page;
+        while (button && !button->property("fill").isValid()) button = button->parentItem();
+        ASSERT_NE(button, nullptr) << "the official page is the main action";
+        EXPECT_EQ(button->property("fill").value<QColor>(), ThemeColor::instance().accent());
+        expectLooksRight(scene, "ai-connections-login");
+        scene.screenshot("ai-connections-login");
+    }
 }
 
-TEST_F(AIViewsTest, SidebarControl_CardAndPanelLoadWithoutWarnings)
+// Logging out is destructive, logging in is not; either way the buttons follow their roles and
+// "취소" dismisses the question.
+TEST_F(AIViewsTest, ConnectionsView_ConfirmationColoursAndCancel)
+{
+    listAnswer = FakeResponse::json(200, richAccount());
+    auto model = connectionsModel(NodeRuntime::Status::ready("/usr/bin/node", "v22.3.0"));
+    for (const Appearance appearance : appearances) {
+        for (const char* kind : {"logout", "login"}) {
+            QmlScene scene(appearance, {600, 900});
+            QQuickItem* host = scene.loadText(connectionsHost, {{"connections", QVariant::fromValue(model.get())}}, true);
+            ASSERT_NE(host, nullptr);
+            ASSERT_TRUE(waitUntil([&] { return !model->loading(); }));
+            model->askConfirmation(kind, "c1");
+            scene.settle(300);
+            QObject* dialog = host->findChild<QObject*>(QStringLiteral("confirmation"));
+            ASSERT_NE(dialog, nullptr);
+            auto* confirm = dialog->findChild<QQuickItem*>(QStringLiteral("confirmButton"));
+            auto* cancel = dialog->findChild<QQuickItem*>(QStringLiteral("cancelButton"));
+            ASSERT_TRUE(confirm && cancel);
+            const bool logout = QByteArray(kind) == "logout";
+            const QColor fill = logout ? ThemeColor::systemRedColor(appearance) : ThemeColor::instance().accent();
+            EXPECT_EQ(dominantColor(scene.grab(), imageRect(*confirm)), fill) << kind;
+            const int layout = dialog->property("footer").value<QQuickItem*>()->property("buttonLayout").toInt();
+            EXPECT_EQ(cancel->mapToScene({0, 0}).x() < confirm->mapToScene({0, 0}).x(), layout == 1 || layout == 3);
+            expectLooksRight(scene, kind);
+            if (logout) scene.screenshot("ai-connections-confirm");
+
+            click(*cancel);
+            scene.settle(300);
+            EXPECT_FALSE(model->confirmationShown()) << kind;
+            EXPECT_FALSE(dialog->property("visible").toBool()) << kind;
+        }
+    }
+}
+
+TEST_F(AIViewsTest, SidebarControl_CardAndPanelInBothAppearances)
 {
     listAnswer = FakeResponse::json(200, richAccount());
     AISidebarModel model(runner(), accountClient(AIAccountCall::sidebar()), clock);
-    for (const Appearance appearance : {Appearance::Light, Appearance::Dark}) {
+    for (const Appearance appearance : appearances) {
         QmlScene scene(appearance, {640, 760});
         QQuickItem* view = scene.load("ai/AISidebarControl.qml", {{"model", QVariant::fromValue(&model)}});
         ASSERT_NE(view, nullptr) << joined(scene.warnings()).toStdString();
         ASSERT_TRUE(waitUntil([&] { return model.snapshot().has_value(); }));
+        scene.settle();
+        scene.screenshot("ai-sidebar-card");
         model.setExpanded(true);
         scene.settle(300);
-        EXPECT_TRUE(scene.warnings().isEmpty()) << joined(scene.warnings()).toStdString();
+        expectLooksRight(scene, "ai-sidebar");
         scene.screenshot("ai-sidebar");
         model.setExpanded(false);
     }
 }
 
-TEST_F(AIViewsTest, SetupGate_LoadsWithTheEmbeddedConnectionsWithoutWarnings)
+// The reset line reads the abbreviated date in Korean time while the machine is elsewhere.
+TEST_F(AIViewsTest, SidebarControl_ResetLineInKoreanTime)
+{
+    const QByteArray savedZone = qgetenv("TZ");
+    qputenv("TZ", "America/New_York");
+    listAnswer = FakeResponse::json(200, richAccount());
+    AISidebarModel model(runner(), accountClient(AIAccountCall::sidebar()), clock);
+    QmlScene scene(Appearance::Light, {640, 760});
+    ASSERT_NE(scene.load("ai/AISidebarControl.qml", {{"model", QVariant::fromValue(&model)}}), nullptr);
+    ASSERT_TRUE(waitUntil([&] { return model.snapshot().has_value(); }));
+    model.setExpanded(true);
+    scene.settle(300);
+    QQuickItem* reset = textItem(scene.window().contentItem(), QStringLiteral("초기화 "));
+    ASSERT_NE(reset, nullptr);
+    // t0 + 2 h = 2026-01-01 02:00 UTC, 11:00 in Korea (20:00 the day before in New York).
+    EXPECT_EQ(reset->property("text").toString(), QStringLiteral("초기화 2026년 1월 1일 오전 11:00"));
+    QQuickItem* observed = textItem(scene.window().contentItem(), QStringLiteral("오전 8:59 확인"));
+    EXPECT_NE(observed, nullptr) << "the reading time in Korean time";
+    if (savedZone.isNull()) qunsetenv("TZ"); else qputenv("TZ", savedZone);
+}
+
+TEST_F(AIViewsTest, SetupGate_MainActionIsPrimaryInBothAppearances)
 {
     listAnswer = FakeResponse::json(200, richAccount());
     auto connections = connectionsModel(NodeRuntime::Status::missing());
     AISetupGateModel gate(server(), connections.get(), []() -> QCoro::Task<void> { co_return; });
-    QmlScene scene(Appearance::Light, {640, 900});
-    ASSERT_NE(scene.load("ai/AIRequiredSetupView.qml", {{"model", QVariant::fromValue(&gate)}}, true), nullptr)
-        << joined(scene.warnings()).toStdString();
-    ASSERT_TRUE(waitUntil([&] { return !connections->loading(); }));
-    runSync(gate.verify());
-    scene.settle();
-    EXPECT_TRUE(scene.warnings().isEmpty()) << joined(scene.warnings()).toStdString();
-    scene.screenshot("ai-setup-gate");
+    for (const Appearance appearance : appearances) {
+        QmlScene scene(appearance, {640, 900});
+        ASSERT_NE(scene.load("ai/AIRequiredSetupView.qml", {{"model", QVariant::fromValue(&gate)}}, true), nullptr)
+            << joined(scene.warnings()).toStdString();
+        ASSERT_TRUE(waitUntil([&] { return !connections->loading(); }));
+        runSync(gate.verify());
+        scene.settle();
+        QQuickItem* label = textItem(scene.window().contentItem(), QStringLiteral("연결 확인 후 시작하기"));
+        ASSERT_NE(label, nullptr);
+        QQuickItem* button = label;
+        while (button && !button->property("fill").isValid()) button = button->parentItem();
+        ASSERT_NE(button, nullptr) << "the gate's main action has the primary style";
+        expectLooksRight(scene, "ai-setup-gate");
+        scene.screenshot("ai-setup-gate");
+    }
 }

@@ -4,7 +4,10 @@
 #include <QGlyphRun>
 #include <QHash>
 #include <QRawFont>
+#include <QQuickWindow>
 #include <QTextLayout>
+
+#include <algorithm>
 
 namespace corvel::test {
 
@@ -55,6 +58,37 @@ QStringList textsNotIn(QQuickItem* root, const QString& family)
 {
     QStringList problems;
     if (root) collect(root, family, problems);
+    return problems;
+}
+
+namespace {
+
+void collectNearEdge(QQuickItem* item, const QSizeF& window, qreal margin, QStringList& problems)
+{
+    if (!item->isVisible() || item->opacity() == 0) return;
+    if (isTextItem(item) && !item->property("text").toString().trimmed().isEmpty() && item->width() > 0) {
+        // The drawn text, not the item's box: a label stretched to the edge may end well before it.
+        const qreal inkWidth = std::min(item->width(), item->property("contentWidth").toReal() + 1);
+        const QRectF r = item->mapRectToScene(QRectF(0, 0, inkWidth, item->height()));
+        if (r.left() < margin || r.top() < margin || r.right() > window.width() - margin
+            || r.bottom() > window.height() - margin) {
+            problems.append(QStringLiteral("%1 (%2, %3, %4 × %5)")
+                                .arg(item->property("text").toString())
+                                .arg(r.x())
+                                .arg(r.y())
+                                .arg(r.width())
+                                .arg(r.height()));
+        }
+    }
+    for (QQuickItem* child : item->childItems()) collectNearEdge(child, window, margin, problems);
+}
+
+} // namespace
+
+QStringList textsNearWindowEdge(QQuickItem* root, qreal margin)
+{
+    QStringList problems;
+    if (root && root->window()) collectNearEdge(root, root->window()->size(), margin, problems);
     return problems;
 }
 

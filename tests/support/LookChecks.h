@@ -17,6 +17,10 @@ QStringList drawingFamilies(const QString& text, const QFont& font);
 // left out. Empty when every text uses the family.
 QStringList textsNotIn(QQuickItem* root, const QString& family = QStringLiteral("Pretendard"));
 
+// Every visible, non-empty text item under `root` that comes closer than `margin` to an edge
+// of its window, as "text (x, y, width × height)" lines.
+QStringList textsNearWindowEdge(QQuickItem* root, qreal margin);
+
 // The colour that covers most of `rect` of the image.
 QColor dominantColor(const QImage& image, QRect rect);
 
