@@ -54,6 +54,17 @@ std::optional<QList<qint64>> asIntegers(const QJsonValue& v)
     return out;
 }
 
+std::optional<QStringList> asTexts(const QJsonValue& v)
+{
+    if (!v.isArray()) return std::nullopt;
+    QStringList out;
+    for (const auto& item : v.toArray()) {
+        if (!item.isString()) return std::nullopt;
+        out << item.toString();
+    }
+    return out;
+}
+
 } // namespace
 
 QString JsonRowReader::requiredText(const char* key)
@@ -76,6 +87,11 @@ std::optional<double> JsonRowReader::optionalDouble(const char* key)
     return read<double>(key, false, asDouble);
 }
 
+qint64 JsonRowReader::requiredInteger(const char* key)
+{
+    return read<qint64>(key, true, wholeNumber).value_or(0);
+}
+
 std::optional<qint64> JsonRowReader::optionalInteger(const char* key)
 {
     return read<qint64>(key, false, wholeNumber);
@@ -94,6 +110,11 @@ std::optional<bool> JsonRowReader::optionalBool(const char* key)
 std::optional<QList<qint64>> JsonRowReader::optionalIntegers(const char* key)
 {
     return read<QList<qint64>>(key, false, asIntegers);
+}
+
+std::optional<QStringList> JsonRowReader::optionalTexts(const char* key)
+{
+    return read<QStringList>(key, false, asTexts);
 }
 
 QJsonObject JsonRowReader::requiredObject(const char* key)

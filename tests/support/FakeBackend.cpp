@@ -881,6 +881,41 @@ void FakeBackend::defineAppTables()
                        QStringLiteral("event_type"),  QStringLiteral("target_kind"), QStringLiteral("target_id"),
                        QStringLiteral("payload"),     QStringLiteral("created_at") };
     defineTable(QStringLiteral("companion_events"), events);
+
+    defineHanilTables();
+}
+
+void FakeBackend::defineHanilTables()
+{
+    auto ownedTable = [](QStringList primaryKey, QStringList columns) {
+        FakeTable t;
+        t.primaryKey = std::move(primaryKey);
+        t.ownerColumn = QStringLiteral("user_id");
+        t.columns = std::move(columns);
+        return t;
+    };
+    defineTable(QStringLiteral("hanil"),
+                ownedTable({ QStringLiteral("id") },
+                           { QStringLiteral("id"), QStringLiteral("user_id"), QStringLiteral("name"),
+                             QStringLiteral("summary"), QStringLiteral("kind"), QStringLiteral("status"),
+                             QStringLiteral("project_id"), QStringLiteral("todo_id"), QStringLiteral("category"),
+                             QStringLiteral("first_day"), QStringLiteral("last_day"),
+                             QStringLiteral("total_minutes"), QStringLiteral("cues"), QStringLiteral("locked") }));
+    defineTable(QStringLiteral("hanil_minutes"),
+                ownedTable({ QStringLiteral("hanil_id"), QStringLiteral("day"), QStringLiteral("hour") },
+                           { QStringLiteral("user_id"), QStringLiteral("hanil_id"), QStringLiteral("day"),
+                             QStringLiteral("hour"), QStringLiteral("minutes") }));
+    defineTable(QStringLiteral("hanil_days"),
+                ownedTable({ QStringLiteral("user_id"), QStringLiteral("day") },
+                           { QStringLiteral("user_id"), QStringLiteral("day"), QStringLiteral("hours"),
+                             QStringLiteral("allocation"), QStringLiteral("work_minutes"),
+                             QStringLiteral("rest_minutes"), QStringLiteral("calendar"), QStringLiteral("verdict"),
+                             QStringLiteral("best_hour") }));
+    defineTable(QStringLiteral("hanil_suggestions"),
+                ownedTable({ QStringLiteral("id") },
+                           { QStringLiteral("id"), QStringLiteral("user_id"), QStringLiteral("kind"),
+                             QStringLiteral("title"), QStringLiteral("hanil_ids"), QStringLiteral("project_id"),
+                             QStringLiteral("minutes"), QStringLiteral("day"), QStringLiteral("status") }));
 }
 
 void FakeBackend::insertRows(const QString& table, const QJsonArray& rows)

@@ -116,6 +116,9 @@ public:
     void defineTable(const QString& name, FakeTable table = {});
     // The tables of the app's own records that the backend subsystem writes and reads.
     void defineAppTables();
+    // "hanil", "hanil_minutes", "hanil_days", "hanil_suggestions", each owned by "user_id"
+    // (part of defineAppTables).
+    void defineHanilTables();
     // Seeds rows as they stand, past every rule.
     void insertRows(const QString& table, const QJsonArray& rows);
     QJsonArray rows(const QString& table) const;
