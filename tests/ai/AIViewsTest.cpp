@@ -15,7 +15,6 @@
 #include <QFontInfo>
 #include <QGuiApplication>
 #include <QJsonArray>
-#include <QMouseEvent>
 #include <QTimeZone>
 
 #include <gtest/gtest.h>
@@ -78,17 +77,6 @@ Item {
     property AIConnectionsModel connections
     AIConnectionsView { anchors.fill: parent; anchors.margins: 20; model: host.connections }
 })";
-
-void click(QQuickItem& item)
-{
-    QQuickWindow& window = *item.window();
-    const QPointF at = item.mapToScene({item.width() / 2, item.height() / 2});
-    for (const QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
-        QMouseEvent event(type, at, at, window.mapToGlobal(at.toPoint()), Qt::LeftButton,
-                          type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
-        QGuiApplication::sendEvent(&window, &event);
-    }
-}
 
 QQuickItem* textItem(QQuickItem* root, const QString& prefix)
 {
@@ -199,7 +187,7 @@ TEST_F(AIViewsTest, ConnectionsView_ConfirmationColoursAndCancel)
             expectLooksRight(scene, kind);
             if (logout) scene.screenshot("ai-connections-confirm");
 
-            click(*cancel);
+            scene.click(*cancel);
             scene.settle(300);
             EXPECT_FALSE(model->confirmationShown()) << kind;
             EXPECT_FALSE(dialog->property("visible").toBool()) << kind;

@@ -8,6 +8,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QMouseEvent>
 #include <QQmlComponent>
 #include <QQmlContext>
 #include <QQmlError>
@@ -107,6 +108,16 @@ QQuickItem* QmlScene::place(QObject* object, bool fill)
     }
     settle();
     return item;
+}
+
+void QmlScene::click(QQuickItem& item)
+{
+    const QPointF at = item.mapToScene({item.width() / 2, item.height() / 2});
+    for (const QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+        QMouseEvent event(type, at, at, m_window->mapToGlobal(at.toPoint()), Qt::LeftButton,
+                          type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(m_window.get(), &event);
+    }
 }
 
 void QmlScene::setAppearance(Appearance appearance)

@@ -38,6 +38,9 @@ public:
     // Same, from QML text (for a small wrapper that composes kit items).
     QQuickItem* loadText(const QByteArray& qml, const QVariantMap& properties = {}, bool fill = false);
 
+    // A left click at the item's centre, pressed and released through the window.
+    void click(QQuickItem& item);
+
     void setAppearance(Appearance appearance);
     // Lets bindings, layouts and animations settle for `ms` of wall time and renders a frame.
     void settle(int ms = 50);
