@@ -5,8 +5,11 @@
 #include "backend/BackendConfig.h"
 #include "backend/SupabaseSync.h"
 #include "collect/CollectorService.h"
+#include "core/Clock.h"
 #include "core/NotificationCenter.h"
 #include "core/UserDefaults.h"
+#include "hanil/HanilScheduler.h"
+#include "hanil/SupabaseHanilRepository.h"
 
 #include <QUrl>
 
@@ -25,7 +28,10 @@ DashboardEnvironment::DashboardEnvironment(SupabaseSync& sync, CollectorService&
     // 3. Report-arrival notifier — comes with the reports.
     // 4. Plan model with its repositories and clients — comes with the plan model.
     // 5. Menu-bar plan and focus models — come with the tray panel.
-    // 6. Hanil scheduler (started here, in every mode) — comes with hanil.
+    // 6. The hanil scheduler over its own repository, started here in every mode.
+    m_hanilRepository = std::make_unique<SupabaseHanilRepository>(m_sync);
+    m_hanilScheduler = std::make_unique<HanilScheduler>(*m_hanilRepository, m_defaults, Clock::system());
+    m_hanilScheduler->start();
     // 7. Calendar service — comes with the calendar connection.
 
     // Last: the calendar sign-in callback. Never removed; it lives as long as the environment.

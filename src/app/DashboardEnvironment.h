@@ -14,10 +14,13 @@
 Q_MOC_INCLUDE("ai/LocalAIRunner.h")
 Q_MOC_INCLUDE("backend/SupabaseSync.h")
 Q_MOC_INCLUDE("collect/CollectorService.h")
+Q_MOC_INCLUDE("hanil/HanilScheduler.h")
 
 namespace corvel {
 
 class CollectorService;
+class HanilRepository;
+class HanilScheduler;
 class LocalAIRunner;
 class SupabaseSync;
 class UserDefaults;
@@ -42,6 +45,7 @@ class DashboardEnvironment : public QObject {
     Q_PROPERTY(corvel::CollectorService* collector READ collectorObject CONSTANT)
     Q_PROPERTY(corvel::LocalAIRunner* localAI READ localAIObject CONSTANT)
     Q_PROPERTY(corvel::SupabaseSync* sync READ syncObject CONSTANT)
+    Q_PROPERTY(corvel::HanilScheduler* hanilScheduler READ hanilSchedulerObject CONSTANT)
 
 public:
     DashboardEnvironment(SupabaseSync& sync, CollectorService& collector, UserDefaults& defaults,
@@ -52,6 +56,7 @@ public:
     CollectorService& collector() const { return m_collector; }
     UserDefaults& defaults() const { return m_defaults; }
     LocalAIRunner& localAI() const { return *m_localAI; }
+    HanilScheduler& hanilScheduler() const { return *m_hanilScheduler; }
 
     std::optional<DashboardRoute> requestedRoute() const { return m_requestedRoute; }
     void setRequestedRoute(std::optional<DashboardRoute> route);
@@ -74,6 +79,7 @@ private:
     CollectorService* collectorObject() const { return &m_collector; }
     LocalAIRunner* localAIObject() const { return m_localAI.get(); }
     SupabaseSync* syncObject() const { return &m_sync; }
+    HanilScheduler* hanilSchedulerObject() const { return m_hanilScheduler.get(); }
 
     SupabaseSync& m_sync;
     CollectorService& m_collector;
@@ -81,9 +87,10 @@ private:
 
     // Members, in construction order.
     std::unique_ptr<LocalAIRunner> m_localAI;
+    std::unique_ptr<HanilRepository> m_hanilRepository;
+    std::unique_ptr<HanilScheduler> m_hanilScheduler;
     // Later: login-item service, report notifier, plan model and its repositories, menu-bar
-    // models, hanil scheduler, calendar service; widget bridge, quick-add panel and widget mode
-    // on first use.
+    // models, calendar service; widget bridge, quick-add panel and widget mode on first use.
 
     std::optional<DashboardRoute> m_requestedRoute;
 };

@@ -10,6 +10,7 @@
 #include "backend/SupabaseSync.h"
 #include "core/NotificationCenter.h"
 #include "core/Task.h"
+#include "hanil/HanilScheduler.h"
 
 #include <QCoroTimer>
 #include <QtCore/qtestsupport_core.h>
@@ -200,6 +201,20 @@ TEST_F(EnvironmentTest, CalendarCallbackNeedsAUrl)
     NotificationCenter::instance().post(Notifications::googleAuthCallback, QUrl("corvel://google-auth-callback?code=1"));
     EXPECT_EQ(environment.requestedRoute(), DashboardRoute::Settings);
     EXPECT_EQ(opened, 1);
+}
+
+TEST_F(EnvironmentTest, HanilSchedulerRunsFromTheStartOnTheSharedDefaults)
+{
+    HanilScheduler* scheduler = environment.property("hanilScheduler").value<HanilScheduler*>();
+    ASSERT_EQ(scheduler, &environment.hanilScheduler());
+    const auto* timer = scheduler->findChild<QTimer*>();
+    ASSERT_TRUE(timer);
+    EXPECT_TRUE(timer->isActive());
+    // Off until switched on: start-up asked the server for nothing.
+    EXPECT_FALSE(scheduler->enabled());
+    EXPECT_TRUE(harness.backend.requestsTo("/rest/v1/rpc/hanil_request_now").isEmpty());
+    scheduler->setHour(7);
+    EXPECT_EQ(harness.defaults.integer(HanilScheduler::hourKey), 7);
 }
 
 class UpdateCheckTest : public AppFixture {
