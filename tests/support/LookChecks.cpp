@@ -27,6 +27,8 @@ QStringList drawingFamilies(const QString& text, const QFont& font)
 
 namespace {
 
+const QString emojiFamily = QStringLiteral("Noto Color Emoji");
+
 bool isTextItem(const QQuickItem* item)
 {
     for (const QMetaObject* m = item->metaObject(); m; m = m->superClass()) {
@@ -44,7 +46,8 @@ void collect(QQuickItem* item, const QString& family, QStringList& problems)
         const QFont font = item->property("font").value<QFont>();
         const bool monospaced = font.family() == u"monospace" || QFontInfo(font).fixedPitch();
         if (!text.trimmed().isEmpty() && !monospaced) {
-            const QStringList families = drawingFamilies(text, font);
+            QStringList families = drawingFamilies(text, font);
+            families.removeAll(emojiFamily);
             if (families != QStringList{family})
                 problems.append(text + QStringLiteral(": ") + families.join(QStringLiteral(", ")));
         }

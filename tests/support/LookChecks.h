@@ -13,8 +13,8 @@ namespace corvel::test {
 QStringList drawingFamilies(const QString& text, const QFont& font);
 
 // Every text item under `root` (its popups too when they are open) whose text is drawn by
-// any face but `family`, as "text: families" lines; items asking for a monospaced face are
-// left out. Empty when every text uses the family.
+// any face but `family` (emoji may come from the colour emoji face), as "text: families"
+// lines; items asking for a monospaced face are left out. Empty when every text uses the family.
 QStringList textsNotIn(QQuickItem* root, const QString& family = QStringLiteral("Pretendard"));
 
 // Every visible, non-empty text item under `root` that comes closer than `margin` to an edge

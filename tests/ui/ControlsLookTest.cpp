@@ -298,3 +298,13 @@ TEST(ControlsLook, MixedLine_OneFaceAndOneBaseline)
     }
     EXPECT_TRUE(scene.warnings().isEmpty()) << joined(scene.warnings()).toStdString();
 }
+
+// Pretendard has no emoji: they come from the colour emoji face, the text around them stays.
+TEST(ControlsLook, Emoji_DrawnByTheColourEmojiFace)
+{
+    QmlScene scene;
+    QStringList families = test::drawingFamilies(QStringLiteral("집중 🎯 30분"), pretendardFont(13));
+    families.sort();
+    EXPECT_EQ(families, (QStringList{QStringLiteral("Noto Color Emoji"), QStringLiteral("Pretendard")}));
+    EXPECT_EQ(test::textsNotIn(scene.loadText("import QtQuick\nText { text: \"집중 🎯 30분\" }")), QStringList());
+}
