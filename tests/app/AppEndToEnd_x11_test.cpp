@@ -1,0 +1,225 @@
+#include "FakeBackend.h"
+#include "PrivateSessionBus.h"
+
+#include "core/UserDefaults.h"
+
+#include <QCoreApplication>
+#include <QDBusConnection>
+#include <QDBusInterface>
+#include <QDBusMessage>
+#include <QDir>
+#include <QFile>
+#include <QGuiApplication>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QPixmap>
+#include <QProcess>
+#include <QScreen>
+#include <QTemporaryDir>
+#include <QtCore/qtestsupport_core.h>
+
+#include <xcb/xcb.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+using namespace corvel;
+using namespace corvel::test;
+
+namespace {
+
+// A stand-in for the panel's StatusNotifierWatcher: says a host is there and records the items
+// that register.
+class StandInWatcher : public QObject {
+    Q_OBJECT
+    Q_CLASSINFO("D-Bus Interface", "org.kde.StatusNotifierWatcher")
+    Q_PROPERTY(bool IsStatusNotifierHostRegistered READ isHostRegistered)
+    Q_PROPERTY(int ProtocolVersion READ protocolVersion)
+    Q_PROPERTY(QStringList RegisteredStatusNotifierItems READ items)
+
+public:
+    bool isHostRegistered() const { return true; }
+    int protocolVersion() const { return 0; }
+    QStringList items() const { return m_items; }
+
+public Q_SLOTS:
+    void RegisterStatusNotifierItem(const QString& service, const QDBusMessage& message)
+    {
+        // Qt passes its bus name or an object path; either way the sender owns the item.
+        m_items << (service.startsWith(u'/') ? message.service() + service : service);
+        m_senders << message.service();
+    }
+    void RegisterStatusNotifierHost(const QString&) {}
+
+Q_SIGNALS:
+    void StatusNotifierItemRegistered(const QString& service);
+    void StatusNotifierHostRegistered();
+
+public:
+    QStringList m_items;
+    QStringList m_senders;
+};
+
+// Viewable top-level windows whose title is `title`.
+int visibleWindowsTitled(const QByteArray& title)
+{
+    int count = 0;
+    xcb_connection_t* connection = xcb_connect(nullptr, nullptr);
+    if (xcb_connection_has_error(connection)) return 0;
+    const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(connection)).data;
+    auto* tree = xcb_query_tree_reply(connection, xcb_query_tree(connection, screen->root), nullptr);
+    if (tree) {
+        const xcb_window_t* children = xcb_query_tree_children(tree);
+        for (int i = 0; i < xcb_query_tree_children_length(tree); ++i) {
+            auto* attributes = xcb_get_window_attributes_reply(connection, xcb_get_window_attributes(connection, children[i]), nullptr);
+            const bool viewable = attributes && attributes->map_state == XCB_MAP_STATE_VIEWABLE;
+            free(attributes);
+            if (!viewable) continue;
+            auto* name = xcb_get_property_reply(
+                connection, xcb_get_property(connection, 0, children[i], XCB_ATOM_WM_NAME, XCB_ATOM_ANY, 0, 256), nullptr);
+            if (name) {
+                const QByteArray value(static_cast<const char*>(xcb_get_property_value(name)), xcb_get_property_value_length(name));
+                if (value == title) ++count;
+                free(name);
+            }
+        }
+        free(tree);
+    }
+    xcb_disconnect(connection);
+    return count;
+}
+
+class AppEndToEnd : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_FALSE(bus.address().isEmpty());
+        ASSERT_TRUE(backend.listen());
+        backend.defineAppTables();
+        backend.addUser(email, password);
+        backend.defineTable("app_config", FakeTable { { "platform" }, {}, {}, false, {}, {} });
+        backend.onFunction("ai-account", [](const FakeRequest&, std::optional<QUuid>) {
+            return FakeResponse::json(200, QJsonObject {
+                { "enabled", true }, { "primaryConnectionId", "c1" },
+                { "connections", QJsonArray { QJsonObject { { "id", "c1" }, { "provider", "claude" }, { "status", "connected" },
+                                                            { "billing_mode", "subscription" },
+                                                            { "ai_executors", QJsonObject { { "name", "테스트 컴퓨터" }, { "location", "mac" } } } } } } });
+        });
+        QDir(profile.path()).mkpath("run");
+        QFile::setPermissions(profile.filePath("run"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        UserDefaults defaults(profile.filePath("config/CorvelFocus/defaults.json"));
+        defaults.setBool("focus.onboardingCompleted", true);
+    }
+
+    QString program() const { return QDir(QCoreApplication::applicationDirPath()).filePath("../src/CorvelFocus"); }
+
+    QProcessEnvironment environment() const
+    {
+        auto env = QProcessEnvironment::systemEnvironment();
+        env.remove("CORVEL_TEST_HARNESS");
+        env.remove("QT_QPA_PLATFORM");
+        env.insert("DBUS_SESSION_BUS_ADDRESS", bus.address());
+        env.insert("XDG_CONFIG_HOME", profile.filePath("config"));
+        env.insert("XDG_DATA_HOME", profile.filePath("data"));
+        env.insert("XDG_CACHE_HOME", profile.filePath("cache"));
+        env.insert("XDG_RUNTIME_DIR", profile.filePath("run"));
+        env.insert("CORVEL_BACKEND_URL", backend.url().toString());
+        env.insert("CORVEL_BACKEND_ANON_KEY", backend.anonKey());
+        env.insert("CORVEL_DEMO_EMAIL", email);
+        env.insert("CORVEL_DEMO_PASSWORD", password);
+        return env;
+    }
+
+    void launch(QProcess& process, const QStringList& arguments = {})
+    {
+        process.setProcessEnvironment(environment());
+        process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        process.start(program(), arguments);
+        ASSERT_TRUE(process.waitForStarted(5000));
+    }
+
+    // Waits with the event loop running, so the fake backend and the watcher answer.
+    static bool waitFor(const std::function<bool()>& condition, int ms = 15'000)
+    {
+        return QTest::qWaitFor(condition, ms);
+    }
+
+    static int finish(QProcess& process)
+    {
+        if (!waitFor([&] { return process.state() == QProcess::NotRunning; })) {
+            process.kill();
+            process.waitForFinished(2000);
+            return -1;
+        }
+        return process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+    }
+
+    void screenshot(const QString& name)
+    {
+        const QString dir = qEnvironmentVariable("CORVEL_SCREENSHOT_DIR");
+        if (dir.isEmpty() || !QGuiApplication::primaryScreen()) return;
+        QGuiApplication::primaryScreen()->grabWindow(0).save(QDir(dir).filePath(name + ".png"));
+    }
+
+    QString lastRoute() const
+    {
+        return UserDefaults(profile.filePath("config/CorvelFocus/defaults.json")).text("dashboard.lastRoute").value_or(QString());
+    }
+
+    PrivateSessionBus bus;
+    FakeBackend backend;
+    QTemporaryDir profile;
+    QString email = QStringLiteral("demo@corvel.local");
+    QString password = QStringLiteral("demo-password");
+};
+
+} // namespace
+
+TEST_F(AppEndToEnd, TrayItemRegistersOpensTheDashboardAndASecondLaunchHandsOverItsLink)
+{
+    StandInWatcher watcher;
+    QDBusConnection connection = bus.connect("watcher");
+    ASSERT_TRUE(connection.registerObject("/StatusNotifierWatcher", &watcher,
+                                          QDBusConnection::ExportAllSlots | QDBusConnection::ExportAllProperties
+                                              | QDBusConnection::ExportAllSignals));
+    ASSERT_TRUE(connection.registerService("org.kde.StatusNotifierWatcher"));
+    const int before = visibleWindowsTitled("Corvel Focus");
+
+    QProcess app;
+    launch(app);
+    ASSERT_TRUE(waitFor([&] { return !watcher.m_items.isEmpty(); })) << "the tray item never registered";
+    // With a tray and onboarding done, nothing opens by itself.
+    QTest::qWait(500);
+    EXPECT_EQ(visibleWindowsTitled("Corvel Focus"), before);
+
+    const QString item = watcher.m_senders.first();
+    QDBusMessage activate = QDBusMessage::createMethodCall(item, "/StatusNotifierItem", "org.kde.StatusNotifierItem", "Activate");
+    activate << 10 << 10;
+    connection.call(activate, QDBus::NoBlock);
+    ASSERT_TRUE(waitFor([&] { return visibleWindowsTitled("Corvel Focus") > before; })) << "no dashboard after activation";
+    // Signed in on the local backend with a ready AI: the dashboard proper.
+    QTest::qWait(2500);
+    screenshot("app-end-to-end");
+
+    QProcess second;
+    launch(second, { "corvelfocus://plan" });
+    EXPECT_EQ(finish(second), 0);
+    EXPECT_TRUE(waitFor([&] { return lastRoute() == QStringLiteral("plan"); })) << lastRoute().toStdString();
+
+    app.terminate(); // SIGTERM
+    EXPECT_EQ(finish(app), 0);
+    connection.unregisterService("org.kde.StatusNotifierWatcher");
+}
+
+TEST_F(AppEndToEnd, WithoutATrayTheDashboardOpensAtStart)
+{
+    const int before = visibleWindowsTitled("Corvel Focus");
+    QProcess app;
+    launch(app);
+    EXPECT_TRUE(waitFor([&] { return visibleWindowsTitled("Corvel Focus") > before; })) << "no dashboard at start";
+    app.terminate();
+    EXPECT_EQ(finish(app), 0);
+}
+
+#include "AppEndToEnd_x11_test.moc"
