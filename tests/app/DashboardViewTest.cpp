@@ -12,23 +12,12 @@
 
 #include <QGuiApplication>
 #include <QKeyEvent>
-#include <QMouseEvent>
 #include <QQuickItem>
 
 using namespace corvel;
 using namespace corvel::test;
 
 namespace {
-
-void click(QQuickWindow& window, QQuickItem* item)
-{
-    const QPointF at = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
-    for (const auto type : { QEvent::MouseButtonPress, QEvent::MouseButtonRelease }) {
-        const Qt::MouseButtons buttons = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton;
-        QMouseEvent event(type, at, at, window.mapToGlobal(at.toPoint()), Qt::LeftButton, buttons, Qt::NoModifier);
-        QGuiApplication::sendEvent(&window, &event);
-    }
-}
 
 // Delegates are reached through the visual tree, not the object tree.
 QQuickItem* findItem(QQuickItem* root, const QString& name)
@@ -75,7 +64,7 @@ TEST_F(DashboardViewTest, DashboardShowsInBothAppearancesAndASidebarClickStoresT
 
         auto* projects = findItem(root, "sidebar-projects");
         ASSERT_TRUE(projects);
-        click(scene.window(), projects);
+        scene.click(*projects);
         scene.settle();
         EXPECT_EQ(harness.defaults.text(DashboardWindowModel::storedRouteKey), QStringLiteral("projects"));
         EXPECT_EQ(content->window()->route(), DashboardRoute::Projects);

@@ -1,0 +1,91 @@
+#include "AppFixture.h"
+#include "QmlScene.h"
+
+#include "app/CorvelCommands.h"
+#include "app/CorvelFocusApp.h"
+#include "app/DashboardWindowHost.h"
+#include "app/TrayController.h"
+#include "backend/SupabaseSync.h"
+#include "collect/CollectorService.h"
+#include "core/UserDefaults.h"
+
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QQuickItem>
+#include <QtCore/qtestsupport_core.h>
+
+using namespace corvel;
+using namespace corvel::test;
+
+namespace {
+
+void key(QQuickWindow& window, Qt::Key code, Qt::KeyboardModifiers modifiers, const QString& text = {})
+{
+    for (const auto type : { QEvent::KeyPress, QEvent::KeyRelease }) {
+        QKeyEvent event(type, code, modifiers, text);
+        QGuiApplication::sendEvent(&window, &event);
+    }
+}
+
+} // namespace
+
+class CommandsMenuTest : public AppFixture {
+};
+
+TEST_F(CommandsMenuTest, GoShortcutsAcceptTheDigitAndItsShiftedSymbol)
+{
+    CorvelCommands commands(environment);
+    QmlScene scene(Appearance::Light, QSize(600, 60));
+    auto* bar = scene.load("app/CorvelCommandsMenuBar.qml", { { "commands", QVariant::fromValue(&commands) } });
+    ASSERT_TRUE(bar) << scene.warnings().join('\n').toStdString();
+    scene.window().requestActivate();
+    scene.settle();
+
+    const struct {
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        DashboardRoute route;
+    } cases[] = {
+        { Qt::Key_3, Qt::ControlModifier | Qt::ShiftModifier, DashboardRoute::Projects },
+        { Qt::Key_NumberSign, Qt::ControlModifier | Qt::ShiftModifier, DashboardRoute::Projects },
+        { Qt::Key_Exclam, Qt::ControlModifier | Qt::ShiftModifier, DashboardRoute::DayPlan },
+        { Qt::Key_5, Qt::ControlModifier | Qt::ShiftModifier, DashboardRoute::Record },
+        { Qt::Key_Comma, Qt::ControlModifier, DashboardRoute::Settings },
+        { Qt::Key_N, Qt::ControlModifier, DashboardRoute::Plan },
+    };
+    for (const auto& c : cases) {
+        environment.setRequestedRoute(std::nullopt);
+        key(scene.window(), c.key, c.modifiers);
+        scene.settle(10);
+        EXPECT_EQ(environment.requestedRoute(), c.route) << int(c.key);
+    }
+    scene.screenshot("commands-menu");
+    EXPECT_TRUE(scene.warnings().isEmpty()) << scene.warnings().join('\n').toStdString();
+}
+
+TEST(ShellRun, TestHarnessStartsNothingAndItsPanelSaysSo)
+{
+    qputenv("CORVEL_TEST_HARNESS", "");
+    UserDefaults defaults;
+    CorvelFocusApp::Options options;
+    options.defaults = &defaults;
+    options.installDesktopEntry = false;
+    CorvelFocusApp app(options);
+    ASSERT_TRUE(app.start());
+    qunsetenv("CORVEL_TEST_HARNESS");
+
+    EXPECT_EQ(app.mode(), AppMode::TestHarness);
+    EXPECT_EQ(app.plan(), StartupPlan());
+    EXPECT_FALSE(app.collector().isPaused()); // never started, never paused
+    EXPECT_EQ(app.singleInstance(), nullptr);
+    EXPECT_EQ(app.collector().sync().client().baseUrl(), QUrl("http://127.0.0.1:9"));
+
+    // The tray's click shows the harness panel.
+    app.tray().activate();
+    ASSERT_TRUE(app.tray().panel());
+    EXPECT_TRUE(app.tray().panel()->isVisible());
+    // Without a tray (offscreen), the dashboard opens once the loop runs.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return app.dashboard().window() && app.dashboard().window()->isVisible(); }, 3000));
+    app.dashboard().window()->close();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !app.dashboard().window(); }, 3000));
+}
