@@ -22,6 +22,7 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <cstdlib>
 
 using namespace corvel;
@@ -212,13 +213,13 @@ TEST_F(AppEndToEnd, TrayItemRegistersOpensTheDashboardAndASecondLaunchHandsOverI
     connection.unregisterService("org.kde.StatusNotifierWatcher");
 }
 
-TEST_F(AppEndToEnd, WithoutATrayTheDashboardOpensAtStart)
+TEST_F(AppEndToEnd, WithoutATrayTheDashboardOpensAtStartAndCtrlCEndsIt)
 {
     const int before = visibleWindowsTitled("Corvel Focus");
     QProcess app;
     launch(app);
     EXPECT_TRUE(waitFor([&] { return visibleWindowsTitled("Corvel Focus") > before; })) << "no dashboard at start";
-    app.terminate();
+    ::kill(pid_t(app.processId()), SIGINT);
     EXPECT_EQ(finish(app), 0);
 }
 
