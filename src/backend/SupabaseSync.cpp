@@ -69,6 +69,10 @@ SupabaseSync::~SupabaseSync() = default;
 
 std::unique_ptr<SupabaseSync> SupabaseSync::hosted(Environment environment)
 {
+    // The demo of scripts/run signs in anew each run: its session stays out of the user's
+    // secret service.
+    if (!environment.storage && qEnvironmentVariableIsSet("CORVEL_DEMO_EMAIL"))
+        environment.storage = std::make_shared<MemoryAuthStorage>();
     return std::make_unique<SupabaseSync>(backendBaseURL(), backendAnonKey(), SessionUserIdProvider(),
                                           BlockUploader(), std::move(environment));
 }
