@@ -883,6 +883,13 @@ void FakeBackend::defineAppTables()
     defineTable(QStringLiteral("companion_events"), events);
 
     defineHanilTables();
+
+    FakeTable reports;
+    reports.ownerColumn = QStringLiteral("user_id");
+    reports.columns = { QStringLiteral("id"),         QStringLiteral("user_id"),    QStringLiteral("report_type"),
+                        QStringLiteral("period_start"), QStringLiteral("period_end"), QStringLiteral("content"),
+                        QStringLiteral("created_at") };
+    defineTable(QStringLiteral("focus_reports"), reports);
 }
 
 void FakeBackend::defineHanilTables()
