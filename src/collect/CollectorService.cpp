@@ -67,6 +67,7 @@ CollectorService::CollectorService(Parts parts, QObject* parent)
         m_excludedBundleIdsProvider = [defaults = &m_defaults] { return OCRExclusionStore::excludedBundleIds(*defaults); };
     }
     connect(m_permissions.get(), &PermissionMonitor::statusChanged, this, &CollectorService::changed);
+    if (!m_store->damagedStoreMovedTo().isEmpty()) setLastErrorMessage(damagedStoreMessage);
 }
 
 CollectorService::~CollectorService() = default;

@@ -52,6 +52,10 @@ class CollectorService : public QObject {
     Q_PROPERTY(QList<corvel::ActivityBlock> otherDeviceBlocks READ otherDeviceBlocks NOTIFY otherDeviceBlocksChanged)
 
 public:
+    // Shown once when the store was found damaged at start and a fresh one took its place.
+    static inline const QString damagedStoreMessage =
+        QStringLiteral("활동 기록 저장소가 손상되어 따로 옮겨 두고 새 저장소로 시작했어요");
+
     // Screen-text capture of the frontmost application: app, window frame, excluded bundle ids.
     using OcrCapture = std::function<QCoro::Task<std::optional<QString>>(
         std::optional<FrontmostApp>, std::optional<QRectF>, QSet<QString>)>;

@@ -78,17 +78,29 @@ QCoro::Task<void> CollectorService::runBlockCycle(QDateTime now)
     if (!self) co_return;
 
     const QDateTime end = now.addSecs(-settleMarginSeconds);
-    const QDateTime start = m_defaults.date(lastCompressedAtKey).value_or(now.addSecs(-firstSpanSeconds));
+    // The store's mark is written with the span's blocks, so a kill between the two writes can
+    // never compress a span twice; the defaults key follows for older readers, and where the
+    // two differ the store is right.
+    std::optional<QDateTime> storeMark;
+    try {
+        storeMark = m_store->compressedUntil();
+    } catch (...) {
+        storeMark.reset();
+    }
+    const std::optional<QDateTime> defaultsMark = m_defaults.date(lastCompressedAtKey);
+    if (storeMark && defaultsMark != storeMark) m_defaults.setDate(lastCompressedAtKey, *storeMark);
+    const QDateTime start = storeMark ? *storeMark : defaultsMark.value_or(now.addSecs(-firstSpanSeconds));
 
     if (start < end) {
         bool compressed = true;
         try {
             const QList<Sample> samples = m_store->samples(start, end);
+            QList<ActivityBlock> blocks;
             if (!samples.isEmpty()) {
-                QList<ActivityBlock> blocks = compressSamples(samples, compressionIntervalSeconds);
+                blocks = compressSamples(samples, compressionIntervalSeconds);
                 blocks = inferBlockProjects(blocks, m_cachedProjects);
-                if (!blocks.isEmpty()) m_store->saveBlocks(blocks);
             }
+            m_store->saveBlocks(blocks, end);
         } catch (...) {
             compressed = false;
         }

@@ -16,6 +16,7 @@
 #include <QStandardPaths>
 
 #include <SQLiteCpp/Statement.h>
+#include <sqlite3.h>
 
 #include <cmath>
 #include <string>
@@ -70,7 +71,17 @@ constexpr Migration migrations[] = {
     {"v7_input_minutes",
      "ALTER TABLE samples ADD COLUMN had_input BOOLEAN NOT NULL DEFAULT 0;"
      "ALTER TABLE pending_blocks ADD COLUMN input_minutes TEXT;"},
+    // Marks written in the same transaction as the rows they describe, so a kill between the
+    // two cannot make the collector do the work again.
+    {"v8_store_marks",
+     "CREATE TABLE store_marks (name TEXT NOT NULL PRIMARY KEY, value TEXT NOT NULL);"},
+    // Blocks the backend refuses for their data: kept here, never sent again.
+    {"v9_refused_blocks",
+     "ALTER TABLE pending_blocks ADD COLUMN refused_at DATETIME;"
+     "ALTER TABLE pending_blocks ADD COLUMN refused_reason TEXT;"},
 };
+
+constexpr const char* compressedUntilMark = "lastCompressedAt";
 
 void migrate(SQLite::Database& db)
 {
@@ -305,6 +316,11 @@ static std::unique_ptr<SQLite::Database> openDatabase(const QString& path)
         // A sync per sample would cost milliseconds on a busy disk every 30 s.
         if (path != QLatin1String(":memory:"))
             db->exec("PRAGMA journal_mode = WAL; PRAGMA synchronous = NORMAL");
+        // A file can be damaged behind a good header: it opens, then every write fails.
+        SQLite::Statement check(*db, "PRAGMA quick_check");
+        const QString verdict = check.executeStep() ? QString::fromUtf8(check.getColumn(0).getText()) : QString();
+        if (verdict != QLatin1String("ok"))
+            throw LocalStoreError(LocalStoreError::Kind::Open, QStringLiteral("quick_check: ") + verdict, SQLITE_CORRUPT);
         migrate(*db);
         return db;
     } catch (const SQLite::Exception& e) {
@@ -312,9 +328,29 @@ static std::unique_ptr<SQLite::Database> openDatabase(const QString& path)
     }
 }
 
+// A damaged store is moved aside with its journal files, for a person to look at, and a fresh
+// one starts; a store that cannot be opened for another reason is reported as before.
+static std::unique_ptr<SQLite::Database> openCheckedDatabase(const QString& path, QString& movedTo)
+{
+    try {
+        return openDatabase(path);
+    } catch (const LocalStoreError& e) {
+        const int primary = e.sqliteCode() & 0xff;
+        if (path == QLatin1String(":memory:") || (primary != SQLITE_CORRUPT && primary != SQLITE_NOTADB))
+            throw;
+    }
+    const QString aside = path + QStringLiteral(".damaged-") + QString::number(QDateTime::currentMSecsSinceEpoch());
+    if (!QFile::rename(path, aside))
+        throw LocalStoreError(LocalStoreError::Kind::Open, QStringLiteral("cannot move the damaged store aside"));
+    for (const QString& suffix : {QStringLiteral("-wal"), QStringLiteral("-shm")})
+        if (QFile::exists(path + suffix)) QFile::rename(path + suffix, aside + suffix);
+    movedTo = aside;
+    return openDatabase(path);
+}
+
 LocalStore::LocalStore(const QString& path, Clock& clock)
     : m_clock(clock)
-    , m_queue(openDatabase(path))
+    , m_queue(openCheckedDatabase(path, m_damagedStoreMovedTo))
 {
 }
 
@@ -356,9 +392,16 @@ QList<Sample> LocalStore::samples(const QDateTime& from, const QDateTime& to)
     });
 }
 
-void LocalStore::saveBlocks(const QList<ActivityBlock>& blocks)
+void LocalStore::saveBlocks(const QList<ActivityBlock>& blocks, std::optional<QDateTime> compressedUntil)
 {
     m_queue.write([&](SQLite::Database& db) {
+        if (compressedUntil) {
+            SQLite::Statement mark(db, "INSERT INTO store_marks (name, value) VALUES (?, ?)"
+                                       " ON CONFLICT(name) DO UPDATE SET value = excluded.value");
+            mark.bind(1, compressedUntilMark);
+            bindTime(mark, 2, *compressedUntil);
+            mark.exec();
+        }
         SQLite::Statement upsert(
             db, std::string("INSERT INTO pending_blocks (") + blockColumns
                     + ") VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"
@@ -399,11 +442,47 @@ void LocalStore::saveBlocks(const QList<ActivityBlock>& blocks)
     });
 }
 
+std::optional<QDateTime> LocalStore::compressedUntil()
+{
+    return m_queue.read([&](SQLite::Database& db) -> std::optional<QDateTime> {
+        SQLite::Statement query(db, "SELECT value FROM store_marks WHERE name = ?");
+        query.bind(1, compressedUntilMark);
+        if (!query.executeStep()) return std::nullopt;
+        return requiredTime(query.getColumn(0));
+    });
+}
+
+void LocalStore::setAside(const QList<QUuid>& ids, const QString& reason, const QDateTime& at)
+{
+    if (ids.isEmpty())
+        return;
+    QJsonArray texts;
+    for (const QUuid& id : ids)
+        texts.append(canonicalUuidText(id));
+    m_queue.write([&](SQLite::Database& db) {
+        SQLite::Statement update(db, "UPDATE pending_blocks SET refused_at = ?, refused_reason = ?"
+                                     " WHERE id IN (SELECT value FROM json_each(?)) AND uploaded_at IS NULL");
+        bindTime(update, 1, at);
+        bindText(update, 2, reason);
+        update.bind(3, QJsonDocument(texts).toJson(QJsonDocument::Compact).toStdString());
+        update.exec();
+    });
+}
+
+int LocalStore::setAsideCount()
+{
+    return m_queue.read([&](SQLite::Database& db) {
+        SQLite::Statement query(db, "SELECT COUNT(*) FROM pending_blocks WHERE refused_at IS NOT NULL");
+        query.executeStep();
+        return query.getColumn(0).getInt();
+    });
+}
+
 QList<ActivityBlock> LocalStore::pendingBlocks()
 {
     return m_queue.read([&](SQLite::Database& db) {
         SQLite::Statement query(db, std::string("SELECT ") + blockColumns
-                                        + " FROM pending_blocks WHERE uploaded_at IS NULL AND id GLOB ?"
+                                        + " FROM pending_blocks WHERE uploaded_at IS NULL AND refused_at IS NULL AND id GLOB ?"
                                           " ORDER BY started_at ASC LIMIT ?");
         query.bind(1, uuidGlob());
         query.bind(2, pendingLimit);

@@ -53,12 +53,18 @@ public:
     void insertSample(Sample& sample);
     // Captured at or after `from` and before `to`, by time and then row id.
     QList<Sample> samples(const QDateTime& from, const QDateTime& to);
-    // Insert, or overwrite a row with the same id; a saved block is pending again.
-    void saveBlocks(const QList<ActivityBlock>& blocks);
+    // Insert, or overwrite a row with the same id; a saved block is pending again. With
+    // `compressedUntil`, the end of the compressed span is kept in the same transaction.
+    void saveBlocks(const QList<ActivityBlock>& blocks, std::optional<QDateTime> compressedUntil = std::nullopt);
+    // The end of the last span whose blocks were saved; none before the first.
+    std::optional<QDateTime> compressedUntil();
     // Not yet uploaded, by start. A row whose id is no UUID is left out: it could only be sent
     // under a fresh random id each time and would pile up copies on the server.
     QList<ActivityBlock> pendingBlocks();
     void markUploaded(const QList<QUuid>& ids, const QDateTime& at);
+    // Blocks the backend refuses for their data: kept, no longer pending, never purged.
+    void setAside(const QList<QUuid>& ids, const QString& reason, const QDateTime& at);
+    int setAsideCount();
     // Blocks starting on the calendar day of `on` in `zone`, uploaded or not.
     QList<ActivityBlock> blocks(const QDateTime& on, const QTimeZone& zone = QTimeZone::systemTimeZone());
     void applyLiveLabels(const QList<LiveLabel>& labels);
@@ -72,8 +78,12 @@ public:
 
     DatabaseQueue& dbQueue() { return m_queue; }
 
+    // Where a damaged store found at open was moved ("focus.sqlite.damaged-<ms>"); empty when none.
+    QString damagedStoreMovedTo() const { return m_damagedStoreMovedTo; }
+
 private:
     Clock& m_clock;
+    QString m_damagedStoreMovedTo;
     DatabaseQueue m_queue;
 };
 

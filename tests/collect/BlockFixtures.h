@@ -3,7 +3,10 @@
 #include "collect/ActivityBlock.h"
 #include "collect/Sample.h"
 
+#include "collect/LocalStore.h"
+
 #include <QDateTime>
+#include <QFile>
 #include <QTimeZone>
 
 namespace corvel::test {
@@ -30,6 +33,24 @@ inline Sample sample(const QDateTime& at, const QString& app = QStringLiteral("X
     s.capturedAt = at;
     s.appName = app;
     return s;
+}
+
+// A store with a few hundred samples whose pages behind the header are overwritten: it opens,
+// but its tables are garbage.
+inline void writeDamagedStore(const QString& path)
+{
+    {
+        LocalStore store(path);
+        for (int i = 0; i < 200; ++i) {
+            Sample s = sample(utc(9, 0).addSecs(30 * i));
+            s.windowTitle = QString(200, QLatin1Char('t'));
+            store.insertSample(s);
+        }
+    } // the last connection's close moves the journal into the file
+    QFile file(path);
+    if (!file.open(QIODevice::ReadWrite) || file.size() < 5 * 4096) return;
+    file.seek(2 * 4096);
+    file.write(QByteArray(2 * 4096, '\xA5'));
 }
 
 } // namespace corvel::test

@@ -1,3 +1,4 @@
+#include "BlockFixtures.h"
 #include "CollectorHarness.h"
 #include "RunSync.h"
 
@@ -6,8 +7,15 @@
 #include "core/NotificationCenter.h"
 
 #include <QJsonArray>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <csignal>
+#include <random>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using namespace corvel;
 using namespace corvel::test;
@@ -76,6 +84,95 @@ TEST_F(CollectorBlockCycle, SpansFollowEachOtherAndAnEmptySpanStillAdvances)
     EXPECT_EQ(h.defaults.date(lastCompressedAt), h.clock.now().addSecs(-30));
     // The sample at 270 s was left for this span and made its own block.
     EXPECT_EQ(h.store().blocks(h.clock.now()).size(), 2);
+}
+
+// A kill after the span's blocks were saved and before "lastCompressedAt" was written once made
+// the next start compress the span again, under new ids that were uploaded too.
+TEST_F(CollectorBlockCycle, DeathBetweenTheBlocksAndTheDefaultsMark_CompressesNothingTwice)
+{
+    const QDateTime start = h.clock.now();
+    h.defaults.setDate(lastCompressedAt, start);
+    h.ticks(10);
+    runSync(h.collector().runBlockCycle(h.clock.now()));
+    ASSERT_EQ(h.store().blocks(h.clock.now()).size(), 1);
+    EXPECT_EQ(h.store().compressedUntil(), h.clock.now().addSecs(-30));
+
+    h.defaults.setDate(lastCompressedAt, start); // the write the dying process never made
+    runSync(h.collector().runBlockCycle(h.clock.now()));
+    EXPECT_EQ(h.store().blocks(h.clock.now()).size(), 1);
+    EXPECT_EQ(h.defaults.date(lastCompressedAt), h.clock.now().addSecs(-30)); // caught up with the store
+}
+
+TEST(CollectorStore, DamagedStoreAtStart_TellsTheUser)
+{
+    QTemporaryDir dir;
+    CollectorHarness::Options options;
+    options.storePath = dir.filePath(QStringLiteral("focus.sqlite"));
+    writeDamagedStore(options.storePath);
+    CollectorHarness h(options);
+    EXPECT_FALSE(h.store().damagedStoreMovedTo().isEmpty());
+    EXPECT_EQ(h.collector().lastErrorMessage(), CollectorService::damagedStoreMessage);
+}
+
+TEST(CollectorKills, RandomKillsOfTheCollector_NeverCompressASpanTwice)
+{
+    QTemporaryDir dir;
+    const QString storePath = dir.filePath(QStringLiteral("focus.sqlite"));
+    const QString defaultsPath = dir.filePath(QStringLiteral("defaults.json"));
+    const QDateTime start(QDate(2026, 3, 2), QTime(1, 0), Qt::UTC);
+    constexpr int spans = 24; // two hours of five-minute cycles
+    {
+        ManualClock clock(start);
+        LocalStore store(storePath, clock);
+        for (int i = 0; i < spans * 10; ++i) {
+            Sample s;
+            s.capturedAt = start.addSecs(30 * i);
+            s.appName = QStringLiteral("App%1").arg(i / 4); // a new block every two minutes
+            s.windowKey = s.appName;
+            store.insertSample(s);
+        }
+        UserDefaults(defaultsPath).setDate(lastCompressedAt, start);
+    }
+
+    // Each child resumes the cycles where the last one left them and is killed at a random
+    // moment; the last one runs to the end.
+    std::mt19937 random(20260302);
+    std::uniform_int_distribution<int> delayMicros(0, 40'000);
+    bool finished = false;
+    for (int attempt = 0; attempt < 60 && !finished; ++attempt) {
+        const pid_t child = fork();
+        ASSERT_NE(child, -1);
+        if (child == 0) {
+            CollectorHarness::Options options;
+            options.storePath = storePath;
+            options.defaultsPath = defaultsPath;
+            options.signedIn = false;
+            options.start = start;
+            CollectorHarness c(options);
+            for (int span = 1; span <= spans + 1; ++span)
+                runSync(c.collector().runBlockCycle(start.addSecs(300 * span + 30)));
+            _exit(0);
+        }
+        if (attempt < 40) {
+            ::usleep(useconds_t(delayMicros(random)));
+            ::kill(child, SIGKILL);
+        }
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        finished = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    }
+    ASSERT_TRUE(finished);
+
+    ManualClock clock(start);
+    LocalStore store(storePath, clock);
+    QList<ActivityBlock> blocks = store.blocks(start);
+    std::sort(blocks.begin(), blocks.end(),
+              [](const ActivityBlock& a, const ActivityBlock& b) { return a.startedAt < b.startedAt; });
+    ASSERT_FALSE(blocks.isEmpty());
+    for (qsizetype i = 1; i < blocks.size(); ++i)
+        EXPECT_LE(blocks[i - 1].endedAt, blocks[i].startedAt) << "overlapping copies at " << i;
+    EXPECT_EQ(blocks.first().startedAt, start);
+    EXPECT_EQ(blocks.last().endedAt, start.addSecs(30 * spans * 10));
 }
 
 TEST_F(CollectorBlockCycle, StoredEndWithinTheLast30Seconds_OnlyUploads)

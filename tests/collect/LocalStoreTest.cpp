@@ -79,14 +79,17 @@ TEST_F(LocalStoreTest, NewDatabase_HasTheFinalSchemaAndColumnDefaults)
               LocalStore::migrationIdentifiers());
     EXPECT_EQ(LocalStore::migrationIdentifiers(),
               (QStringList{"v1_samples_and_blocks", "v2_live_labels", "v3_inferred_project", "v4_window_key",
-                           "v5_pinned", "v6_work_context", "v7_input_minutes"}));
+                           "v5_pinned", "v6_work_context", "v7_input_minutes", "v8_store_marks",
+                           "v9_refused_blocks"}));
     EXPECT_EQ(columnsOf(store, "samples"),
               (QStringList{"id", "captured_at", "app_name", "window_title", "url", "ocr_text", "is_idle",
                            "window_key", "work_context", "had_input"}));
     EXPECT_EQ(columnsOf(store, "pending_blocks"),
               (QStringList{"id", "started_at", "ended_at", "app_name", "window_title", "url", "ocr_summary",
                            "project_id", "source", "created_at", "uploaded_at", "activity_summary",
-                           "activity_confidence", "inferred_project_id", "pinned", "work_context", "input_minutes"}));
+                           "activity_confidence", "inferred_project_id", "pinned", "work_context", "input_minutes",
+                           "refused_at", "refused_reason"}));
+    EXPECT_EQ(columnsOf(store, "store_marks"), (QStringList{"name", "value"}));
     EXPECT_EQ(textColumn(store, "SELECT name || ':' || tbl_name FROM sqlite_master WHERE type = 'index'"
                                 " AND name NOT LIKE 'sqlite_%' ORDER BY name"),
               (QStringList{"pending_blocks_on_started_at:pending_blocks", "pending_blocks_on_uploaded_at:pending_blocks",
@@ -141,6 +144,30 @@ TEST(LocalStoreFile, StoreAndItsJournalFiles_AreOwnerOnly)
     EXPECT_EQ(modeOf(path), 0600);
 }
 
+// A file damaged behind a good header once opened silently, and then every sample failed to save.
+TEST(LocalStoreFile, DamagedFile_IsMovedAsideAndAFreshStoreStarts)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("focus.sqlite"));
+    ManualClock clock{utc(12, 0)};
+    writeDamagedStore(path);
+    const QByteArray damaged = fileHash(path);
+
+    LocalStore reopened(path, clock);
+    const QString aside = reopened.damagedStoreMovedTo();
+    ASSERT_TRUE(aside.startsWith(path + QStringLiteral(".damaged-"))) << aside.toStdString();
+    EXPECT_EQ(fileHash(aside), damaged);
+    EXPECT_TRUE(reopened.samples(utc(0, 0), utc(23, 0)).isEmpty());
+    Sample fresh = sample(utc(11, 0));
+    EXPECT_NO_THROW(reopened.insertSample(fresh));
+    EXPECT_EQ(reopened.samples(utc(0, 0), utc(23, 0)).size(), 1);
+    EXPECT_EQ(modeOf(path), 0600);
+
+    // A sound store is left where it is.
+    LocalStore again(dir.filePath(QStringLiteral("other.sqlite")), clock);
+    EXPECT_TRUE(again.damagedStoreMovedTo().isEmpty());
+}
+
 TEST(LocalStoreFile, UpToDateFile_ReopensUnchangedWithItsRows)
 {
     QTemporaryDir dir;
@@ -191,7 +218,8 @@ TEST(LocalStoreFile, FileAtMigrationFour_UpgradesWithDefaults)
     EXPECT_EQ(textColumn(store, "SELECT identifier FROM schema_migrations ORDER BY rowid"),
               LocalStore::migrationIdentifiers());
     EXPECT_EQ(columnsOf(store, "samples").last(), QStringLiteral("had_input"));
-    EXPECT_EQ(columnsOf(store, "pending_blocks").last(), QStringLiteral("input_minutes"));
+    EXPECT_EQ(columnsOf(store, "pending_blocks").last(), QStringLiteral("refused_reason"));
+    EXPECT_TRUE(columnsOf(store, "pending_blocks").contains(QStringLiteral("input_minutes")));
 
     const QList<Sample> samples = store.samples(utc(0, 0), utc(23, 0));
     ASSERT_EQ(samples.size(), 1);
@@ -379,6 +407,24 @@ TEST(LocalStoreFile, MarkUploaded_EmptyListOpensNoTransaction)
         EXPECT_FALSE(e.description().isEmpty());
     }
     other.exec("ROLLBACK");
+}
+
+TEST_F(LocalStoreTest, SetAside_LeavesPendingKeepsTheRowAndCountsIt)
+{
+    const ActivityBlock refused = block(utc(9, 0), utc(9, 5));
+    const ActivityBlock fine = block(utc(9, 5), utc(9, 10));
+    store.saveBlocks({refused, fine});
+    store.setAside({refused.id}, QStringLiteral("22P05"), utc(12, 0));
+    ASSERT_EQ(store.pendingBlocks().size(), 1);
+    EXPECT_EQ(store.pendingBlocks()[0].id, fine.id);
+    EXPECT_EQ(store.setAsideCount(), 1);
+    EXPECT_EQ(textColumn(store, "SELECT refused_reason FROM pending_blocks WHERE refused_at IS NOT NULL"),
+              QStringList{"22P05"});
+    // Kept whatever its age: it was never accepted.
+    store.purge(utc(12, 0).addDays(90), 30);
+    EXPECT_EQ(store.blocks(utc(9, 0)).size(), 2);
+    store.setAside({}, QStringLiteral("none"), utc(12, 0));
+    EXPECT_EQ(store.setAsideCount(), 1);
 }
 
 TEST_F(LocalStoreTest, BlocksOfDay_CalendarDayBounds_IncludingDaylightSaving)

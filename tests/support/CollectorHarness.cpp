@@ -32,6 +32,7 @@ CollectorHarness::CollectorHarness() : CollectorHarness(Options{}) {}
 
 CollectorHarness::CollectorHarness(Options options)
     : clock(options.start)
+    , defaults(options.defaultsPath)
 {
     backend.listen();
     backend.defineAppTables();

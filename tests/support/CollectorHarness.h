@@ -49,6 +49,8 @@ class CollectorHarness {
 public:
     struct Options {
         QString storePath = QStringLiteral(":memory:");
+        // Empty: the defaults live in memory.
+        QString defaultsPath;
         bool signedIn = true;
         // The real window reader of this display instead of the fake one.
         ActiveWindowReader* windowReader = nullptr;
