@@ -43,6 +43,7 @@ public:
     // A JSON number with an integral value; a fraction fails the row.
     qint64 requiredInteger(const char* key);
     std::optional<qint64> optionalInteger(const char* key);
+    qint64 requiredInteger(const char* key);
     bool requiredBool(const char* key);
     std::optional<bool> optionalBool(const char* key);
     // An array of whole numbers.
@@ -66,6 +67,12 @@ public:
     std::optional<T> optional(const char* key, Convert convert)
     {
         return read<T>(key, false, convert);
+    }
+    // A required member read by `convert`; none also when it is missing.
+    template <typename T, typename Convert>
+    std::optional<T> required(const char* key, Convert convert)
+    {
+        return read<T>(key, true, convert);
     }
 
 private:
