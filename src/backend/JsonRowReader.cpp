@@ -97,11 +97,6 @@ std::optional<qint64> JsonRowReader::optionalInteger(const char* key)
     return read<qint64>(key, false, wholeNumber);
 }
 
-qint64 JsonRowReader::requiredInteger(const char* key)
-{
-    return read<qint64>(key, true, wholeNumber).value_or(0);
-}
-
 bool JsonRowReader::requiredBool(const char* key)
 {
     return read<bool>(key, true, asBool).value_or(false);

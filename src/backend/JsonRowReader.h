@@ -43,7 +43,6 @@ public:
     // A JSON number with an integral value; a fraction fails the row.
     qint64 requiredInteger(const char* key);
     std::optional<qint64> optionalInteger(const char* key);
-    qint64 requiredInteger(const char* key);
     bool requiredBool(const char* key);
     std::optional<bool> optionalBool(const char* key);
     // An array of whole numbers.

@@ -41,7 +41,7 @@ TEST_F(WidgetFolderTest, Placed_FromThePlacementsFile)
         {QByteArray(WidgetFiles::snapshotSizeLimit + 1, ' '), true},
     };
     for (const Case& c : cases) {
-        ASSERT_TRUE(f.writePlacements(c.bytes));
+        ASSERT_TRUE(f.writePlacements(c.bytes).ok());
         EXPECT_EQ(test::runSync(center.hasPlacedWidgets()), c.placed) << c.bytes.left(40).toStdString();
     }
     EXPECT_FALSE(test::runSync(SystemWidgetCenter(std::nullopt).hasPlacedWidgets())) << "no container";

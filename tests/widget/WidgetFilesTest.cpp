@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <dirent.h>
+#include <errno.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -69,18 +70,18 @@ TEST_F(WidgetFolderTest, Listing_MissingFolderIsEmpty_OneEnsureMakesBothFoldersP
     const WidgetFiles f = files();
     EXPECT_TRUE(f.listRequests().requests.isEmpty());
     EXPECT_TRUE(f.listRequests().rejected.isEmpty());
-    ASSERT_TRUE(f.ensureRequestsDirectory());
+    ASSERT_TRUE(f.ensureRequestsDirectory().ok());
     EXPECT_EQ(modeOf(f.root()), 0700);
     EXPECT_EQ(modeOf(f.requestsPath()), 0700);
-    EXPECT_TRUE(f.ensureRequestsDirectory()) << "succeeds when it exists";
+    EXPECT_TRUE(f.ensureRequestsDirectory().ok()) << "succeeds when it exists";
 }
 
 TEST_F(WidgetFolderTest, Listing_SortsByCreatedAt_EqualTimesKeepFolderOrder)
 {
     const WidgetFiles f = files();
-    ASSERT_TRUE(f.writeRequest(request(idA, 2)));
-    ASSERT_TRUE(f.writeRequest(request(idB, 1.5)));
-    ASSERT_TRUE(f.writeRequest(request(idC, 2)));
+    ASSERT_TRUE(f.writeRequest(request(idA, 2)).ok());
+    ASSERT_TRUE(f.writeRequest(request(idB, 1.5)).ok());
+    ASSERT_TRUE(f.writeRequest(request(idC, 2)).ok());
     EXPECT_EQ(modeOf(f.requestsPath() + u'/' + request(idA, 2).fileName()), 0600);
 
     const WidgetRequestListing listing = f.listRequests();
@@ -105,7 +106,7 @@ TEST_F(WidgetFolderTest, Listing_SortsByCreatedAt_EqualTimesKeepFolderOrder)
 TEST_F(WidgetFolderTest, Listing_HostileEntries_AreRejectedOrLeftAlone)
 {
     const WidgetFiles f = files();
-    ASSERT_TRUE(f.ensureRequestsDirectory());
+    ASSERT_TRUE(f.ensureRequestsDirectory().ok());
     const QString dir = f.requestsPath();
     auto named = [&](const char* id) { return dir + u'/' + request(id, 0).fileName(); };
     const QByteArray good = request(idA, 1).toBytes();
@@ -136,7 +137,8 @@ TEST_F(WidgetFolderTest, Listing_HostileEntries_AreRejectedOrLeftAlone)
     // Not ours: never read, left alone.
     const QStringList foreign = {QStringLiteral("a.json"), QStringLiteral(".x.json"),
                                  request(idB, 0).fileName().replace(QStringLiteral(".json"), QStringLiteral(".JSON")),
-                                 QString::fromLatin1(idC) + QStringLiteral(".json")};
+                                 QString::fromLatin1(idC) + QStringLiteral(".json"),
+                                 request(idB, 0).fileName() + QStringLiteral(".a1B2c3")}; // a safe-write temporary
     for (const QString& name : foreign)
         writeFile(dir + u'/' + name, request(idB, 1).toBytes());
     {
@@ -144,7 +146,7 @@ TEST_F(WidgetFolderTest, Listing_HostileEntries_AreRejectedOrLeftAlone)
         ASSERT_TRUE(pending.open(QIODevice::WriteOnly));
         pending.write(request(idB, 1).toBytes());
         pending.flush();
-        ASSERT_TRUE(f.writeRequest(request(idC, 3)));
+        ASSERT_TRUE(f.writeRequest(request(idC, 3)).ok());
 
         const WidgetRequestListing listing = f.listRequests();
         ASSERT_EQ(listing.requests.size(), 1);
@@ -178,7 +180,7 @@ TEST_F(WidgetFolderTest, Listing_HostileEntries_AreRejectedOrLeftAlone)
 TEST_F(WidgetFolderTest, Listing_StopsAtAThousandEntries)
 {
     const WidgetFiles f = files();
-    ASSERT_TRUE(f.ensureRequestsDirectory());
+    ASSERT_TRUE(f.ensureRequestsDirectory().ok());
     for (int i = 0; i < 1005; ++i) {
         WidgetRequest r = request(idA, i);
         r.id = QUuid::createUuid();
@@ -190,8 +192,8 @@ TEST_F(WidgetFolderTest, Listing_StopsAtAThousandEntries)
 TEST_F(WidgetFolderTest, Remove_TakesTheListedPath_NotTheNameOfTheId)
 {
     const WidgetFiles f = files();
-    ASSERT_TRUE(f.writeRequest(request(idA, 1)));
-    ASSERT_TRUE(f.writeRequest(request(idB, 2)));
+    ASSERT_TRUE(f.writeRequest(request(idA, 1)).ok());
+    ASSERT_TRUE(f.writeRequest(request(idB, 2)).ok());
     // A file under B's name holding A's id is rejected; removing it leaves A's own request.
     const QString misnamed = f.requestsPath() + u'/' + request(idC, 0).fileName();
     writeFile(misnamed, request(idA, 1).toBytes());
@@ -222,10 +224,17 @@ TEST_F(WidgetFolderTest, Snapshot_WrittenPrivate_ReadStrictlyAndBounded)
     WidgetSnapshot s;
     s.generatedAt = QDateTime::fromSecsSinceEpoch(1'767'225'600, Qt::UTC);
     s.focusLoaded = true;
-    ASSERT_TRUE(f.writeSnapshot(s));
+    ASSERT_TRUE(f.writeSnapshot(s).ok());
     EXPECT_EQ(modeOf(f.snapshotPath()), 0600);
     EXPECT_EQ(f.readSnapshot(), s);
     EXPECT_EQ(entries(f.root()), (QStringList{QStringLiteral("requests"), QStringLiteral("snapshot.json")}));
+
+    WidgetSnapshot next = s;
+    next.isSignedIn = true;
+    SafeFile::failNextWriteForTesting(SafeFileResult::Step::Sync, EIO);
+    EXPECT_FALSE(f.writeSnapshot(next).ok());
+    EXPECT_EQ(f.readSnapshot(), s) << "a failed write keeps the old file";
+    EXPECT_EQ(entries(f.root()).size(), 2) << "and leaves no temporary behind";
 
     writeFile(f.snapshotPath(), s.toBytes() + QByteArray(WidgetFiles::snapshotSizeLimit, ' '));
     EXPECT_FALSE(f.readSnapshot());

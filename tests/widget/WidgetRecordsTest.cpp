@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 
 using namespace corvel;
 
@@ -81,6 +82,16 @@ TEST(WidgetRecords, Request_RoundTripsWithAllFiveKeys)
     EXPECT_EQ(o.value(QStringLiteral("createdAt")).toDouble(), 0.25);
     EXPECT_EQ(WidgetRequest::fromBytes(r.toBytes()), r);
     EXPECT_EQ(r.fileName(), QStringLiteral("0F8FAD5B-D9CB-469F-A165-70867728950E.json"));
+}
+
+TEST(WidgetRecords, Request_AttemptsUseTheFull64BitRange_AndSaturate)
+{
+    WidgetRequest r{idA, idB, at(1), std::numeric_limits<qint64>::max() - 1, WidgetRequestAction::complete};
+    r = r.withOneMoreAttempt();
+    EXPECT_EQ(r.attempts, std::numeric_limits<qint64>::max());
+    EXPECT_EQ(WidgetRequest::fromBytes(r.toBytes()), r) << "a large count stays readable";
+    EXPECT_EQ(r.withOneMoreAttempt().attempts, std::numeric_limits<qint64>::max());
+    EXPECT_EQ(WidgetRequest{}.withOneMoreAttempt().attempts, 1);
 }
 
 TEST(WidgetRecords, Snapshot_DecodeTable)

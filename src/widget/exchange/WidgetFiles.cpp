@@ -1,9 +1,11 @@
 #include "widget/exchange/WidgetFiles.h"
 
+#include "core/SafeFile.h"
 #include "core/UuidText.h"
 
 #include <QDateTime>
 #include <QDir>
+#include <QFileInfo>
 #include <QFile>
 #include <QMutex>
 #include <QSet>
@@ -24,41 +26,6 @@ namespace {
 
 const QString containerName = QStringLiteral("K3WQ8ZR5LD.com.corvel.focus");
 
-// Stand-ins for the shared safe-write helper until it is in the tree.
-bool makePrivateFolder(const QString& folder)
-{
-    if (!QDir().mkpath(folder))
-        return false;
-    const QByteArray path = QFile::encodeName(folder);
-    struct stat st {};
-    if (::stat(path.constData(), &st) != 0 || !S_ISDIR(st.st_mode))
-        return false;
-    return (st.st_mode & 07777) == 0700 || ::chmod(path.constData(), 0700) == 0;
-}
-
-bool replaceFile(const QString& target, const QByteArray& bytes)
-{
-    QByteArray temporary = QFile::encodeName(target) + ".XXXXXX";
-    const int fd = ::mkstemp(temporary.data());
-    if (fd < 0)
-        return false;
-    qint64 done = 0;
-    bool ok = true;
-    while (ok && done < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.constData() + done, size_t(bytes.size() - done));
-        if (n < 0 && errno == EINTR)
-            continue;
-        ok = n > 0;
-        done += ok ? n : 0;
-    }
-    ok = ok && ::fsync(fd) == 0;
-    ok = ::close(fd) == 0 && ok;
-    ok = ok && ::rename(temporary.constData(), QFile::encodeName(target).constData()) == 0;
-    if (!ok)
-        ::unlink(temporary.constData());
-    return ok;
-}
-
 QString dataHome()
 {
     // Both programs must agree on the folder, so the XDG variable is read the way the base
@@ -77,7 +44,7 @@ std::optional<WidgetFiles> WidgetFiles::locate()
     if (home.isEmpty())
         return std::nullopt;
     const QString container = QDir::cleanPath(home + u'/' + containerName);
-    if (!makePrivateFolder(container))
+    if (!SafeFile::makePrivateFolder(container).ok())
         return std::nullopt;
     return WidgetFiles(container);
 }
@@ -107,9 +74,10 @@ QString WidgetFiles::placementsPath() const
     return m_container + QStringLiteral("/placements.json");
 }
 
-bool WidgetFiles::ensureRequestsDirectory() const
+SafeFileResult WidgetFiles::ensureRequestsDirectory() const
 {
-    return makePrivateFolder(root()) && makePrivateFolder(requestsPath());
+    // Creates "Widget" 0700 on the way.
+    return SafeFile::makePrivateFolder(requestsPath());
 }
 
 bool WidgetFiles::isRequestFileName(QStringView name)
@@ -249,14 +217,18 @@ std::optional<WidgetSnapshot> WidgetFiles::readSnapshot() const
     return bytes ? WidgetSnapshot::fromBytes(*bytes) : std::nullopt;
 }
 
-bool WidgetFiles::writeSnapshot(const WidgetSnapshot& snapshot) const
+SafeFileResult WidgetFiles::writeSnapshot(const WidgetSnapshot& snapshot) const
 {
-    return ensureRequestsDirectory() && replaceFile(snapshotPath(), snapshot.toBytes());
+    if (const SafeFileResult folders = ensureRequestsDirectory(); !folders.ok())
+        return folders;
+    return SafeFile::write(snapshotPath(), snapshot.toBytes());
 }
 
-bool WidgetFiles::writeRequest(const WidgetRequest& request) const
+SafeFileResult WidgetFiles::writeRequest(const WidgetRequest& request) const
 {
-    return ensureRequestsDirectory() && replaceFile(requestsPath() + u'/' + request.fileName(), request.toBytes());
+    if (const SafeFileResult folders = ensureRequestsDirectory(); !folders.ok())
+        return folders;
+    return SafeFile::write(requestsPath() + u'/' + request.fileName(), request.toBytes());
 }
 
 std::optional<QByteArray> WidgetFiles::readReloadStamp() const
@@ -264,11 +236,11 @@ std::optional<QByteArray> WidgetFiles::readReloadStamp() const
     return readRegularFile(reloadStampPath(), requestSizeLimit);
 }
 
-bool WidgetFiles::writeReloadStamp() const
+SafeFileResult WidgetFiles::writeReloadStamp() const
 {
     const QByteArray stamp = QByteArray::number(QDateTime::currentMSecsSinceEpoch()) + ' '
         + QUuid::createUuid().toByteArray(QUuid::WithoutBraces) + '\n';
-    return replaceFile(reloadStampPath(), stamp);
+    return SafeFile::write(reloadStampPath(), stamp);
 }
 
 std::optional<QByteArray> WidgetFiles::readPlacements() const
@@ -276,9 +248,9 @@ std::optional<QByteArray> WidgetFiles::readPlacements() const
     return readRegularFile(placementsPath(), snapshotSizeLimit);
 }
 
-bool WidgetFiles::writePlacements(const QByteArray& bytes) const
+SafeFileResult WidgetFiles::writePlacements(const QByteArray& bytes) const
 {
-    return replaceFile(placementsPath(), bytes);
+    return SafeFile::write(placementsPath(), bytes);
 }
 
 } // namespace corvel

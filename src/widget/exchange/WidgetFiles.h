@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/SafeFile.h"
 #include "widget/exchange/WidgetRequest.h"
 #include "widget/exchange/WidgetSnapshot.h"
 
@@ -58,7 +59,7 @@ public:
     QString placementsPath() const;
 
     // Creates "Widget" and "requests" 0700 where missing.
-    bool ensureRequestsDirectory() const;
+    SafeFileResult ensureRequestsDirectory() const;
 
     // Only entries named exactly "<upper-case canonical UUID>.json" are ours; anything else is
     // never opened. Changes nothing in the folder.
@@ -73,16 +74,17 @@ public:
     void deleteRequests() const;
 
     std::optional<WidgetSnapshot> readSnapshot() const;
-    bool writeSnapshot(const WidgetSnapshot& snapshot) const;
+    // Writes go through the safe-write helper (0600; temporary names never end in ".json").
+    SafeFileResult writeSnapshot(const WidgetSnapshot& snapshot) const;
     // Creates the folders first; the file is named after the request's id.
-    bool writeRequest(const WidgetRequest& request) const;
+    SafeFileResult writeRequest(const WidgetRequest& request) const;
 
     std::optional<QByteArray> readReloadStamp() const;
     // Writes content no earlier stamp had, so every call is seen as a change.
-    bool writeReloadStamp() const;
+    SafeFileResult writeReloadStamp() const;
 
     std::optional<QByteArray> readPlacements() const;
-    bool writePlacements(const QByteArray& bytes) const;
+    SafeFileResult writePlacements(const QByteArray& bytes) const;
 
     static bool isRequestFileName(QStringView name);
 

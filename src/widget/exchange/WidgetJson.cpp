@@ -33,6 +33,18 @@ QJsonValue dateToJson(const QDateTime& at)
     return QJsonValue(static_cast<double>(at.toMSecsSinceEpoch()) / 1000.0);
 }
 
+std::optional<qint64> integerFromJson(const QJsonValue& v)
+{
+    if (!v.isDouble())
+        return std::nullopt;
+    // toInteger answers the default for a number with a fraction or out of range, so two
+    // different defaults agree only on a whole number.
+    const qint64 a = v.toInteger(0);
+    if (a != v.toInteger(1))
+        return std::nullopt;
+    return a;
+}
+
 std::optional<QUuid> uuidFromJson(const QJsonValue& v)
 {
     if (!v.isString())

@@ -17,6 +17,10 @@ QByteArray compact(const QJsonObject& object);
 std::optional<QDateTime> dateFromJson(const QJsonValue& v);
 QJsonValue dateToJson(const QDateTime& at);
 
+// Whole numbers over the full 64-bit range (the parser keeps integer literals exact); a
+// fraction or any other kind is unreadable.
+std::optional<qint64> integerFromJson(const QJsonValue& v);
+
 // UUIDs: written upper-case canonical, read in either case through the strict form.
 std::optional<QUuid> uuidFromJson(const QJsonValue& v);
 QJsonValue uuidToJson(const QUuid& id);

@@ -4,6 +4,8 @@
 #include "core/UuidText.h"
 #include "widget/exchange/WidgetJson.h"
 
+#include <limits>
+
 namespace corvel {
 
 using namespace widgetjson;
@@ -39,7 +41,7 @@ std::optional<WidgetRequest> WidgetRequest::fromJson(const QJsonObject& o)
     req.id = r.required<QUuid>("id", uuidFromJson).value_or(QUuid());
     req.todoId = r.required<QUuid>("todoId", uuidFromJson).value_or(QUuid());
     req.createdAt = r.required<QDateTime>("createdAt", dateFromJson).value_or(QDateTime());
-    req.attempts = r.optionalInteger("attempts").value_or(0);
+    req.attempts = r.optional<qint64>("attempts", integerFromJson).value_or(0);
     const auto action = r.optional<WidgetRequestAction>("action", [](const QJsonValue& v) {
         return v.isString() ? widgetRequestActionFromWire(v.toString()) : std::nullopt;
     });
@@ -67,6 +69,14 @@ std::optional<WidgetRequest> WidgetRequest::fromBytes(const QByteArray& bytes)
 QByteArray WidgetRequest::toBytes() const
 {
     return compact(toJson());
+}
+
+WidgetRequest WidgetRequest::withOneMoreAttempt() const
+{
+    WidgetRequest next = *this;
+    if (next.attempts < std::numeric_limits<qint64>::max())
+        ++next.attempts;
+    return next;
 }
 
 QString WidgetRequest::fileName() const

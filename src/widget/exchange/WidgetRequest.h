@@ -35,6 +35,10 @@ struct WidgetRequest {
     static std::optional<WidgetRequest> fromBytes(const QByteArray& bytes);
     QByteArray toBytes() const;
 
+    // The same request after one more failed try; the count stops at the largest number
+    // rather than wrapping.
+    WidgetRequest withOneMoreAttempt() const;
+
     // "<upper-case canonical id>.json"
     QString fileName() const;
 };

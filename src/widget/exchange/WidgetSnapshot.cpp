@@ -52,7 +52,7 @@ std::optional<WidgetSnapshot::ProjectTime> WidgetSnapshot::ProjectTime::fromJson
     JsonRowReader r(o);
     ProjectTime p;
     p.name = r.requiredText("name");
-    p.minutes = r.requiredInteger("minutes");
+    p.minutes = r.required<qint64>("minutes", integerFromJson).value_or(0);
     p.colorHex = r.requiredText("colorHex");
     if (!r.ok())
         return std::nullopt;
@@ -101,10 +101,10 @@ std::optional<WidgetSnapshot> WidgetSnapshot::fromJson(const QJsonObject& o)
     s.isSignedIn = r.requiredBool("isSignedIn");
     s.focusLoaded = r.requiredBool("focusLoaded");
     const QJsonArray focus = r.requiredArray("focus");
-    s.focusTotal = r.requiredInteger("focusTotal");
+    s.focusTotal = r.required<qint64>("focusTotal", integerFromJson).value_or(0);
     s.nowTodoId = r.optional<QUuid>("nowTodoId", uuidFromJson);
     s.isPaused = r.requiredBool("isPaused");
-    s.totalMinutes = r.requiredInteger("totalMinutes");
+    s.totalMinutes = r.required<qint64>("totalMinutes", integerFromJson).value_or(0);
     const QJsonArray projects = r.requiredArray("topProjects");
     const auto now = r.optionalObject("now");
     s.notice = r.optionalText("notice");
