@@ -33,6 +33,9 @@ class ThemeColor : public QObject {
     Q_PROPERTY(QColor systemGreen READ systemGreen NOTIFY appearanceChanged)
     Q_PROPERTY(QColor windowBackground READ windowBackground NOTIFY appearanceChanged)
     Q_PROPERTY(QColor systemRed READ systemRed NOTIFY appearanceChanged)
+    // The review's warm "due" text and its fill.
+    Q_PROPERTY(QColor reviewAmber READ reviewAmber NOTIFY appearanceChanged)
+    Q_PROPERTY(QColor reviewAmberTint READ reviewAmberTint NOTIFY appearanceChanged)
 
 public:
     static ThemeColor& instance();
@@ -44,6 +47,8 @@ public:
     static const AdaptiveColor accentBorderColor;
     static const AdaptiveColor controlBorderColor;
     static const AdaptiveColor toastBackgroundColor;
+    static const AdaptiveColor reviewAmberColor;
+    static const AdaptiveColor reviewAmberTintColor;
 
     // The desktop's preference by default; tests and previews hand in a source of their own
     // (not owned; nullptr returns to the desktop's).
@@ -58,6 +63,8 @@ public:
     QColor accentBorder() const { return accentBorderColor.resolve(appearance()); }
     QColor controlBorder() const { return controlBorderColor.resolve(appearance()); }
     QColor toastBackground() const { return toastBackgroundColor.resolve(appearance()); }
+    QColor reviewAmber() const { return reviewAmberColor.resolve(appearance()); }
+    QColor reviewAmberTint() const { return reviewAmberTintColor.resolve(appearance()); }
     QColor primaryText() const;
     QColor secondaryText() const;
     QColor tertiaryText() const;

@@ -1,0 +1,141 @@
+import QtQuick
+import QtQuick.Controls
+import CorvelFocus
+
+// One board column: header, cards, the empty hint and "새 프로젝트". A drop on the column itself
+// keeps the project's place in its order; a drop on a card puts it at that card.
+Rectangle {
+    id: columnView
+
+    required property BoardColumnModel columnModel
+    required property ProjectBoardPresenter presenter
+    required property Item dragLayer
+    signal newProject()
+
+    readonly property bool isTargeted: dropArea.containsDrag
+
+    objectName: "column-" + columnModel.columnId
+    width: 268
+    implicitHeight: content.implicitHeight + 24
+    radius: 10
+    color: isTargeted ? ThemeColor.accentSoft
+                      : columnModel.isFocus ? Qt.rgba(ThemeColor.accentSoft.r, ThemeColor.accentSoft.g, ThemeColor.accentSoft.b,
+                                                      ThemeColor.accentSoft.a / 2)
+                                            : Qt.rgba(ThemeColor.primaryText.r, ThemeColor.primaryText.g, ThemeColor.primaryText.b, 0.04)
+    border.width: isTargeted ? 1.5 : 1
+    border.color: isTargeted || columnModel.isFocus ? ThemeColor.accentBorder
+                                                    : Qt.rgba(ThemeColor.primaryText.r, ThemeColor.primaryText.g, ThemeColor.primaryText.b, 0.08)
+
+    Accessible.role: Accessible.Grouping
+    Accessible.name: columnModel.accessibleName
+
+    function droppedTexts(drop) {
+        return drop.hasText ? [drop.text] : [columnView.dragLayer.draggedId]
+    }
+    function handleDrop(texts, index, onColumn) {
+        return columnView.presenter.dropOnColumn(columnView.columnModel.columnId, texts, index, onColumn)
+    }
+
+    DropArea {
+        id: dropArea
+        anchors.fill: parent
+        keys: ["text/plain"]
+        onDropped: drop => {
+            if (columnView.handleDrop(columnView.droppedTexts(drop), 0, true))
+                drop.accept()
+        }
+    }
+
+    Column {
+        id: content
+        x: 12
+        y: 12
+        width: parent.width - 24
+        spacing: 8
+
+        Column {
+            width: parent.width
+            leftPadding: 4
+            rightPadding: 4
+            bottomPadding: 4
+            spacing: 8
+
+            Row {
+                spacing: 8
+                SymbolIcon {
+                    visible: columnView.columnModel.isFocus
+                    anchors.verticalCenter: parent.verticalCenter
+                    width: 11
+                    height: 11
+                    name: "flame.fill"
+                    weight: Font.DemiBold
+                    color: ThemeColor.accentText
+                }
+                Label {
+                    text: columnView.columnModel.title
+                    font.pixelSize: 13
+                    font.weight: Font.DemiBold
+                    color: columnView.columnModel.isParked ? ThemeColor.secondaryText : ThemeColor.primaryText
+                }
+            }
+            Item {
+                width: parent.width - 8
+                height: countLabel.implicitHeight
+                Label {
+                    id: countLabel
+                    text: columnView.columnModel.countText
+                    font.pixelSize: 11
+                    color: ThemeColor.secondaryText
+                }
+                TabularText {
+                    anchors.right: parent.right
+                    visible: columnView.columnModel.totalText !== ""
+                    text: columnView.columnModel.totalText
+                    font.pixelSize: 11
+                    color: ThemeColor.secondaryText
+                }
+            }
+        }
+
+        Repeater {
+            model: columnView.columnModel
+            delegate: ProjectCardView {
+                width: content.width
+                presenter: columnView.presenter
+                dragLayer: columnView.dragLayer
+                onDroppedOn: (texts, position) => columnView.handleDrop(texts, position, false)
+            }
+        }
+
+        Item {
+            visible: columnView.columnModel.count === 0
+            width: parent.width
+            height: 64
+            BoardDashedOutline {
+                radius: 6
+                strokeColor: Qt.rgba(ThemeColor.primaryText.r, ThemeColor.primaryText.g, ThemeColor.primaryText.b, 0.16)
+            }
+            Label {
+                anchors.centerIn: parent
+                text: columnView.columnModel.emptyHint
+                font.pixelSize: 11
+                color: ThemeColor.tertiaryText
+            }
+        }
+
+        AbstractButton {
+            objectName: "newProjectButton"
+            visible: !columnView.columnModel.isParked
+            leftPadding: 4
+            rightPadding: 4
+            onClicked: columnView.newProject()
+            contentItem: ButtonLabel {
+                text: "새 프로젝트"
+                systemImage: "plus"
+                font.pixelSize: 11
+                font.weight: Font.Medium
+                color: ThemeColor.tertiaryText
+            }
+        }
+    }
+}

@@ -1,0 +1,112 @@
+import QtQuick
+import QtQuick.Controls
+import CorvelFocus
+
+// The project board: four columns and the goal rail in one horizontally scrolling row. Cards
+// are dragged as their project id; every drop goes to the presenter, which hands it to the
+// board model without waiting.
+Item {
+    id: board
+
+    required property ProjectBoardPresenter presenter
+    signal newProject()
+
+    implicitWidth: 960
+    implicitHeight: 600
+
+    Flickable {
+        id: flick
+        anchors.fill: parent
+        anchors.topMargin: 4
+        anchors.bottomMargin: 12
+        contentWidth: row.width
+        contentHeight: row.height
+        flickableDirection: Flickable.HorizontalFlick
+        boundsBehavior: Flickable.StopAtBounds
+        clip: true
+        ScrollBar.horizontal: ScrollBar { policy: ScrollBar.AlwaysOn }
+
+        Row {
+            id: row
+            spacing: 12
+            leftPadding: 20
+            rightPadding: 20
+            bottomPadding: 8
+
+            Repeater {
+                model: board.presenter
+                delegate: ProjectBoardColumnView {
+                    required property var column
+                    columnModel: column
+                    presenter: board.presenter
+                    dragLayer: dragLayer
+                    onNewProject: board.newProject()
+                }
+            }
+
+            GoalRailView {
+                width: 240
+                presenter: board.presenter
+            }
+        }
+    }
+
+    // The card being dragged is drawn here, above the columns, so it can leave its column.
+    Item {
+        id: dragLayer
+        anchors.fill: parent
+
+        property string draggedId: ""
+
+        Rectangle {
+            id: dragProxy
+            objectName: "dragProxy"
+            visible: Drag.active
+            width: 244
+            height: 44
+            radius: 6
+            color: ThemeColor.windowBackground
+            border.width: 1.5
+            border.color: ThemeColor.accentBorder
+            opacity: 0.9
+            Drag.dragType: Drag.Internal
+            Drag.keys: ["text/plain"]
+            Drag.hotSpot.x: 20
+            Drag.hotSpot.y: 20
+
+            Label {
+                anchors.fill: parent
+                anchors.margins: 12
+                text: dragLayer.proxyName
+                textFormat: Text.PlainText
+                elide: Text.ElideRight
+                font.pixelSize: 13
+                font.weight: Font.DemiBold
+                color: ThemeColor.primaryText
+            }
+        }
+
+        property string proxyName: ""
+
+        // Starts a drag of `projectId` from the card at `item`.
+        function begin(item, projectId, name) {
+            const p = item.mapToItem(dragLayer, 0, 0)
+            dragProxy.x = p.x
+            dragProxy.y = p.y
+            draggedId = projectId
+            proxyName = name
+            dragProxy.Drag.active = true
+        }
+        function moveBy(dx, dy, item) {
+            const p = item.mapToItem(dragLayer, 0, 0)
+            dragProxy.x = p.x + dx
+            dragProxy.y = p.y + dy
+        }
+        function end() {
+            if (dragProxy.Drag.active)
+                dragProxy.Drag.drop()
+            dragProxy.Drag.active = false
+            draggedId = ""
+        }
+    }
+}

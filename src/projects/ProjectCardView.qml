@@ -1,0 +1,289 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import CorvelFocus
+
+// One project card. It keeps no state: selection, expansion and review checks live in the
+// board model, so they survive the card being rebuilt in another column.
+Rectangle {
+    id: card
+
+    required property int index
+    required property string projectId
+    required property string name
+    required property color projectColor
+    required property string goalTitle
+    required property bool showsGoalMenu
+    required property bool revisitDue
+    required property string trendCaption
+    required property var workDays
+    required property var workNames
+    required property var workDurations
+    required property string moreText
+    required property bool showsUntrackedNote
+    required property bool parked
+    required property string parkedLine
+    required property bool selected
+    required property bool checked
+    required property bool expanded
+    required property real cardOpacity
+    required property int stageIndex
+    required property bool tracked
+    required property string accessibleText
+
+    required property ProjectBoardPresenter presenter
+    required property Item dragLayer
+    signal droppedOn(var texts, int position)
+
+    objectName: "card-" + projectId
+    implicitHeight: stack.implicitHeight + 24
+    radius: 6
+    color: ThemeColor.windowBackground
+    border.width: selected || checked ? 1.5 : 1
+    border.color: selected || checked ? ThemeColor.accentBorder
+                                      : Qt.rgba(ThemeColor.primaryText.r, ThemeColor.primaryText.g, ThemeColor.primaryText.b, 0.08)
+    opacity: cardOpacity
+
+    Accessible.role: Accessible.Grouping
+    Accessible.name: accessibleText
+
+    TapHandler {
+        onTapped: card.presenter.select(card.projectId)
+    }
+    DragHandler {
+        id: dragHandler
+        target: null
+        onActiveChanged: {
+            if (active)
+                card.dragLayer.begin(card, card.projectId, card.name)
+            else
+                card.dragLayer.end()
+        }
+        onTranslationChanged: if (active) card.dragLayer.moveBy(translation.x, translation.y, card)
+    }
+    DropArea {
+        anchors.fill: parent
+        keys: ["text/plain"]
+        onDropped: drop => {
+            const texts = drop.hasText ? [drop.text] : [card.dragLayer.draggedId]
+            card.droppedOn(texts, card.index)
+            drop.accept()
+        }
+    }
+
+    ColumnLayout {
+        id: stack
+        x: 12
+        y: 12
+        width: parent.width - 24
+        spacing: 8
+
+        RowLayout {
+            Layout.fillWidth: true
+            spacing: 8
+            Rectangle {
+                Layout.alignment: Qt.AlignTop
+                Layout.topMargin: 3
+                width: 12
+                height: 12
+                radius: 2
+                color: card.projectColor
+            }
+            Label {
+                Layout.fillWidth: true
+                text: card.name
+                textFormat: Text.PlainText
+                wrapMode: Text.Wrap
+                font.pixelSize: 13
+                font.weight: Font.DemiBold
+                color: ThemeColor.primaryText
+            }
+            AbstractButton {
+                visible: card.presenter.isReviewing
+                Layout.alignment: Qt.AlignTop
+                implicitWidth: 18
+                implicitHeight: 18
+                Accessible.name: card.name + (card.checked ? " 확인함" : " 확인")
+                onClicked: card.presenter.toggleChecked(card.projectId)
+                contentItem: Item {}
+                background: Rectangle {
+                    radius: 9
+                    color: card.checked ? ThemeColor.accent : "transparent"
+                    border.width: 1.5
+                    border.color: card.checked ? ThemeColor.accent : ThemeColor.controlBorder
+                    SymbolIcon {
+                        visible: card.checked
+                        anchors.centerIn: parent
+                        width: 9
+                        height: 9
+                        name: "checkmark"
+                        weight: Font.Bold
+                        color: ThemeColor.onAccent
+                    }
+                }
+            }
+        }
+
+        Label {
+            visible: card.goalTitle !== ""
+            Layout.fillWidth: true
+            text: card.goalTitle
+            textFormat: Text.PlainText
+            elide: Text.ElideRight
+            font.pixelSize: 11
+            color: ThemeColor.secondaryText
+        }
+        AbstractButton {
+            id: goalMenuButton
+            visible: card.showsGoalMenu
+            onClicked: goalMenu.open()
+            contentItem: ButtonLabel {
+                text: "이어진 목표 없음"
+                systemImage: "chevron.down"
+                font.pixelSize: 11
+                color: ThemeColor.tertiaryText
+            }
+            Menu {
+                id: goalMenu
+                y: goalMenuButton.height
+                Repeater {
+                    model: card.presenter.goalTitles.length
+                    delegate: MenuItem {
+                        required property int index
+                        text: card.presenter.goalTitleAt(index)
+                        onTriggered: card.presenter.setGoal(card.projectId, card.presenter.goalIds[index])
+                    }
+                }
+            }
+        }
+
+        Label {
+            visible: card.revisitDue
+            text: "다시 볼 날이에요"
+            leftPadding: 8
+            rightPadding: 8
+            topPadding: 2
+            bottomPadding: 2
+            font.pixelSize: 10.5
+            font.weight: Font.DemiBold
+            color: ThemeColor.reviewAmber
+            background: Rectangle {
+                radius: height / 2
+                color: ThemeColor.reviewAmberTint
+            }
+        }
+
+        TabularText {
+            visible: card.trendCaption !== ""
+            text: card.trendCaption
+            font.pixelSize: 11
+            color: ThemeColor.secondaryText
+        }
+
+        ColumnLayout {
+            visible: card.workNames.length > 0
+            Layout.fillWidth: true
+            spacing: 3
+            Rectangle {
+                Layout.fillWidth: true
+                Layout.topMargin: 1
+                Layout.bottomMargin: 1
+                height: 1
+                color: Qt.rgba(ThemeColor.primaryText.r, ThemeColor.primaryText.g, ThemeColor.primaryText.b, 0.1)
+            }
+            Repeater {
+                model: card.workNames.length
+                delegate: RowLayout {
+                    required property int index
+                    Layout.fillWidth: true
+                    spacing: 8
+                    Label {
+                        Layout.preferredWidth: 44
+                        text: card.workDays[index]
+                        font.pixelSize: 11
+                        color: ThemeColor.tertiaryText
+                    }
+                    Label {
+                        Layout.fillWidth: true
+                        text: card.workNames[index]
+                        textFormat: Text.PlainText
+                        elide: Text.ElideRight
+                        font.pixelSize: 11
+                        color: ThemeColor.primaryText
+                    }
+                    TabularText {
+                        visible: card.workDurations[index] !== ""
+                        text: card.workDurations[index]
+                        font.pixelSize: 11
+                        color: ThemeColor.tertiaryText
+                    }
+                }
+            }
+            AbstractButton {
+                visible: card.moreText !== ""
+                topPadding: 2
+                onClicked: card.presenter.toggleExpanded(card.projectId)
+                contentItem: Label {
+                    text: card.moreText
+                    font.pixelSize: 11
+                    color: ThemeColor.tertiaryText
+                }
+            }
+        }
+
+        Label {
+            visible: card.showsUntrackedNote
+            text: "시간을 재지 않아요"
+            font.pixelSize: 11
+            color: ThemeColor.secondaryText
+        }
+
+        Label {
+            visible: card.parked
+            text: card.parkedLine
+            font.pixelSize: 11
+            color: ThemeColor.tertiaryText
+        }
+
+        ColumnLayout {
+            visible: card.expanded
+            Layout.fillWidth: true
+            spacing: 8
+            Rectangle {
+                Layout.fillWidth: true
+                height: 1
+                color: Qt.rgba(ThemeColor.primaryText.r, ThemeColor.primaryText.g, ThemeColor.primaryText.b, 0.1)
+            }
+            RowLayout {
+                Layout.fillWidth: true
+                spacing: 8
+                ComboBox {
+                    objectName: "stagePicker"
+                    model: ["하는 중", "잠시 멈춤", "그만둠"]
+                    currentIndex: card.stageIndex
+                    font.pixelSize: 11
+                    onActivated: index => card.presenter.setStage(card.projectId, index)
+                }
+                Item { Layout.fillWidth: true }
+                AbstractButton {
+                    objectName: "trackedToggle"
+                    onClicked: card.presenter.setTracked(card.projectId, !card.tracked)
+                    contentItem: Row {
+                        spacing: 6
+                        CorvelCheckbox {
+                            anchors.verticalCenter: parent.verticalCenter
+                            isOn: card.tracked
+                            size: 14
+                        }
+                        Label {
+                            anchors.verticalCenter: parent.verticalCenter
+                            text: "시간 재기"
+                            font.pixelSize: 11
+                            color: ThemeColor.primaryText
+                        }
+                    }
+                }
+            }
+        }
+    }
+}
