@@ -9,7 +9,6 @@ Shape {
     property color strokeColor: "transparent"
 
     anchors.fill: parent
-    preferredRendererType: Shape.CurveRenderer
 
     ShapePath {
         strokeColor: root.strokeColor

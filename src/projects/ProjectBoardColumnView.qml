@@ -7,33 +7,33 @@ import CorvelFocus
 Rectangle {
     id: columnView
 
-    required property BoardColumnModel columnModel
+    required property BoardColumnModel column
     required property ProjectBoardPresenter presenter
     required property Item dragLayer
     signal newProject()
 
     readonly property bool isTargeted: dropArea.containsDrag
 
-    objectName: "column-" + columnModel.columnId
+    objectName: "column-" + column.columnId
     width: 268
     implicitHeight: content.implicitHeight + 24
     radius: 10
     color: isTargeted ? ThemeColor.accentSoft
-                      : columnModel.isFocus ? Qt.rgba(ThemeColor.accentSoft.r, ThemeColor.accentSoft.g, ThemeColor.accentSoft.b,
+                      : column.isFocus ? Qt.rgba(ThemeColor.accentSoft.r, ThemeColor.accentSoft.g, ThemeColor.accentSoft.b,
                                                       ThemeColor.accentSoft.a / 2)
                                             : Qt.rgba(ThemeColor.primaryText.r, ThemeColor.primaryText.g, ThemeColor.primaryText.b, 0.04)
     border.width: isTargeted ? 1.5 : 1
-    border.color: isTargeted || columnModel.isFocus ? ThemeColor.accentBorder
+    border.color: isTargeted || column.isFocus ? ThemeColor.accentBorder
                                                     : Qt.rgba(ThemeColor.primaryText.r, ThemeColor.primaryText.g, ThemeColor.primaryText.b, 0.08)
 
     Accessible.role: Accessible.Grouping
-    Accessible.name: columnModel.accessibleName
+    Accessible.name: column.accessibleName
 
     function droppedTexts(drop) {
         return drop.hasText ? [drop.text] : [columnView.dragLayer.draggedId]
     }
     function handleDrop(texts, index, onColumn) {
-        return columnView.presenter.dropOnColumn(columnView.columnModel.columnId, texts, index, onColumn)
+        return columnView.presenter.dropOnColumn(columnView.column.columnId, texts, index, onColumn)
     }
 
     DropArea {
@@ -63,7 +63,7 @@ Rectangle {
             Row {
                 spacing: 8
                 SymbolIcon {
-                    visible: columnView.columnModel.isFocus
+                    visible: columnView.column.isFocus
                     anchors.verticalCenter: parent.verticalCenter
                     width: 11
                     height: 11
@@ -72,10 +72,10 @@ Rectangle {
                     color: ThemeColor.accentText
                 }
                 Label {
-                    text: columnView.columnModel.title
+                    text: columnView.column.title
                     font.pixelSize: 13
                     font.weight: Font.DemiBold
-                    color: columnView.columnModel.isParked ? ThemeColor.secondaryText : ThemeColor.primaryText
+                    color: columnView.column.isParked ? ThemeColor.secondaryText : ThemeColor.primaryText
                 }
             }
             Item {
@@ -83,14 +83,14 @@ Rectangle {
                 height: countLabel.implicitHeight
                 Label {
                     id: countLabel
-                    text: columnView.columnModel.countText
+                    text: columnView.column.countText
                     font.pixelSize: 11
                     color: ThemeColor.secondaryText
                 }
                 TabularText {
                     anchors.right: parent.right
-                    visible: columnView.columnModel.totalText !== ""
-                    text: columnView.columnModel.totalText
+                    visible: columnView.column.totalText !== ""
+                    text: columnView.column.totalText
                     font.pixelSize: 11
                     color: ThemeColor.secondaryText
                 }
@@ -98,7 +98,7 @@ Rectangle {
         }
 
         Repeater {
-            model: columnView.columnModel
+            model: columnView.column
             delegate: ProjectCardView {
                 width: content.width
                 presenter: columnView.presenter
@@ -108,7 +108,7 @@ Rectangle {
         }
 
         Item {
-            visible: columnView.columnModel.count === 0
+            visible: columnView.column.count === 0
             width: parent.width
             height: 64
             BoardDashedOutline {
@@ -117,7 +117,7 @@ Rectangle {
             }
             Label {
                 anchors.centerIn: parent
-                text: columnView.columnModel.emptyHint
+                text: columnView.column.emptyHint
                 font.pixelSize: 11
                 color: ThemeColor.tertiaryText
             }
@@ -125,7 +125,7 @@ Rectangle {
 
         AbstractButton {
             objectName: "newProjectButton"
-            visible: !columnView.columnModel.isParked
+            visible: !columnView.column.isParked
             leftPadding: 4
             rightPadding: 4
             onClicked: columnView.newProject()

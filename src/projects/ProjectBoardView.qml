@@ -11,6 +11,8 @@ Item {
     required property ProjectBoardPresenter presenter
     signal newProject()
 
+    readonly property Item dragLayerItem: dragLayer
+
     implicitWidth: 960
     implicitHeight: 600
 
@@ -36,10 +38,8 @@ Item {
             Repeater {
                 model: board.presenter
                 delegate: ProjectBoardColumnView {
-                    required property var column
-                    columnModel: column
                     presenter: board.presenter
-                    dragLayer: dragLayer
+                    dragLayer: board.dragLayerItem
                     onNewProject: board.newProject()
                 }
             }

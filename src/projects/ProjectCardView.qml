@@ -164,7 +164,7 @@ Rectangle {
             rightPadding: 8
             topPadding: 2
             bottomPadding: 2
-            font.pixelSize: 10.5
+            font.pixelSize: 10
             font.weight: Font.DemiBold
             color: ThemeColor.reviewAmber
             background: Rectangle {

@@ -1,0 +1,235 @@
+#include "BackendTest.h"
+#include "QmlScene.h"
+#include "RunSync.h"
+#include "ScopedTimeZone.h"
+
+#include "core/Clock.h"
+#include "projects/PreviewProjectBoardRepository.h"
+#include "projects/ProjectBoardPresenter.h"
+#include "projects/ProjectBoardViewModel.h"
+#include "projects/SupabaseProjectBoardRepository.h"
+
+#include <QCoreApplication>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QQuickItem>
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+using namespace corvel;
+using namespace corvel::test;
+
+namespace {
+
+const QTimeZone kLosAngeles("America/Los_Angeles");
+
+QString upper(const QUuid& id)
+{
+    return id.toString(QUuid::WithoutBraces).toUpper();
+}
+
+QString joined(const QStringList& warnings)
+{
+    return warnings.join(u'\n');
+}
+
+BoardProject project(const QString& name, ProjectStage stage = ProjectStage::Go,
+                     ProjectPriority priority = ProjectPriority::Normal, qint64 sortOrder = 0)
+{
+    BoardProject p;
+    p.id = QUuid::createUuid();
+    p.name = name;
+    p.colorHex = QStringLiteral("#4F7CFF");
+    p.stage = stage;
+    p.priority = priority;
+    p.sortOrder = sortOrder;
+    p.weekMinutes = {0, 0, 0, 0};
+    return p;
+}
+
+// Items of repeaters are visual children only, so the search walks childItems().
+QQuickItem* find(QQuickItem* root, const QString& name)
+{
+    if (root->objectName() == name)
+        return root;
+    for (QQuickItem* child : root->childItems()) {
+        if (QQuickItem* found = find(child, name))
+            return found;
+    }
+    return nullptr;
+}
+
+void settle()
+{
+    for (int i = 0; i < 5; ++i)
+        QCoreApplication::processEvents();
+}
+
+bool invokeDrop(QQuickItem* target, const char* method, const QVariantList& args)
+{
+    QVariant result;
+    if (args.size() == 3) {
+        QMetaObject::invokeMethod(target, method, Q_RETURN_ARG(QVariant, result), Q_ARG(QVariant, args[0]),
+                                  Q_ARG(QVariant, args[1]), Q_ARG(QVariant, args[2]));
+    } else {
+        QMetaObject::invokeMethod(target, method, Q_RETURN_ARG(QVariant, result), Q_ARG(QVariant, args[0]));
+    }
+    return result.toBool();
+}
+
+} // namespace
+
+TEST(ProjectBoardView, EmptyAndFilledBoardsInBothAppearances)
+{
+    ScopedTimeZone tz("America/Los_Angeles");
+    ManualClock clock{QDateTime(QDate(2025, 3, 12), QTime(20, 0), Qt::UTC)};
+    const QDateTime noon(QDate(2025, 3, 12), QTime(12, 0), kLosAngeles);
+    const QUuid goal = QUuid::createUuid();
+
+    BoardProject writing = project("원고 쓰기", ProjectStage::Go, ProjectPriority::Focus, 1);
+    writing.goalId = goal;
+    writing.weekMinutes = {60, 60, 90, 90};
+    for (int i = 0; i < 5; ++i)
+        writing.recentWork << BoardWork{QUuid::createUuid(), QStringLiteral("3장 고치기 %1").arg(i), noon.addDays(-i), 45};
+    writing.lastActiveOn = noon;
+    BoardProject site = project("<b>웹사이트</b>", ProjectStage::Go, ProjectPriority::Normal, 1);
+    site.tracked = false;
+    BoardProject old = project("오래된 일", ProjectStage::Go, ProjectPriority::Later, 1);
+    old.lastActiveOn = noon.addDays(-40);
+    old.weekMinutes = {30, 0, 0, 0};
+    BoardProject held = project("잠깐 쉼", ProjectStage::Hold);
+    held.revisitOn = noon.addDays(-2);
+
+    for (bool filled : {false, true}) {
+        QHash<QUuid, BoardProject> store;
+        if (filled) {
+            for (const BoardProject& p : {writing, site, old, held})
+                store.insert(p.id, p);
+        }
+        auto repository = std::make_shared<PreviewProjectBoardRepository>(store, ProjectReviewSettings::defaults(), clock);
+        ProjectBoardViewModel model(repository, nullptr, clock, kLosAngeles);
+        if (filled)
+            model.setGoals({{goal, "올해 책 내기"}, {QUuid::createUuid(), "건강"}});
+        ProjectBoardPresenter presenter(model);
+        runSync(model.reload());
+        if (filled) {
+            model.setExpanded({writing.id});
+            model.setSelectedProjectId(site.id);
+        }
+        for (Appearance appearance : {Appearance::Light, Appearance::Dark}) {
+            QmlScene scene(appearance, {1400, 900});
+            QQuickItem* view = scene.load("projects/ProjectBoardView.qml",
+                                          {{"presenter", QVariant::fromValue(&presenter)}}, true);
+            ASSERT_NE(view, nullptr) << joined(scene.warnings()).toStdString();
+            scene.settle(100);
+            scene.screenshot(filled ? "project-board-cards" : "project-board-empty");
+            EXPECT_TRUE(scene.warnings().isEmpty()) << joined(scene.warnings()).toStdString();
+            EXPECT_NE(find(view, "column-parked"), nullptr);
+            if (filled) {
+                EXPECT_NE(find(view, "card-" + upper(writing.id)), nullptr);
+                EXPECT_NE(find(view, "goal-none"), nullptr);
+            }
+        }
+    }
+}
+
+class ProjectBoardViewBackend : public BackendTest {
+protected:
+    void SetUp() override
+    {
+        BackendTest::SetUp();
+        clock.set(QDateTime(QDate(2025, 3, 12), QTime(20, 0), Qt::UTC));
+        FakeTable owned;
+        owned.ownerColumn = QStringLiteral("user_id");
+        backend.defineTable(QStringLiteral("focus_projects"), owned);
+        backend.defineTable(QStringLiteral("hanil"), owned);
+        backend.onRpc(QStringLiteral("project_week_minutes"),
+                      [](const FakeRequest&, auto) { return FakeResponse::json(200, QJsonArray{}); });
+        storeSession();
+        sync = makeSync();
+        backend.insertRows("focus_projects",
+                           QJsonArray{QJsonObject{{"id", upper(projectId)}, {"user_id", userId.toString(QUuid::WithoutBraces)},
+                                                  {"name", "원고"}, {"stage", "go"}, {"priority", "normal"}}});
+        model = std::make_unique<ProjectBoardViewModel>(std::make_shared<SupabaseProjectBoardRepository>(*sync, clock),
+                                                        nullptr, clock, kLosAngeles);
+        model->setGoals({{goalId, "책"}});
+        presenter = std::make_unique<ProjectBoardPresenter>(*model);
+        runSync(model->reload());
+        view = scene.load("projects/ProjectBoardView.qml", {{"presenter", QVariant::fromValue(presenter.get())}}, true);
+        ASSERT_NE(view, nullptr) << joined(scene.warnings()).toStdString();
+        scene.settle();
+        backend.clearRequests();
+    }
+
+    // The PATCH bodies sent to the project's row.
+    QList<QJsonObject> patches() const
+    {
+        QList<QJsonObject> bodies;
+        for (const FakeRequest& request : backend.requestsTo("/rest/v1/focus_projects")) {
+            if (request.method == "PATCH")
+                bodies << request.json().toObject();
+        }
+        return bodies;
+    }
+
+    void waitForPatch()
+    {
+        for (int i = 0; i < 200 && patches().isEmpty(); ++i) {
+            settle();
+            QThread::msleep(5);
+        }
+        settle();
+    }
+
+    ScopedTimeZone tz{"America/Los_Angeles"};
+    QUuid projectId = QUuid::createUuid();
+    QUuid goalId = QUuid::createUuid();
+    std::unique_ptr<SupabaseSync> sync;
+    std::unique_ptr<ProjectBoardViewModel> model;
+    std::unique_ptr<ProjectBoardPresenter> presenter;
+    QmlScene scene{Appearance::Light, {1400, 900}};
+    QQuickItem* view = nullptr;
+};
+
+TEST_F(ProjectBoardViewBackend, CardOnParkedColumn_OnePatchWithStageStampAndRevisitDay)
+{
+    QQuickItem* parked = find(view, "column-parked");
+    ASSERT_NE(parked, nullptr);
+    EXPECT_FALSE(invokeDrop(parked, "handleDrop", {QStringList{"x"}, 0, true}));
+    EXPECT_TRUE(invokeDrop(parked, "handleDrop", {QStringList{upper(projectId)}, 0, true}));
+    waitForPatch();
+    ASSERT_EQ(patches().size(), 1);
+    QStringList keys = patches()[0].keys();
+    keys.sort();
+    EXPECT_EQ(keys, (QStringList{"revisit_on", "stage", "stage_changed_at"}));
+    EXPECT_EQ(patches()[0].value("stage").toString(), QStringLiteral("hold"));
+    scene.settle();
+    EXPECT_NE(find(parked, "card-" + upper(projectId)), nullptr);
+    EXPECT_TRUE(scene.warnings().isEmpty()) << joined(scene.warnings()).toStdString();
+}
+
+TEST_F(ProjectBoardViewBackend, CardOnRailGoal_LinksIt)
+{
+    QQuickItem* row = find(view, "goal-" + upper(goalId));
+    ASSERT_NE(row, nullptr);
+    EXPECT_TRUE(invokeDrop(row, "handleDrop", {QStringList{upper(projectId)}}));
+    waitForPatch();
+    EXPECT_EQ(patches(), (QList<QJsonObject>{QJsonObject{{"goal_id", upper(goalId)}}}));
+}
+
+TEST_F(ProjectBoardViewBackend, ExpandedCard_TrackingUnticked)
+{
+    model->setExpanded({projectId});
+    scene.settle();
+    QQuickItem* toggle = find(view, "trackedToggle");
+    ASSERT_NE(toggle, nullptr);
+    ASSERT_TRUE(toggle->isVisible());
+    // The button's own signal: synthetic presses on the offscreen window also start the card's drag.
+    QMetaObject::invokeMethod(toggle, "clicked");
+    waitForPatch();
+    ASSERT_EQ(patches().size(), 1);
+    EXPECT_EQ(QJsonDocument(patches()[0]).toJson(QJsonDocument::Compact), QByteArray(R"({"tracked":false})"));
+    scene.screenshot("project-board-expanded");
+    EXPECT_TRUE(scene.warnings().isEmpty()) << joined(scene.warnings()).toStdString();
+}
