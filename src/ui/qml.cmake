@@ -19,6 +19,8 @@ foreach(dir IN LISTS corvel_src_dirs)
     target_include_directories(corvelfocus_core PRIVATE ${dir})
   endif()
 endforeach()
+# Sub-folders that hold QML types of their own.
+target_include_directories(corvelfocus_core PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/widget/extension)
 
 # The core library is static, so its QML plugin (which only imports the types) must be linked
 # into every program that loads QML; linking it through the library does that for the app and
