@@ -11,6 +11,7 @@
 #include "backend/BackendConfig.h"
 #include "backend/SupabaseSync.h"
 #include "collect/CollectorService.h"
+#include "record/ReportArrivalNotifier.h"
 #include "core/Task.h"
 #include "core/UserDefaults.h"
 #include "platform/DesktopEntry.h"
@@ -140,7 +141,7 @@ void CorvelFocusApp::runStartupPlan()
         spawn(startLocalAIWhenSignedIn(m_collector->sync(),
                                        [runner = &m_environment->localAI()] { return runner->startIfEnabled(); }));
     }
-    // Report-arrival notifier: its start joins here (m_plan.startReportNotifier).
+    if (m_plan.startReportNotifier) m_environment->reportNotifier().start();
     if (m_plan.pauseCollector) m_collector->pause(std::nullopt);
 }
 

@@ -12,6 +12,7 @@
 #include "backend/SupabaseSync.h"
 #include "collect/CollectorService.h"
 #include "core/Clock.h"
+#include "record/ReportArrivalNotifier.h"
 
 namespace corvel {
 
@@ -22,7 +23,8 @@ DashboardContent::DashboardContent(DashboardEnvironment& environment, QObject* p
     auto& env = m_environment;
     const auto server = env.serverFunctions();
     m_gate = new DashboardGateModel(env.sync(), env.collector(), env.defaults(),
-                                    [server]() { return AISetupGateModel::hasReadyConnection(server); }, {}, this);
+                                    [server]() { return AISetupGateModel::hasReadyConnection(server); },
+                                    { .startReportNotifier = [&env] { env.reportNotifier().start(); } }, this);
     m_window = new DashboardWindowModel(env, env.defaults(), this);
     m_updateChecker = new AppUpdateChecker(appShortVersion(), this);
     m_commands = new CorvelCommands(env, this);

@@ -10,6 +10,9 @@
 #include "core/UserDefaults.h"
 #include "hanil/HanilScheduler.h"
 #include "hanil/SupabaseHanilRepository.h"
+#include "platform/SystemNotifier.h"
+#include "record/ReportArrivalNotifier.h"
+#include "record/SupabaseFocusReportsRepository.h"
 
 #include <QUrl>
 
@@ -25,7 +28,10 @@ DashboardEnvironment::DashboardEnvironment(SupabaseSync& sync, CollectorService&
     // 1. The local AI runner on the backend client.
     m_localAI = std::make_unique<LocalAIRunner>(m_sync, m_defaults);
     // 2. Login-item service (launch at login) — comes with the settings.
-    // 3. Report-arrival notifier — comes with the reports.
+    // 3. The report-arrival notifier, idle until onboarding is complete (start-up or its finish).
+    m_reportsRepository = std::make_unique<SupabaseFocusReportsRepository>(m_sync);
+    m_reportNotifier = std::make_unique<ReportArrivalNotifier>(*m_reportsRepository, m_defaults,
+                                                               &SystemNotifier::system(), Clock::system());
     // 4. Plan model with its repositories and clients — comes with the plan model.
     // 5. Menu-bar plan and focus models — come with the tray panel.
     // 6. The hanil scheduler over its own repository, started here in every mode.

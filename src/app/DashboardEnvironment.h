@@ -21,6 +21,8 @@ namespace corvel {
 class CollectorService;
 class HanilRepository;
 class HanilScheduler;
+class FocusReportsRepository;
+class ReportArrivalNotifier;
 class LocalAIRunner;
 class SupabaseSync;
 class UserDefaults;
@@ -57,6 +59,7 @@ public:
     UserDefaults& defaults() const { return m_defaults; }
     LocalAIRunner& localAI() const { return *m_localAI; }
     HanilScheduler& hanilScheduler() const { return *m_hanilScheduler; }
+    ReportArrivalNotifier& reportNotifier() const { return *m_reportNotifier; }
 
     std::optional<DashboardRoute> requestedRoute() const { return m_requestedRoute; }
     void setRequestedRoute(std::optional<DashboardRoute> route);
@@ -87,9 +90,11 @@ private:
 
     // Members, in construction order.
     std::unique_ptr<LocalAIRunner> m_localAI;
+    std::unique_ptr<FocusReportsRepository> m_reportsRepository;
+    std::unique_ptr<ReportArrivalNotifier> m_reportNotifier;
     std::unique_ptr<HanilRepository> m_hanilRepository;
     std::unique_ptr<HanilScheduler> m_hanilScheduler;
-    // Later: login-item service, report notifier, plan model and its repositories, menu-bar
+    // Later: login-item service, plan model and its repositories, menu-bar
     // models, calendar service; widget bridge, quick-add panel and widget mode on first use.
 
     std::optional<DashboardRoute> m_requestedRoute;

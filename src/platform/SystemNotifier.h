@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <functional>
+
 namespace corvel {
 
 // One alert for the desktop's notification area, delivered at once.
@@ -24,6 +26,15 @@ public:
 
     // The process-wide notifier of the session's desktop.
     static SystemNotifier& system();
+
+    // What a click on any alert of this program does, whichever notifier posted it; the one
+    // handler of the process, replaced by each call. Runs on the main thread.
+    using ActivationHandler = std::function<void(const QString& identifier)>;
+    static void setActivationHandler(ActivationHandler handler);
+
+protected:
+    // A notifier reports a click on one of its own alerts.
+    static void activated(const QString& identifier);
 };
 
 } // namespace corvel

@@ -11,6 +11,7 @@
 #include "core/NotificationCenter.h"
 #include "core/Task.h"
 #include "hanil/HanilScheduler.h"
+#include "record/ReportArrivalNotifier.h"
 
 #include <QCoroTimer>
 #include <QtCore/qtestsupport_core.h>
@@ -215,6 +216,10 @@ TEST_F(EnvironmentTest, HanilSchedulerRunsFromTheStartOnTheSharedDefaults)
     EXPECT_TRUE(harness.backend.requestsTo("/rest/v1/rpc/hanil_request_now").isEmpty());
     scheduler->setHour(7);
     EXPECT_EQ(harness.defaults.integer(HanilScheduler::hourKey), 7);
+
+    // The report notifier waits for onboarding: no check, no timer.
+    EXPECT_FALSE(environment.reportNotifier().findChild<QTimer*>());
+    EXPECT_TRUE(harness.backend.requestsTo("/rest/v1/focus_reports").isEmpty());
 }
 
 class UpdateCheckTest : public AppFixture {

@@ -10,6 +10,8 @@ namespace corvel::test {
 class FakeSystemNotifier final : public SystemNotifier {
 public:
     void post(const SystemNotification& notification) override { posted.append(notification); }
+    // The user clicks the alert, as the desktop would report it.
+    void activate(const QString& identifier) { activated(identifier); }
 
     QList<SystemNotification> posted;
 };
