@@ -10,20 +10,12 @@ namespace corvel {
 
 namespace {
 
-template <typename T, typename Encode>
-void put(QJsonObject& json, const QString& key, const TodoUpdate::Change<T>& change, Encode encode)
-{
-    if (change.isCleared()) json.insert(key, QJsonValue::Null);
-    if (change.isSet()) json.insert(key, encode(change.value()));
-}
-
 // Both none, or equal: unchanged; the draft's none over a stored value: cleared; else set.
 template <typename T>
 TodoUpdate::Change<T> changeTo(const std::optional<T>& wanted, const std::optional<T>& stored)
 {
-    if (wanted == stored) return TodoUpdate::Change<T>::unchanged();
-    if (!wanted) return TodoUpdate::Change<T>::cleared();
-    return TodoUpdate::Change<T>::set(*wanted);
+    if (wanted == stored) return {};
+    return TodoUpdate::Change<T>::to(wanted);
 }
 
 } // namespace
@@ -38,13 +30,13 @@ QJsonObject TodoUpdate::toJson() const
 {
     QJsonObject json;
     if (title) json.insert(QStringLiteral("title"), *title);
-    const auto text = [](const QString& s) { return QJsonValue(s); };
-    put(json, QStringLiteral("memo"), memo, text);
-    put(json, QStringLiteral("due_date"), dueDate,
-        [](const QDateTime& d) { return QJsonValue(backendTimestampFormatter().format(d)); });
-    put(json, QStringLiteral("urgency"), urgency, [](TodoUrgency u) { return QJsonValue(toWire(u)); });
-    put(json, QStringLiteral("category"), category, text);
-    put(json, QStringLiteral("goal_id"), goalId, [](const QUuid& id) { return QJsonValue(canonicalUuidText(id)); });
+    const auto text = [](const QString& s) { return s; };
+    memo.writeTo(json, QStringLiteral("memo"), text);
+    dueDate.writeTo(json, QStringLiteral("due_date"),
+                    [](const QDateTime& d) { return backendTimestampFormatter().format(d); });
+    urgency.writeTo(json, QStringLiteral("urgency"), [](TodoUrgency u) { return toWire(u); });
+    category.writeTo(json, QStringLiteral("category"), text);
+    goalId.writeTo(json, QStringLiteral("goal_id"), [](const QUuid& id) { return canonicalUuidText(id); });
     return json;
 }
 

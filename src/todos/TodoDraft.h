@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/Change.h"
 #include "todos/Todo.h"
 
 #include <QDateTime>
@@ -8,7 +9,6 @@
 #include <QUuid>
 
 #include <optional>
-#include <variant>
 
 namespace corvel {
 
@@ -16,39 +16,14 @@ namespace corvel {
 // cleared (sent as null).
 struct TodoUpdate {
     template <typename T>
-    class Change {
-    public:
-        static Change set(T value) { return Change(std::move(value)); }
-        static Change unchanged() { return Change(Unchanged{}); }
-        static Change cleared() { return Change(Cleared{}); }
-
-        bool isSet() const { return std::holds_alternative<T>(m_value); }
-        bool isUnchanged() const { return std::holds_alternative<Unchanged>(m_value); }
-        bool isCleared() const { return std::holds_alternative<Cleared>(m_value); }
-        // Only when isSet().
-        const T& value() const { return std::get<T>(m_value); }
-
-        bool operator==(const Change&) const = default;
-
-    private:
-        struct Unchanged {
-            bool operator==(const Unchanged&) const = default;
-        };
-        struct Cleared {
-            bool operator==(const Cleared&) const = default;
-        };
-        template <typename V>
-        explicit Change(V v) : m_value(std::move(v)) {}
-
-        std::variant<Unchanged, Cleared, T> m_value;
-    };
+    using Change = corvel::Change<T>;
 
     std::optional<QString> title; // none: unchanged
-    Change<QString> memo = Change<QString>::unchanged();
-    Change<QDateTime> dueDate = Change<QDateTime>::unchanged();
-    Change<TodoUrgency> urgency = Change<TodoUrgency>::unchanged();
-    Change<QString> category = Change<QString>::unchanged();
-    Change<QUuid> goalId = Change<QUuid>::unchanged();
+    Change<QString> memo;
+    Change<QDateTime> dueDate;
+    Change<TodoUrgency> urgency;
+    Change<QString> category;
+    Change<QUuid> goalId;
 
     bool operator==(const TodoUpdate&) const = default;
 
