@@ -70,6 +70,7 @@ HttpError::HttpError(int status, const QByteArray& body)
 HttpError::HttpError(int status, const QByteArray& body, QString description)
     : BackendError(std::move(description))
     , m_status(status)
+    , m_body(body)
 {
     parse(body);
 }

@@ -44,6 +44,8 @@ public:
     QString message() const { return m_message; }
     std::optional<QString> details() const { return m_details; }
     std::optional<QString> hint() const { return m_hint; }
+    // The answer's body as it came.
+    QByteArray body() const { return m_body; }
 
     // The sign-in is gone or no longer accepted: HTTP 401 or the PostgREST JWT codes.
     bool isAuthenticationFailure() const;
@@ -55,6 +57,7 @@ private:
     void parse(const QByteArray& body);
 
     int m_status;
+    QByteArray m_body;
     std::optional<QString> m_code;
     QString m_message;
     std::optional<QString> m_details;

@@ -67,6 +67,25 @@ std::optional<FocusProject> FocusProject::fromRow(const QJsonObject& row)
     return project;
 }
 
+FocusProjectInsert FocusProjectInsert::from(const FocusProject& project)
+{
+    return {project.name, project.colorHex, project.goalId, project.mappingRules, project.status,
+            project.areaDescription};
+}
+
+QJsonObject FocusProjectInsert::toJson() const
+{
+    QJsonArray rules;
+    for (const MappingRule& rule : mappingRules)
+        rules.append(QJsonObject{{QStringLiteral("field"), rule.field}, {QStringLiteral("pattern"), rule.pattern}});
+    return {{QStringLiteral("name"), name},
+            {QStringLiteral("color"), color},
+            {QStringLiteral("goal_id"), goalId ? QJsonValue(canonicalUuidText(*goalId)) : QJsonValue(QJsonValue::Null)},
+            {QStringLiteral("mapping_rules"), rules},
+            {QStringLiteral("status"), status},
+            {QStringLiteral("description"), description ? QJsonValue(*description) : QJsonValue(QJsonValue::Null)}};
+}
+
 QHash<QUuid, ProjectStyle> FocusProject::styleMap(const QList<FocusProject>& projects)
 {
     QHash<QUuid, ProjectStyle> styles;

@@ -47,4 +47,24 @@ struct FocusProject {
     static QHash<QUuid, ProjectStyle> styleMap(const QList<FocusProject>& projects);
 };
 
+// The body of an insert or an update of a "focus_projects" row: all six keys always, a missing
+// goal or description as null (so an update clears them), rules as {"field", "pattern"}.
+struct FocusProjectInsert {
+    QString name;
+    QString color;
+    std::optional<QUuid> goalId;
+    QList<MappingRule> mappingRules;
+    QString status;
+    std::optional<QString> description;
+
+    bool operator==(const FocusProjectInsert&) const = default;
+
+    // The project as it stands, for an update.
+    static FocusProjectInsert from(const FocusProject& project);
+    QJsonObject toJson() const;
+};
+
+// Same fields, same encoding.
+using FocusProjectUpdate = FocusProjectInsert;
+
 } // namespace corvel

@@ -6,12 +6,17 @@ namespace corvel {
 
 class SupabaseSync;
 
-// The user's projects from the backend table "focus_projects".
+// The user's projects in the backend table "focus_projects".
 class SupabaseFocusProjectsRepository final : public FocusProjectsRepository {
 public:
     explicit SupabaseFocusProjectsRepository(SupabaseSync& sync) : m_sync(sync) {}
 
     QCoro::Task<QList<FocusProject>> fetchProjects() override;
+    QCoro::Task<FocusProject> createProject(QString name, QString colorHex, std::optional<QUuid> goalId,
+                                            std::optional<QString> areaDescription,
+                                            QList<MappingRule> mappingRules) override;
+    QCoro::Task<void> updateProject(FocusProject project) override;
+    QCoro::Task<void> deleteProject(QUuid id) override;
 
 private:
     SupabaseSync& m_sync;

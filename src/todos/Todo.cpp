@@ -73,8 +73,7 @@ std::optional<Todo::DueBadge> Todo::dueBadge(const std::optional<QDateTime>& due
     const QDateTime due = dueDate->toTimeZone(kstTimeZone());
     const QDate day = due.date();
     const QTime time = due.time();
-    // 23:59 means "by the end of the day": no time of day is shown.
-    const bool endOfDay = time.hour() == 23 && time.minute() == 59;
+    const bool endOfDay = isWholeDayDue(*dueDate);
     const QString timeText = endOfDay ? QString() : QString::asprintf(" %02d:%02d", time.hour(), time.minute());
     const QString monthDay = QString::number(day.month()) + u'/' + QString::number(day.day());
 
@@ -89,6 +88,19 @@ std::optional<Todo::DueBadge> Todo::dueBadge(const std::optional<QDateTime>& due
     }
     if (days == 1) return DueBadge{QStringLiteral("내일") + timeText + QStringLiteral("까지"), later};
     return DueBadge{monthDay + timeText + QStringLiteral("까지"), later};
+}
+
+bool isWholeDayDue(const QDateTime& due)
+{
+    const QTime time = due.toTimeZone(kstTimeZone()).time();
+    return time.hour() == 23 && time.minute() == 59;
+}
+
+QDateTime resolveDueDate(const QDateTime& picked, bool specifiesTime)
+{
+    const QDateTime local = picked.toTimeZone(kstTimeZone());
+    const QTime time = specifiesTime ? QTime(local.time().hour(), local.time().minute()) : QTime(23, 59);
+    return QDateTime(local.date(), time, kstTimeZone()).toUTC();
 }
 
 std::optional<Todo> Todo::fromRow(const TodoRow& row)

@@ -70,6 +70,9 @@ struct Todo {
 
     bool operator==(const Todo&) const = default;
 
+    // The phone owns the reminder of a dated to-do, so this app never moves such a due date.
+    bool hasPhoneReminder() const { return dueDate.has_value() && reminderOffset.has_value(); }
+
     // What a row without a creation time counts as: older than everything.
     static QDateTime distantPast();
 
@@ -86,5 +89,11 @@ struct Todo {
     // None only when the row's id is not UUID text; every other member falls back leniently.
     static std::optional<Todo> fromRow(const TodoRow& row);
 };
+
+// A due instant at 23:59 Korean time stands for the whole day, with no time of day.
+bool isWholeDayDue(const QDateTime& due);
+// The due instant a form's date fields stand for: 23:59:00 Korean time of the picked day, or the
+// picked time cut to the whole minute.
+QDateTime resolveDueDate(const QDateTime& picked, bool specifiesTime);
 
 } // namespace corvel

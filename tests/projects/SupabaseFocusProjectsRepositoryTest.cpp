@@ -1,6 +1,8 @@
 #include "BackendTest.h"
 #include "RunSync.h"
 
+#include "core/UuidText.h"
+#include "projects/FocusRepositoryError.h"
 #include "projects/SupabaseFocusProjectsRepository.h"
 
 #include <QJsonArray>
@@ -47,7 +49,7 @@ TEST_F(SupabaseFocusProjects, FetchSelectsEveryColumnOldestFirstAndSkipsRowsThat
     ASSERT_EQ(requests.size(), 1);
     EXPECT_EQ(requests[0].method, QByteArray("GET"));
     EXPECT_EQ(requests[0].queryValue(QStringLiteral("select")), QStringLiteral("*"));
-    EXPECT_EQ(requests[0].queryValue(QStringLiteral("order")), QStringLiteral("created_at.asc"));
+    EXPECT_EQ(requests[0].queryValue(QStringLiteral("order")), QStringLiteral("created_at.asc.nullslast"));
     EXPECT_FALSE(requests[0].header("Authorization").isEmpty());
 }
 
@@ -58,4 +60,74 @@ TEST_F(SupabaseFocusProjects, FailedRequest_FailsTheCall)
     backend.fail(FakeBackend::Failure::ServerError, QStringLiteral("/rest/v1/focus_projects"));
     SupabaseFocusProjectsRepository repository(*sync);
     EXPECT_ANY_THROW(runSync(repository.fetchProjects()));
+}
+
+TEST_F(SupabaseFocusProjects, Create_SendsSixKeysWithNullsAndReadsTheRowBack)
+{
+    storeSession();
+    auto sync = makeSync();
+    SupabaseFocusProjectsRepository repository(*sync);
+    const QList<MappingRule> rules{{QUuid::createUuid(), QStringLiteral("app"), QStringLiteral("Code")},
+                                   {QUuid::createUuid(), QStringLiteral("url"), QStringLiteral(" github.com ")}};
+    const FocusProject created = runSync(repository.createProject(QStringLiteral("코르벨"), QStringLiteral("#4F7CFF"),
+                                                                  std::nullopt, std::nullopt, rules));
+    EXPECT_EQ(created.name, QStringLiteral("코르벨"));
+    EXPECT_EQ(created.status, QStringLiteral("active"));
+    ASSERT_EQ(created.mappingRules.size(), 2);
+    EXPECT_EQ(created.mappingRules[1].pattern, QStringLiteral(" github.com "));
+
+    const auto requests = backend.requestsTo(QStringLiteral("/rest/v1/focus_projects"));
+    ASSERT_EQ(requests.size(), 1);
+    EXPECT_EQ(requests[0].method, QByteArray("POST"));
+    EXPECT_EQ(requests[0].header("Accept"), QByteArray("application/vnd.pgrst.object+json"));
+    EXPECT_EQ(requests[0].json().toObject(),
+              (QJsonObject{{"name", "코르벨"},
+                           {"color", "#4F7CFF"},
+                           {"goal_id", QJsonValue::Null},
+                           {"mapping_rules", QJsonArray{QJsonObject{{"field", "app"}, {"pattern", "Code"}},
+                                                        QJsonObject{{"field", "url"}, {"pattern", " github.com "}}}},
+                           {"status", "active"},
+                           {"description", QJsonValue::Null}}));
+
+    backend.respond(FakeResponse::json(201, QJsonObject{{"id", "not-a-uuid"}, {"name", "x"}, {"color", "#000000"}}),
+                    QStringLiteral("/rest/v1/focus_projects"));
+    EXPECT_THROW(runSync(repository.createProject(QStringLiteral("x"), QStringLiteral("#000000"), std::nullopt,
+                                                  std::nullopt, {})),
+                 FocusRepositoryError);
+}
+
+TEST_F(SupabaseFocusProjects, UpdateAndDelete_ByUpperCaseId_MissingProjectSucceeds)
+{
+    const QJsonObject stored = row(QStringLiteral("옛 이름"), QStringLiteral("2026-01-01T00:00:00Z"));
+    backend.insertRows(QStringLiteral("focus_projects"), QJsonArray{stored});
+    storeSession();
+    auto sync = makeSync();
+    SupabaseFocusProjectsRepository repository(*sync);
+
+    FocusProject project = runSync(repository.fetchProjects()).first();
+    project.name = QStringLiteral("새 이름");
+    project.goalId = QUuid::createUuid();
+    project.areaDescription = QStringLiteral("  ");
+    project.status = QStringLiteral("archived");
+    runSync(repository.updateProject(project));
+    const QJsonObject written = backend.rows(QStringLiteral("focus_projects")).first().toObject();
+    EXPECT_EQ(written.value("name"), QJsonValue("새 이름"));
+    EXPECT_EQ(written.value("goal_id"), QJsonValue(canonicalUuidText(*project.goalId)));
+    EXPECT_EQ(written.value("description"), QJsonValue("  "));
+    EXPECT_EQ(written.value("status"), QJsonValue("archived"));
+
+    runSync(repository.deleteProject(project.id));
+    EXPECT_TRUE(backend.rows(QStringLiteral("focus_projects")).isEmpty());
+    // Gone already: both succeed.
+    runSync(repository.updateProject(project));
+    runSync(repository.deleteProject(project.id));
+
+    const auto requests = backend.requestsTo(QStringLiteral("/rest/v1/focus_projects"));
+    ASSERT_EQ(requests.size(), 5);
+    EXPECT_EQ(requests[1].method, QByteArray("PATCH"));
+    EXPECT_EQ(requests[1].queryValue("id"), QStringLiteral("eq.") + canonicalUuidText(project.id));
+    EXPECT_TRUE(requests[1].header("Prefer").contains("return=representation"));
+    EXPECT_EQ(requests[1].json().toObject().keys().size(), 6);
+    EXPECT_EQ(requests[2].method, QByteArray("DELETE"));
+    EXPECT_EQ(requests[2].queryValue("id"), QStringLiteral("eq.") + canonicalUuidText(project.id));
 }

@@ -21,6 +21,33 @@ QCoro::Task<QList<FocusProject>> FakeProjectsRepository::fetchProjects()
     co_return QList<FocusProject>(projects);
 }
 
+QCoro::Task<FocusProject> FakeProjectsRepository::createProject(QString name, QString colorHex,
+                                                                std::optional<QUuid> goalId,
+                                                                std::optional<QString> areaDescription,
+                                                                QList<MappingRule> mappingRules)
+{
+    if (fails) throw Error(QStringLiteral("프로젝트를 만들지 못했어요"));
+    const FocusProject project{QUuid::createUuid(), name, colorHex, goalId, mappingRules, QStringLiteral("active"),
+                               areaDescription};
+    projects.append(project);
+    co_return FocusProject(project);
+}
+
+QCoro::Task<void> FakeProjectsRepository::updateProject(FocusProject project)
+{
+    if (fails) throw Error(QStringLiteral("프로젝트를 고치지 못했어요"));
+    for (FocusProject& stored : projects)
+        if (stored.id == project.id) stored = project;
+    co_return;
+}
+
+QCoro::Task<void> FakeProjectsRepository::deleteProject(QUuid id)
+{
+    if (fails) throw Error(QStringLiteral("프로젝트를 지우지 못했어요"));
+    projects.removeIf([&](const FocusProject& p) { return p.id == id; });
+    co_return;
+}
+
 QCoro::Task<FocusLiveResult> FakeLiveClient::fetchLive()
 {
     ++callCount;

@@ -27,6 +27,12 @@ namespace corvel::test {
 class FakeProjectsRepository final : public FocusProjectsRepository {
 public:
     QCoro::Task<QList<FocusProject>> fetchProjects() override;
+    // Writes change `projects` as the table would.
+    QCoro::Task<FocusProject> createProject(QString name, QString colorHex, std::optional<QUuid> goalId,
+                                            std::optional<QString> areaDescription,
+                                            QList<MappingRule> mappingRules) override;
+    QCoro::Task<void> updateProject(FocusProject project) override;
+    QCoro::Task<void> deleteProject(QUuid id) override;
 
     QList<FocusProject> projects;
     bool fails = false;

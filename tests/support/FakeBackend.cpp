@@ -629,7 +629,7 @@ void FakeBackend::handle(QTcpSocket* socket, const FakeRequest& request)
     bool overridden = false;
     for (int i = 0; i < m_overrides.size(); ++i) {
         auto& o = m_overrides[i];
-        if (!request.path.startsWith(o.pathPrefix)) continue;
+        if (!request.path.startsWith(o.pathPrefix) || (o.matches && !o.matches(request))) continue;
         const auto failure = o.failure;
         response = o.response;
         if (o.remaining > 0 && --o.remaining == 0) m_overrides.removeAt(i);
@@ -883,6 +883,7 @@ void FakeBackend::defineAppTables()
     defineTable(QStringLiteral("companion_events"), events);
 
     defineHanilTables();
+    defineTodoTables();
 
     FakeTable reports;
     reports.ownerColumn = QStringLiteral("user_id");
@@ -925,6 +926,51 @@ void FakeBackend::defineHanilTables()
                              QStringLiteral("minutes"), QStringLiteral("day"), QStringLiteral("status") }));
 }
 
+// "todos", "todo_categories" and "focus_projects" as the to-do and project repositories use them.
+void FakeBackend::defineTodoTables()
+{
+    FakeTable todos;
+    todos.generateId = true;
+    todos.ownerColumn = QStringLiteral("user_id");
+    todos.defaults = QJsonObject { { QStringLiteral("source"), QStringLiteral("user") },
+                                   { QStringLiteral("is_completed"), false } };
+    todos.columns = { QStringLiteral("id"),           QStringLiteral("user_id"),         QStringLiteral("title"),
+                      QStringLiteral("memo"),         QStringLiteral("is_completed"),    QStringLiteral("urgency"),
+                      QStringLiteral("due_date"),     QStringLiteral("category"),        QStringLiteral("goal_id"),
+                      QStringLiteral("source"),       QStringLiteral("reminder_offset"), QStringLiteral("reminder_source"),
+                      QStringLiteral("status"),       QStringLiteral("status_changed_at"), QStringLiteral("created_at"),
+                      QStringLiteral("updated_at"),   QStringLiteral("is_active"),       QStringLiteral("position") };
+    todos.createdAtColumn = QStringLiteral("created_at");
+    todos.updatedAtColumn = QStringLiteral("updated_at");
+    defineTable(QStringLiteral("todos"), todos);
+
+    FakeTable categories;
+    categories.generateId = true;
+    categories.ownerColumn = QStringLiteral("user_id");
+    categories.ownerFromCaller = true;
+    categories.columns = { QStringLiteral("id"), QStringLiteral("user_id"), QStringLiteral("name"),
+                           QStringLiteral("position"), QStringLiteral("created_at") };
+    categories.createdAtColumn = QStringLiteral("created_at");
+    defineTable(QStringLiteral("todo_categories"), categories);
+
+    FakeTable projects;
+    projects.generateId = true;
+    projects.ownerColumn = QStringLiteral("user_id");
+    projects.ownerFromCaller = true;
+    projects.defaults = QJsonObject { { QStringLiteral("status"), QStringLiteral("active") } };
+    projects.columns = { QStringLiteral("id"),     QStringLiteral("user_id"),       QStringLiteral("name"),
+                         QStringLiteral("color"),  QStringLiteral("goal_id"),       QStringLiteral("mapping_rules"),
+                         QStringLiteral("status"), QStringLiteral("description"),   QStringLiteral("created_at") };
+    projects.createdAtColumn = QStringLiteral("created_at");
+    defineTable(QStringLiteral("focus_projects"), projects);
+}
+
+QString FakeBackend::timestampText() const
+{
+    const QDateTime t = now().toUTC();
+    return t.toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzz")) + QStringLiteral("000+00:00");
+}
+
 void FakeBackend::insertRows(const QString& table, const QJsonArray& rows)
 {
     auto& t = m_tables[table];
@@ -961,12 +1007,17 @@ QList<FakeRequest> FakeBackend::requestsTo(const QString& pathPrefix) const
 
 void FakeBackend::fail(Failure failure, const QString& pathPrefix, int times)
 {
-    m_overrides.append(Override { failure, {}, pathPrefix, times });
+    m_overrides.append(Override { failure, {}, pathPrefix, times, {} });
 }
 
 void FakeBackend::respond(const FakeResponse& response, const QString& pathPrefix, int times)
 {
-    m_overrides.append(Override { std::nullopt, response, pathPrefix, times });
+    m_overrides.append(Override { std::nullopt, response, pathPrefix, times, {} });
+}
+
+void FakeBackend::respondWhen(std::function<bool(const FakeRequest&)> matches, const FakeResponse& response, int times)
+{
+    m_overrides.append(Override { std::nullopt, response, {}, times, std::move(matches) });
 }
 
 FakeResponse FakeBackend::function(const FakeRequest& request, const Caller& caller)
@@ -1120,6 +1171,7 @@ FakeResponse FakeBackend::rest(const FakeRequest& request, const Caller& caller)
             auto row = r.toObject();
             if (matches(row)) {
                 for (auto it = changes.begin(); it != changes.end(); ++it) row.insert(it.key(), it.value());
+                if (!spec.updatedAtColumn.isEmpty()) row.insert(spec.updatedAtColumn, timestampText());
                 if (!visible(row))
                     return pgError(403, QStringLiteral("42501"),
                                    QStringLiteral("new row violates row-level security policy for table \"%1\"").arg(resource));
@@ -1184,6 +1236,11 @@ FakeResponse FakeBackend::rest(const FakeRequest& request, const Caller& caller)
         }
         if (spec.generateId && isNull(row.value(QStringLiteral("id"))))
             row.insert(QStringLiteral("id"), lowerUuid(QUuid::createUuid()));
+        if (spec.ownerFromCaller && caller.user && isNull(row.value(spec.ownerColumn)))
+            row.insert(spec.ownerColumn, lowerUuid(*caller.user));
+        if (!spec.createdAtColumn.isEmpty() && isNull(row.value(spec.createdAtColumn)))
+            row.insert(spec.createdAtColumn, timestampText());
+        if (!spec.updatedAtColumn.isEmpty()) row.insert(spec.updatedAtColumn, timestampText());
         if (!spec.ownerColumn.isEmpty() && !visible(row))
             return pgError(caller.user ? 403 : 401, QStringLiteral("42501"),
                            QStringLiteral("new row violates row-level security policy for table \"%1\"").arg(resource));
@@ -1215,6 +1272,7 @@ FakeResponse FakeBackend::rest(const FakeRequest& request, const Caller& caller)
             return pgError(403, QStringLiteral("42501"),
                            QStringLiteral("new row violates row-level security policy (USING expression) for table \"%1\"").arg(resource));
         for (const auto& c : writtenColumns) current.insert(c, row.value(c));
+        if (!spec.updatedAtColumn.isEmpty()) current.insert(spec.updatedAtColumn, timestampText());
         next.replace(existing, current);
         touched << existing;
         written << current;

@@ -69,6 +69,12 @@ struct FakeTable {
     bool generateId = false;
     QJsonObject defaults;
     QStringList columns;
+    // A missing owner column is filled with the caller's id, as a column default of auth.uid() does.
+    bool ownerFromCaller = false;
+    // Columns the database stamps with the current time: on insert when missing, and (updated)
+    // on every insert and update, as a trigger keeps it.
+    QString createdAtColumn;
+    QString updatedAtColumn;
 };
 
 // A local stand-in for the hosted backend: a loopback HTTP server that applies the PostgREST
@@ -119,6 +125,10 @@ public:
     // "hanil", "hanil_minutes", "hanil_days", "hanil_suggestions", each owned by "user_id"
     // (part of defineAppTables).
     void defineHanilTables();
+    // "todos", "todo_categories", "focus_projects" (part of defineAppTables).
+    void defineTodoTables();
+    // The time the fake stamps rows with, as the database writes it (microseconds, +00:00).
+    QString timestampText() const;
     // Seeds rows as they stand, past every rule.
     void insertRows(const QString& table, const QJsonArray& rows);
     QJsonArray rows(const QString& table) const;
@@ -138,6 +148,8 @@ public:
     void fail(Failure failure, const QString& pathPrefix = {}, int times = 1);
     // Answer the next `times` requests under `pathPrefix` with `response` instead.
     void respond(const FakeResponse& response, const QString& pathPrefix = {}, int times = 1);
+    // Answer the next `times` requests that `matches` picks out (e.g. by a query value) with `response`.
+    void respondWhen(std::function<bool(const FakeRequest&)> matches, const FakeResponse& response, int times = 1);
     void clearFailures() { m_overrides.clear(); }
 
     // Loads users, tables, rows and canned function answers from a seed document (see the
@@ -166,6 +178,7 @@ private:
         FakeResponse response;
         QString pathPrefix;
         int remaining;
+        std::function<bool(const FakeRequest&)> matches;
     };
     struct Caller {
         bool anonymous = true;
