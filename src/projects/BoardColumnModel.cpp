@@ -1,6 +1,6 @@
 #include "projects/BoardColumnModel.h"
 
-#include "backend/DateHelpers.h"
+#include "hanil/HanilDuration.h"
 
 namespace corvel {
 
@@ -31,8 +31,7 @@ void BoardColumnModel::update(const QList<ProjectCardValues>& cards, qint64 trac
 {
     const int before = count();
     syncRows(m_cards, cards, [](const ProjectCardValues& card) { return card.id; });
-    // Whole minutes of at least one: the hanil duration text and the Korean duration agree.
-    const QString total = !m_kind.parked && trackedMinutes >= 1 ? formatKoreanDuration(trackedMinutes) : QString();
+    const QString total = !m_kind.parked && trackedMinutes >= 1 ? hanilDurationText(double(trackedMinutes)) : QString();
     if (before != count() || total != m_totalText) {
         m_totalText = total;
         Q_EMIT headerChanged();

@@ -1,3 +1,4 @@
+#include "projects/PreviewHanilRepository.h"
 #include "projects/PreviewProjectBoardRepository.h"
 
 #include "core/Clock.h"
@@ -76,4 +77,29 @@ TEST_F(PreviewBoard, Settings_SavedWhole_LastReviewTwoWeeksAgo)
     EXPECT_EQ(runSync(repository.recentReviewFinishedAt()), clock.now().addSecs(-1'209'600));
     runSync(repository.insertReview(clock.now(), {}, {}));
     EXPECT_EQ(runSync(repository.loadReviewSettings()), changed);
+}
+
+TEST(PreviewHanil, ActingOnASuggestionRemovesIt_OnlyAddedAnswersAnId)
+{
+    const auto suggestion = [](HanilSuggestionKind kind, HanilSuggestionStatus status) {
+        HanilSuggestion s;
+        s.id = QUuid::createUuid();
+        s.kind = kind;
+        s.status = status;
+        return s;
+    };
+    const HanilSuggestion todo = suggestion(HanilSuggestionKind::Todo, HanilSuggestionStatus::Open);
+    const HanilSuggestion project = suggestion(HanilSuggestionKind::Project, HanilSuggestionStatus::Rejected);
+    const HanilSuggestion other = suggestion(HanilSuggestionKind::Project, HanilSuggestionStatus::Open);
+    PreviewHanilRepository repository({todo, project, other});
+    EXPECT_EQ(runSync(repository.fetchOpenSuggestions(HanilSuggestionKind::Project)),
+              (QList<HanilSuggestion>{project, other}));
+
+    EXPECT_TRUE(runSync(repository.actOnSuggestion(todo.id, HanilSuggestionStatus::Added)));
+    EXPECT_FALSE(runSync(repository.actOnSuggestion(project.id, HanilSuggestionStatus::Folded)));
+    EXPECT_FALSE(runSync(repository.actOnSuggestion(other.id, HanilSuggestionStatus::Rejected, QStringLiteral("제목"))));
+    EXPECT_TRUE(runSync(repository.fetchOpenSuggestions()).isEmpty());
+    EXPECT_TRUE(runSync(repository.actOnSuggestion(QUuid::createUuid(), HanilSuggestionStatus::Added)).has_value());
+    EXPECT_TRUE(runSync(repository.requestNow()));
+    EXPECT_FALSE(runSync(repository.fetchStatus()));
 }
