@@ -5,6 +5,7 @@
 #include <QtGlobal>
 #include <QUrl>
 
+#include <optional>
 #include <string_view>
 
 namespace corvel {
@@ -20,18 +21,26 @@ constexpr bool isAbsoluteWebAddress(std::string_view s)
 static_assert(detail::isAbsoluteWebAddress(CORVEL_BACKEND_URL),
               "CORVEL_BACKEND_URL must be an absolute http(s) address");
 
+// A run's override of the backend address: an absolute https address, or an http address on
+// this machine (tokens never cross a network in the clear); none for anything else.
+inline std::optional<QUrl> runtimeBackendURL(const QByteArray& text)
+{
+    if (text.isEmpty() || !detail::isAbsoluteWebAddress(std::string_view(text.constData(), text.size())))
+        return std::nullopt;
+    const QUrl url(QString::fromUtf8(text), QUrl::StrictMode);
+    const QString host = url.host();
+    const bool local = host == u"localhost" || host == u"127.0.0.1" || host == u"::1";
+    if (!url.isValid() || host.isEmpty() || (url.scheme() != u"https" && !local)) return std::nullopt;
+    return url;
+}
+
 // The hosted backend every request starts from, and its public (anonymous) key; both are
 // build settings, which the variables CORVEL_BACKEND_URL and CORVEL_BACKEND_ANON_KEY override
-// for one run (the local backend of scripts/run). An override that is no absolute http(s)
-// address is ignored.
+// for one run (the local backend of scripts/run).
 inline QUrl backendBaseURL()
 {
-    static const QUrl url = [] {
-        const QByteArray runtime = qgetenv("CORVEL_BACKEND_URL");
-        if (!runtime.isEmpty() && detail::isAbsoluteWebAddress(std::string_view(runtime.constData(), runtime.size())))
-            return QUrl(QString::fromUtf8(runtime));
-        return QUrl(QString::fromUtf8(CORVEL_BACKEND_URL));
-    }();
+    static const QUrl url = runtimeBackendURL(qgetenv("CORVEL_BACKEND_URL"))
+                                .value_or(QUrl(QString::fromUtf8(CORVEL_BACKEND_URL)));
     return url;
 }
 

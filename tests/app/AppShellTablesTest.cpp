@@ -3,6 +3,7 @@
 #include "app/DashboardRoute.h"
 #include "app/MenuBarIcon.h"
 #include "app/StartupPlan.h"
+#include "backend/BackendConfig.h"
 #include "core/NotificationCenter.h"
 #include "core/UserDefaults.h"
 #include "platform/SingleInstance.h"
@@ -237,4 +238,18 @@ TEST(SingleInstanceMessage, OnlyAWellFormedMessageCarriesLinks)
         R"({"links": ["a", null]})", QByteArray(R"({"links": [")") + QByteArray(70 * 1024, 'a') + R"("]})",
     };
     for (const auto& bytes : bad) EXPECT_FALSE(SingleInstance::decodeMessage(bytes)) << bytes.left(40).toStdString();
+}
+
+TEST(BackendOverride, OnlyHttpsOrThisMachine)
+{
+    const struct {
+        QByteArray text;
+        bool taken;
+    } cases[] = {
+        { "http://127.0.0.1:54321", true }, { "http://localhost:8000/", true }, { "http://[::1]:9000", true },
+        { "https://backend.example.com", true }, { "http://backend.example.com", false },
+        { "http://10.0.0.5:54321", false },      { "ftp://127.0.0.1", false }, { "127.0.0.1:54321", false },
+        { "", false },                           { "https://", false },
+    };
+    for (const auto& c : cases) EXPECT_EQ(runtimeBackendURL(c.text).has_value(), c.taken) << c.text.toStdString();
 }
