@@ -121,7 +121,7 @@ AIExecutorStatusMonitor& CorvelFocusApp::aiStatusMonitor()
                 co_return QString();
             };
             m_aiStatusMonitor = std::make_unique<AIExecutorStatusMonitor>(
-                ServerFunctionClient(backendBaseURL(), refuse, &networkAccessManager()), m_defaults, nullptr);
+                ServerFunctionClient(m_collector->sync().client().baseUrl(), refuse, &networkAccessManager()), m_defaults, nullptr);
         } else {
             m_notifier = std::make_unique<FreedesktopNotifier>();
             m_aiStatusMonitor = std::make_unique<AIExecutorStatusMonitor>(m_environment->serverFunctions(), m_defaults,

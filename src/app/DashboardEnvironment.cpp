@@ -76,7 +76,9 @@ AccessTokenProvider DashboardEnvironment::accessTokenProvider() const
 
 ServerFunctionClient DashboardEnvironment::serverFunctions() const
 {
-    return ServerFunctionClient(backendBaseURL(), accessTokenProvider(), &networkAccessManager());
+    // The backend client's own address: the hosted backend, or nothing reachable under the
+    // test harness.
+    return ServerFunctionClient(m_sync.client().baseUrl(), accessTokenProvider(), &networkAccessManager());
 }
 
 void DashboardEnvironment::handleGoogleCallback(const QVariant& object)

@@ -13,6 +13,7 @@
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QQuickItem>
+#include <QtCore/qtestsupport_core.h>
 
 using namespace corvel;
 using namespace corvel::test;
@@ -45,7 +46,11 @@ protected:
     {
         harness.defaults.setBool("focus.onboardingCompleted", true);
         content = std::make_unique<DashboardContent>(environment);
-        // The gate has its readiness check of its own; here the AI gate said yes.
+        // The gate's own readiness check (the fake backend has no AI account) ends before the
+        // test goes on, so no request is left in flight when the test is over.
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !harness.backend.requestsTo("/functions/v1/ai-account").isEmpty(); }, 5000));
+        QTest::qWait(50);
+        // Here the AI gate said yes.
         content->gate()->continueFromAISetup();
     }
 
