@@ -68,6 +68,7 @@ QVariant BoardColumnModel::data(const QModelIndex& index, int role) const
     case ExpandedRole: return card.expanded;
     case CardOpacityRole: return card.opacity;
     case StageIndexRole: return card.stageIndex;
+    case RevisitDayTextRole: return card.revisitDayText;
     case TrackedRole: return card.tracked;
     case AccessibleTextRole: return card.accessibleText;
     }
@@ -96,6 +97,7 @@ QHash<int, QByteArray> BoardColumnModel::roleNames() const
         {ExpandedRole, "expanded"},
         {CardOpacityRole, "cardOpacity"},
         {StageIndexRole, "stageIndex"},
+        {RevisitDayTextRole, "revisitDayText"},
         {TrackedRole, "tracked"},
         {AccessibleTextRole, "accessibleText"},
     };

@@ -44,6 +44,7 @@ public:
         ExpandedRole,
         CardOpacityRole,
         StageIndexRole,
+        RevisitDayTextRole,
         TrackedRole,
         AccessibleTextRole,
     };

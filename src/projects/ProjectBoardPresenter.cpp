@@ -203,3 +203,22 @@ void ProjectBoardPresenter::setTracked(const QString& projectId, bool tracked)
 }
 
 } // namespace corvel
+
+namespace corvel {
+
+void ProjectBoardPresenter::stepRevisitDay(const QString& projectId, int days)
+{
+    const std::optional<QUuid> id = parseUuidText(projectId);
+    if (!m_board || !id || !m_board->state().value())
+        return;
+    for (const BoardProject& project : *m_board->state().value()) {
+        if (project.id != *id)
+            continue;
+        const QDate shown = project.revisitOn.value_or(m_board->clock().now()).toTimeZone(kstTimeZone()).date();
+        const QDateTime picked = shown.addDays(days).startOfDay(kstTimeZone()).toUTC();
+        spawn(m_board->setRevisit(picked, *id));
+        return;
+    }
+}
+
+} // namespace corvel

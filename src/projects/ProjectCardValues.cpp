@@ -67,6 +67,9 @@ ProjectCardValues ProjectCardValues::of(const BoardProject& project, const Proje
     }
     card.opacity = card.parked ? 0.55 : project.isStale(now, zone) ? 0.5 : 1.0;
     card.stageIndex = int(project.stage);
+    // The stored day is a Korean day; showing it in the local zone would give the day before
+    // west of UTC.
+    card.revisitDayText = kstMonthDayFormatter().format(project.revisitOn.value_or(now));
     card.tracked = project.tracked;
 
     QStringList parts{project.name, stageLabel(project.stage)};

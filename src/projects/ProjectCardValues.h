@@ -31,6 +31,7 @@ struct ProjectCardValues {
     bool expanded = false;
     double opacity = 1.0;
     int stageIndex = 0;      // go, hold, drop
+    QString revisitDayText;  // the picker's day: the stored Korean day, today's when none
     bool tracked = true;
     QString accessibleText;
 

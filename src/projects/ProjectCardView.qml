@@ -28,6 +28,7 @@ Rectangle {
     required property bool expanded
     required property real cardOpacity
     required property int stageIndex
+    required property string revisitDayText
     required property bool tracked
     required property string accessibleText
 
@@ -263,6 +264,34 @@ Rectangle {
                     currentIndex: card.stageIndex
                     font.pixelSize: 11
                     onActivated: index => card.presenter.setStage(card.projectId, index)
+                }
+                Row {
+                    visible: card.stageIndex === 1
+                    spacing: 2
+                    AbstractButton {
+                        objectName: "revisitEarlier"
+                        implicitWidth: 16
+                        implicitHeight: 16
+                        anchors.verticalCenter: parent.verticalCenter
+                        Accessible.name: "하루 앞으로"
+                        onClicked: card.presenter.stepRevisitDay(card.projectId, -1)
+                        contentItem: SymbolIcon { name: "chevron.left"; color: ThemeColor.secondaryText }
+                    }
+                    Label {
+                        anchors.verticalCenter: parent.verticalCenter
+                        text: card.revisitDayText
+                        font.pixelSize: 11
+                        color: ThemeColor.primaryText
+                    }
+                    AbstractButton {
+                        objectName: "revisitLater"
+                        implicitWidth: 16
+                        implicitHeight: 16
+                        anchors.verticalCenter: parent.verticalCenter
+                        Accessible.name: "하루 뒤로"
+                        onClicked: card.presenter.stepRevisitDay(card.projectId, 1)
+                        contentItem: SymbolIcon { name: "chevron.right"; color: ThemeColor.secondaryText }
+                    }
                 }
                 Item { Layout.fillWidth: true }
                 AbstractButton {

@@ -290,3 +290,21 @@ TEST_F(BoardPresenter, SelectionAndExpansionSurviveAMove_RowsChangeInPlace)
     EXPECT_EQ(presenter->column(3)->rowCount(), 1);
     EXPECT_EQ(resets, 0);
 }
+
+TEST_F(BoardPresenter, RevisitPicker_ShowsAndPicksTheStoredKoreanDay)
+{
+    BoardProject held = project("멈춤", ProjectStage::Hold);
+    held.revisitOn = QDateTime(QDate(2025, 3, 20), QTime(0, 0), Qt::UTC); // as read from "2025-03-20"
+    BoardProject undated = project("날짜 없음", ProjectStage::Hold);
+    make({held, undated});
+    // In Los Angeles that instant is still the 19th; the card shows the stored day.
+    EXPECT_EQ(card(held.id).revisitDayText, QStringLiteral("3월 20일"));
+    EXPECT_EQ(card(undated.id).revisitDayText, kstMonthDayFormatter().format(clock.now()));
+
+    presenter->stepRevisitDay(upper(held.id), 1);
+    settle();
+    const QDateTime stored = repository->store().value(held.id).revisitOn.value();
+    EXPECT_EQ(kstDayKeyFormatter().format(stored), QStringLiteral("2025-03-21"));
+    EXPECT_EQ(card(held.id).revisitDayText, QStringLiteral("3월 21일"));
+    EXPECT_EQ(model->toast()->message(), QStringLiteral("3월 21일에 다시 물어볼게요"));
+}
