@@ -1,3 +1,4 @@
+#include "BoardFixtures.h"
 #include "RunSync.h"
 #include "ScopedTimeZone.h"
 
@@ -17,26 +18,8 @@ using namespace corvel::test;
 
 namespace {
 
-const QTimeZone kLosAngeles("America/Los_Angeles");
 
-QString upper(const QUuid& id)
-{
-    return id.toString(QUuid::WithoutBraces).toUpper();
-}
 
-BoardProject project(const QString& name, ProjectStage stage = ProjectStage::Go,
-                     ProjectPriority priority = ProjectPriority::Normal, qint64 sortOrder = 0)
-{
-    BoardProject p;
-    p.id = QUuid::createUuid();
-    p.name = name;
-    p.colorHex = QStringLiteral("#4E7CFF");
-    p.stage = stage;
-    p.priority = priority;
-    p.sortOrder = sortOrder;
-    p.weekMinutes = {0, 0, 0, 0};
-    return p;
-}
 
 QList<BoardWork> works(int count, const QDateTime& day)
 {
@@ -46,11 +29,6 @@ QList<BoardWork> works(int count, const QDateTime& day)
     return out;
 }
 
-void settle()
-{
-    for (int i = 0; i < 5; ++i)
-        QCoreApplication::processEvents();
-}
 
 class BoardPresenter : public ::testing::Test {
 protected:
@@ -70,7 +48,7 @@ protected:
     {
         for (qsizetype c = 0; c < 4; ++c) {
             for (const ProjectCardValues& value : presenter->column(c)->cards()) {
-                if (value.id == upper(id))
+                if (value.id == upperId(id))
                     return value;
             }
         }
@@ -92,7 +70,7 @@ protected:
 
 TEST_F(BoardPresenter, NotLoaded_FourEmptyColumnsWithHeaders)
 {
-    make({project("A")}, false);
+    make({boardProject("A")}, false);
     ASSERT_EQ(presenter->rowCount(), 4);
     const QStringList titles{"집중", "보통", "나중에", "멈췄거나 그만둔 것"};
     for (int i = 0; i < 4; ++i) {
@@ -110,12 +88,12 @@ TEST_F(BoardPresenter, NotLoaded_FourEmptyColumnsWithHeaders)
 
 TEST_F(BoardPresenter, Headers_TotalsOnlyInPriorityColumnsAndFromAMinute)
 {
-    BoardProject focus = project("F", ProjectStage::Go, ProjectPriority::Focus);
+    BoardProject focus = boardProject("F", ProjectStage::Go, ProjectPriority::Focus);
     focus.weekMinutes = {30, 30, 30, 0};
-    BoardProject untracked = project("U", ProjectStage::Go, ProjectPriority::Later);
+    BoardProject untracked = boardProject("U", ProjectStage::Go, ProjectPriority::Later);
     untracked.tracked = false;
     untracked.weekMinutes = {100, 0, 0, 0};
-    BoardProject parked = project("P", ProjectStage::Hold);
+    BoardProject parked = boardProject("P", ProjectStage::Hold);
     parked.weekMinutes = {100, 0, 0, 0};
     make({focus, untracked, parked});
     EXPECT_EQ(presenter->column(0)->totalText(), QStringLiteral("1시간 30분"));
@@ -129,29 +107,29 @@ TEST_F(BoardPresenter, Cards_Table)
 {
     const QUuid listed = QUuid::createUuid();
     goals = {{listed, "책 쓰기"}};
-    BoardProject five = project("다섯");
+    BoardProject five = boardProject("다섯");
     five.recentWork = works(5, todayNoon);
-    BoardProject three = project("셋");
+    BoardProject three = boardProject("셋");
     three.recentWork = works(3, todayNoon.addDays(-1));
     three.goalId = listed;
-    BoardProject four = project("넷");
+    BoardProject four = boardProject("넷");
     four.recentWork = works(4, todayNoon);
     four.recentWork[1].day.reset();
-    BoardProject staleHold = project("멈춤", ProjectStage::Hold);
+    BoardProject staleHold = boardProject("멈춤", ProjectStage::Hold);
     staleHold.revisitOn = todayNoon.addDays(-3);
     staleHold.lastActiveOn = todayNoon.addDays(-40);
-    BoardProject undated = project("날짜 없음", ProjectStage::Hold);
-    BoardProject dropped = project("그만", ProjectStage::Drop);
+    BoardProject undated = boardProject("날짜 없음", ProjectStage::Hold);
+    BoardProject dropped = boardProject("그만", ProjectStage::Drop);
     dropped.revisitOn = todayNoon.addDays(-3);
-    BoardProject stale = project("오래됨");
+    BoardProject stale = boardProject("오래됨");
     stale.lastActiveOn = todayNoon.addDays(-28);
-    BoardProject fresh = project("요즘");
+    BoardProject fresh = boardProject("요즘");
     fresh.lastActiveOn = todayNoon.addDays(-27);
     fresh.colorHex = QStringLiteral(" #4F7CFF ");
-    BoardProject badColor = project("색");
+    BoardProject badColor = boardProject("색");
     badColor.colorHex = QStringLiteral("#4F7CF");
     badColor.tracked = false;
-    BoardProject dangling = project("옛 목표");
+    BoardProject dangling = boardProject("옛 목표");
     dangling.goalId = QUuid::createUuid();
     make({five, three, four, staleHold, undated, dropped, stale, fresh, badColor, dangling});
 
@@ -185,7 +163,7 @@ TEST_F(BoardPresenter, Cards_Table)
     EXPECT_TRUE(card(dangling.id).showsGoalMenu);
     EXPECT_EQ(card(dangling.id).goalTitle, QString());
 
-    presenter->toggleExpanded(upper(five.id));
+    presenter->toggleExpanded(upperId(five.id));
     EXPECT_EQ(card(five.id).workNames.size(), 5);
     EXPECT_EQ(card(five.id).moreText, QStringLiteral("접기"));
     EXPECT_TRUE(card(five.id).expanded);
@@ -193,7 +171,7 @@ TEST_F(BoardPresenter, Cards_Table)
 
 TEST_F(BoardPresenter, NoGoals_NoGoalLineAndNoRailRows)
 {
-    make({project("A")});
+    make({boardProject("A")});
     EXPECT_FALSE(card(model->visibleProjects().first().id).showsGoalMenu);
     EXPECT_EQ(presenter->rail()->rowCount(), 0);
     EXPECT_FALSE(presenter->hasGoals());
@@ -203,16 +181,16 @@ TEST_F(BoardPresenter, Rail_CountsMinutesAndColours)
 {
     for (int i = 0; i < 6; ++i)
         goals << ProjectBoardViewModel::Goal{QUuid::createUuid(), QStringLiteral("목표 %1").arg(i)};
-    BoardProject rest = project("휴식");
+    BoardProject rest = boardProject("휴식");
     rest.goalId = goals[0].id;
-    BoardProject parked = project("멈춤", ProjectStage::Drop);
+    BoardProject parked = boardProject("멈춤", ProjectStage::Drop);
     parked.goalId = goals[0].id;
     parked.weekMinutes = {60, 0, 0, 5};
-    BoardProject untracked = project("안 잼");
+    BoardProject untracked = boardProject("안 잼");
     untracked.goalId = goals[1].id;
     untracked.tracked = false;
     untracked.weekMinutes = {60, 0, 0, 0};
-    make({rest, parked, untracked, project("없음")});
+    make({rest, parked, untracked, boardProject("없음")});
 
     const QList<GoalRailModel::Row>& rows = presenter->rail()->rows();
     ASSERT_EQ(rows.size(), 7);
@@ -232,22 +210,22 @@ TEST_F(BoardPresenter, Rail_CountsMinutesAndColours)
 
 TEST_F(BoardPresenter, Drops_AcceptAtOnceAndTheModelActsLater)
 {
-    const BoardProject a = project("A", ProjectStage::Go, ProjectPriority::Focus, 1);
-    const BoardProject b = project("B", ProjectStage::Go, ProjectPriority::Focus, 2);
-    const BoardProject c = project("C", ProjectStage::Go, ProjectPriority::Normal, 1);
+    const BoardProject a = boardProject("A", ProjectStage::Go, ProjectPriority::Focus, 1);
+    const BoardProject b = boardProject("B", ProjectStage::Go, ProjectPriority::Focus, 2);
+    const BoardProject c = boardProject("C", ProjectStage::Go, ProjectPriority::Normal, 1);
     make({a, b, c});
     EXPECT_FALSE(presenter->dropOnColumn("priority:focus", {"x"}, 0, true));
-    EXPECT_FALSE(presenter->dropOnColumn("nowhere", {upper(a.id)}, 0, true));
+    EXPECT_FALSE(presenter->dropOnColumn("nowhere", {upperId(a.id)}, 0, true));
 
     // Own card: a reorder; B goes before A.
-    EXPECT_TRUE(presenter->dropOnColumn("priority:focus", {upper(b.id)}, 0, false));
-    settle();
+    EXPECT_TRUE(presenter->dropOnColumn("priority:focus", {upperId(b.id)}, 0, false));
+    settleEvents();
     EXPECT_EQ(repository->store().value(b.id).sortOrder, 1);
     EXPECT_EQ(repository->store().value(a.id).sortOrder, 2);
 
     // Another column's second card: C lands in focus at position 1, the first id only.
-    EXPECT_TRUE(presenter->dropOnColumn("priority:focus", {"x", upper(c.id), upper(a.id)}, 1, false));
-    settle();
+    EXPECT_TRUE(presenter->dropOnColumn("priority:focus", {"x", upperId(c.id), upperId(a.id)}, 1, false));
+    settleEvents();
     EXPECT_EQ(repository->store().value(c.id).priority, ProjectPriority::Focus);
     QList<qint64> orders;
     for (const BoardProject& p : repository->store())
@@ -257,8 +235,8 @@ TEST_F(BoardPresenter, Drops_AcceptAtOnceAndTheModelActsLater)
 
     // Own background: a move to its own kind keeps its place.
     const qint64 before = repository->store().value(a.id).sortOrder;
-    EXPECT_TRUE(presenter->dropOnColumn("priority:focus", {upper(a.id)}, 0, true));
-    settle();
+    EXPECT_TRUE(presenter->dropOnColumn("priority:focus", {upperId(a.id)}, 0, true));
+    settleEvents();
     EXPECT_EQ(repository->store().value(a.id).sortOrder, before);
     EXPECT_EQ(model->toast()->message(), QStringLiteral("A를 '집중'(으)로 옮겼어요"));
 
@@ -267,11 +245,11 @@ TEST_F(BoardPresenter, Drops_AcceptAtOnceAndTheModelActsLater)
 
 TEST_F(BoardPresenter, SelectionAndExpansionSurviveAMove_RowsChangeInPlace)
 {
-    const BoardProject a = project("A", ProjectStage::Go, ProjectPriority::Normal, 1);
-    const BoardProject b = project("B", ProjectStage::Go, ProjectPriority::Normal, 2);
+    const BoardProject a = boardProject("A", ProjectStage::Go, ProjectPriority::Normal, 1);
+    const BoardProject b = boardProject("B", ProjectStage::Go, ProjectPriority::Normal, 2);
     make({a, b});
-    presenter->select(upper(a.id));
-    presenter->toggleExpanded(upper(a.id));
+    presenter->select(upperId(a.id));
+    presenter->toggleExpanded(upperId(a.id));
     BoardColumnModel* normal = presenter->column(1);
     int resets = 0;
     int moves = 0;
@@ -281,7 +259,7 @@ TEST_F(BoardPresenter, SelectionAndExpansionSurviveAMove_RowsChangeInPlace)
 
     runSync(model->reorderProject(b.id, 0));
     EXPECT_EQ(moves, 1);
-    EXPECT_EQ(normal->cards().first().id, upper(b.id));
+    EXPECT_EQ(normal->cards().first().id, upperId(b.id));
 
     runSync(model->moveProject(a.id, BoardColumn::Kind::parkedColumn(), std::nullopt));
     EXPECT_TRUE(card(a.id).selected);
@@ -293,16 +271,16 @@ TEST_F(BoardPresenter, SelectionAndExpansionSurviveAMove_RowsChangeInPlace)
 
 TEST_F(BoardPresenter, RevisitPicker_ShowsAndPicksTheStoredKoreanDay)
 {
-    BoardProject held = project("멈춤", ProjectStage::Hold);
+    BoardProject held = boardProject("멈춤", ProjectStage::Hold);
     held.revisitOn = QDateTime(QDate(2025, 3, 20), QTime(0, 0), Qt::UTC); // as read from "2025-03-20"
-    BoardProject undated = project("날짜 없음", ProjectStage::Hold);
+    BoardProject undated = boardProject("날짜 없음", ProjectStage::Hold);
     make({held, undated});
     // In Los Angeles that instant is still the 19th; the card shows the stored day.
     EXPECT_EQ(card(held.id).revisitDayText, QStringLiteral("3월 20일"));
     EXPECT_EQ(card(undated.id).revisitDayText, kstMonthDayFormatter().format(clock.now()));
 
-    presenter->stepRevisitDay(upper(held.id), 1);
-    settle();
+    presenter->stepRevisitDay(upperId(held.id), 1);
+    settleEvents();
     const QDateTime stored = repository->store().value(held.id).revisitOn.value();
     EXPECT_EQ(kstDayKeyFormatter().format(stored), QStringLiteral("2025-03-21"));
     EXPECT_EQ(card(held.id).revisitDayText, QStringLiteral("3월 21일"));

@@ -1,3 +1,4 @@
+#include "BoardFixtures.h"
 #include "RunSync.h"
 #include "ScopedTimeZone.h"
 #include "ScriptedProjectBoardRepository.h"
@@ -19,32 +20,9 @@ using namespace corvel::test;
 
 namespace {
 
-const QTimeZone kLosAngeles("America/Los_Angeles");
 
-QString upper(const QUuid& id)
-{
-    return id.toString(QUuid::WithoutBraces).toUpper();
-}
 
-BoardProject project(const QString& name, ProjectStage stage = ProjectStage::Go,
-                     ProjectPriority priority = ProjectPriority::Normal, qint64 sortOrder = 0)
-{
-    BoardProject p;
-    p.id = QUuid::createUuid();
-    p.name = name;
-    p.colorHex = QStringLiteral("#4E7CFF");
-    p.stage = stage;
-    p.priority = priority;
-    p.sortOrder = sortOrder;
-    p.weekMinutes = {0, 0, 0, 0};
-    return p;
-}
 
-void settle()
-{
-    for (int i = 0; i < 5; ++i)
-        QCoreApplication::processEvents();
-}
 
 class BoardModel : public ::testing::Test {
 protected:
@@ -101,10 +79,10 @@ TEST_F(BoardModel, RestProjects_InNoDerivedValue)
 {
     const QUuid goal = QUuid::createUuid();
     model->setGoals({{goal, "목표"}});
-    BoardProject rest = project("점심 휴식");
+    BoardProject rest = boardProject("점심 휴식");
     rest.goalId = goal;
     rest.weekMinutes = {10, 10, 10, 10};
-    BoardProject work = project("원고");
+    BoardProject work = boardProject("원고");
     work.goalId = goal;
     work.weekMinutes = {1, 1, 1, 1};
     load({rest, work});
@@ -119,10 +97,10 @@ TEST_F(BoardModel, DanglingGoal_CountsAsUnlinkedAndForItsOwnId_UntrackedAddsNoMi
 {
     const QUuid listed = QUuid::createUuid();
     const QUuid gone = QUuid::createUuid();
-    BoardProject dangling = project("옛 목표");
+    BoardProject dangling = boardProject("옛 목표");
     dangling.goalId = gone;
     dangling.weekMinutes = {5, 5, 5, 5};
-    BoardProject untracked = project("안 잼");
+    BoardProject untracked = boardProject("안 잼");
     untracked.goalId = listed;
     untracked.tracked = false;
     untracked.weekMinutes = {100, 0, 0, 0};
@@ -142,10 +120,10 @@ TEST_F(BoardModel, UnlinkedSummary_Table)
     const QUuid goal = QUuid::createUuid();
     model->setGoals({{goal, "목표"}});
     const QString date = headerDateFormatter().format(clock.now());
-    BoardProject held = project("쉼", ProjectStage::Hold);
-    BoardProject linked = project("이어짐");
+    BoardProject held = boardProject("쉼", ProjectStage::Hold);
+    BoardProject linked = boardProject("이어짐");
     linked.goalId = goal;
-    const BoardProject loose = project("안 이어짐");
+    const BoardProject loose = boardProject("안 이어짐");
 
     load({held});
     EXPECT_EQ(model->unlinkedSummary(), date);
@@ -159,12 +137,12 @@ TEST_F(BoardModel, UnlinkedSummary_Table)
 
 TEST_F(BoardModel, RevisitDue_OnlyHeldProjectsWhoseDayHasCome)
 {
-    BoardProject tonight = project("오늘 밤", ProjectStage::Hold);
+    BoardProject tonight = boardProject("오늘 밤", ProjectStage::Hold);
     tonight.revisitOn = todayStart.addSecs(23 * 3600);
-    BoardProject tomorrow = project("내일", ProjectStage::Hold);
+    BoardProject tomorrow = boardProject("내일", ProjectStage::Hold);
     tomorrow.revisitOn = todayStart.addDays(1);
-    const BoardProject undated = project("날짜 없음", ProjectStage::Hold);
-    BoardProject going = project("하는 중");
+    const BoardProject undated = boardProject("날짜 없음", ProjectStage::Hold);
+    BoardProject going = boardProject("하는 중");
     going.revisitOn = todayStart.addDays(-3);
     EXPECT_FALSE(model->isRevisitNotDue(tonight));
     EXPECT_TRUE(model->isRevisitNotDue(tomorrow));
@@ -194,7 +172,7 @@ TEST_F(BoardModel, Reload_NextReviewFromCadence_StaysLocal)
 
 TEST_F(BoardModel, Reload_Failures)
 {
-    const BoardProject a = project("A");
+    const BoardProject a = boardProject("A");
     load({a});
     model->setSelectedProjectId(a.id);
     model->setExpanded({a.id});
@@ -242,11 +220,11 @@ TEST_F(BoardModel, Actions_Table)
         std::optional<QJsonObject> patch; // none: nothing written at all
         QString toast;
     };
-    BoardProject dropped = project("Alpha", ProjectStage::Drop);
+    BoardProject dropped = boardProject("Alpha", ProjectStage::Drop);
     dropped.revisitOn = todayStart.addDays(2);
-    BoardProject linked = project("2024");
+    BoardProject linked = boardProject("2024");
     linked.goalId = goal;
-    BoardProject held = project("울", ProjectStage::Hold);
+    BoardProject held = boardProject("울", ProjectStage::Hold);
     held.revisitOn = todayStart.addDays(5);
     const QString stamp = "1970-01-01T00:00:00Z";
     const QList<Case> cases{
@@ -257,19 +235,19 @@ TEST_F(BoardModel, Actions_Table)
          [](auto& m, auto id) { return m.moveProject(id, BoardColumn::Kind::of(ProjectPriority::Normal), std::nullopt); },
          QJsonObject{{"priority", "normal"}, {"stage", "go"}, {"stage_changed_at", stamp}, {"revisit_on", QJsonValue::Null}},
          "Alpha를 다시 시작했어요 · 보통"},
-        {"go to parked, cadence below one", project("서울"),
+        {"go to parked, cadence below one", boardProject("서울"),
          [](auto& m, auto id) { return m.moveProject(id, BoardColumn::Kind::parkedColumn(), std::nullopt); },
          QJsonObject{{"stage", "hold"}, {"stage_changed_at", stamp}, {"revisit_on", revisitKey}},
          "서울을 잠시 멈췄어요. " + kstMonthDayFormatter().format(todayStart.addDays(14)) + "에 다시 물어볼게요"},
-        {"go to focus", project(""),
+        {"go to focus", boardProject(""),
          [](auto& m, auto id) { return m.moveProject(id, BoardColumn::Kind::of(ProjectPriority::Focus), std::nullopt); },
          QJsonObject{{"priority", "focus"}}, "를 '집중'(으)로 옮겼어요"},
         {"priority", held, [](auto& m, auto id) { return m.setPriority(ProjectPriority::Later, id); },
          QJsonObject{{"priority", "later"}, {"sort_order", 0}}, "울을 나중에(으)로 옮겼어요"},
-        {"same priority", project("같음"), [](auto& m, auto id) { return m.setPriority(ProjectPriority::Normal, id); },
+        {"same priority", boardProject("같음"), [](auto& m, auto id) { return m.setPriority(ProjectPriority::Normal, id); },
          std::nullopt, ""},
-        {"link", project("일😀"), [goal](auto& m, auto id) { return m.setGoal(goal, id); },
-         QJsonObject{{"goal_id", upper(goal)}}, "일😀를 '서울'로 이었어요"},
+        {"link", boardProject("일😀"), [goal](auto& m, auto id) { return m.setGoal(goal, id); },
+         QJsonObject{{"goal_id", upperId(goal)}}, "일😀를 '서울'로 이었어요"},
         {"unlink", linked, [](auto& m, auto id) { return m.setGoal(std::nullopt, id); },
          QJsonObject{{"goal_id", QJsonValue::Null}}, "2024의 목표 연결을 끊었어요"},
         {"drop keeps the revisit day", held, [](auto& m, auto id) { return m.setStage(ProjectStage::Drop, id); },
@@ -279,9 +257,9 @@ TEST_F(BoardModel, Actions_Table)
         {"revisit", held,
          [this](auto& m, auto id) { return m.setRevisit(QDateTime(QDate(2025, 3, 20), QTime(0, 0), Qt::UTC), id); },
          QJsonObject{{"revisit_on", "2025-03-20"}}, "3월 20일에 다시 물어볼게요"},
-        {"untrack", project("Alpha"), [](auto& m, auto id) { return m.setTracked(false, id); },
+        {"untrack", boardProject("Alpha"), [](auto& m, auto id) { return m.setTracked(false, id); },
          QJsonObject{{"tracked", false}}, "Alpha는 시간을 재지 않아요"},
-        {"track again, unchanged", project("책"), [](auto& m, auto id) { return m.setTracked(true, id); },
+        {"track again, unchanged", boardProject("책"), [](auto& m, auto id) { return m.setTracked(true, id); },
          QJsonObject{{"tracked", true}}, "책의 시간을 다시 재요"},
     };
     for (const Case& c : cases) {
@@ -315,7 +293,7 @@ TEST_F(BoardModel, Actions_Table)
 TEST_F(BoardModel, ParkingByDrop_ExpandsTheCardAndPutsItOnHold)
 {
     repository->settings = ProjectReviewSettings{7, std::nullopt, 0};
-    const BoardProject a = project("A");
+    const BoardProject a = boardProject("A");
     load({a});
     runSync(model->moveProject(a.id, BoardColumn::Kind::parkedColumn(), std::nullopt));
     EXPECT_EQ(current(a.id).stage, ProjectStage::Hold);
@@ -325,11 +303,11 @@ TEST_F(BoardModel, ParkingByDrop_ExpandsTheCardAndPutsItOnHold)
 
 TEST_F(BoardModel, Reorder_ColumnOfFour_OneOrderWriteNoPatch)
 {
-    const BoardProject a = project("A", ProjectStage::Go, ProjectPriority::Focus, 1);
-    const BoardProject b = project("B", ProjectStage::Go, ProjectPriority::Focus, 2);
-    const BoardProject c = project("C", ProjectStage::Go, ProjectPriority::Focus, 3);
-    const BoardProject d = project("D", ProjectStage::Go, ProjectPriority::Focus, 4);
-    const BoardProject other = project("다른 칸", ProjectStage::Go, ProjectPriority::Normal, 1);
+    const BoardProject a = boardProject("A", ProjectStage::Go, ProjectPriority::Focus, 1);
+    const BoardProject b = boardProject("B", ProjectStage::Go, ProjectPriority::Focus, 2);
+    const BoardProject c = boardProject("C", ProjectStage::Go, ProjectPriority::Focus, 3);
+    const BoardProject d = boardProject("D", ProjectStage::Go, ProjectPriority::Focus, 4);
+    const BoardProject other = boardProject("다른 칸", ProjectStage::Go, ProjectPriority::Normal, 1);
     load({c, a, other, d, b});
     runSync(model->reorderProject(d.id, 0));
     EXPECT_TRUE(repository->patches.isEmpty());
@@ -342,9 +320,9 @@ TEST_F(BoardModel, Reorder_ColumnOfFour_OneOrderWriteNoPatch)
 
 TEST_F(BoardModel, FailedOrderWrite_PutsTheProjectAndItsColumnBack_NoUndo)
 {
-    const BoardProject moved = project("옮김", ProjectStage::Go, ProjectPriority::Normal, 5);
-    const BoardProject b = project("B", ProjectStage::Go, ProjectPriority::Focus, 1);
-    const BoardProject c = project("C", ProjectStage::Go, ProjectPriority::Focus, 2);
+    const BoardProject moved = boardProject("옮김", ProjectStage::Go, ProjectPriority::Normal, 5);
+    const BoardProject b = boardProject("B", ProjectStage::Go, ProjectPriority::Focus, 1);
+    const BoardProject c = boardProject("C", ProjectStage::Go, ProjectPriority::Focus, 2);
     load({moved, b, c});
     repository->failReorders = 1;
     runSync(model->moveProject(moved.id, BoardColumn::Kind::of(ProjectPriority::Focus), 0));
@@ -359,8 +337,8 @@ TEST_F(BoardModel, TwoEditsInFlight_TheFirstFails_TheSecondStays)
 {
     const QUuid goal = QUuid::createUuid();
     model->setGoals({{goal, "목표"}});
-    const BoardProject a = project("A");
-    const BoardProject b = project("B");
+    const BoardProject a = boardProject("A");
+    const BoardProject b = boardProject("B");
     load({a, b});
     repository->holdWrites = true;
     spawn(model->setTracked(false, a.id));
@@ -370,12 +348,12 @@ TEST_F(BoardModel, TwoEditsInFlight_TheFirstFails_TheSecondStays)
     EXPECT_EQ(current(b.id).goalId, goal);
 
     repository->held[0]->finish(false);
-    settle();
+    settleEvents();
     EXPECT_TRUE(current(a.id).tracked);
     EXPECT_EQ(current(b.id).goalId, goal);
     EXPECT_EQ(model->toast()->message(), ProjectBoardViewModel::writeFailedMessage);
     repository->held[1]->finish(true);
-    settle();
+    settleEvents();
     EXPECT_EQ(current(b.id).goalId, goal);
     EXPECT_EQ(model->toast()->message(), QStringLiteral("B를 '목표'로 이었어요"));
     EXPECT_TRUE(model->hasUndo());
@@ -384,11 +362,11 @@ TEST_F(BoardModel, TwoEditsInFlight_TheFirstFails_TheSecondStays)
 TEST_F(BoardModel, Undo_WritesTheOldProjectThenItsOldColumn_Silently)
 {
     const QUuid goal = QUuid::createUuid();
-    BoardProject a = project("A", ProjectStage::Go, ProjectPriority::Normal, 2);
+    BoardProject a = boardProject("A", ProjectStage::Go, ProjectPriority::Normal, 2);
     a.goalId = goal;
     a.revisitOn = QDateTime(QDate(2025, 4, 1), QTime(0, 0), Qt::UTC);
-    const BoardProject b = project("B", ProjectStage::Go, ProjectPriority::Normal, 1);
-    const BoardProject f = project("F", ProjectStage::Go, ProjectPriority::Focus, 1);
+    const BoardProject b = boardProject("B", ProjectStage::Go, ProjectPriority::Normal, 1);
+    const BoardProject f = boardProject("F", ProjectStage::Go, ProjectPriority::Focus, 1);
     load({a, b, f});
     runSync(model->moveProject(a.id, BoardColumn::Kind::of(ProjectPriority::Focus), 0));
     EXPECT_EQ(current(a.id).priority, ProjectPriority::Focus);
@@ -403,15 +381,15 @@ TEST_F(BoardModel, Undo_WritesTheOldProjectThenItsOldColumn_Silently)
     EXPECT_EQ(*model->state().value(), (QList<BoardProject>{a, b, f}));
     ASSERT_EQ(repository->held.size(), 1);
     EXPECT_EQ(repository->patches,
-              (QList<QJsonObject>{QJsonObject{{"goal_id", upper(goal)}, {"stage", "go"}, {"stage_changed_at", "1970-01-01T00:00:00Z"},
+              (QList<QJsonObject>{QJsonObject{{"goal_id", upperId(goal)}, {"stage", "go"}, {"stage_changed_at", "1970-01-01T00:00:00Z"},
                                               {"priority", "normal"}, {"sort_order", 2}, {"revisit_on", "2025-04-01"},
                                               {"tracked", true}}}));
     repository->held[0]->finish(true);
-    settle();
+    settleEvents();
     ASSERT_EQ(repository->held.size(), 2);
     EXPECT_EQ(repository->reorders, (QList<QList<QUuid>>{{b.id, a.id}}));
     repository->held[1]->finish(true);
-    settle();
+    settleEvents();
     EXPECT_FALSE(model->toast()->isShown());
     model->runUndo(); // nothing left to undo
     EXPECT_EQ(repository->held.size(), 2);
@@ -419,19 +397,19 @@ TEST_F(BoardModel, Undo_WritesTheOldProjectThenItsOldColumn_Silently)
 
 TEST_F(BoardModel, FailedUndo_SaysSo)
 {
-    const BoardProject a = project("A");
+    const BoardProject a = boardProject("A");
     load({a});
     runSync(model->setTracked(false, a.id));
     repository->failUpdates = 1;
     model->runUndo();
-    settle();
+    settleEvents();
     EXPECT_EQ(model->toast()->message(), ProjectBoardViewModel::undoFailedMessage);
     EXPECT_TRUE(current(a.id).tracked);
 }
 
 TEST_F(BoardModel, ModelGoneWhileWriting_NothingHappens)
 {
-    const BoardProject a = project("A");
+    const BoardProject a = boardProject("A");
     load({a});
     repository->holdWrites = true;
     spawn(model->setTracked(false, a.id));
@@ -439,7 +417,7 @@ TEST_F(BoardModel, ModelGoneWhileWriting_NothingHappens)
     ASSERT_EQ(repository->held.size(), 1);
     model.reset();
     repository->held[0]->finish(false);
-    settle();
+    settleEvents();
     EXPECT_EQ(repository->patches.size(), 1);
 }
 
@@ -447,7 +425,7 @@ TEST_F(BoardModel, MissingProjectOrUnloadedBoard_NoChange)
 {
     runSync(model->setTracked(false, QUuid::createUuid()));
     EXPECT_TRUE(repository->calls.isEmpty());
-    load({project("A")});
+    load({boardProject("A")});
     repository->calls.clear();
     runSync(model->reorderProject(QUuid::createUuid(), 0));
     EXPECT_TRUE(repository->calls.isEmpty());

@@ -1,3 +1,4 @@
+#include "BoardFixtures.h"
 #include "BackendTest.h"
 #include "QmlScene.h"
 #include "RunSync.h"
@@ -22,49 +23,15 @@ using namespace corvel::test;
 
 namespace {
 
-const QTimeZone kLosAngeles("America/Los_Angeles");
 
-QString upper(const QUuid& id)
-{
-    return id.toString(QUuid::WithoutBraces).toUpper();
-}
 
 QString joined(const QStringList& warnings)
 {
     return warnings.join(u'\n');
 }
 
-BoardProject project(const QString& name, ProjectStage stage = ProjectStage::Go,
-                     ProjectPriority priority = ProjectPriority::Normal, qint64 sortOrder = 0)
-{
-    BoardProject p;
-    p.id = QUuid::createUuid();
-    p.name = name;
-    p.colorHex = QStringLiteral("#4F7CFF");
-    p.stage = stage;
-    p.priority = priority;
-    p.sortOrder = sortOrder;
-    p.weekMinutes = {0, 0, 0, 0};
-    return p;
-}
 
-// Items of repeaters are visual children only, so the search walks childItems().
-QQuickItem* find(QQuickItem* root, const QString& name)
-{
-    if (root->objectName() == name)
-        return root;
-    for (QQuickItem* child : root->childItems()) {
-        if (QQuickItem* found = find(child, name))
-            return found;
-    }
-    return nullptr;
-}
 
-void settle()
-{
-    for (int i = 0; i < 5; ++i)
-        QCoreApplication::processEvents();
-}
 
 bool invokeDrop(QQuickItem* target, const char* method, const QVariantList& args)
 {
@@ -87,18 +54,18 @@ TEST(ProjectBoardView, EmptyAndFilledBoardsInBothAppearances)
     const QDateTime noon(QDate(2025, 3, 12), QTime(12, 0), kLosAngeles);
     const QUuid goal = QUuid::createUuid();
 
-    BoardProject writing = project("원고 쓰기", ProjectStage::Go, ProjectPriority::Focus, 1);
+    BoardProject writing = boardProject("원고 쓰기", ProjectStage::Go, ProjectPriority::Focus, 1);
     writing.goalId = goal;
     writing.weekMinutes = {60, 60, 90, 90};
     for (int i = 0; i < 5; ++i)
         writing.recentWork << BoardWork{QUuid::createUuid(), QStringLiteral("3장 고치기 %1").arg(i), noon.addDays(-i), 45};
     writing.lastActiveOn = noon;
-    BoardProject site = project("<b>웹사이트</b>", ProjectStage::Go, ProjectPriority::Normal, 1);
+    BoardProject site = boardProject("<b>웹사이트</b>", ProjectStage::Go, ProjectPriority::Normal, 1);
     site.tracked = false;
-    BoardProject old = project("오래된 일", ProjectStage::Go, ProjectPriority::Later, 1);
+    BoardProject old = boardProject("오래된 일", ProjectStage::Go, ProjectPriority::Later, 1);
     old.lastActiveOn = noon.addDays(-40);
     old.weekMinutes = {30, 0, 0, 0};
-    BoardProject held = project("잠깐 쉼", ProjectStage::Hold);
+    BoardProject held = boardProject("잠깐 쉼", ProjectStage::Hold);
     held.revisitOn = noon.addDays(-2);
 
     for (bool filled : {false, true}) {
@@ -125,10 +92,10 @@ TEST(ProjectBoardView, EmptyAndFilledBoardsInBothAppearances)
             scene.settle(100);
             scene.screenshot(filled ? "project-board-cards" : "project-board-empty");
             EXPECT_TRUE(scene.warnings().isEmpty()) << joined(scene.warnings()).toStdString();
-            EXPECT_NE(find(view, "column-parked"), nullptr);
+            EXPECT_NE(findItem(view, "column-parked"), nullptr);
             if (filled) {
-                EXPECT_NE(find(view, "card-" + upper(writing.id)), nullptr);
-                EXPECT_NE(find(view, "goal-none"), nullptr);
+                EXPECT_NE(findItem(view, "card-" + upperId(writing.id)), nullptr);
+                EXPECT_NE(findItem(view, "goal-none"), nullptr);
             }
         }
     }
@@ -149,7 +116,7 @@ protected:
         storeSession();
         sync = makeSync();
         backend.insertRows("focus_projects",
-                           QJsonArray{QJsonObject{{"id", upper(projectId)}, {"user_id", userId.toString(QUuid::WithoutBraces)},
+                           QJsonArray{QJsonObject{{"id", upperId(projectId)}, {"user_id", userId.toString(QUuid::WithoutBraces)},
                                                   {"name", "원고"}, {"stage", "go"}, {"priority", "normal"}}});
         model = std::make_unique<ProjectBoardViewModel>(std::make_shared<SupabaseProjectBoardRepository>(*sync, clock),
                                                         nullptr, clock, kLosAngeles);
@@ -176,10 +143,10 @@ protected:
     void waitForPatch()
     {
         for (int i = 0; i < 200 && patches().isEmpty(); ++i) {
-            settle();
+            settleEvents();
             QThread::msleep(5);
         }
-        settle();
+        settleEvents();
     }
 
     ScopedTimeZone tz{"America/Los_Angeles"};
@@ -194,10 +161,10 @@ protected:
 
 TEST_F(ProjectBoardViewBackend, CardOnParkedColumn_OnePatchWithStageStampAndRevisitDay)
 {
-    QQuickItem* parked = find(view, "column-parked");
+    QQuickItem* parked = findItem(view, "column-parked");
     ASSERT_NE(parked, nullptr);
     EXPECT_FALSE(invokeDrop(parked, "handleDrop", {QStringList{"x"}, 0, true}));
-    EXPECT_TRUE(invokeDrop(parked, "handleDrop", {QStringList{upper(projectId)}, 0, true}));
+    EXPECT_TRUE(invokeDrop(parked, "handleDrop", {QStringList{upperId(projectId)}, 0, true}));
     waitForPatch();
     ASSERT_EQ(patches().size(), 1);
     QStringList keys = patches()[0].keys();
@@ -205,24 +172,24 @@ TEST_F(ProjectBoardViewBackend, CardOnParkedColumn_OnePatchWithStageStampAndRevi
     EXPECT_EQ(keys, (QStringList{"revisit_on", "stage", "stage_changed_at"}));
     EXPECT_EQ(patches()[0].value("stage").toString(), QStringLiteral("hold"));
     scene.settle();
-    EXPECT_NE(find(parked, "card-" + upper(projectId)), nullptr);
+    EXPECT_NE(findItem(parked, "card-" + upperId(projectId)), nullptr);
     EXPECT_TRUE(scene.warnings().isEmpty()) << joined(scene.warnings()).toStdString();
 }
 
 TEST_F(ProjectBoardViewBackend, CardOnRailGoal_LinksIt)
 {
-    QQuickItem* row = find(view, "goal-" + upper(goalId));
+    QQuickItem* row = findItem(view, "goal-" + upperId(goalId));
     ASSERT_NE(row, nullptr);
-    EXPECT_TRUE(invokeDrop(row, "handleDrop", {QStringList{upper(projectId)}}));
+    EXPECT_TRUE(invokeDrop(row, "handleDrop", {QStringList{upperId(projectId)}}));
     waitForPatch();
-    EXPECT_EQ(patches(), (QList<QJsonObject>{QJsonObject{{"goal_id", upper(goalId)}}}));
+    EXPECT_EQ(patches(), (QList<QJsonObject>{QJsonObject{{"goal_id", upperId(goalId)}}}));
 }
 
 TEST_F(ProjectBoardViewBackend, ExpandedCard_TrackingUnticked)
 {
     model->setExpanded({projectId});
     scene.settle();
-    QQuickItem* toggle = find(view, "trackedToggle");
+    QQuickItem* toggle = findItem(view, "trackedToggle");
     ASSERT_NE(toggle, nullptr);
     ASSERT_TRUE(toggle->isVisible());
     // The button's own signal: synthetic presses on the offscreen window also start the card's drag.

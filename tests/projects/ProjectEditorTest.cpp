@@ -1,3 +1,4 @@
+#include "BoardFixtures.h"
 #include "QmlScene.h"
 
 #include "projects/ProjectEditorDraft.h"
@@ -36,16 +37,6 @@ protected:
     int cancels = 0;
 };
 
-QQuickItem* find(QQuickItem* root, const QString& name)
-{
-    if (root->objectName() == name)
-        return root;
-    for (QQuickItem* child : root->childItems()) {
-        if (QQuickItem* found = find(child, name))
-            return found;
-    }
-    return nullptr;
-}
 
 } // namespace
 
@@ -116,15 +107,15 @@ TEST_F(ProjectEditor, View_BothAppearances_SaveThroughTheButton)
         QmlScene scene(appearance, {460, 760});
         QQuickItem* view = scene.load("projects/GoalProjectEditorView.qml", {{"draft", QVariant::fromValue(draft.get())}});
         ASSERT_NE(view, nullptr) << scene.warnings().join('\n').toStdString();
-        QQuickItem* save = find(view, "saveButton");
+        QQuickItem* save = findItem(view, "saveButton");
         ASSERT_NE(save, nullptr);
         QMetaObject::invokeMethod(save, "clicked");
         scene.settle();
         EXPECT_TRUE(saves.isEmpty());
-        ASSERT_NE(find(view, "nameError"), nullptr);
-        EXPECT_TRUE(find(view, "nameError")->isVisible());
+        ASSERT_NE(findItem(view, "nameError"), nullptr);
+        EXPECT_TRUE(findItem(view, "nameError")->isVisible());
         scene.screenshot("project-editor");
-        EXPECT_TRUE(find(view, "swatch-#4F7CFF")->property("ringed").toBool());
+        EXPECT_TRUE(findItem(view, "swatch-#4F7CFF")->property("ringed").toBool());
 
         draft->setName("영상 편집");
         QMetaObject::invokeMethod(save, "clicked");
