@@ -5,7 +5,6 @@
 #include "core/Task.h"
 #include "core/UserDefaults.h"
 
-#include <QDesktopServices>
 
 namespace corvel {
 
@@ -108,19 +107,19 @@ AIConnectionsModel::AIConnectionsModel(LocalAIRunner& runner, AIAccountClient cl
                                        QObject* parent)
     : AIConnectionsModel(runner, std::move(client), defaults, timerSleeper(),
                          [] { return NodeRuntime::detect(); },
-                         [](const QUrl& url) { QDesktopServices::openUrl(url); }, parent)
+                         UrlOpener::system(), parent)
 {
 }
 
 AIConnectionsModel::AIConnectionsModel(LocalAIRunner& runner, AIAccountClient client, UserDefaults& defaults,
-                                       Sleeper sleep, NodeDetector detectNode, UrlOpener openUrl, QObject* parent)
+                                       Sleeper sleep, NodeDetector detectNode, UrlOpener& openUrl, QObject* parent)
     : QObject(parent)
     , m_runner(runner)
     , m_client(std::move(client))
     , m_defaults(defaults)
     , m_sleep(std::move(sleep))
     , m_detectNode(std::move(detectNode))
-    , m_openUrl(std::move(openUrl))
+    , m_openUrl(openUrl)
     , m_refresh(reloadInterval, [this] { return reloadAccount(); })
 {
     connect(&m_runner, &LocalAIRunner::runningChanged, this, &AIConnectionsModel::changed);
@@ -296,7 +295,7 @@ void AIConnectionsModel::chooseModel(const QString& connectionId, const QString&
 
 void AIConnectionsModel::openLoginPage()
 {
-    if (m_loginURL) m_openUrl(*m_loginURL);
+    if (m_loginURL) m_openUrl.open(*m_loginURL);
 }
 
 QList<AIConnectionRow> AIConnectionsModel::rows() const

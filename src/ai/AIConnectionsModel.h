@@ -4,6 +4,7 @@
 #include "ai/AICommandRunner.h"
 #include "ai/NodeRuntime.h"
 #include "ai/RefreshLoop.h"
+#include "platform/UrlOpener.h"
 
 #include <QCoroTask>
 #include <QObject>
@@ -86,7 +87,6 @@ class AIConnectionsModel : public QObject {
 
 public:
     using NodeDetector = std::function<QCoro::Task<NodeRuntime::Status>()>;
-    using UrlOpener = std::function<void(const QUrl&)>;
 
     static constexpr std::chrono::milliseconds reloadInterval{5000};
 
@@ -94,7 +94,7 @@ public:
                        QObject* parent = nullptr);
     // Tests: command polling without waits, fake Node detection, a recording URL opener.
     AIConnectionsModel(LocalAIRunner& runner, AIAccountClient client, UserDefaults& defaults, Sleeper sleep,
-                       NodeDetector detectNode, UrlOpener openUrl, QObject* parent = nullptr);
+                       NodeDetector detectNode, UrlOpener& openUrl, QObject* parent = nullptr);
     ~AIConnectionsModel() override;
 
     // The view's task: on screen it detects Node once and reloads now and 5 s after each reply.
@@ -162,7 +162,7 @@ private:
     UserDefaults& m_defaults;
     Sleeper m_sleep;
     NodeDetector m_detectNode;
-    UrlOpener m_openUrl;
+    UrlOpener& m_openUrl;
 
     std::optional<AIAccountSnapshot> m_snapshot;
     bool m_busy = false;

@@ -1,14 +1,15 @@
 #include "ai/NodeNotice.h"
 
+#include "platform/UrlOpener.h"
+
 #include <QClipboard>
-#include <QDesktopServices>
 #include <QGuiApplication>
 
 namespace corvel {
 
 void NodeNotice::openNodeDownloadPage()
 {
-    QDesktopServices::openUrl(downloadPage);
+    UrlOpener::system().open(downloadPage);
 }
 
 void NodeNotice::copyInstallCommand()

@@ -1,9 +1,10 @@
 #include "app/AppUpdateChecker.h"
 
+#include "platform/UrlOpener.h"
+
 #include "backend/BackendClient.h"
 #include "core/Task.h"
 
-#include <QDesktopServices>
 #include <QJsonArray>
 
 #include <limits>
@@ -143,7 +144,7 @@ QUrl AppUpdateChecker::downloadUrl() const
 
 void AppUpdateChecker::openDownload() const
 {
-    if (const auto url = downloadUrl(); url.isValid()) QDesktopServices::openUrl(url);
+    if (const auto url = downloadUrl(); url.isValid()) UrlOpener::system().open(url);
 }
 
 AppUpdater& AppUpdater::shared()

@@ -14,6 +14,7 @@
 #include "record/ReportArrivalNotifier.h"
 #include "core/Task.h"
 #include "core/UserDefaults.h"
+#include "platform/AppRelauncher.h"
 #include "platform/DesktopEntry.h"
 #include "platform/FreedesktopNotifier.h"
 #include "platform/SingleInstance.h"
@@ -62,6 +63,10 @@ bool CorvelFocusApp::start()
         m_instance = std::make_unique<SingleInstance>(m_options.instanceSocketPath);
         if (m_instance->claim(m_options.links) == SingleInstance::Outcome::HandedOver) return false;
         connect(m_instance.get(), &SingleInstance::messageReceived, &m_delegate, &AppDelegate::handleLaunchMessage);
+        // A restart's new process must become the first copy, not hand over to this one.
+        AppRelauncher::setBeforeRelaunch([instance = QPointer<SingleInstance>(m_instance.get())] {
+            if (instance) instance->close();
+        });
     }
 
     // 4.–5.

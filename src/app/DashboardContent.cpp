@@ -11,8 +11,21 @@
 #include "app/DashboardWindowModel.h"
 #include "backend/SupabaseSync.h"
 #include "collect/CollectorService.h"
+#include "backend/BackendConfig.h"
 #include "core/Clock.h"
 #include "record/ReportArrivalNotifier.h"
+#include "platform/AppRelauncher.h"
+#include "platform/DesktopSettingsOpener.h"
+#include "platform/PermissionProbing.h"
+#include "platform/PermissionRequesting.h"
+#include "platform/UrlOpener.h"
+#include "projects/SupabaseFocusProjectsRepository.h"
+#include "settings/OnboardingAuthenticating.h"
+#include "settings/OnboardingViewModel.h"
+#include "settings/PermissionMonitor.h"
+#include "settings/PermissionsViewModel.h"
+
+#include <QQmlEngine>
 
 namespace corvel {
 
@@ -35,6 +48,31 @@ DashboardContent::DashboardContent(DashboardEnvironment& environment, QObject* p
     m_aiSidebar = new AISidebarModel(env.localAI(), AIAccountClient(server, AIAccountCall::sidebar()), Clock::system(), this);
     connect(m_aiSidebar, &AISidebarModel::settingsRequested, m_window,
             [window = m_window] { window->select(QStringLiteral("settings")); });
+    m_permissionBanner = new PermissionBannerModel(env.collector().permissions(), DesktopSettingsOpener::system(),
+                                                   sessionDisplayServer(), this);
+}
+
+OnboardingViewModel* DashboardContent::makeOnboarding()
+{
+    auto& env = m_environment;
+    const auto server = env.serverFunctions();
+    OnboardingViewModel::Services services;
+    services.auth = std::make_shared<SupabaseOnboardingAuth>(env.sync());
+    services.probe = &PermissionProbing::system();
+    services.requester = &PermissionRequesting::system();
+    services.projectsRepository = std::make_shared<SupabaseFocusProjectsRepository>(env.sync());
+    services.aiReady = [server]() { return AISetupGateModel::hasReadyConnection(server); };
+    services.onFinished = [gate = QPointer<DashboardGateModel>(m_gate)](bool openDayPlan) {
+        if (gate) gate->finishOnboarding(openDayPlan);
+    };
+    services.urlOpener = &UrlOpener::system();
+    services.settingsOpener = &DesktopSettingsOpener::system();
+    services.relaunch = [] { AppRelauncher::relaunch(); };
+    services.displayServer = sessionDisplayServer();
+    services.backendBaseURL = backendBaseURL();
+    auto* model = new OnboardingViewModel(std::move(services));
+    QQmlEngine::setObjectOwnership(model, QQmlEngine::JavaScriptOwnership);
+    return model;
 }
 
 DashboardContent::~DashboardContent() = default;

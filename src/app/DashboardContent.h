@@ -10,6 +10,8 @@ Q_MOC_INCLUDE("app/CorvelCommands.h")
 Q_MOC_INCLUDE("app/DashboardEnvironment.h")
 Q_MOC_INCLUDE("app/DashboardGateModel.h")
 Q_MOC_INCLUDE("app/DashboardWindowModel.h")
+Q_MOC_INCLUDE("settings/OnboardingViewModel.h")
+Q_MOC_INCLUDE("settings/PermissionsViewModel.h")
 
 namespace corvel {
 
@@ -21,6 +23,8 @@ class CorvelCommands;
 class DashboardEnvironment;
 class DashboardGateModel;
 class DashboardWindowModel;
+class OnboardingViewModel;
+class PermissionBannerModel;
 
 // The models of one life of the dashboard window's content: made when the window opens and
 // gone when it closes, so a window opened again starts afresh (the gate's view flags, the
@@ -40,6 +44,7 @@ class DashboardContent : public QObject {
     Q_PROPERTY(corvel::CorvelCommands* commands READ commands CONSTANT)
     Q_PROPERTY(corvel::AISetupGateModel* aiSetup READ aiSetup CONSTANT)
     Q_PROPERTY(corvel::AISidebarModel* aiSidebar READ aiSidebar CONSTANT)
+    Q_PROPERTY(corvel::PermissionBannerModel* permissionBanner READ permissionBanner CONSTANT)
 
 public:
     explicit DashboardContent(DashboardEnvironment& environment, QObject* parent = nullptr);
@@ -52,6 +57,11 @@ public:
     CorvelCommands* commands() const { return m_commands; }
     AISetupGateModel* aiSetup() const { return m_aiSetup; }
     AISidebarModel* aiSidebar() const { return m_aiSidebar; }
+    PermissionBannerModel* permissionBanner() const { return m_permissionBanner; }
+
+    // A fresh onboarding flow each time the gate shows it: sign-in, permissions, projects,
+    // AI, finishing through the gate.
+    Q_INVOKABLE corvel::OnboardingViewModel* makeOnboarding();
 
     // The content appeared: the gate's sign-in mirror and the update check start.
     void appear();
@@ -65,6 +75,7 @@ private:
     AIConnectionsModel* m_aiConnections;
     AISetupGateModel* m_aiSetup;
     AISidebarModel* m_aiSidebar;
+    PermissionBannerModel* m_permissionBanner;
 };
 
 } // namespace corvel

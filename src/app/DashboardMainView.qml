@@ -30,7 +30,7 @@ SplitView {
 
         // Pages, route → page. A built page replaces its DashboardEmptyPage here; a page with
         // a model of its own gets it from a maker of DashboardContent, the long-lived models
-        // from root.content.environment. The permission banner goes above the loader.
+        // from root.content.environment.
         readonly property var pages: ({
             "dayPlan": dayPlanPage,
             "plan": planPage,
@@ -40,9 +40,20 @@ SplitView {
             "settings": settingsPage
         })
 
+        PermissionBanner {
+            id: banner
+            anchors.left: parent.left
+            anchors.right: parent.right
+            anchors.top: parent.top
+            model: root.content.permissionBanner
+        }
+
         Loader {
             id: page
-            anchors.fill: parent
+            anchors.left: parent.left
+            anchors.right: parent.right
+            anchors.top: banner.bottom
+            anchors.bottom: parent.bottom
             sourceComponent: detail.pages[root.navigation.route]
         }
 

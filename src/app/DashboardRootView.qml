@@ -27,9 +27,12 @@ Item {
         AIRequiredSetupView { model: root.content.aiSetup }
     }
     Component {
-        // The onboarding flow takes this place when it is built.
+        // A fresh flow each time the gate shows it.
         id: onboardingScreen
-        DashboardEmptyPage { title: "시작하기" }
+        OnboardingView {
+            model: root.content.makeOnboarding()
+            aiSetup: root.content.aiSetup
+        }
     }
 
     UpdateRequiredSheet {

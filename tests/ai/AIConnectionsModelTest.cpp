@@ -2,6 +2,7 @@
 #include "ai/AISetupGateModel.h"
 
 #include "AIFixture.h"
+#include "FakeUrlOpener.h"
 #include "RunSync.h"
 
 #include <QJsonArray>
@@ -48,14 +49,14 @@ protected:
                     co_return;
                 },
                 [this]() -> QCoro::Task<NodeRuntime::Status> { co_return NodeRuntime::Status(detectedNode); },
-                [this](const QUrl& url) { opened.append(url); });
+                opener);
         }
         return *m_model;
     }
 
     NodeRuntime::Status detectedNode = NodeRuntime::Status::ready("/usr/bin/node", "v22.3.0");
     int sleeps = 0;
-    QList<QUrl> opened;
+    FakeUrlOpener opener;
 
 private:
     std::unique_ptr<AIConnectionsModel> m_model;
@@ -117,7 +118,7 @@ TEST_F(AIConnectionsModelTest, Login_ConfirmedShowsTheCodeUntilTheConnectionStop
     EXPECT_EQ(accountBodies("login")[0]["connectionId"].toString(), "a");
 
     model().openLoginPage();
-    EXPECT_EQ(opened, QList<QUrl>{QUrl(codexDeviceLoginAddress)});
+    EXPECT_EQ(opener.opened, QList<QUrl>{QUrl(codexDeviceLoginAddress)});
 
     runSync(model().reloadAccount()); // still connecting: the code stays
     EXPECT_TRUE(model().loginPending());

@@ -3,6 +3,7 @@
 #include "ai/AISidebarModel.h"
 
 #include "AIFixture.h"
+#include "FakeUrlOpener.h"
 #include "LookChecks.h"
 #include "QmlScene.h"
 #include "QtPrinters.h"
@@ -97,9 +98,10 @@ protected:
         return std::make_unique<AIConnectionsModel>(
             runner(), accountClient(AIAccountCall::connectionsView()), defaults,
             [](std::chrono::milliseconds) -> QCoro::Task<void> { co_return; },
-            [node]() -> QCoro::Task<NodeRuntime::Status> { co_return node; }, [](const QUrl&) {});
+            [node]() -> QCoro::Task<NodeRuntime::Status> { co_return node; }, opener);
     }
     ManualClock clock{t0};
+    FakeUrlOpener opener;
 };
 
 TEST_F(AIViewsTest, ConnectionsView_EveryStateInBothAppearances)

@@ -26,7 +26,8 @@ QCoro::Task<FocusProject> FakeProjectsRepository::createProject(QString name, QS
                                                                 std::optional<QString> areaDescription,
                                                                 QList<MappingRule> mappingRules)
 {
-    if (fails) throw Error(QStringLiteral("프로젝트를 만들지 못했어요"));
+    const int attempt = createCount++;
+    if (fails || failCreateAt == attempt) throw Error(QStringLiteral("프로젝트를 만들지 못했어요"));
     const FocusProject project{QUuid::createUuid(), name, colorHex, goalId, mappingRules, QStringLiteral("active"),
                                areaDescription};
     projects.append(project);

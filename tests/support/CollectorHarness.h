@@ -37,6 +37,9 @@ public:
     QList<FocusProject> projects;
     bool fails = false;
     int fetchCount = 0;
+    // The creation (counted from 0) that fails alone; none: only `fails` decides.
+    std::optional<int> failCreateAt;
+    int createCount = 0;
 };
 
 // Live labels as a test sets them; counts the calls.

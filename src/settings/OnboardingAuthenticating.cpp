@@ -1,0 +1,17 @@
+#include "settings/OnboardingAuthenticating.h"
+
+#include "backend/SupabaseSync.h"
+
+namespace corvel {
+
+bool SupabaseOnboardingAuth::isSignedIn() const
+{
+    return m_sync.isSignedIn();
+}
+
+QCoro::Task<void> SupabaseOnboardingAuth::signIn(QString email, QString password)
+{
+    co_await m_sync.signIn(std::move(email), std::move(password));
+}
+
+} // namespace corvel

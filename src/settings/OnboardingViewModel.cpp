@@ -1,0 +1,362 @@
+#include "settings/OnboardingViewModel.h"
+
+#include "core/Task.h"
+#include "platform/DesktopSettingsOpener.h"
+#include "platform/PermissionProbing.h"
+#include "platform/PermissionRequesting.h"
+#include "platform/UrlOpener.h"
+#include "projects/FocusProjectsRepository.h"
+#include "settings/OnboardingAuthenticating.h"
+#include "settings/PermissionTexts.h"
+#include "ui/ColorText.h"
+
+#include <QPointer>
+
+#include <optional>
+
+namespace corvel {
+
+namespace {
+
+// Counts a run of advance() while its coroutine lives, whichever way it ends.
+class InFlight {
+public:
+    explicit InFlight(OnboardingViewModel* model, int& counter)
+        : m_model(model)
+        , m_counter(&counter)
+    {
+        ++*m_counter;
+    }
+    ~InFlight()
+    {
+        if (m_model) --*m_counter;
+    }
+    InFlight(const InFlight&) = delete;
+    InFlight& operator=(const InFlight&) = delete;
+
+private:
+    QPointer<OnboardingViewModel> m_model;
+    int* m_counter;
+};
+
+struct ProjectEntry {
+    QString name;
+    std::optional<QString> areaDescription;
+};
+
+} // namespace
+
+OnboardingViewModel::OnboardingViewModel(Services services, QObject* parent)
+    : QObject(parent)
+    , m_services(std::move(services))
+{
+    m_drafts.append(OnboardingProjectDraft::empty());
+    m_ticker.setInterval(tickInterval);
+    m_ticker.setTimerType(Qt::PreciseTimer);
+    connect(&m_ticker, &QTimer::timeout, this, &OnboardingViewModel::tick);
+}
+
+OnboardingViewModel::~OnboardingViewModel() = default;
+
+QString OnboardingViewModel::stepName() const
+{
+    switch (m_step) {
+    case Step::login: return QStringLiteral("login");
+    case Step::screenRecording: return QStringLiteral("screenRecording");
+    case Step::accessibility: return QStringLiteral("accessibility");
+    case Step::projects: return QStringLiteral("projects");
+    case Step::ai: return QStringLiteral("ai");
+    case Step::done: return QStringLiteral("done");
+    }
+    return {};
+}
+
+QString OnboardingViewModel::waylandMessage()
+{
+    return waylandSessionMessage();
+}
+
+void OnboardingViewModel::setEmail(const QString& email)
+{
+    if (m_email == email) return;
+    m_email = email;
+    Q_EMIT emailChanged();
+}
+
+void OnboardingViewModel::setPassword(const QString& password)
+{
+    if (m_password == password) return;
+    m_password = password;
+    Q_EMIT passwordChanged();
+}
+
+QCoro::Task<void> OnboardingViewModel::start()
+{
+    if (m_services.auth && m_services.auth->isSignedIn()) {
+        co_await advance();
+        co_return;
+    }
+    setStep(Step::login);
+}
+
+QCoro::Task<void> OnboardingViewModel::advance()
+{
+    // The ticker and the buttons start runs that overlap; a slow run must not set a step that
+    // a newer one has already replaced.
+    const quint64 run = ++m_latestAdvance;
+    QPointer<OnboardingViewModel> self(this);
+    InFlight inFlight(this, m_advancesInFlight);
+    const auto assign = [&self, run](Step step) {
+        if (self && run == self->m_latestAdvance) self->setStep(step);
+    };
+
+    PermissionProbing* probe = m_services.probe;
+    const bool screen = co_await probe->currentStatus(PermissionKind::screenRecording);
+    if (!self) co_return;
+    if (!screen) {
+        assign(Step::screenRecording);
+        co_return;
+    }
+    const bool windows = co_await probe->currentStatus(PermissionKind::accessibility);
+    if (!self) co_return;
+    if (!windows) {
+        assign(Step::accessibility);
+        co_return;
+    }
+
+    // Held here: the repository lives as long as this run even if the model goes first.
+    const auto repository = m_services.projectsRepository;
+    if (repository && !m_resolvedProjectsStep) {
+        if (m_checkedExistingProjects) {
+            assign(Step::projects);
+            co_return;
+        }
+        m_checkedExistingProjects = true;
+        try {
+            const auto existing = co_await repository->fetchProjects();
+            if (!self) co_return;
+            if (!existing.isEmpty()) m_resolvedProjectsStep = true;
+        } catch (...) {
+            // A failed lookup only means the step is shown.
+        }
+        if (!self) co_return;
+        if (!m_resolvedProjectsStep) {
+            assign(Step::projects);
+            co_return;
+        }
+    }
+
+    const auto aiReady = m_services.aiReady;
+    bool ready = false;
+    bool failed = false;
+    try {
+        if (aiReady) ready = co_await aiReady();
+    } catch (...) {
+        failed = true;
+    }
+    if (!self || run != m_latestAdvance) co_return;
+    if (failed) {
+        setStep(Step::ai);
+        setErrorMessage(aiCheckFailedMessage);
+        co_return;
+    }
+    setStep(ready ? Step::done : Step::ai);
+}
+
+QCoro::Task<void> OnboardingViewModel::signIn()
+{
+    const QString email = m_email.trimmed();
+    // The password goes as typed; it lives only in the field and this request.
+    const QString password = m_password;
+    if (email.isEmpty() || password.isEmpty()) {
+        setErrorMessage(signInMissingMessage);
+        co_return;
+    }
+    setSubmitting(true);
+    setErrorMessage({});
+    QPointer<OnboardingViewModel> self(this);
+    const auto auth = m_services.auth;
+    bool failed = false;
+    try {
+        co_await auth->signIn(email, password);
+    } catch (...) {
+        failed = true;
+    }
+    if (!self) co_return;
+    if (failed) {
+        setErrorMessage(signInFailedMessage);
+        setSubmitting(false);
+        co_return;
+    }
+    setPassword({});
+    co_await advance();
+    if (!self) co_return;
+    setSubmitting(false);
+}
+
+QCoro::Task<void> OnboardingViewModel::saveProjects()
+{
+    QPointer<OnboardingViewModel> self(this);
+    const auto repository = m_services.projectsRepository;
+    if (!repository) {
+        m_resolvedProjectsStep = true;
+        co_await advance();
+        co_return;
+    }
+    QList<ProjectEntry> entries;
+    for (const auto& draft : m_drafts.drafts()) {
+        const QString name = draft.name.trimmed();
+        if (name.isEmpty()) continue;
+        const QString area = draft.areaDescription.trimmed();
+        entries.append({name, area.isEmpty() ? std::nullopt : std::optional<QString>(area)});
+    }
+    if (entries.isEmpty()) {
+        m_resolvedProjectsStep = true;
+        setErrorMessage({});
+        co_await advance();
+        co_return;
+    }
+
+    setSubmitting(true);
+    setErrorMessage({});
+    for (qsizetype i = 0; i < entries.size(); ++i) {
+        const ProjectEntry entry = entries.at(i);
+        const QString color = projectPalette[std::size_t(i) % projectPalette.size()];
+        const QList<MappingRule> noRules;
+        const std::optional<QUuid> noGoal;
+        bool failed = false;
+        try {
+            co_await repository->createProject(entry.name, color, noGoal, entry.areaDescription, noRules);
+        } catch (...) {
+            failed = true;
+        }
+        if (!self) co_return;
+        if (failed) {
+            setErrorMessage(saveFailedMessage);
+            if (m_drafts.count() == 0) m_drafts.append(OnboardingProjectDraft::empty());
+            setSubmitting(false);
+            co_return;
+        }
+        // A second try creates only what is left.
+        for (int row = m_drafts.count() - 1; row >= 0; --row) {
+            if (m_drafts.drafts().at(row).name.trimmed() == entry.name) m_drafts.removeAt(row);
+        }
+    }
+    m_resolvedProjectsStep = true;
+    co_await advance();
+    if (!self) co_return;
+    setSubmitting(false);
+}
+
+void OnboardingViewModel::appear()
+{
+    spawn(start());
+    m_ticker.start();
+}
+
+void OnboardingViewModel::disappear()
+{
+    m_ticker.stop();
+}
+
+void OnboardingViewModel::tick()
+{
+    // Every beat on the AI and closing steps asks the server: one question at a time.
+    if (m_step == Step::login || m_advancesInFlight > 0) return;
+    spawn(advance());
+}
+
+void OnboardingViewModel::submitSignIn()
+{
+    spawn(signIn());
+}
+
+void OnboardingViewModel::submitProjects()
+{
+    spawn(saveProjects());
+}
+
+void OnboardingViewModel::requestCurrentPermission()
+{
+    std::optional<PermissionKind> kind;
+    if (m_step == Step::screenRecording) kind = PermissionKind::screenRecording;
+    if (m_step == Step::accessibility) kind = PermissionKind::accessibility;
+    if (!kind) return;
+    if (m_services.requester) m_services.requester->request(*kind);
+    spawn(advance());
+}
+
+void OnboardingViewModel::addProjectDraft()
+{
+    if (m_drafts.count() > 2) return;
+    m_drafts.append(OnboardingProjectDraft::empty());
+}
+
+void OnboardingViewModel::skipProjects()
+{
+    m_resolvedProjectsStep = true;
+    setErrorMessage({});
+    spawn(advance());
+}
+
+void OnboardingViewModel::continueFromAI()
+{
+    if (m_step == Step::login) return;
+    spawn(advance());
+}
+
+void OnboardingViewModel::finish(bool openDayPlan)
+{
+    if (m_didFinish) return;
+    m_didFinish = true;
+    m_ticker.stop();
+    if (m_services.onFinished) m_services.onFinished(openDayPlan);
+}
+
+QUrl OnboardingViewModel::browserSignInURL(const QUrl& backendBaseURL)
+{
+    QString base = backendBaseURL.toString();
+    while (base.endsWith(u'/')) base.chop(1);
+    const QUrl url(base + QStringLiteral("/auth/v1/authorize?provider=kakao"), QUrl::StrictMode);
+    if (!url.isValid() || url.scheme().isEmpty() || url.host().isEmpty()) return {};
+    return url;
+}
+
+void OnboardingViewModel::openBrowserSignIn()
+{
+    const QUrl url = browserSignInURL(m_services.backendBaseURL);
+    if (url.isValid() && m_services.urlOpener) m_services.urlOpener->open(url);
+}
+
+void OnboardingViewModel::openDesktopSettings()
+{
+    if (m_services.settingsOpener) m_services.settingsOpener->open();
+}
+
+void OnboardingViewModel::relaunchApp()
+{
+    if (m_services.relaunch) m_services.relaunch();
+}
+
+void OnboardingViewModel::setStep(Step step)
+{
+    if (m_step == step) return;
+    m_step = step;
+    Q_EMIT stepChanged();
+}
+
+void OnboardingViewModel::setSubmitting(bool submitting)
+{
+    if (m_isSubmitting == submitting) return;
+    m_isSubmitting = submitting;
+    Q_EMIT isSubmittingChanged();
+}
+
+void OnboardingViewModel::setErrorMessage(const QString& message)
+{
+    if (m_errorMessage == message) return;
+    m_errorMessage = message;
+    Q_EMIT errorMessageChanged();
+}
+
+} // namespace corvel

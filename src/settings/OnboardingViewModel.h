@@ -1,0 +1,153 @@
+#pragma once
+
+#include "platform/X11Connection.h"
+#include "settings/OnboardingDraftsModel.h"
+
+#include <QCoroTask>
+#include <QObject>
+#include <QQmlEngine>
+#include <QTimer>
+#include <QUrl>
+
+#include <chrono>
+#include <functional>
+#include <memory>
+
+Q_MOC_INCLUDE("settings/OnboardingDraftsModel.h")
+
+namespace corvel {
+
+class DesktopSettingsOpener;
+class FocusProjectsRepository;
+class OnboardingAuthenticating;
+class PermissionProbing;
+class PermissionRequesting;
+class UrlOpener;
+
+// The first-run steps: sign-in, the two reading permissions, the first projects and the AI
+// check, each run of advance() landing on the first step that still needs the user. Also the
+// host of the screen's 1.5-s re-evaluation. Main thread; the probes run off it.
+class OnboardingViewModel : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("Built by the dashboard content")
+
+    Q_PROPERTY(int stepIndex READ stepIndex NOTIFY stepChanged)
+    Q_PROPERTY(QString stepName READ stepName NOTIFY stepChanged)
+    Q_PROPERTY(QString email READ email WRITE setEmail NOTIFY emailChanged)
+    Q_PROPERTY(QString password READ password WRITE setPassword NOTIFY passwordChanged)
+    Q_PROPERTY(corvel::OnboardingDraftsModel* projectDrafts READ projectDrafts CONSTANT)
+    Q_PROPERTY(bool isSubmitting READ isSubmitting NOTIFY isSubmittingChanged)
+    Q_PROPERTY(QString errorMessage READ errorMessage NOTIFY errorMessageChanged)
+    Q_PROPERTY(bool isWayland READ isWayland CONSTANT)
+    Q_PROPERTY(QString waylandMessage READ waylandMessage CONSTANT)
+
+public:
+    enum class Step { login, screenRecording, accessibility, projects, ai, done };
+
+    static inline const QString signInMissingMessage = QStringLiteral("이메일과 비밀번호를 입력해 주세요");
+    static inline const QString signInFailedMessage =
+        QStringLiteral("로그인하지 못했어요. 이메일과 비밀번호를 확인해 주세요.");
+    static inline const QString saveFailedMessage = QStringLiteral("저장하지 못했어요. 잠시 후 다시 시도해 주세요.");
+    static inline const QString aiCheckFailedMessage =
+        QStringLiteral("AI 연결을 확인하지 못했어요. 연결 후 다시 확인해 주세요.");
+    static constexpr std::chrono::milliseconds tickInterval{1500};
+
+    struct Services {
+        std::shared_ptr<OnboardingAuthenticating> auth;
+        // Required.
+        PermissionProbing* probe = nullptr;
+        PermissionRequesting* requester = nullptr;
+        // None: the projects step counts as resolved.
+        std::shared_ptr<FocusProjectsRepository> projectsRepository;
+        // Whether the account's AI is ready; throws when the check fails.
+        std::function<QCoro::Task<bool>()> aiReady;
+        // Called once, with the wish to open the day plan.
+        std::function<void(bool)> onFinished;
+        UrlOpener* urlOpener = nullptr;
+        DesktopSettingsOpener* settingsOpener = nullptr;
+        std::function<void()> relaunch;
+        DisplayServer displayServer = DisplayServer::X11;
+        // The backend's base address, for the browser sign-in page.
+        QUrl backendBaseURL;
+    };
+
+    explicit OnboardingViewModel(Services services, QObject* parent = nullptr);
+    ~OnboardingViewModel() override;
+
+    Step step() const { return m_step; }
+    int stepIndex() const { return int(m_step); }
+    QString stepName() const;
+    QString email() const { return m_email; }
+    void setEmail(const QString& email);
+    QString password() const { return m_password; }
+    void setPassword(const QString& password);
+    OnboardingDraftsModel* projectDrafts() { return &m_drafts; }
+    bool isSubmitting() const { return m_isSubmitting; }
+    QString errorMessage() const { return m_errorMessage; }
+    bool isWayland() const { return m_services.displayServer == DisplayServer::Wayland; }
+    static QString waylandMessage();
+
+    bool resolvedProjectsStep() const { return m_resolvedProjectsStep; }
+    void setResolvedProjectsStep(bool resolved) { m_resolvedProjectsStep = resolved; }
+    bool checkedExistingProjects() const { return m_checkedExistingProjects; }
+    bool didFinish() const { return m_didFinish; }
+    int advancesInFlight() const { return m_advancesInFlight; }
+    const QTimer& ticker() const { return m_ticker; }
+
+    QCoro::Task<void> start();
+    // Sets the first due step. Only the latest started run assigns it.
+    QCoro::Task<void> advance();
+    QCoro::Task<void> signIn();
+    QCoro::Task<void> saveProjects();
+
+    // The screen appeared: start() and the ticker; disappear() stops the ticker.
+    Q_INVOKABLE void appear();
+    Q_INVOKABLE void disappear();
+    // A beat of the ticker (tests call it directly): a new run past the sign-in step, unless
+    // one is still under way.
+    Q_INVOKABLE void tick();
+    Q_INVOKABLE void submitSignIn();
+    Q_INVOKABLE void submitProjects();
+    // Asks for the current step's permission and looks again at once.
+    Q_INVOKABLE void requestCurrentPermission();
+    Q_INVOKABLE void addProjectDraft();
+    Q_INVOKABLE void skipProjects();
+    // The AI gate confirmed its connection.
+    Q_INVOKABLE void continueFromAI();
+    Q_INVOKABLE void finish(bool openDayPlan);
+    Q_INVOKABLE void openBrowserSignIn();
+    Q_INVOKABLE void openDesktopSettings();
+    Q_INVOKABLE void relaunchApp();
+
+    // The backend's page for a browser sign-in; invalid when the address cannot be formed.
+    static QUrl browserSignInURL(const QUrl& backendBaseURL);
+
+Q_SIGNALS:
+    void stepChanged();
+    void emailChanged();
+    void passwordChanged();
+    void isSubmittingChanged();
+    void errorMessageChanged();
+
+private:
+    void setStep(Step step);
+    void setSubmitting(bool submitting);
+    void setErrorMessage(const QString& message);
+
+    Services m_services;
+    OnboardingDraftsModel m_drafts;
+    QTimer m_ticker;
+    Step m_step = Step::login;
+    QString m_email;
+    QString m_password;
+    bool m_isSubmitting = false;
+    QString m_errorMessage;
+    bool m_didFinish = false;
+    bool m_resolvedProjectsStep = false;
+    bool m_checkedExistingProjects = false;
+    quint64 m_latestAdvance = 0;
+    int m_advancesInFlight = 0;
+};
+
+} // namespace corvel

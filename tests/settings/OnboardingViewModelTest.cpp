@@ -1,0 +1,328 @@
+#include "settings/OnboardingViewModel.h"
+
+#include "CollectorHarness.h"
+#include "FakeDesktopSettingsOpener.h"
+#include "FakePermissionProbe.h"
+#include "FakePermissionRequester.h"
+#include "FakeUrlOpener.h"
+#include "RunSync.h"
+
+#include "core/Error.h"
+#include "core/Task.h"
+#include "settings/OnboardingAuthenticating.h"
+#include "ui/ColorText.h"
+
+#include <QCoroSignal>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+using namespace corvel;
+using namespace corvel::test;
+using Step = OnboardingViewModel::Step;
+
+namespace {
+
+class FakeAuth final : public OnboardingAuthenticating {
+public:
+    bool isSignedIn() const override { return signedIn; }
+    QCoro::Task<void> signIn(QString email, QString password) override
+    {
+        attempts.append({email, password});
+        if (password != acceptedPassword) throw Error(QStringLiteral("Invalid login credentials"));
+        signedIn = true;
+        co_return;
+    }
+
+    bool signedIn = false;
+    QString acceptedPassword = QStringLiteral("secret");
+    QList<QPair<QString, QString>> attempts;
+};
+
+// A readiness check that answers from a script; an entry that holds a latch waits for it.
+struct AIScript {
+    enum class Answer { yes, no, fails };
+    QList<Answer> answers{Answer::yes};
+    QTimer* latch = nullptr;
+    int calls = 0;
+};
+
+} // namespace
+
+// Fakes for every service of the model, and the model over them once asked for.
+struct OnboardingRig {
+    OnboardingViewModel& model()
+    {
+        if (!m_model) {
+            OnboardingViewModel::Services services;
+            services.auth = auth;
+            services.probe = &probe;
+            services.requester = &requester;
+            if (withRepository) services.projectsRepository = projects;
+            services.aiReady = [script = &ai]() -> QCoro::Task<bool> {
+                const int call = script->calls++;
+                QTimer* latch = std::exchange(script->latch, nullptr);
+                if (latch) co_await qCoro(latch, &QTimer::timeout);
+                const auto answer = script->answers.value(std::min<qsizetype>(call, script->answers.size() - 1));
+                if (answer == AIScript::Answer::fails) throw Error(QStringLiteral("offline"));
+                co_return answer == AIScript::Answer::yes;
+            };
+            services.onFinished = [this](bool openDayPlan) { finishes.append(openDayPlan); };
+            services.urlOpener = &urls;
+            services.settingsOpener = &settings;
+            services.relaunch = [this] { ++relaunches; };
+            services.backendBaseURL = QUrl(QStringLiteral("https://backend.example.com"));
+            m_model = std::make_unique<OnboardingViewModel>(std::move(services));
+        }
+        return *m_model;
+    }
+
+    void grantBoth()
+    {
+        probe.screenRecording = true;
+        probe.accessibility = true;
+    }
+
+    std::shared_ptr<FakeAuth> auth = std::make_shared<FakeAuth>();
+    std::shared_ptr<FakeProjectsRepository> projects = std::make_shared<FakeProjectsRepository>();
+    bool withRepository = true;
+    FakePermissionProbe probe;
+    FakePermissionRequester requester;
+    FakeUrlOpener urls;
+    FakeDesktopSettingsOpener settings;
+    AIScript ai;
+    QList<bool> finishes;
+    int relaunches = 0;
+    std::unique_ptr<OnboardingViewModel> m_model;
+};
+
+class OnboardingModelTest : public ::testing::Test, public OnboardingRig {};
+
+TEST_F(OnboardingModelTest, Advance_LandsOnTheFirstDueStep)
+{
+    const FocusProject existing{QUuid::createUuid(), QStringLiteral("있던 것"), QStringLiteral("#4F7CFF")};
+    const struct {
+        const char* name;
+        bool screen, windows, repository, hasProject, lookupFails;
+        AIScript::Answer answer;
+        Step step;
+        bool aiMessage;
+    } cases[] = {
+        {"screen missing", false, false, true, false, false, AIScript::Answer::yes, Step::screenRecording, false},
+        {"windows missing", true, false, true, false, false, AIScript::Answer::yes, Step::accessibility, false},
+        {"no projects yet", true, true, true, false, false, AIScript::Answer::yes, Step::projects, false},
+        {"failed lookup", true, true, true, false, true, AIScript::Answer::yes, Step::projects, false},
+        {"existing project, AI ready", true, true, true, true, false, AIScript::Answer::yes, Step::done, false},
+        {"existing project, AI not ready", true, true, true, true, false, AIScript::Answer::no, Step::ai, false},
+        {"no repository, AI check fails", true, true, false, false, false, AIScript::Answer::fails, Step::ai, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        OnboardingRig fixture;
+        fixture.probe.screenRecording = c.screen;
+        fixture.probe.accessibility = c.windows;
+        fixture.withRepository = c.repository;
+        if (c.hasProject) fixture.projects->projects = {existing};
+        fixture.projects->fails = c.lookupFails;
+        fixture.ai.answers = {c.answer};
+        runSync(fixture.model().advance());
+        EXPECT_EQ(fixture.model().step(), c.step);
+        EXPECT_EQ(fixture.model().errorMessage(), c.aiMessage ? OnboardingViewModel::aiCheckFailedMessage : QString());
+        // Screen first: a missing screen permission leaves the window permission unasked.
+        if (!c.screen) EXPECT_EQ(fixture.probe.probes, 1);
+    }
+}
+
+TEST_F(OnboardingModelTest, Advance_LooksUpExistingProjectsOnce)
+{
+    grantBoth();
+    projects->fails = true;
+    runSync(model().advance());
+    runSync(model().advance());
+    EXPECT_EQ(model().step(), Step::projects);
+    EXPECT_EQ(projects->fetchCount, 1);
+    EXPECT_TRUE(model().checkedExistingProjects());
+}
+
+TEST_F(OnboardingModelTest, Start_SignedOutShowsSignInAndTicksThereDoNothing)
+{
+    grantBoth();
+    runSync(model().start());
+    EXPECT_EQ(model().step(), Step::login);
+    model().tick();
+    EXPECT_EQ(probe.probes, 0);
+    EXPECT_EQ(ai.calls, 0);
+}
+
+TEST_F(OnboardingModelTest, SignIn_CasesOfEmailAndPassword)
+{
+    grantBoth();
+    const struct {
+        const char* name;
+        QString email, password;
+        bool attempted;
+        QString sentEmail;
+        QString message;
+        Step step;
+    } cases[] = {
+        {"blank e-mail", QStringLiteral(" \n\t "), QStringLiteral("secret"), false, {},
+         OnboardingViewModel::signInMissingMessage, Step::login},
+        {"empty password", QStringLiteral("me@example.com"), {}, false, {}, OnboardingViewModel::signInMissingMessage,
+         Step::login},
+        {"password of spaces sent as typed", QStringLiteral(" me@example.com\n"), QStringLiteral("   "), true,
+         QStringLiteral("me@example.com"), OnboardingViewModel::signInFailedMessage, Step::login},
+        {"wrong password", QStringLiteral("me@example.com"), QStringLiteral("wrong"), true,
+         QStringLiteral("me@example.com"), OnboardingViewModel::signInFailedMessage, Step::login},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        OnboardingRig fixture;
+        fixture.model().setEmail(c.email);
+        fixture.model().setPassword(c.password);
+        runSync(fixture.model().signIn());
+        ASSERT_EQ(fixture.auth->attempts.size(), c.attempted ? 1 : 0);
+        if (c.attempted) {
+            EXPECT_EQ(fixture.auth->attempts.front().first, c.sentEmail);
+            EXPECT_EQ(fixture.auth->attempts.front().second, c.password);
+        }
+        EXPECT_EQ(fixture.model().errorMessage(), c.message);
+        EXPECT_EQ(fixture.model().step(), c.step);
+        EXPECT_FALSE(fixture.model().isSubmitting());
+        // Whatever was typed stays for another try.
+        EXPECT_EQ(fixture.model().email(), c.email);
+        EXPECT_EQ(fixture.model().password(), c.password);
+    }
+}
+
+TEST_F(OnboardingModelTest, SignIn_SuccessEmptiesThePasswordAndMovesOn)
+{
+    probe.screenRecording = true;
+    model().setEmail(QStringLiteral("me@example.com"));
+    model().setPassword(QStringLiteral("secret"));
+    runSync(model().signIn());
+    EXPECT_EQ(model().password(), QString());
+    EXPECT_EQ(model().email(), QStringLiteral("me@example.com"));
+    EXPECT_EQ(model().step(), Step::accessibility);
+    EXPECT_FALSE(model().isSubmitting());
+    EXPECT_EQ(model().errorMessage(), QString());
+}
+
+TEST_F(OnboardingModelTest, SaveProjects_TrimsAndColoursByPositionAmongTheKept)
+{
+    grantBoth();
+    runSync(model().advance());
+    auto& drafts = *model().projectDrafts();
+    model().addProjectDraft();
+    model().addProjectDraft();
+    model().addProjectDraft(); // a fourth is refused
+    ASSERT_EQ(drafts.count(), 3);
+    drafts.setName(0, QStringLiteral("  A  "));
+    drafts.setName(1, QString());
+    drafts.setAreaDescription(1, QStringLiteral("설명만"));
+    drafts.setName(2, QStringLiteral("B"));
+    drafts.setAreaDescription(2, QStringLiteral(" "));
+    runSync(model().saveProjects());
+
+    ASSERT_EQ(projects->projects.size(), 2);
+    EXPECT_EQ(projects->projects[0].name, QStringLiteral("A"));
+    EXPECT_EQ(projects->projects[0].colorHex, projectPalette[0]);
+    EXPECT_EQ(projects->projects[0].areaDescription, std::nullopt);
+    EXPECT_EQ(projects->projects[1].name, QStringLiteral("B"));
+    EXPECT_EQ(projects->projects[1].colorHex, projectPalette[1]);
+    EXPECT_EQ(projects->projects[1].areaDescription, std::nullopt);
+    EXPECT_TRUE(model().resolvedProjectsStep());
+    EXPECT_EQ(model().step(), Step::done);
+    EXPECT_FALSE(model().isSubmitting());
+}
+
+TEST_F(OnboardingModelTest, SaveProjects_SecondOfThreeFailsKeepsTheRestForAnotherTry)
+{
+    grantBoth();
+    runSync(model().advance());
+    auto& drafts = *model().projectDrafts();
+    model().addProjectDraft();
+    model().addProjectDraft();
+    drafts.setName(0, QStringLiteral("A"));
+    drafts.setName(1, QStringLiteral("B"));
+    drafts.setName(2, QStringLiteral("C"));
+    projects->failCreateAt = 1;
+    runSync(model().saveProjects());
+
+    EXPECT_EQ(model().errorMessage(), OnboardingViewModel::saveFailedMessage);
+    EXPECT_EQ(model().step(), Step::projects);
+    EXPECT_FALSE(model().isSubmitting());
+    ASSERT_EQ(drafts.count(), 2);
+    EXPECT_EQ(drafts.drafts()[0].name, QStringLiteral("B"));
+
+    projects->failCreateAt.reset();
+    runSync(model().saveProjects());
+    QStringList names;
+    for (const auto& project : projects->projects) names << project.name;
+    EXPECT_EQ(names, (QStringList{QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C")}));
+    EXPECT_EQ(model().step(), Step::done);
+}
+
+TEST_F(OnboardingModelTest, SaveProjects_AllBlankMovesOnLikeSkipping)
+{
+    grantBoth();
+    runSync(model().advance());
+    runSync(model().saveProjects());
+    EXPECT_TRUE(projects->projects.isEmpty());
+    EXPECT_EQ(model().step(), Step::done);
+}
+
+TEST_F(OnboardingModelTest, Advance_AStaleSlowRunLosesToANewerOneAndTicksDoNotPileUp)
+{
+    grantBoth();
+    withRepository = false;
+    QTimer latch;
+    latch.setSingleShot(true);
+    ai.latch = &latch;
+    ai.answers = {AIScript::Answer::no, AIScript::Answer::yes};
+
+    // The slow run waits in its AI check; ticks meanwhile start nothing.
+    spawn(model().advance());
+    ASSERT_EQ(model().advancesInFlight(), 1);
+    model().tick();
+    model().tick();
+    EXPECT_EQ(ai.calls, 1);
+
+    // A newer run (a button) answers first.
+    runSync(model().advance());
+    EXPECT_EQ(model().step(), Step::done);
+
+    latch.start(0);
+    ASSERT_TRUE(waitUntil([&] { return model().advancesInFlight() == 0; }));
+    EXPECT_EQ(model().step(), Step::done);
+
+    model().tick();
+    EXPECT_TRUE(waitUntil([&] { return ai.calls == 3; }));
+}
+
+TEST_F(OnboardingModelTest, Actions_PermissionRequestReprobesAndFinishRunsOnce)
+{
+    runSync(model().advance());
+    ASSERT_EQ(model().step(), Step::screenRecording);
+    probe.screenRecording = true;
+    model().requestCurrentPermission();
+    EXPECT_EQ(requester.requests, QList<PermissionKind>{PermissionKind::screenRecording});
+    EXPECT_TRUE(waitUntil([&] { return model().step() == Step::accessibility; }));
+
+    model().openDesktopSettings();
+    model().relaunchApp();
+    model().openBrowserSignIn();
+    EXPECT_EQ(settings.opens, 1);
+    EXPECT_EQ(relaunches, 1);
+    EXPECT_EQ(urls.opened, QList<QUrl>{QUrl(QStringLiteral("https://backend.example.com/auth/v1/authorize?provider=kakao"))});
+
+    model().finish(true);
+    model().finish(false);
+    EXPECT_EQ(finishes, QList<bool>{true});
+}
+
+TEST(OnboardingSignInAddress, FormedFromTheBaseOrNone)
+{
+    EXPECT_EQ(OnboardingViewModel::browserSignInURL(QUrl(QStringLiteral("http://127.0.0.1:54321/"))),
+              QUrl(QStringLiteral("http://127.0.0.1:54321/auth/v1/authorize?provider=kakao")));
+    EXPECT_FALSE(OnboardingViewModel::browserSignInURL(QUrl()).isValid());
+}
