@@ -189,8 +189,11 @@ Item {
 
                 Line {
                     text: "권한 " + (permissionPage.screen ? 1 : 2) + " / 2"
-                    font: Kit.font(11, Font.Bold)
-                    font.letterSpacing: 0.4
+                    font: {
+                        const f = Kit.font(11, Font.Bold)
+                        f.letterSpacing = 0.4
+                        return f
+                    }
                     color: ThemeColor.accentText
                 }
                 Line {

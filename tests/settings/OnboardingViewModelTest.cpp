@@ -1,10 +1,6 @@
 #include "settings/OnboardingViewModel.h"
 
-#include "CollectorHarness.h"
-#include "FakeDesktopSettingsOpener.h"
-#include "FakePermissionProbe.h"
-#include "FakePermissionRequester.h"
-#include "FakeUrlOpener.h"
+#include "OnboardingRig.h"
 #include "RunSync.h"
 
 #include "core/Error.h"
@@ -12,7 +8,6 @@
 #include "settings/OnboardingAuthenticating.h"
 #include "ui/ColorText.h"
 
-#include <QCoroSignal>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -21,86 +16,11 @@ using namespace corvel;
 using namespace corvel::test;
 using Step = OnboardingViewModel::Step;
 
-namespace {
-
-class FakeAuth final : public OnboardingAuthenticating {
-public:
-    bool isSignedIn() const override { return signedIn; }
-    QCoro::Task<void> signIn(QString email, QString password) override
-    {
-        attempts.append({email, password});
-        if (password != acceptedPassword) throw Error(QStringLiteral("Invalid login credentials"));
-        signedIn = true;
-        co_return;
-    }
-
-    bool signedIn = false;
-    QString acceptedPassword = QStringLiteral("secret");
-    QList<QPair<QString, QString>> attempts;
-};
-
-// A readiness check that answers from a script; an entry that holds a latch waits for it.
-struct AIScript {
-    enum class Answer { yes, no, fails };
-    QList<Answer> answers{Answer::yes};
-    QTimer* latch = nullptr;
-    int calls = 0;
-};
-
-} // namespace
-
-// Fakes for every service of the model, and the model over them once asked for.
-struct OnboardingRig {
-    OnboardingViewModel& model()
-    {
-        if (!m_model) {
-            OnboardingViewModel::Services services;
-            services.auth = auth;
-            services.probe = &probe;
-            services.requester = &requester;
-            if (withRepository) services.projectsRepository = projects;
-            services.aiReady = [script = &ai]() -> QCoro::Task<bool> {
-                const int call = script->calls++;
-                QTimer* latch = std::exchange(script->latch, nullptr);
-                if (latch) co_await qCoro(latch, &QTimer::timeout);
-                const auto answer = script->answers.value(std::min<qsizetype>(call, script->answers.size() - 1));
-                if (answer == AIScript::Answer::fails) throw Error(QStringLiteral("offline"));
-                co_return answer == AIScript::Answer::yes;
-            };
-            services.onFinished = [this](bool openDayPlan) { finishes.append(openDayPlan); };
-            services.urlOpener = &urls;
-            services.settingsOpener = &settings;
-            services.relaunch = [this] { ++relaunches; };
-            services.backendBaseURL = QUrl(QStringLiteral("https://backend.example.com"));
-            m_model = std::make_unique<OnboardingViewModel>(std::move(services));
-        }
-        return *m_model;
-    }
-
-    void grantBoth()
-    {
-        probe.screenRecording = true;
-        probe.accessibility = true;
-    }
-
-    std::shared_ptr<FakeAuth> auth = std::make_shared<FakeAuth>();
-    std::shared_ptr<FakeProjectsRepository> projects = std::make_shared<FakeProjectsRepository>();
-    bool withRepository = true;
-    FakePermissionProbe probe;
-    FakePermissionRequester requester;
-    FakeUrlOpener urls;
-    FakeDesktopSettingsOpener settings;
-    AIScript ai;
-    QList<bool> finishes;
-    int relaunches = 0;
-    std::unique_ptr<OnboardingViewModel> m_model;
-};
-
 class OnboardingModelTest : public ::testing::Test, public OnboardingRig {};
 
 TEST_F(OnboardingModelTest, Advance_LandsOnTheFirstDueStep)
 {
-    const FocusProject existing{QUuid::createUuid(), QStringLiteral("있던 것"), QStringLiteral("#4F7CFF")};
+    const FocusProject existing = existingProject();
     const struct {
         const char* name;
         bool screen, windows, repository, hasProject, lookupFails;
@@ -129,7 +49,9 @@ TEST_F(OnboardingModelTest, Advance_LandsOnTheFirstDueStep)
         EXPECT_EQ(fixture.model().step(), c.step);
         EXPECT_EQ(fixture.model().errorMessage(), c.aiMessage ? OnboardingViewModel::aiCheckFailedMessage : QString());
         // Screen first: a missing screen permission leaves the window permission unasked.
-        if (!c.screen) EXPECT_EQ(fixture.probe.probes, 1);
+        if (!c.screen) {
+            EXPECT_EQ(fixture.probe.probes, 1);
+        }
     }
 }
 

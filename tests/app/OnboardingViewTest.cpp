@@ -1,0 +1,183 @@
+#include "AppFixture.h"
+#include "OnboardingRig.h"
+#include "QmlScene.h"
+#include "RunSync.h"
+
+#include "ai/AISetupGateModel.h"
+#include "app/DashboardContent.h"
+#include "backend/SupabaseSync.h"
+#include "settings/OnboardingAuthenticating.h"
+
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QQuickItem>
+
+using namespace corvel;
+using namespace corvel::test;
+using Step = OnboardingViewModel::Step;
+
+namespace {
+
+QQuickItem* findItem(QQuickItem* root, const QString& name)
+{
+    if (root->objectName() == name) return root;
+    for (auto* child : root->childItems()) {
+        if (auto* found = findItem(child, name)) return found;
+    }
+    return nullptr;
+}
+
+// Keys as a keyboard sends them to the focused field.
+void typeText(QQuickWindow& window, const QString& text)
+{
+    for (const QChar c : text) {
+        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+        QKeyEvent release(QEvent::KeyRelease, 0, Qt::NoModifier, QString(c));
+        QGuiApplication::sendEvent(&window, &press);
+        QGuiApplication::sendEvent(&window, &release);
+    }
+}
+
+QStringList* g_log = nullptr;
+QtMessageHandler g_previous = nullptr;
+
+void recordEverything(QtMsgType type, const QMessageLogContext& context, const QString& text)
+{
+    if (g_log) g_log->append(text);
+    if (g_previous) g_previous(type, context, text);
+}
+
+} // namespace
+
+class OnboardingViewTest : public AppFixture, public OnboardingRig {
+protected:
+    OnboardingViewTest()
+        : content(environment)
+    {
+    }
+
+    QVariantMap properties() { return {{"model", QVariant::fromValue(&model())}, {"aiSetup", QVariant::fromValue(content.aiSetup())}}; }
+
+    DashboardContent content;
+};
+
+TEST_F(OnboardingViewTest, EveryStepInBothAppearances)
+{
+    const struct {
+        const char* name;
+        bool screen, windows, existingProject;
+        AIScript::Answer answer;
+        Step step;
+    } steps[] = {
+        {"onboarding-screen", false, false, false, AIScript::Answer::yes, Step::screenRecording},
+        {"onboarding-windows", true, false, false, AIScript::Answer::yes, Step::accessibility},
+        {"onboarding-projects", true, true, false, AIScript::Answer::yes, Step::projects},
+        {"onboarding-ai", true, true, true, AIScript::Answer::no, Step::ai},
+        {"onboarding-done", true, true, true, AIScript::Answer::yes, Step::done},
+    };
+    for (const auto appearance : {Appearance::Light, Appearance::Dark}) {
+        {
+            QmlScene scene(appearance, QSize(860, 620));
+            auto* root = scene.load("settings/OnboardingView.qml", properties(), true);
+            ASSERT_TRUE(root) << scene.warnings().join('\n').toStdString();
+            scene.settle(100);
+            EXPECT_EQ(model().step(), Step::login);
+            ASSERT_TRUE(findItem(root, "onboarding-sign-in"));
+            EXPECT_TRUE(findItem(root, "onboarding-mark-0")->width() > findItem(root, "onboarding-mark-1")->width());
+            scene.screenshot("onboarding-login");
+            EXPECT_TRUE(scene.warnings().isEmpty()) << scene.warnings().join('\n').toStdString();
+        }
+        for (const auto& s : steps) {
+            SCOPED_TRACE(s.name);
+            OnboardingRig rig;
+            rig.probe.screenRecording = s.screen;
+            rig.probe.accessibility = s.windows;
+            if (s.existingProject) rig.projects->projects = {existingProject()};
+            rig.ai.answers = {s.answer};
+            rig.auth->signedIn = true;
+            rig.model().addProjectDraft();
+            rig.model().projectDrafts()->setName(0, QStringLiteral("사이드 프로젝트"));
+            QmlScene scene(appearance, QSize(860, 620));
+            auto* root = scene.load("settings/OnboardingView.qml",
+                                    {{"model", QVariant::fromValue(&rig.model())},
+                                     {"aiSetup", QVariant::fromValue(content.aiSetup())}},
+                                    true);
+            ASSERT_TRUE(root) << scene.warnings().join('\n').toStdString();
+            ASSERT_TRUE(waitUntil([&] { return rig.model().step() == s.step; }));
+            scene.settle(150);
+            scene.screenshot(s.name);
+            EXPECT_TRUE(scene.warnings().isEmpty()) << scene.warnings().join('\n').toStdString();
+        }
+    }
+}
+
+TEST_F(OnboardingViewTest, WaylandSaysSoWithoutButtons)
+{
+    displayServer = DisplayServer::Wayland;
+    auth->signedIn = true;
+    for (const auto appearance : {Appearance::Light, Appearance::Dark}) {
+        QmlScene scene(appearance, QSize(860, 620));
+        auto* root = scene.load("settings/OnboardingView.qml", properties(), true);
+        ASSERT_TRUE(root) << scene.warnings().join('\n').toStdString();
+        ASSERT_TRUE(waitUntil([&] { return model().step() == Step::screenRecording; }));
+        scene.settle(100);
+        auto* note = findItem(root, "onboarding-wayland");
+        ASSERT_TRUE(note);
+        EXPECT_TRUE(note->isVisible());
+        EXPECT_EQ(note->property("text").toString(), OnboardingViewModel::waylandMessage());
+        EXPECT_FALSE(findItem(root, "onboarding-allow")->isVisible());
+        scene.screenshot("onboarding-wayland");
+        EXPECT_TRUE(scene.warnings().isEmpty()) << scene.warnings().join('\n').toStdString();
+    }
+}
+
+TEST_F(OnboardingViewTest, TypingAndPressingSignInSignsInAgainstTheBackendWithoutLoggingThePassword)
+{
+    // A signed-out backend owner on the fake backend, behind the onboarding's own sign-in.
+    auto sync = makeTestSync(harness.backend, std::nullopt, harness.device, &harness.defaults);
+    otherAuth = std::make_shared<SupabaseOnboardingAuth>(*sync);
+    probe.screenRecording = true;
+    const QString password = QStringLiteral("pw-4f9c2-unique");
+    harness.backend.addUser(QStringLiteral("new@example.com"), password);
+
+    QmlScene scene(Appearance::Light, QSize(860, 620));
+    QStringList log;
+    g_log = &log;
+    g_previous = qInstallMessageHandler(recordEverything);
+    auto* root = scene.load("settings/OnboardingView.qml", properties(), true);
+    ASSERT_TRUE(root) << scene.warnings().join('\n').toStdString();
+    scene.settle();
+
+    scene.click(*findItem(root, "onboarding-email"));
+    typeText(scene.window(), QStringLiteral("new@example.com"));
+    scene.click(*findItem(root, "onboarding-password"));
+    typeText(scene.window(), password);
+    EXPECT_EQ(model().email(), QStringLiteral("new@example.com"));
+    EXPECT_EQ(model().password(), password);
+    scene.click(*findItem(root, "onboarding-sign-in"));
+    EXPECT_TRUE(waitUntil([&] { return model().step() == Step::accessibility; }));
+    EXPECT_TRUE(sync->isSignedIn());
+    EXPECT_EQ(model().password(), QString());
+    scene.settle();
+
+    qInstallMessageHandler(g_previous);
+    g_log = nullptr;
+    for (const QString& line : std::as_const(log)) EXPECT_FALSE(line.contains(password)) << line.toStdString();
+    EXPECT_TRUE(scene.warnings().isEmpty()) << scene.warnings().join('\n').toStdString();
+}
+
+TEST_F(OnboardingViewTest, ClosingButtonsFinishThroughTheGateOnce)
+{
+    probe.screenRecording = true;
+    probe.accessibility = true;
+    projects->projects = {existingProject()};
+    auth->signedIn = true;
+    QmlScene scene(Appearance::Dark, QSize(860, 620));
+    auto* root = scene.load("settings/OnboardingView.qml", properties(), true);
+    ASSERT_TRUE(root);
+    ASSERT_TRUE(waitUntil([&] { return model().step() == Step::done; }));
+    scene.settle();
+    scene.click(*findItem(root, "onboarding-open-day-plan"));
+    scene.click(*findItem(root, "onboarding-later"));
+    EXPECT_EQ(finishes, QList<bool>{true});
+}

@@ -1,0 +1,195 @@
+#include "settings/PermissionMonitor.h"
+#include "settings/PermissionTexts.h"
+#include "settings/PermissionsViewModel.h"
+
+#include "FakeBrowserLinkProbe.h"
+#include "FakeDesktopSettingsOpener.h"
+#include "FakePermissionProbe.h"
+#include "QmlScene.h"
+#include "RunSync.h"
+
+#include <QQuickItem>
+
+#include <gtest/gtest.h>
+
+using namespace corvel;
+using namespace corvel::test;
+using Link = BrowserURLReader::AutomationLinkStatus;
+
+namespace {
+
+QQuickItem* findItem(QQuickItem* root, const QString& name)
+{
+    if (root->objectName() == name) return root;
+    for (auto* child : root->childItems()) {
+        if (auto* found = findItem(child, name)) return found;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+TEST(PermissionTexts, BannerPerStatus)
+{
+    const struct {
+        bool screen, windows;
+        DisplayServer display;
+        std::optional<QString> title;
+        bool offersSettings;
+    } cases[] = {
+        {false, false, DisplayServer::X11, QStringLiteral("화면 기록 권한이 꺼져 있어요"), true},
+        {false, true, DisplayServer::X11, QStringLiteral("화면 기록 권한이 꺼져 있어요"), true},
+        {true, false, DisplayServer::X11, QStringLiteral("손쉬운 사용 권한이 꺼져 있어요"), true},
+        {true, true, DisplayServer::X11, std::nullopt, false},
+        {false, false, DisplayServer::Wayland, QStringLiteral("화면 기록 권한이 꺼져 있어요"), false},
+    };
+    for (const auto& c : cases) {
+        const auto notice = permissionNotice(PermissionStatus{c.screen, c.windows}, c.display);
+        ASSERT_EQ(notice.has_value(), c.title.has_value());
+        if (!notice) continue;
+        EXPECT_EQ(notice->title, *c.title);
+        EXPECT_EQ(notice->offersSettings, c.offersSettings);
+        EXPECT_EQ(notice->detail.contains(u"Wayland"), c.display == DisplayServer::Wayland);
+    }
+}
+
+TEST(PermissionTexts, RowsPerStateAndBrowserPerLink)
+{
+    const auto on = permissionRowTexts(PermissionKind::screenRecording, true);
+    const auto off = permissionRowTexts(PermissionKind::accessibility, false);
+    EXPECT_EQ((QStringList{on.icon, on.iconTone, on.title, on.state, on.button}),
+              (QStringList{"checkmark.circle.fill", "green", "화면 기록", "허용됨", "시스템 설정 열기"}));
+    EXPECT_EQ((QStringList{off.icon, off.iconTone, off.title, off.state, off.stateTone, off.button}),
+              (QStringList{"exclamationmark.triangle.fill", "orange", "손쉬운 사용", "꺼져 있어요", "orange",
+                           "시스템 설정 열기"}));
+    EXPECT_FALSE(on.description.contains(u"맥"));
+
+    const struct {
+        Link link;
+        bool connecting;
+        QString icon, state, button;
+        bool enabled;
+    } browsers[] = {
+        {Link::connected, false, "checkmark.circle.fill", "연결됨", "", true},
+        {Link::disconnected, false, "exclamationmark.triangle.fill", "연결 안 됨", "연결하기", true},
+        {Link::disconnected, true, "exclamationmark.triangle.fill", "연결 안 됨", "허용창을 확인해 주세요…", false},
+        {Link::browserNotRunning, false, "circle.dashed", "브라우저를 열면 확인돼요", "", true},
+    };
+    for (const auto& b : browsers) {
+        const auto row = browserRowTexts(b.link, b.connecting);
+        EXPECT_EQ(row.icon, b.icon);
+        EXPECT_EQ(row.state, b.state);
+        EXPECT_EQ(row.button, b.button);
+        EXPECT_EQ(row.buttonEnabled, b.enabled);
+        EXPECT_EQ(row.title, QStringLiteral("브라우저 연결"));
+    }
+}
+
+class PermissionViewsTest : public ::testing::Test {
+protected:
+    FakePermissionProbe probe;
+    FakeBrowserLinkProbe browser;
+    FakeDesktopSettingsOpener opener;
+};
+
+TEST_F(PermissionViewsTest, Refresh_AssignsBothRowsInOrderThenTheBrowserLink)
+{
+    PermissionsViewModel model(probe, browser, opener, DisplayServer::X11);
+    EXPECT_TRUE(model.rows().isEmpty());
+    EXPECT_EQ(model.browserLink(), Link::browserNotRunning);
+    probe.accessibility = true;
+    browser.answer = Link::connected;
+    runSync(model.refresh());
+    EXPECT_EQ(model.rows(), (QList<PermissionRow>{{PermissionKind::screenRecording, false},
+                                                 {PermissionKind::accessibility, true}}));
+    EXPECT_EQ(model.browserLink(), Link::connected);
+
+    // A later change touches its row only.
+    int inserted = 0, changed = 0;
+    QObject::connect(model.rowsModel(), &QAbstractItemModel::rowsInserted, [&] { ++inserted; });
+    QObject::connect(model.rowsModel(), &QAbstractItemModel::dataChanged,
+                     [&](const QModelIndex& from, const QModelIndex& to) {
+                         EXPECT_EQ(from.row(), 0);
+                         EXPECT_EQ(to.row(), 0);
+                         ++changed;
+                     });
+    probe.screenRecording = true;
+    runSync(model.refresh());
+    EXPECT_EQ(inserted, 0);
+    EXPECT_EQ(changed, 1);
+    EXPECT_EQ(model.ticker().interval(), 3000);
+}
+
+TEST_F(PermissionViewsTest, Section_RowsOfEveryStateWithAndWithoutTheBrowserRow)
+{
+    for (const auto appearance : {Appearance::Light, Appearance::Dark}) {
+        for (const bool withBrowser : {true, false}) {
+            PermissionsViewModel model(probe, browser, opener, DisplayServer::X11);
+            probe.accessibility = true;
+            browser.answer = Link::disconnected;
+            QmlScene scene(appearance, QSize(620, 300));
+            auto* root = scene.loadText(R"(
+import QtQuick
+import CorvelFocus
+Item {
+    id: page
+    required property PermissionsViewModel model
+    property bool withBrowser
+    property int connects: 0
+    PermissionsSection {
+        x: 20; y: 20; width: parent.width - 40
+        model: page.model
+        connectBrowserAction: page.withBrowser ? function() { page.connects++ } : null
+    }
+})",
+                                        {{"model", QVariant::fromValue(&model)}, {"withBrowser", withBrowser}}, true);
+            ASSERT_TRUE(root) << scene.warnings().join('\n').toStdString();
+            ASSERT_TRUE(waitUntil([&] { return model.rows().size() == 2 && model.browserLink() == Link::disconnected; }));
+            scene.settle(100);
+            auto* browserRow = findItem(root, "permission-browser-row");
+            ASSERT_TRUE(browserRow);
+            EXPECT_EQ(browserRow->isVisible(), withBrowser);
+            scene.click(*findItem(root, "permission-open-screenRecording"));
+            EXPECT_EQ(opener.opens, 1);
+            opener.opens = 0;
+            if (withBrowser) {
+                scene.click(*findItem(root, "permission-connect-browser"));
+                EXPECT_EQ(root->property("connects").toInt(), 1);
+            }
+            scene.screenshot(withBrowser ? "permissions-section" : "permissions-section-no-browser");
+            EXPECT_TRUE(scene.warnings().isEmpty()) << scene.warnings().join('\n').toStdString();
+        }
+    }
+}
+
+TEST_F(PermissionViewsTest, Banner_NamesTheFirstMissingPermissionAndHidesWhenBothAreOn)
+{
+    PermissionMonitor monitor(probe);
+    runSync(monitor.refresh());
+    PermissionBannerModel banner(monitor, opener, DisplayServer::X11);
+    for (const auto appearance : {Appearance::Light, Appearance::Dark}) {
+        QmlScene scene(appearance, QSize(760, 120));
+        auto* root = scene.load("settings/PermissionBanner.qml", {{"model", QVariant::fromValue(&banner)}});
+        ASSERT_TRUE(root) << scene.warnings().join('\n').toStdString();
+        root->setWidth(760);
+        scene.settle();
+        EXPECT_TRUE(root->isVisible());
+        EXPECT_EQ(banner.title(), QStringLiteral("화면 기록 권한이 꺼져 있어요"));
+        scene.screenshot("permission-banner");
+        scene.click(*findItem(root, "permission-banner-open"));
+        EXPECT_EQ(opener.opens, 1);
+        opener.opens = 0;
+
+        probe.screenRecording = true;
+        runSync(monitor.refresh());
+        EXPECT_EQ(banner.title(), QStringLiteral("손쉬운 사용 권한이 꺼져 있어요"));
+        probe.accessibility = true;
+        runSync(monitor.refresh());
+        scene.settle();
+        EXPECT_FALSE(root->isVisible());
+        EXPECT_EQ(root->implicitHeight(), 0);
+        probe.screenRecording = probe.accessibility = false;
+        runSync(monitor.refresh());
+        EXPECT_TRUE(scene.warnings().isEmpty()) << scene.warnings().join('\n').toStdString();
+    }
+}

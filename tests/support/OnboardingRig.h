@@ -1,0 +1,105 @@
+#pragma once
+
+#include "CollectorHarness.h"
+#include "FakeDesktopSettingsOpener.h"
+#include "FakePermissionProbe.h"
+#include "FakePermissionRequester.h"
+#include "FakeUrlOpener.h"
+
+#include "core/Error.h"
+#include "settings/OnboardingAuthenticating.h"
+#include "settings/OnboardingViewModel.h"
+
+#include <QCoroSignal>
+#include <QTimer>
+
+#include <memory>
+
+namespace corvel::test {
+
+class FakeAuth final : public OnboardingAuthenticating {
+public:
+    bool isSignedIn() const override { return signedIn; }
+    QCoro::Task<void> signIn(QString email, QString password) override
+    {
+        attempts.append({email, password});
+        if (password != acceptedPassword) throw Error(QStringLiteral("Invalid login credentials"));
+        signedIn = true;
+        co_return;
+    }
+
+    bool signedIn = false;
+    QString acceptedPassword = QStringLiteral("secret");
+    QList<QPair<QString, QString>> attempts;
+};
+
+inline FocusProject existingProject()
+{
+    FocusProject project;
+    project.id = QUuid::createUuid();
+    project.name = QStringLiteral("있던 것");
+    project.colorHex = QStringLiteral("#4F7CFF");
+    return project;
+}
+
+// A readiness check that answers from a script; an entry that holds a latch waits for it.
+struct AIScript {
+    enum class Answer { yes, no, fails };
+    QList<Answer> answers{Answer::yes};
+    QTimer* latch = nullptr;
+    int calls = 0;
+};
+
+// Fakes for every service of the model, and the model over them once asked for.
+struct OnboardingRig {
+    OnboardingViewModel& model()
+    {
+        if (!m_model) {
+            OnboardingViewModel::Services services;
+            services.auth = otherAuth ? otherAuth : std::shared_ptr<OnboardingAuthenticating>(auth);
+            services.displayServer = displayServer;
+            services.probe = &probe;
+            services.requester = &requester;
+            if (withRepository) services.projectsRepository = projects;
+            services.aiReady = [script = &ai]() -> QCoro::Task<bool> {
+                const int call = script->calls++;
+                QTimer* latch = std::exchange(script->latch, nullptr);
+                if (latch) co_await qCoro(latch, &QTimer::timeout);
+                const auto answer = script->answers.value(std::min<qsizetype>(call, script->answers.size() - 1));
+                if (answer == AIScript::Answer::fails) throw Error(QStringLiteral("offline"));
+                co_return answer == AIScript::Answer::yes;
+            };
+            services.onFinished = [this](bool openDayPlan) { finishes.append(openDayPlan); };
+            services.urlOpener = &urls;
+            services.settingsOpener = &settings;
+            services.relaunch = [this] { ++relaunches; };
+            services.backendBaseURL = QUrl(QStringLiteral("https://backend.example.com"));
+            m_model = std::make_unique<OnboardingViewModel>(std::move(services));
+        }
+        return *m_model;
+    }
+
+    void grantBoth()
+    {
+        probe.screenRecording = true;
+        probe.accessibility = true;
+    }
+
+    std::shared_ptr<FakeAuth> auth = std::make_shared<FakeAuth>();
+    // Replaces the fake sign-in (the backend's, say).
+    std::shared_ptr<OnboardingAuthenticating> otherAuth;
+    DisplayServer displayServer = DisplayServer::X11;
+    std::shared_ptr<FakeProjectsRepository> projects = std::make_shared<FakeProjectsRepository>();
+    bool withRepository = true;
+    FakePermissionProbe probe;
+    FakePermissionRequester requester;
+    FakeUrlOpener urls;
+    FakeDesktopSettingsOpener settings;
+    AIScript ai;
+    QList<bool> finishes;
+    int relaunches = 0;
+    std::unique_ptr<OnboardingViewModel> m_model;
+};
+
+
+} // namespace corvel::test
