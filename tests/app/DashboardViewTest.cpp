@@ -20,16 +20,6 @@ using namespace corvel::test;
 
 namespace {
 
-// Delegates are reached through the visual tree, not the object tree.
-QQuickItem* findItem(QQuickItem* root, const QString& name)
-{
-    if (root->objectName() == name) return root;
-    for (auto* child : root->childItems()) {
-        if (auto* found = findItem(child, name)) return found;
-    }
-    return nullptr;
-}
-
 QObject* findPopup(QObject* root)
 {
     for (auto* child : root->findChildren<QObject*>()) {

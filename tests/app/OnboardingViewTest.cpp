@@ -18,15 +18,6 @@ using Step = OnboardingViewModel::Step;
 
 namespace {
 
-QQuickItem* findItem(QQuickItem* root, const QString& name)
-{
-    if (root->objectName() == name) return root;
-    for (auto* child : root->childItems()) {
-        if (auto* found = findItem(child, name)) return found;
-    }
-    return nullptr;
-}
-
 // Keys as a keyboard sends them to the focused field.
 void typeText(QQuickWindow& window, const QString& text)
 {

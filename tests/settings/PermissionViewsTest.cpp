@@ -16,19 +16,6 @@ using namespace corvel;
 using namespace corvel::test;
 using Link = BrowserURLReader::AutomationLinkStatus;
 
-namespace {
-
-QQuickItem* findItem(QQuickItem* root, const QString& name)
-{
-    if (root->objectName() == name) return root;
-    for (auto* child : root->childItems()) {
-        if (auto* found = findItem(child, name)) return found;
-    }
-    return nullptr;
-}
-
-} // namespace
-
 TEST(PermissionTexts, BannerPerStatus)
 {
     const struct {

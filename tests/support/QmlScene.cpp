@@ -152,4 +152,13 @@ QString QmlScene::screenshot(const QString& name)
     return path;
 }
 
+QQuickItem* findItem(QQuickItem* root, const QString& name)
+{
+    if (root->objectName() == name) return root;
+    for (auto* child : root->childItems()) {
+        if (auto* found = findItem(child, name)) return found;
+    }
+    return nullptr;
+}
+
 } // namespace corvel::test

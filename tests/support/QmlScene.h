@@ -60,4 +60,8 @@ private:
     QStringList m_warnings;
 };
 
+// The item named `name` under `root`, searched through the visual tree (where delegates live,
+// unlike the object tree); null when there is none.
+QQuickItem* findItem(QQuickItem* root, const QString& name);
+
 } // namespace corvel::test
