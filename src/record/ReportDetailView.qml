@@ -1,0 +1,398 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import CorvelFocus
+
+// One daily or weekly report as a page; everything shown comes from the model.
+ScrollView {
+    id: root
+
+    required property ReportDetailModel model
+
+    contentWidth: availableWidth
+    ScrollBar.vertical.policy: ScrollBar.AsNeeded
+
+    function tinted(color, opacity) { return Qt.rgba(color.r, color.g, color.b, opacity) }
+
+    ColumnLayout {
+        id: page
+        x: 28
+        y: 28
+        width: Math.min(720, root.availableWidth - 56)
+        spacing: 28
+
+        // Header
+        ColumnLayout {
+            Layout.fillWidth: true
+            spacing: 18
+            ColumnLayout {
+                spacing: 4
+                Label { text: root.model.periodText; font.pixelSize: 18; font.weight: Font.Bold; color: ThemeColor.primaryText }
+                Label { text: root.model.kindLabel; font.pixelSize: 11; color: ThemeColor.secondaryText }
+            }
+            Label {
+                Layout.fillWidth: true
+                visible: root.model.verdictLine.length > 0
+                text: root.model.verdictLine
+                textFormat: Text.PlainText
+                wrapMode: Text.Wrap
+                font.pixelSize: 15
+                lineHeightMode: Text.FixedHeight
+                lineHeight: 25
+                color: ThemeColor.primaryText
+            }
+            Rectangle {
+                Layout.fillWidth: true
+                implicitHeight: stats.implicitHeight + 28
+                radius: 12
+                color: root.tinted(ThemeColor.secondaryText, 0.06)
+                Row {
+                    id: stats
+                    x: 16
+                    y: 14
+                    Repeater {
+                        model: root.model.stats
+                        delegate: Row {
+                            required property int index
+                            required property string title
+                            required property string value
+                            required property string subLine
+                            Item {
+                                visible: index > 0
+                                width: visible ? 33 : 0
+                                height: 30
+                                Rectangle { x: 16; width: 1; height: 30; color: root.tinted(ThemeColor.secondaryText, 0.15) }
+                            }
+                            Column {
+                                width: Math.max(96, implicitWidth)
+                                spacing: 3
+                                Label { text: title; font.pixelSize: 11; color: ThemeColor.secondaryText }
+                                TabularText { text: value; font.pixelSize: 16; font.weight: Font.DemiBold; color: ThemeColor.primaryText }
+                                Label { visible: subLine.length > 0; text: subLine; font: Kit.font(10.5, Font.Normal); color: ThemeColor.tertiaryText }
+                            }
+                        }
+                    }
+                }
+            }
+            CorvelDisclosure {
+                objectName: "intentsDisclosure"
+                Layout.fillWidth: true
+                visible: root.model.intents.rowCount() > 0
+                title: "하려던 일 살펴보기"
+                Item { width: 1; height: 10 }
+                Repeater {
+                    model: root.model.intents
+                    delegate: RowLayout {
+                        required property string title
+                        required property string detail
+                        required property string symbol
+                        required property bool dimmed
+                        width: parent ? parent.width : 0
+                        spacing: 10
+                        SymbolIcon {
+                            Layout.alignment: Qt.AlignTop
+                            Layout.preferredWidth: 14
+                            Layout.preferredHeight: 11
+                            name: symbol
+                            color: dimmed ? ThemeColor.tertiaryText : ThemeColor.secondaryText
+                        }
+                        ColumnLayout {
+                            Layout.fillWidth: true
+                            spacing: 2
+                            Label { Layout.fillWidth: true; text: title; textFormat: Text.PlainText; wrapMode: Text.Wrap; font.pixelSize: 13; color: dimmed ? ThemeColor.secondaryText : ThemeColor.primaryText }
+                            Label { Layout.fillWidth: true; visible: detail.length > 0; text: detail; textFormat: Text.PlainText; wrapMode: Text.Wrap; font: Kit.font(10.5, Font.Normal); color: ThemeColor.tertiaryText }
+                        }
+                    }
+                }
+            }
+        }
+
+        // 무슨 일이 있었나
+        ColumnLayout {
+            Layout.fillWidth: true
+            visible: root.model.hasChunks
+            spacing: 10
+            Label { text: "무슨 일이 있었나"; font.pixelSize: 13; font.weight: Font.DemiBold; color: ThemeColor.primaryText }
+            ColumnLayout {
+                Layout.fillWidth: true
+                spacing: 4
+                Repeater {
+                    model: root.model.chunkRows
+                    delegate: RowLayout {
+                        id: chunkRow
+                        required property string kind
+                        required property string title
+                        required property string detail
+                        required property string timeText
+                        required property string minutesText
+                        required property bool dimmed
+                        required property color color
+                        required property string project
+                        required property var bullets
+                        required property var slotLines
+                        readonly property bool isSlot: kind === "slot"
+                        Layout.fillWidth: true
+                        Layout.topMargin: 8
+                        Layout.bottomMargin: 8
+                        spacing: 12
+                        Column {
+                            width: 82
+                            Layout.preferredWidth: 82
+                            Layout.alignment: Qt.AlignTop
+                            spacing: 2
+                            TabularText { anchors.right: parent.right; visible: chunkRow.timeText.length > 0; text: chunkRow.timeText; font: Kit.font(10.5, Font.Normal); color: ThemeColor.secondaryText }
+                            TabularText { anchors.right: parent.right; visible: chunkRow.minutesText.length > 0; text: chunkRow.minutesText; font: Kit.font(10.5, Font.Normal); color: ThemeColor.tertiaryText }
+                        }
+                        Item {
+                            Layout.preferredWidth: 4
+                            Layout.fillHeight: true
+                            Layout.minimumHeight: 22
+                            Rectangle {
+                                visible: !chunkRow.isSlot
+                                anchors.fill: parent
+                                radius: 3
+                                color: chunkRow.dimmed ? root.tinted(ThemeColor.secondaryText, 0.3) : chunkRow.color
+                            }
+                            SymbolIcon {
+                                visible: chunkRow.isSlot
+                                anchors.horizontalCenter: parent.horizontalCenter
+                                width: 11; height: 11
+                                name: "calendar"
+                                color: ThemeColor.tertiaryText
+                            }
+                        }
+                        ColumnLayout {
+                            Layout.fillWidth: true
+                            Layout.alignment: Qt.AlignTop
+                            spacing: chunkRow.isSlot ? 2 : 5
+                            RowLayout {
+                                spacing: 6
+                                Layout.fillWidth: true
+                                Label {
+                                    Layout.fillWidth: true
+                                    text: chunkRow.title
+                                    textFormat: Text.PlainText
+                                    wrapMode: Text.Wrap
+                                    font.pixelSize: 13
+                                    font.weight: chunkRow.isSlot ? Font.Normal : Font.DemiBold
+                                    color: chunkRow.isSlot ? ThemeColor.secondaryText : ThemeColor.primaryText
+                                }
+                                Label {
+                                    visible: chunkRow.project.length > 0
+                                    text: chunkRow.project
+                                    textFormat: Text.PlainText
+                                    font: Kit.font(10.5, Font.Medium)
+                                    color: ThemeColor.secondaryText
+                                    leftPadding: 7; rightPadding: 7; topPadding: 2; bottomPadding: 2
+                                    background: Rectangle { radius: height / 2; color: root.tinted(ThemeColor.secondaryText, 0.15) }
+                                }
+                            }
+                            Label {
+                                visible: chunkRow.isSlot
+                                text: chunkRow.detail
+                                textFormat: Text.PlainText
+                                font.pixelSize: 11
+                                color: ThemeColor.tertiaryText
+                            }
+                            Repeater {
+                                model: chunkRow.bullets
+                                delegate: RowLayout {
+                                    required property string modelData
+                                    Layout.fillWidth: true
+                                    spacing: 7
+                                    Label { Layout.alignment: Qt.AlignTop; text: "·"; color: ThemeColor.tertiaryText }
+                                    Label { Layout.fillWidth: true; text: modelData; textFormat: Text.PlainText; wrapMode: Text.Wrap; font.pixelSize: 13; color: chunkRow.dimmed ? ThemeColor.secondaryText : ThemeColor.primaryText }
+                                }
+                            }
+                            Repeater {
+                                model: chunkRow.slotLines
+                                delegate: RowLayout {
+                                    required property string modelData
+                                    Layout.fillWidth: true
+                                    spacing: 6
+                                    SymbolIcon { Layout.alignment: Qt.AlignTop; Layout.topMargin: 2; Layout.preferredWidth: 10.5; Layout.preferredHeight: 10.5; name: "calendar"; color: ThemeColor.tertiaryText }
+                                    Label { Layout.fillWidth: true; text: modelData; textFormat: Text.PlainText; wrapMode: Text.Wrap; font.pixelSize: 11; color: ThemeColor.secondaryText }
+                                }
+                            }
+                        }
+                    }
+                }
+            }
+            CorvelDisclosure {
+                objectName: "timelineDisclosure"
+                Layout.fillWidth: true
+                Layout.topMargin: 4
+                visible: root.model.timelineGroups.rowCount() > 0
+                title: "시간대별로 보기"
+                Item { width: 1; height: 6 }
+                Repeater {
+                    model: root.model.timelineGroups
+                    delegate: RowLayout {
+                        id: groupRow
+                        objectName: "timelineGroupRow"
+                        required property string timeText
+                        required property color color
+                        required property string project
+                        required property string title
+                        required property string minutesText
+                        required property var entryLabels
+                        required property var entryMinutes
+                        width: parent ? parent.width : 0
+                        spacing: 12
+                        TabularText { Layout.preferredWidth: 92; Layout.alignment: Qt.AlignTop; Layout.topMargin: 5; text: groupRow.timeText; font.pixelSize: 11; color: ThemeColor.secondaryText }
+                        Rectangle { Layout.preferredWidth: 3; Layout.fillHeight: true; Layout.minimumHeight: 16; Layout.topMargin: 5; Layout.bottomMargin: 5; radius: 3; color: groupRow.color }
+                        ColumnLayout {
+                            Layout.fillWidth: true
+                            Layout.topMargin: 5
+                            Layout.bottomMargin: 5
+                            spacing: 3
+                            RowLayout {
+                                Layout.fillWidth: true
+                                spacing: 8
+                                Label { Layout.fillWidth: true; text: groupRow.project.length > 0 ? groupRow.project : groupRow.title; textFormat: Text.PlainText; wrapMode: Text.Wrap; font.pixelSize: 11; font.weight: groupRow.project.length > 0 ? Font.DemiBold : Font.Normal; color: ThemeColor.primaryText }
+                                TabularText { text: groupRow.minutesText; font.pixelSize: 11; color: ThemeColor.tertiaryText }
+                            }
+                            Repeater {
+                                model: groupRow.project.length > 0 ? groupRow.entryLabels : []
+                                delegate: RowLayout {
+                                    required property int index
+                                    required property string modelData
+                                    Layout.fillWidth: true
+                                    spacing: 6
+                                    Label { text: "·"; color: ThemeColor.tertiaryText }
+                                    Label { Layout.fillWidth: true; text: modelData; textFormat: Text.PlainText; wrapMode: Text.Wrap; font.pixelSize: 11; color: ThemeColor.secondaryText }
+                                    TabularText { text: groupRow.entryMinutes[index]; font.pixelSize: 11; color: ThemeColor.tertiaryText }
+                                }
+                            }
+                        }
+                    }
+                }
+            }
+        }
+
+        // 시간 배분
+        ColumnLayout {
+            Layout.fillWidth: true
+            visible: root.model.timeTable.rowCount() > 0
+            spacing: 12
+            Label { text: "시간 배분"; font.pixelSize: 13; font.weight: Font.DemiBold; color: ThemeColor.primaryText }
+            ColumnLayout {
+                Layout.fillWidth: true
+                spacing: 10
+                Repeater {
+                    model: root.model.timeTable
+                    delegate: ColumnLayout {
+                        id: tableRow
+                        required property string title
+                        required property bool estimated
+                        required property string minutesText
+                        required property string percentText
+                        required property real fill
+                        required property color color
+                        Layout.fillWidth: true
+                        spacing: 4
+                        RowLayout {
+                            Layout.fillWidth: true
+                            spacing: 6
+                            Label { text: tableRow.title; textFormat: Text.PlainText; font.pixelSize: 13; color: ThemeColor.primaryText }
+                            Label {
+                                visible: tableRow.estimated
+                                text: "추정"
+                                font: Kit.font(10.5, Font.Medium)
+                                color: ThemeColor.secondaryText
+                                leftPadding: 6; rightPadding: 6; topPadding: 2; bottomPadding: 2
+                                background: Rectangle { radius: height / 2; color: root.tinted(ThemeColor.secondaryText, 0.14) }
+                            }
+                            Item { Layout.fillWidth: true }
+                            TabularText { text: tableRow.minutesText; font.pixelSize: 13; color: ThemeColor.secondaryText }
+                            Item {
+                                Layout.preferredWidth: 34
+                                implicitHeight: percent.implicitHeight
+                                TabularText { id: percent; anchors.right: parent.right; text: tableRow.percentText; font.pixelSize: 11; color: ThemeColor.tertiaryText }
+                            }
+                        }
+                        Rectangle {
+                            Layout.fillWidth: true
+                            implicitHeight: 10
+                            radius: 4
+                            color: root.tinted(ThemeColor.secondaryText, 0.12)
+                            Rectangle {
+                                height: parent.height
+                                width: Math.max(4, parent.width * tableRow.fill)
+                                radius: 4
+                                color: tableRow.color
+                                opacity: tableRow.estimated ? 0.55 : 1
+                            }
+                        }
+                    }
+                }
+                ColumnLayout {
+                    Layout.fillWidth: true
+                    Layout.topMargin: 2
+                    spacing: 3
+                    Rectangle { Layout.fillWidth: true; Layout.topMargin: 2; Layout.bottomMargin: 2; implicitHeight: 1; color: root.tinted(ThemeColor.secondaryText, 0.2) }
+                    Label { text: root.model.totalsLine; font.pixelSize: 11; font.weight: Font.Medium; color: ThemeColor.secondaryText }
+                    Label { text: "집중한 시간은 휴식·미분류를 뺀 값이에요."; font.pixelSize: 11; color: ThemeColor.tertiaryText }
+                }
+                Label {
+                    visible: root.model.hasEstimated
+                    text: "'추정'은 프로젝트 규칙에 안 잡힌 시간을 AI가 묶어 본 거예요."
+                    font.pixelSize: 11
+                    color: ThemeColor.tertiaryText
+                }
+            }
+        }
+
+        // 내일
+        ColumnLayout {
+            Layout.fillWidth: true
+            visible: root.model.hasNextStep
+            spacing: 10
+            Label { text: "내일"; font.pixelSize: 13; font.weight: Font.DemiBold; color: ThemeColor.primaryText }
+            Rectangle {
+                Layout.fillWidth: true
+                implicitHeight: nextColumn.implicitHeight + 28
+                radius: 12
+                color: root.tinted(ThemeColor.accent, 0.07)
+                ColumnLayout {
+                    id: nextColumn
+                    x: 14
+                    y: 14
+                    width: parent.width - 28
+                    spacing: 8
+                    Label { Layout.fillWidth: true; text: root.model.nextTitle; textFormat: Text.PlainText; wrapMode: Text.Wrap; font.pixelSize: 13; font.weight: Font.DemiBold; color: ThemeColor.primaryText }
+                    Label { Layout.fillWidth: true; visible: root.model.nextWhy.length > 0; text: root.model.nextWhy; textFormat: Text.PlainText; wrapMode: Text.Wrap; font.pixelSize: 11; color: ThemeColor.secondaryText }
+                    Label {
+                        visible: root.model.goalChip.length > 0
+                        text: root.model.goalChip
+                        textFormat: Text.PlainText
+                        font: Kit.font(10.5, Font.Medium)
+                        color: ThemeColor.accentText
+                        leftPadding: 8; rightPadding: 8; topPadding: 3; bottomPadding: 3
+                        background: Rectangle { radius: height / 2; color: root.tinted(ThemeColor.accent, 0.12) }
+                    }
+                }
+            }
+        }
+
+        // 패턴
+        ColumnLayout {
+            Layout.fillWidth: true
+            visible: root.model.patterns.rowCount() > 0
+            spacing: 8
+            Label { text: root.model.patternsTitle; font.pixelSize: 13; font.weight: Font.DemiBold; color: ThemeColor.primaryText }
+            Repeater {
+                model: root.model.patterns
+                delegate: RowLayout {
+                    required property string title
+                    Layout.fillWidth: true
+                    spacing: 8
+                    Label { Layout.alignment: Qt.AlignTop; text: "•"; color: ThemeColor.secondaryText }
+                    Label { Layout.fillWidth: true; text: title; textFormat: Text.PlainText; wrapMode: Text.Wrap; color: ThemeColor.primaryText }
+                }
+            }
+        }
+
+        Item { Layout.preferredHeight: 28 }
+    }
+}
