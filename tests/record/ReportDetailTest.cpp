@@ -65,15 +65,6 @@ const char* fullWeekly = R"({
   "patterns": ["오전에 집중이 잘 돼요", "회의 뒤에는 흩어져요"]
 })";
 
-// An item by object name anywhere below `root` in the visual tree (delegates included).
-QQuickItem* findItem(QQuickItem* root, const QString& name)
-{
-    if (root->objectName() == name) return root;
-    for (QQuickItem* child : root->childItems())
-        if (QQuickItem* found = findItem(child, name)) return found;
-    return nullptr;
-}
-
 } // namespace
 
 TEST(ReportDetailModel, DefaultsShowOnlyTheHeaderAndTheFocusStat)
