@@ -2,6 +2,7 @@
 
 #include "backend/BackendClient.h"
 #include "backend/SupabaseSync.h"
+#include "core/UuidText.h"
 #include "projects/FocusRepositoryError.h"
 
 #include <QJsonArray>
@@ -54,6 +55,14 @@ QCoro::Task<void> SupabaseFocusProjectsRepository::deleteProject(QUuid id)
 {
     PostgrestQuery query = m_sync.client().from(projectsTable);
     query.remove().eq(QStringLiteral("id"), id).returning();
+    co_await query.execute();
+}
+
+QCoro::Task<void> SupabaseFocusProjectsRepository::setProjectGoal(QUuid id, QUuid goalId)
+{
+    const QJsonObject body{{QStringLiteral("goal_id"), canonicalUuidText(goalId)}};
+    PostgrestQuery query = m_sync.client().from(projectsTable);
+    query.update(body).eq(QStringLiteral("id"), id).returning();
     co_await query.execute();
 }
 

@@ -42,6 +42,14 @@ QCoro::Task<void> FakeProjectsRepository::updateProject(FocusProject project)
     co_return;
 }
 
+QCoro::Task<void> FakeProjectsRepository::setProjectGoal(QUuid id, QUuid goalId)
+{
+    if (fails) throw Error(QStringLiteral("프로젝트를 고치지 못했어요"));
+    for (FocusProject& stored : projects)
+        if (stored.id == id) stored.goalId = goalId;
+    co_return;
+}
+
 QCoro::Task<void> FakeProjectsRepository::deleteProject(QUuid id)
 {
     if (fails) throw Error(QStringLiteral("프로젝트를 지우지 못했어요"));

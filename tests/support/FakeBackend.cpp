@@ -963,6 +963,25 @@ void FakeBackend::defineTodoTables()
                          QStringLiteral("status"), QStringLiteral("description"),   QStringLiteral("created_at") };
     projects.createdAtColumn = QStringLiteral("created_at");
     defineTable(QStringLiteral("focus_projects"), projects);
+
+    FakeTable goals;
+    goals.generateId = true;
+    goals.ownerColumn = QStringLiteral("user_id");
+    goals.defaults = QJsonObject { { QStringLiteral("status"), QStringLiteral("active") } };
+    goals.columns = { QStringLiteral("id"),           QStringLiteral("user_id"),            QStringLiteral("title"),
+                      QStringLiteral("description"),  QStringLiteral("type"),               QStringLiteral("year"),
+                      QStringLiteral("percentage"),   QStringLiteral("monthly_status"),     QStringLiteral("monthly_progress"),
+                      QStringLiteral("target_value"), QStringLiteral("target_unit"),        QStringLiteral("target_date"),
+                      QStringLiteral("target_date_source"), QStringLiteral("priority_rank"), QStringLiteral("status"),
+                      QStringLiteral("created_at") };
+    goals.createdAtColumn = QStringLiteral("created_at");
+    defineTable(QStringLiteral("goals"), goals);
+
+    FakeTable yearTexts;
+    yearTexts.generateId = true;
+    yearTexts.ownerColumn = QStringLiteral("user_id");
+    yearTexts.columns = { QStringLiteral("id"), QStringLiteral("user_id"), QStringLiteral("year"), QStringLiteral("content") };
+    defineTable(QStringLiteral("year_goal_texts"), yearTexts);
 }
 
 QString FakeBackend::timestampText() const
