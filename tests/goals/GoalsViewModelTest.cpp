@@ -83,12 +83,14 @@ struct Goals final : GoalsRepository {
 
 struct YearTexts final : YearGoalTextRepository {
     std::optional<QString> text;
+    Fail fails;
     QList<int> years;
     QStringList* order = nullptr;
     QCoro::Task<std::optional<QString>> yearText(int year) override
     {
         years << year;
         if (order) *order << QStringLiteral("year");
+        if (fails) fails();
         co_return std::optional<QString>(text);
     }
 };
@@ -406,6 +408,12 @@ TEST_F(GoalsModel, SignOutFromAnotherThread_ClearsOnceTheLoopRuns)
     EXPECT_TRUE(titles(*model).isEmpty());
     EXPECT_TRUE(model->state().isLoaded());
     EXPECT_EQ(model->yearText(), std::nullopt);
+
+    // Signed in again, a failing note falls back to none without a word.
+    years.fails = offline();
+    runSync(model->loadYearText());
+    EXPECT_EQ(model->yearText(), std::nullopt);
+    EXPECT_FALSE(model->toast()->isShown());
 }
 
 TEST_F(GoalsModel, Confirm_ChoicesEventsAndOptimisticList)
