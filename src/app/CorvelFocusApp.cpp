@@ -17,6 +17,7 @@
 #include "platform/AppRelauncher.h"
 #include "platform/DesktopEntry.h"
 #include "platform/FreedesktopNotifier.h"
+#include "platform/LoginItemBackend.h"
 #include "platform/SingleInstance.h"
 #include "ui/PretendardFont.h"
 #include "ui/QmlModule.h"
@@ -72,7 +73,11 @@ bool CorvelFocusApp::start()
     // 4.–5.
     m_mode = harness ? AppMode::TestHarness : AppMode::Normal;
     buildCollector();
-    m_environment = std::make_unique<DashboardEnvironment>(m_collector->sync(), *m_collector, m_defaults);
+    // The user's autostart folder only for a real run; the harness keeps its record in memory.
+    std::unique_ptr<LoginItemBackend> loginItem;
+    if (m_mode != AppMode::TestHarness) loginItem = std::make_unique<XdgLoginItemBackend>();
+    m_environment = std::make_unique<DashboardEnvironment>(m_collector->sync(), *m_collector, m_defaults, nullptr,
+                                                           std::move(loginItem));
 
     // 6. The monitor; under the test harness it waits for its first use.
     if (m_mode != AppMode::TestHarness) aiStatusMonitor();

@@ -20,6 +20,7 @@
 #include "platform/UrlOpener.h"
 #include "projects/SupabaseFocusProjectsRepository.h"
 #include "record/ReportArrivalNotifier.h"
+#include "settings/LoginItemService.h"
 #include "settings/OnboardingAuthenticating.h"
 #include "settings/OnboardingViewModel.h"
 #include "settings/PermissionMonitor.h"
@@ -37,7 +38,9 @@ DashboardContent::DashboardContent(DashboardEnvironment& environment, QObject* p
     const auto server = env.serverFunctions();
     m_gate = new DashboardGateModel(env.sync(), env.collector(), env.defaults(),
                                     [server]() { return AISetupGateModel::hasReadyConnection(server); },
-                                    { .startReportNotifier = [&env] { env.reportNotifier().start(); } }, this);
+                                    { .registerLoginItemIfUnrecorded = [&env] { env.loginItem().registerIfUnrecorded(); },
+                                      .startReportNotifier = [&env] { env.reportNotifier().start(); } },
+                                    this);
     m_window = new DashboardWindowModel(env, env.defaults(), this);
     m_updateChecker = new AppUpdateChecker(appShortVersion(), this);
     m_commands = new CorvelCommands(env, this);

@@ -10,6 +10,8 @@
 #include "core/UserDefaults.h"
 #include "hanil/HanilScheduler.h"
 #include "hanil/SupabaseHanilRepository.h"
+#include "platform/LoginItemBackend.h"
+#include "settings/LoginItemService.h"
 #include "platform/SystemNotifier.h"
 #include "record/ReportArrivalNotifier.h"
 #include "record/SupabaseFocusReportsRepository.h"
@@ -19,7 +21,7 @@
 namespace corvel {
 
 DashboardEnvironment::DashboardEnvironment(SupabaseSync& sync, CollectorService& collector, UserDefaults& defaults,
-                                           QObject* parent)
+                                           QObject* parent, std::unique_ptr<LoginItemBackend> loginItemBackend)
     : QObject(parent)
     , m_sync(sync)
     , m_collector(collector)
@@ -27,7 +29,9 @@ DashboardEnvironment::DashboardEnvironment(SupabaseSync& sync, CollectorService&
 {
     // 1. The local AI runner on the backend client.
     m_localAI = std::make_unique<LocalAIRunner>(m_sync, m_defaults);
-    // 2. Login-item service (launch at login) — comes with the settings.
+    // 2. Launch at login (the app hands in the XDG autostart record).
+    m_loginItemBackend = loginItemBackend ? std::move(loginItemBackend) : std::make_unique<MemoryLoginItemBackend>();
+    m_loginItem = std::make_unique<LoginItemService>(*m_loginItemBackend, m_defaults);
     // 3. The report-arrival notifier, idle until onboarding is complete (start-up or its finish).
     m_reportsRepository = std::make_unique<SupabaseFocusReportsRepository>(m_sync);
     m_reportNotifier = std::make_unique<ReportArrivalNotifier>(*m_reportsRepository, m_defaults,

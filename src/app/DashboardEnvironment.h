@@ -2,6 +2,7 @@
 
 #include "ai/ServerFunctionClient.h"
 #include "app/DashboardRoute.h"
+#include "platform/LoginItemBackend.h"
 
 #include <QMetaObject>
 #include <QObject>
@@ -15,12 +16,14 @@ Q_MOC_INCLUDE("ai/LocalAIRunner.h")
 Q_MOC_INCLUDE("backend/SupabaseSync.h")
 Q_MOC_INCLUDE("collect/CollectorService.h")
 Q_MOC_INCLUDE("hanil/HanilScheduler.h")
+Q_MOC_INCLUDE("settings/LoginItemService.h")
 
 namespace corvel {
 
 class CollectorService;
 class HanilRepository;
 class HanilScheduler;
+class LoginItemService;
 class FocusReportsRepository;
 class ReportArrivalNotifier;
 class LocalAIRunner;
@@ -48,10 +51,12 @@ class DashboardEnvironment : public QObject {
     Q_PROPERTY(corvel::LocalAIRunner* localAI READ localAIObject CONSTANT)
     Q_PROPERTY(corvel::SupabaseSync* sync READ syncObject CONSTANT)
     Q_PROPERTY(corvel::HanilScheduler* hanilScheduler READ hanilSchedulerObject CONSTANT)
+    Q_PROPERTY(corvel::LoginItemService* loginItem READ loginItemObject CONSTANT)
 
 public:
+    // `loginItemBackend` none: a record in memory (a run that must not touch the session).
     DashboardEnvironment(SupabaseSync& sync, CollectorService& collector, UserDefaults& defaults,
-                         QObject* parent = nullptr);
+                         QObject* parent = nullptr, std::unique_ptr<LoginItemBackend> loginItemBackend = nullptr);
     ~DashboardEnvironment() override;
 
     SupabaseSync& sync() const { return m_sync; }
@@ -59,6 +64,7 @@ public:
     UserDefaults& defaults() const { return m_defaults; }
     LocalAIRunner& localAI() const { return *m_localAI; }
     HanilScheduler& hanilScheduler() const { return *m_hanilScheduler; }
+    LoginItemService& loginItem() const { return *m_loginItem; }
     ReportArrivalNotifier& reportNotifier() const { return *m_reportNotifier; }
 
     std::optional<DashboardRoute> requestedRoute() const { return m_requestedRoute; }
@@ -83,6 +89,7 @@ private:
     LocalAIRunner* localAIObject() const { return m_localAI.get(); }
     SupabaseSync* syncObject() const { return &m_sync; }
     HanilScheduler* hanilSchedulerObject() const { return m_hanilScheduler.get(); }
+    LoginItemService* loginItemObject() const { return m_loginItem.get(); }
 
     SupabaseSync& m_sync;
     CollectorService& m_collector;
@@ -90,11 +97,13 @@ private:
 
     // Members, in construction order.
     std::unique_ptr<LocalAIRunner> m_localAI;
+    std::unique_ptr<LoginItemBackend> m_loginItemBackend;
+    std::unique_ptr<LoginItemService> m_loginItem;
     std::unique_ptr<FocusReportsRepository> m_reportsRepository;
     std::unique_ptr<ReportArrivalNotifier> m_reportNotifier;
     std::unique_ptr<HanilRepository> m_hanilRepository;
     std::unique_ptr<HanilScheduler> m_hanilScheduler;
-    // Later: login-item service, plan model and its repositories, menu-bar
+    // Later: plan model and its repositories, menu-bar
     // models, calendar service; widget bridge, quick-add panel and widget mode on first use.
 
     std::optional<DashboardRoute> m_requestedRoute;

@@ -1,5 +1,7 @@
 #include "app/MenuBarLabel.h"
 
+#include "settings/LoginItemService.h"
+
 #include "app/AppDelegate.h"
 #include "app/DashboardEnvironment.h"
 #include "app/DashboardGateModel.h"
@@ -36,8 +38,8 @@ void MenuBarLabel::consumePendingRoute()
         DockPresence::showDashboard();
         return;
     }
-    // Registering launch at login when the system has no record of it joins here with the
-    // login-item service.
+    // Only without any record: a user who switched launch at login off keeps it off.
+    m_environment.loginItem().registerIfUnrecorded();
 }
 
 void MenuBarLabel::onOpenDashboard()
