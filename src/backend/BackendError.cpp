@@ -106,6 +106,12 @@ bool HttpError::isAuthenticationFailure() const
         || m_code == QStringLiteral("PGRST303");
 }
 
+bool HttpError::isDataRefusal() const
+{
+    if (m_status < 400 || m_status >= 500 || !m_code || m_code->size() != 5) return false;
+    return m_code->startsWith(QStringLiteral("22")) || m_code->startsWith(QStringLiteral("23"));
+}
+
 QString functionErrorMessage(const QByteArray& body, BlankFunctionError blank)
 {
     const auto object = parseJsonObject(body);

@@ -49,6 +49,9 @@ public:
 
     // The sign-in is gone or no longer accepted: HTTP 401 or the PostgREST JWT codes.
     bool isAuthenticationFailure() const;
+    // The database refused the rows themselves (a 4xx with a PostgreSQL data-exception or
+    // integrity-constraint code, classes 22 and 23): sending them again cannot succeed.
+    bool isDataRefusal() const;
 
 protected:
     HttpError(int status, const QByteArray& body, QString description);

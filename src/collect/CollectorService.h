@@ -45,6 +45,7 @@ class CollectorService : public QObject {
     Q_PROPERTY(bool isPaused READ isPaused WRITE setPaused NOTIFY isPausedChanged)
     Q_PROPERTY(QDateTime pausedUntil READ pausedUntilValue NOTIFY pausedUntilChanged)
     Q_PROPERTY(int pendingBlockCount READ pendingBlockCount NOTIFY pendingBlockCountChanged)
+    Q_PROPERTY(int setAsideBlockCount READ setAsideBlockCount NOTIFY setAsideBlockCountChanged)
     Q_PROPERTY(QString lastErrorMessage READ lastErrorMessageText NOTIFY lastErrorMessageChanged)
     Q_PROPERTY(corvel::TodaySummary todaySummary READ todaySummary NOTIFY todaySummaryChanged)
     Q_PROPERTY(std::optional<corvel::NowActivity> nowActivity READ nowActivity NOTIFY nowActivityChanged)
@@ -55,6 +56,8 @@ public:
     // Shown once when the store was found damaged at start and a fresh one took its place.
     static inline const QString damagedStoreMessage =
         QStringLiteral("활동 기록 저장소가 손상되어 따로 옮겨 두고 새 저장소로 시작했어요");
+    // Shown when the backend refused blocks for their data and they were kept here instead.
+    static QString setAsideMessage(int count);
 
     // Screen-text capture of the frontmost application: app, window frame, excluded bundle ids.
     using OcrCapture = std::function<QCoro::Task<std::optional<QString>>(
@@ -114,6 +117,8 @@ public:
     const std::optional<NowActivity>& nowActivity() const { return m_nowActivity; }
     const std::optional<LiveActivityLabel>& liveActivity() const { return m_liveActivity; }
     int pendingBlockCount() const { return m_pendingBlockCount; }
+    // Blocks the backend refused for their data, kept on this computer and no longer sent.
+    int setAsideBlockCount() const { return m_setAsideBlockCount; }
     const std::optional<QString>& lastErrorMessage() const { return m_lastErrorMessage; }
     QString lastErrorMessageText() const { return m_lastErrorMessage.value_or(QString()); }
     const QList<ActivityBlock>& otherDeviceBlocks() const { return m_otherDeviceBlocks; }
@@ -157,6 +162,7 @@ Q_SIGNALS:
     void nowActivityChanged();
     void liveActivityChanged();
     void pendingBlockCountChanged();
+    void setAsideBlockCountChanged();
     void lastErrorMessageChanged();
     void otherDeviceBlocksChanged();
     // A fetch of the other machines' blocks ended; callers waiting on it go on.
@@ -172,6 +178,11 @@ private:
     void rebuildTodaySummary();
     QSet<QString> excludedBundleIds() const;
     QCoro::Task<int> uploadPending(std::optional<QString> messageOnSuccess);
+    struct UploadOutcome {
+        QList<QUuid> accepted;
+        int setAside = 0;
+    };
+    QCoro::Task<UploadOutcome> uploadSettingAsideRefused(QList<ActivityBlock> batch);
     QCoro::Task<void> fetchOtherDevices(QDateTime fetchAt);
     QCoro::Task<void> startupRefresh();
 
@@ -196,6 +207,7 @@ private:
     std::optional<LiveActivityLabel> m_liveActivity;
     std::optional<QDateTime> m_pausedUntil;
     int m_pendingBlockCount = 0;
+    int m_setAsideBlockCount = 0;
     std::optional<QString> m_lastErrorMessage;
     QList<ActivityBlock> m_otherDeviceBlocks;
     std::optional<QDateTime> m_lastOtherDevicesFetchAt;

@@ -3,6 +3,7 @@
 
 #include "collect/CollectorService.h"
 
+#include "backend/BackendError.h"
 #include "backend/SupabaseSync.h"
 #include "backend/SyncError.h"
 #include "collect/Compression.h"
@@ -171,11 +172,11 @@ QCoro::Task<int> CollectorService::uploadPending(std::optional<QString> messageO
             setLastErrorMessage(messageOnSuccess);
             co_return 0;
         }
-        const QList<QUuid> uploadedIds = co_await m_sync->uploadBlocks(pending);
+        const UploadOutcome outcome = co_await uploadSettingAsideRefused(pending);
         if (!self) co_return 0;
-        m_store->markUploaded(uploadedIds, m_clock.now());
-        setLastErrorMessage(messageOnSuccess);
-        const QSet<QUuid> accepted(uploadedIds.cbegin(), uploadedIds.cend());
+        setLastErrorMessage(outcome.setAside > 0 ? std::optional<QString>(setAsideMessage(outcome.setAside))
+                                                 : messageOnSuccess);
+        const QSet<QUuid> accepted(outcome.accepted.cbegin(), outcome.accepted.cend());
         co_return int(std::count_if(pending.cbegin(), pending.cend(), [&](const ActivityBlock& b) {
             return accepted.contains(b.id) && !b.isAway();
         }));
@@ -188,15 +189,60 @@ QCoro::Task<int> CollectorService::uploadPending(std::optional<QString> messageO
     co_return 0;
 }
 
+// One block the database refuses (a NUL in its text, a value out of range) used to fail its
+// whole batch, and oldest first, every batch after it for good. A refused batch is halved until
+// the refused blocks stand alone; those are set aside here and the rest is sent. Each accepted
+// part is marked at once, so a later failure loses nothing already sent.
+QCoro::Task<CollectorService::UploadOutcome> CollectorService::uploadSettingAsideRefused(QList<ActivityBlock> batch)
+{
+    QPointer<CollectorService> self(this);
+    UploadOutcome outcome;
+    std::optional<QString> refusal;
+    try {
+        const QList<QUuid> ids = co_await m_sync->uploadBlocks(batch);
+        if (!self) co_return outcome;
+        m_store->markUploaded(ids, m_clock.now());
+        outcome.accepted = ids;
+        co_return outcome;
+    } catch (const HttpError& error) {
+        if (!error.isDataRefusal()) throw;
+        refusal = error.code().value_or(QString());
+    }
+    if (!self) co_return outcome;
+    if (batch.size() == 1) {
+        m_store->setAside({batch.first().id}, *refusal, m_clock.now());
+        outcome.setAside = 1;
+        co_return outcome;
+    }
+    const qsizetype half = batch.size() / 2;
+    const UploadOutcome first = co_await uploadSettingAsideRefused(batch.mid(0, half));
+    if (!self) co_return outcome;
+    const UploadOutcome second = co_await uploadSettingAsideRefused(batch.mid(half));
+    outcome.accepted = first.accepted + second.accepted;
+    outcome.setAside = first.setAside + second.setAside;
+    co_return outcome;
+}
+
+QString CollectorService::setAsideMessage(int count)
+{
+    return QStringLiteral("서버가 받지 않는 활동 기록 %1개를 이 컴퓨터에 따로 보관했어요").arg(count);
+}
+
 void CollectorService::refreshPendingBlockCount()
 {
     int count = 0;
+    int setAside = m_setAsideBlockCount;
     try {
         count = int(m_store->pendingBlocks().size());
+        setAside = m_store->setAsideCount();
     } catch (...) {
         count = 0;
     }
     setPendingBlockCount(count);
+    if (setAside != m_setAsideBlockCount) {
+        m_setAsideBlockCount = setAside;
+        Q_EMIT setAsideBlockCountChanged();
+    }
 }
 
 QCoro::Task<void> CollectorService::refreshOtherDevices(bool force)

@@ -1,5 +1,6 @@
 // The 30-second sampling tick of the collector and the current activity it publishes.
 
+#include "collect/SampleText.h"
 #include "collect/CollectorService.h"
 
 #include "collect/LocalStore.h"
@@ -96,7 +97,7 @@ QCoro::Task<void> CollectorService::sampleTick(QDateTime now)
         auto windowRead = m_windowReader->focusedWindow(app);
         const FocusedWindow window = co_await std::move(windowRead);
         if (!self) co_return;
-        title = window.title;
+        title = SampleText::title(window.title);
         frame = window.frame;
         if (frame) {
             const QString text = frameSignature(*frame);
@@ -139,14 +140,15 @@ QCoro::Task<void> CollectorService::sampleTick(QDateTime now)
             && (BrowserURLReader::chromiumBundleIds().contains(app->bundleId)
                 || BrowserURLReader::safariBundleIds().contains(app->bundleId))) {
             auto addressRead = m_browser->activeTabURL(app->bundleId, browserTimeoutSeconds);
-            sample.url = co_await std::move(addressRead);
+            const std::optional<QString> address = co_await std::move(addressRead);
+            sample.url = SampleText::address(address);
             if (!self) co_return;
         }
         auto contextRead = m_windowReader->workContext(app);
         sample.workContext = co_await std::move(contextRead);
         if (!self) co_return;
         sample.windowTitle = title;
-        sample.ocrText = ocrText;
+        sample.ocrText = SampleText::screenText(ocrText);
         sample.isIdle = false;
         sample.hadInput = hadInput;
         sample.windowKey = signature;

@@ -189,6 +189,45 @@ TEST_F(CollectorBlockCycle, StoredEndWithinTheLast30Seconds_OnlyUploads)
     EXPECT_EQ(h.defaults.date(lastCompressedAt), h.clock.now().addSecs(-10));
 }
 
+// One block the database refuses (here a NUL stored before titles were cleaned) once held back
+// its batch and, oldest first, every later block for good.
+TEST_F(CollectorBlockCycle, RefusedBlocks_AreSetAsideAndTheRestGoes)
+{
+    QList<ActivityBlock> blocks = seedPending(40);
+    for (const int poisoned : {3, 28}) {
+        blocks[poisoned].windowTitle = QStringLiteral("bad") + QChar(0) + QStringLiteral("title");
+        h.store().saveBlocks({blocks[poisoned]});
+    }
+    const int uploaded = runSync(h.collector().uploadPendingBlocks());
+    EXPECT_EQ(uploaded, 38);
+    EXPECT_EQ(h.uploadedRows().size(), 38);
+    EXPECT_FALSE(uploadedIds().contains(blocks[3].id.toString(QUuid::WithoutBraces).toUpper()));
+    EXPECT_EQ(h.collector().lastErrorMessage(), CollectorService::setAsideMessage(2));
+    EXPECT_EQ(CollectorService::setAsideMessage(2), QStringLiteral("서버가 받지 않는 활동 기록 2개를 이 컴퓨터에 따로 보관했어요"));
+    h.collector().refreshPendingBlockCount();
+    EXPECT_EQ(h.collector().pendingBlockCount(), 0);
+    EXPECT_EQ(h.collector().setAsideBlockCount(), 2);
+    EXPECT_EQ(h.store().blocks(blocks[3].startedAt).size(), 40); // kept here
+
+    // Set aside for good: the next round sends nothing.
+    h.backend.clearRequests();
+    EXPECT_EQ(runSync(h.collector().uploadPendingBlocks()), 0);
+    EXPECT_TRUE(h.backend.requestsTo(QStringLiteral("/rest/v1/focus_activity_blocks")).isEmpty());
+}
+
+TEST_F(CollectorBlockCycle, OtherFailures_SetNothingAside)
+{
+    seedPending(4);
+    h.backend.fail(FakeBackend::Failure::ServerError, QStringLiteral("/rest/v1/focus_activity_blocks"));
+    EXPECT_EQ(runSync(h.collector().uploadPendingBlocks()), 0);
+    h.backend.respond(FakeResponse::json(401, QJsonObject{{"code", "PGRST301"}, {"message", "JWT"}}),
+                      QStringLiteral("/rest/v1/focus_activity_blocks"));
+    EXPECT_EQ(runSync(h.collector().uploadPendingBlocks()), 0);
+    h.collector().refreshPendingBlockCount();
+    EXPECT_EQ(h.collector().pendingBlockCount(), 4);
+    EXPECT_EQ(h.collector().setAsideBlockCount(), 0);
+}
+
 TEST_F(CollectorBlockCycle, UploadSendsTheOldest500AndLeavesTheRestPending)
 {
     const QList<ActivityBlock> blocks = seedPending(600);

@@ -2,6 +2,7 @@
 #include "RunSync.h"
 
 #include "collect/LocalStore.h"
+#include "collect/SampleText.h"
 #include "platform/IdleMonitor.h"
 #include "settings/PermissionMonitor.h"
 
@@ -192,6 +193,43 @@ TEST_F(CollectorSampling, BrowserInFront_ReadsItsAddressAndStillTheWorkContext)
     EXPECT_EQ(h.browser.reads[0].first, QStringLiteral("com.google.Chrome"));
     EXPECT_DOUBLE_EQ(h.browser.reads[0].second, 2.0);
     EXPECT_EQ(h.windows.workContextReads, 1);
+}
+
+// A NUL in a title once reached the backend as \u0000, which PostgreSQL refuses; a 10 MB address
+// grew the store by hundreds of megabytes.
+TEST_F(CollectorSampling, HostileText_IsStrippedOfControlsAndCapped)
+{
+    const QString controls = QStringLiteral("a") + QChar(0) + QStringLiteral("b\u0001c\u001Fd\te\nf\rg");
+    h.windows.app = FrontmostApp{QStringLiteral("Chrome"), QStringLiteral("com.google.Chrome"), 99};
+    h.windows.window = FocusedWindow{QStringLiteral("제목") + controls, QRectF(0, 0, 800, 600)};
+    h.browser.addresses.insert(QStringLiteral("com.google.Chrome"),
+                               QStringLiteral("https://e.com/") + QChar(0) + QString(10'000'000, QLatin1Char('x')));
+    h.ocrAnswer = controls + QString(50'000, QChar(0xD55C));
+    h.tick();
+    ASSERT_EQ(h.samples().size(), 1);
+    const Sample stored = h.samples()[0];
+    EXPECT_EQ(stored.windowTitle, QStringLiteral("제목abcd\te\nf\rg"));
+    ASSERT_TRUE(stored.url);
+    EXPECT_EQ(stored.url->size(), SampleText::addressLimit);
+    EXPECT_TRUE(stored.url->startsWith(QStringLiteral("https://e.com/xxx")));
+    ASSERT_TRUE(stored.ocrText);
+    EXPECT_EQ(stored.ocrText->size(), SampleText::screenTextLimit);
+    EXPECT_TRUE(stored.ocrText->startsWith(QStringLiteral("abcd\te\nf\rg")));
+    for (const QString& text : {*stored.windowTitle, *stored.url, *stored.ocrText})
+        EXPECT_FALSE(text.contains(QChar(0)));
+}
+
+TEST(SampleText, KeepsTabAndLineBreaks_CutsByCharacters)
+{
+    EXPECT_EQ(SampleText::withoutControls(QStringLiteral("plain 한글 text")), QStringLiteral("plain 한글 text"));
+    EXPECT_EQ(SampleText::title(std::nullopt), std::nullopt);
+    EXPECT_EQ(SampleText::address(QString()), QString());
+    // A cut never splits a character made of several code units.
+    QString emoji;
+    for (int i = 0; i < SampleText::screenTextLimit + 10; ++i) emoji += QStringLiteral("\U0001F600");
+    const QString cut = *SampleText::screenText(emoji);
+    EXPECT_EQ(cut.size(), 2 * SampleText::screenTextLimit);
+    EXPECT_TRUE(cut.back().isLowSurrogate());
 }
 
 TEST_F(CollectorSampling, WindowWithoutFrame_StoresNoKey)

@@ -102,6 +102,21 @@ QJsonValue jsonOrNull(const QString& text)
     return text.isNull() ? QJsonValue(QJsonValue::Null) : QJsonValue(text);
 }
 
+bool containsNul(const QJsonValue& value)
+{
+    if (value.isString()) return value.toString().contains(QChar(0));
+    if (value.isArray()) {
+        for (const auto& v : value.toArray())
+            if (containsNul(v)) return true;
+    }
+    if (value.isObject()) {
+        const QJsonObject object = value.toObject();
+        for (auto it = object.begin(); it != object.end(); ++it)
+            if (it.key().contains(QChar(0)) || containsNul(it.value())) return true;
+    }
+    return false;
+}
+
 FakeResponse pgError(int status, const QString& code, const QString& message, const QString& details = {},
                      const QString& hint = {})
 {
@@ -1176,6 +1191,10 @@ FakeResponse FakeBackend::rest(const FakeRequest& request, const Caller& caller)
     }
 
     const auto body = request.json();
+    // PostgreSQL keeps no NUL in text: the whole statement fails, as the server answers it.
+    if (containsNul(body))
+        return pgError(400, QStringLiteral("22P05"), QStringLiteral("unsupported Unicode escape sequence"),
+                       QStringLiteral("\\u0000 cannot be converted to text."));
     if (request.method == "PATCH") {
         if (!body.isObject()) return pgError(400, QStringLiteral("PGRST102"), QStringLiteral("Empty or invalid json"));
         const auto changes = body.toObject();
