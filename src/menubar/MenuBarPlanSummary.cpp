@@ -1,0 +1,57 @@
+#include "menubar/MenuBarPlanSummary.h"
+
+#include "backend/BackendClient.h"
+#include "backend/DateHelpers.h"
+#include "backend/SupabaseSync.h"
+#include "todos/SupabaseTodoListRepository.h"
+
+#include <QJsonArray>
+
+namespace corvel {
+
+MenuBarPlanSummary MenuBarPlanSummary::fromTodos(const QList<Todo>& todos, const QDateTime& now)
+{
+    MenuBarPlanSummary summary;
+    for (const Todo& todo : todos) {
+        if (todo.isCompleted) continue;
+        if (todo.status && *todo.status != QLatin1String("active")) continue;
+        ++summary.remaining;
+        if (todo.dueDate && calendarDaysBetweenKST(now, *todo.dueDate) == 0) ++summary.dueToday;
+    }
+    return summary;
+}
+
+QCoro::Task<QList<Todo>> SupabaseMenuBarPlanSource::fetchOpenTodos()
+{
+    PostgrestQuery query = m_sync.client().from(QStringLiteral("todos"));
+    query.select()
+        .anyOf({Filter::eq(QStringLiteral("is_completed"), false),
+                Filter::is(QStringLiteral("is_completed"), Filter::IsValue::Null)})
+        .order(QStringLiteral("created_at"), PostgrestQuery::Order::Descending, PostgrestQuery::Nulls::Last)
+        .limit(1000);
+    const QJsonArray rows = co_await query.rows();
+    co_return todosFromRows(rows);
+}
+
+std::optional<QString> menuBarPlanSummaryText(const std::optional<MenuBarPlanSummary>& summary)
+{
+    if (!summary) return std::nullopt;
+    if (summary->remaining <= 0) return QStringLiteral("오늘 할일을 다 끝냈어요");
+    if (summary->dueToday <= 0) return QStringLiteral("남은 할일 %1개").arg(summary->remaining);
+    return QStringLiteral("남은 할일 %1개 · 오늘 마감 %2개").arg(summary->remaining).arg(summary->dueToday);
+}
+
+QString menuBarTrackedTimeText(qint64 totalMinutes, std::optional<qint64> focusMinutes)
+{
+    if (totalMinutes <= 0) return QStringLiteral("아직 기록이 없어요");
+    return QStringLiteral("오늘 %1 집중했어요").arg(formatDurationText(focusMinutes.value_or(totalMinutes)));
+}
+
+std::optional<QString> menuBarUploadNoticeText(qint64 pending, bool signedIn)
+{
+    if (!signedIn) return QStringLiteral("대시보드에서 로그인해 주세요");
+    if (pending <= 0) return std::nullopt;
+    return QStringLiteral("%1개가 아직 안 올라갔어요").arg(pending);
+}
+
+} // namespace corvel

@@ -1,0 +1,60 @@
+#include "menubar/MenuBarPlanViewModel.h"
+
+#include "backend/FocusSessionState.h"
+
+#include <QPointer>
+
+namespace corvel {
+
+namespace {
+constexpr qint64 reloadGuardMs = 10'000;
+}
+
+MenuBarPlanViewModel::MenuBarPlanViewModel(std::unique_ptr<MenuBarPlanSummarySource> source,
+                                           const FocusSessionState& session, QObject* parent)
+    : QObject(parent), m_source(std::move(source)), m_session(session)
+{
+}
+
+MenuBarPlanViewModel::~MenuBarPlanViewModel() = default;
+
+void MenuBarPlanViewModel::setSummary(std::optional<MenuBarPlanSummary> summary)
+{
+    if (m_summary == summary) return;
+    m_summary = summary;
+    Q_EMIT summaryChanged();
+}
+
+void MenuBarPlanViewModel::resetForSignedOut()
+{
+    setSummary(std::nullopt);
+    m_lastLoadedAt.reset();
+}
+
+QCoro::Task<void> MenuBarPlanViewModel::reloadIfStale(QDateTime now)
+{
+    if (!m_session.isSignedIn()) {
+        resetForSignedOut();
+        co_return;
+    }
+    // A clock set back stops here too: the difference is negative.
+    if (m_lastLoadedAt && m_lastLoadedAt->msecsTo(now) < reloadGuardMs) co_return;
+    if (m_isLoading) co_return;
+    m_isLoading = true;
+    QPointer<MenuBarPlanViewModel> self(this);
+    std::optional<QList<Todo>> todos;
+    try {
+        todos = co_await m_source->fetchOpenTodos();
+    } catch (...) {
+    }
+    if (!self) co_return;
+    if (todos) {
+        setSummary(MenuBarPlanSummary::fromTodos(*todos, now));
+        m_lastLoadedAt = now;
+    } else {
+        setSummary(std::nullopt);
+    }
+    m_isLoading = false;
+}
+
+} // namespace corvel
