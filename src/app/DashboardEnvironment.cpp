@@ -12,6 +12,9 @@
 #include "hanil/SupabaseHanilRepository.h"
 #include "platform/LoginItemBackend.h"
 #include "settings/LoginItemService.h"
+#include "menubar/MenuBarFocusViewModel.h"
+#include "menubar/MenuBarPlanViewModel.h"
+#include "menubar/SupabaseMenuBarFocusSource.h"
 #include "platform/SystemNotifier.h"
 #include "record/ReportArrivalNotifier.h"
 #include "record/SupabaseFocusReportsRepository.h"
@@ -37,7 +40,10 @@ DashboardEnvironment::DashboardEnvironment(SupabaseSync& sync, CollectorService&
     m_reportNotifier = std::make_unique<ReportArrivalNotifier>(*m_reportsRepository, m_defaults,
                                                                &SystemNotifier::system(), Clock::system());
     // 4. Plan model with its repositories and clients — comes with the plan model.
-    // 5. Menu-bar plan and focus models — come with the tray panel.
+    // 5. Menu-bar plan and focus models, each over its own source on the one backend client.
+    m_menuBarPlan = std::make_unique<MenuBarPlanViewModel>(std::make_unique<SupabaseMenuBarPlanSource>(m_sync), m_sync);
+    m_menuBarFocus = std::make_unique<MenuBarFocusViewModel>(std::make_unique<SupabaseMenuBarFocusSource>(m_sync),
+                                                             m_sync, Clock::system());
     // 6. The hanil scheduler over its own repository, started here in every mode.
     m_hanilRepository = std::make_unique<SupabaseHanilRepository>(m_sync);
     m_hanilScheduler = std::make_unique<HanilScheduler>(*m_hanilRepository, m_defaults, Clock::system());

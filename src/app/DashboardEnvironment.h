@@ -17,6 +17,8 @@ Q_MOC_INCLUDE("backend/SupabaseSync.h")
 Q_MOC_INCLUDE("collect/CollectorService.h")
 Q_MOC_INCLUDE("hanil/HanilScheduler.h")
 Q_MOC_INCLUDE("settings/LoginItemService.h")
+Q_MOC_INCLUDE("menubar/MenuBarFocusViewModel.h")
+Q_MOC_INCLUDE("menubar/MenuBarPlanViewModel.h")
 
 namespace corvel {
 
@@ -27,6 +29,8 @@ class LoginItemService;
 class FocusReportsRepository;
 class ReportArrivalNotifier;
 class LocalAIRunner;
+class MenuBarFocusViewModel;
+class MenuBarPlanViewModel;
 class SupabaseSync;
 class UserDefaults;
 
@@ -52,6 +56,8 @@ class DashboardEnvironment : public QObject {
     Q_PROPERTY(corvel::SupabaseSync* sync READ syncObject CONSTANT)
     Q_PROPERTY(corvel::HanilScheduler* hanilScheduler READ hanilSchedulerObject CONSTANT)
     Q_PROPERTY(corvel::LoginItemService* loginItem READ loginItemObject CONSTANT)
+    Q_PROPERTY(corvel::MenuBarFocusViewModel* menuBarFocus READ menuBarFocusObject CONSTANT)
+    Q_PROPERTY(corvel::MenuBarPlanViewModel* menuBarPlan READ menuBarPlanObject CONSTANT)
 
 public:
     // `loginItemBackend` none: a record in memory (a run that must not touch the session).
@@ -66,6 +72,10 @@ public:
     HanilScheduler& hanilScheduler() const { return *m_hanilScheduler; }
     LoginItemService& loginItem() const { return *m_loginItem; }
     ReportArrivalNotifier& reportNotifier() const { return *m_reportNotifier; }
+    HanilRepository& hanilRepository() const { return *m_hanilRepository; }
+    // The one focus list of the tray panel, quick add and widget mode.
+    MenuBarFocusViewModel& menuBarFocus() const { return *m_menuBarFocus; }
+    MenuBarPlanViewModel& menuBarPlan() const { return *m_menuBarPlan; }
 
     std::optional<DashboardRoute> requestedRoute() const { return m_requestedRoute; }
     void setRequestedRoute(std::optional<DashboardRoute> route);
@@ -90,6 +100,8 @@ private:
     SupabaseSync* syncObject() const { return &m_sync; }
     HanilScheduler* hanilSchedulerObject() const { return m_hanilScheduler.get(); }
     LoginItemService* loginItemObject() const { return m_loginItem.get(); }
+    MenuBarFocusViewModel* menuBarFocusObject() const { return m_menuBarFocus.get(); }
+    MenuBarPlanViewModel* menuBarPlanObject() const { return m_menuBarPlan.get(); }
 
     SupabaseSync& m_sync;
     CollectorService& m_collector;
@@ -101,10 +113,12 @@ private:
     std::unique_ptr<LoginItemService> m_loginItem;
     std::unique_ptr<FocusReportsRepository> m_reportsRepository;
     std::unique_ptr<ReportArrivalNotifier> m_reportNotifier;
+    std::unique_ptr<MenuBarPlanViewModel> m_menuBarPlan;
+    std::unique_ptr<MenuBarFocusViewModel> m_menuBarFocus;
     std::unique_ptr<HanilRepository> m_hanilRepository;
     std::unique_ptr<HanilScheduler> m_hanilScheduler;
-    // Later: plan model and its repositories, menu-bar
-    // models, calendar service; widget bridge, quick-add panel and widget mode on first use.
+    // Later: plan model and its repositories, calendar service; widget bridge, quick-add panel
+    // and widget mode on first use.
 
     std::optional<DashboardRoute> m_requestedRoute;
 };
