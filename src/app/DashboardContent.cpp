@@ -13,12 +13,16 @@
 #include "backend/SupabaseSync.h"
 #include "collect/CollectorService.h"
 #include "core/Clock.h"
+#include "goals/GoalsRepository.h"
+#include "hanil/SupabaseHanilRepository.h"
 #include "platform/AppRelauncher.h"
 #include "platform/DesktopSettingsOpener.h"
 #include "platform/PermissionProbing.h"
 #include "platform/PermissionRequesting.h"
 #include "platform/UrlOpener.h"
+#include "projects/ProjectsPageModel.h"
 #include "projects/SupabaseFocusProjectsRepository.h"
+#include "projects/SupabaseProjectBoardRepository.h"
 #include "record/ReportArrivalNotifier.h"
 #include "settings/LoginItemService.h"
 #include "settings/OnboardingAuthenticating.h"
@@ -79,6 +83,19 @@ OnboardingViewModel* DashboardContent::makeOnboarding()
 }
 
 DashboardContent::~DashboardContent() = default;
+
+ProjectsPageModel* DashboardContent::makeProjectsPage(QObject* owner) const
+{
+    SupabaseSync& sync = m_environment.sync();
+    Clock& clock = Clock::system();
+    // No goal store is readable yet: the page's goal choices stay empty until there is one.
+    auto* page = new ProjectsPageModel(std::make_shared<SupabaseProjectBoardRepository>(sync, clock),
+                                       std::make_shared<SupabaseHanilRepository>(sync), nullptr,
+                                       std::make_shared<SupabaseFocusProjectsRepository>(sync), clock,
+                                       QTimeZone::systemTimeZone(), owner);
+    QQmlEngine::setObjectOwnership(page, QQmlEngine::CppOwnership);
+    return page;
+}
 
 void DashboardContent::appear()
 {

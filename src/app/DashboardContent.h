@@ -10,6 +10,7 @@ Q_MOC_INCLUDE("app/CorvelCommands.h")
 Q_MOC_INCLUDE("app/DashboardEnvironment.h")
 Q_MOC_INCLUDE("app/DashboardGateModel.h")
 Q_MOC_INCLUDE("app/DashboardWindowModel.h")
+Q_MOC_INCLUDE("projects/ProjectsPageModel.h")
 Q_MOC_INCLUDE("settings/OnboardingViewModel.h")
 Q_MOC_INCLUDE("settings/PermissionsViewModel.h")
 
@@ -25,6 +26,7 @@ class DashboardGateModel;
 class DashboardWindowModel;
 class OnboardingViewModel;
 class PermissionBannerModel;
+class ProjectsPageModel;
 
 // The models of one life of the dashboard window's content: made when the window opens and
 // gone when it closes, so a window opened again starts afresh (the gate's view flags, the
@@ -62,6 +64,10 @@ public:
     // A fresh onboarding flow each time the gate shows it: sign-in, permissions, projects,
     // AI, finishing through the gate.
     Q_INVOKABLE corvel::OnboardingViewModel* makeOnboarding();
+
+    // The projects route's page model, over the backend client, the system clock and zone;
+    // it goes with `owner` (the page's item).
+    Q_INVOKABLE corvel::ProjectsPageModel* makeProjectsPage(QObject* owner) const;
 
     // The content appeared: the gate's sign-in mirror and the update check start.
     void appear();

@@ -59,7 +59,7 @@ SplitView {
 
         Component { id: dayPlanPage; DashboardEmptyPage { title: "하루 계획" } }
         Component { id: planPage; DashboardEmptyPage { title: "할일" } }
-        Component { id: projectsPage; DashboardEmptyPage { title: "프로젝트" } }
+        Component { id: projectsPage; ProjectsView { id: projectsView; page: root.content.makeProjectsPage(projectsView) } }
         Component { id: goalsPage; DashboardEmptyPage { title: "목표" } }
         Component { id: recordPage; DashboardEmptyPage { title: "기록" } }
         Component { id: settingsPage; DashboardEmptyPage { title: "설정" } }

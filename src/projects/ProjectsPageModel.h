@@ -1,0 +1,91 @@
+#pragma once
+
+#include "projects/FocusProject.h"
+#include "projects/ProjectEditorDraft.h"
+
+#include <QCoroTask>
+#include <QObject>
+#include <QPointer>
+#include <QQmlEngine>
+#include <QTimeZone>
+
+#include <memory>
+#include <optional>
+
+Q_MOC_INCLUDE("projects/ProjectBoardPresenter.h")
+Q_MOC_INCLUDE("projects/ProjectBoardViewModel.h")
+Q_MOC_INCLUDE("projects/ProjectGoalTitles.h")
+
+namespace corvel {
+
+class Clock;
+class FocusProjectsRepository;
+class GoalsRepository;
+class HanilRepository;
+class ProjectBoardPresenter;
+class ProjectBoardRepository;
+class ProjectBoardViewModel;
+class ProjectGoalTitles;
+
+// The projects page: the board model and the goal titles it owns for its whole life, the
+// new-project sheet, and the refreshes (shown, application active again, after every create).
+class ProjectsPageModel : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("made by the projects route")
+    Q_PROPERTY(corvel::ProjectBoardViewModel* board READ board CONSTANT)
+    Q_PROPERTY(corvel::ProjectBoardPresenter* presenter READ presenter CONSTANT)
+    Q_PROPERTY(corvel::ProjectGoalTitles* goals READ goals CONSTANT)
+    Q_PROPERTY(bool isCreatingProject READ isCreatingProject NOTIFY creatingChanged)
+    // The sheet's editor while the sheet is open, else null.
+    Q_PROPERTY(corvel::ProjectEditorDraft* draft READ draft NOTIFY creatingChanged)
+    // The loaded board holds at least one project.
+    Q_PROPERTY(bool hasProjects READ hasProjects NOTIFY hasProjectsChanged)
+
+public:
+    static inline const QString createdMessage = QStringLiteral("프로젝트를 만들었어요");
+    static inline const QString createFailedMessage = QStringLiteral("프로젝트를 만들지 못했어요. 다시 해볼까요?");
+    static inline const QString sheetTitle = QStringLiteral("새 프로젝트");
+
+    // `goalsRepository` may be null: the goal list then stays empty.
+    ProjectsPageModel(std::shared_ptr<ProjectBoardRepository> boardRepository,
+                      std::shared_ptr<HanilRepository> hanilRepository,
+                      std::shared_ptr<GoalsRepository> goalsRepository,
+                      std::shared_ptr<FocusProjectsRepository> projectsRepository, Clock& clock,
+                      QTimeZone zone = QTimeZone::systemTimeZone(), QObject* parent = nullptr);
+    ~ProjectsPageModel() override;
+
+    ProjectBoardViewModel* board() const { return m_board; }
+    ProjectBoardPresenter* presenter() const { return m_presenter; }
+    ProjectGoalTitles* goals() const { return m_goals; }
+    bool isCreatingProject() const { return m_draft != nullptr; }
+    ProjectEditorDraft* draft() const { return m_draft; }
+    bool hasProjects() const;
+
+    // Goals first, handed to the board, then the board. Overlapping refreshes each publish.
+    QCoro::Task<void> refreshNow();
+    Q_INVOKABLE void refresh();
+    // Opens the sheet; nothing when it is open already.
+    Q_INVOKABLE void openNewProject();
+    Q_INVOKABLE void cancelNewProject();
+    // Closes the sheet at once; the create and the refresh after it run on their own.
+    void saveNewProject(QString name, QString colorHex, std::optional<QUuid> goalId, QString areaDescription,
+                        QList<MappingRule> rules);
+    QCoro::Task<void> createProject(QString name, QString colorHex, std::optional<QUuid> goalId,
+                                    QString areaDescription, QList<MappingRule> rules);
+    void applicationBecameActive();
+
+Q_SIGNALS:
+    void creatingChanged();
+    void hasProjectsChanged();
+
+private:
+    void closeSheet();
+
+    ProjectBoardViewModel* m_board;
+    ProjectBoardPresenter* m_presenter;
+    ProjectGoalTitles* m_goals;
+    QPointer<ProjectEditorDraft> m_draft;
+};
+
+} // namespace corvel

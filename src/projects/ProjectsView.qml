@@ -1,0 +1,158 @@
+import QtQuick
+import QtQuick.Controls
+import CorvelFocus
+
+// The projects page: the board (or its loading, failed or empty state) on the left, the
+// toasts over both, and the new-project sheet.
+Item {
+    id: root
+
+    required property ProjectsPageModel page
+    readonly property ProjectBoardViewModel board: page.board
+    readonly property LoadStatus status: board.status
+
+    Component.onCompleted: page.refresh()
+
+    SplitView {
+        id: split
+        anchors.fill: parent
+        orientation: Qt.Horizontal
+        handle: Rectangle {
+            implicitWidth: 1
+            color: ThemeColor.controlBorder
+        }
+
+        ScrollView {
+            id: left
+            // Gives way below its minimum when the window is narrower: the board scrolls sideways.
+            SplitView.minimumWidth: Math.min(500, split.width)
+            SplitView.fillWidth: true
+            contentWidth: availableWidth
+            ScrollBar.vertical.policy: ScrollBar.AsNeeded
+
+            Loader {
+                width: left.availableWidth
+                height: Math.max(implicitHeight, left.availableHeight)
+                sourceComponent: root.status.isFailed ? failed
+                    : root.status.isLoaded ? (root.page.hasProjects ? loaded : empty)
+                    : loading
+            }
+        }
+    }
+
+    Component {
+        id: loading
+        Column {
+            id: skeleton
+            objectName: "projectsLoading"
+            padding: 20
+            spacing: 18
+            Repeater {
+                model: 3
+                Column {
+                    width: skeleton.width - 40
+                    spacing: 8
+                    SkeletonBar { width: parent.width; widthRatio: 0.6; height: 16 }
+                    SkeletonBar { width: parent.width; widthRatio: 0.4; height: 12 }
+                    SkeletonBar { width: parent.width; widthRatio: 1.0; height: 8 }
+                }
+            }
+        }
+    }
+
+    Component {
+        id: failed
+        ErrorStateView {
+            objectName: "projectsFailed"
+            message: root.status.message
+            onRetry: root.page.refresh()
+        }
+    }
+
+    Component {
+        id: empty
+        Column {
+            objectName: "projectsEmpty"
+            spacing: 0
+
+            CorvelPageHeader { width: parent.width; title: "프로젝트" }
+            Item { width: 1; height: 100 }
+            Column {
+                width: parent.width
+                spacing: 14
+                SymbolIcon {
+                    anchors.horizontalCenter: parent.horizontalCenter
+                    width: 56
+                    height: 56
+                    name: "folder.badge.plus"
+                    weight: Font.Thin
+                    color: ThemeColor.secondaryText
+                    opacity: 0.6
+                }
+                Text {
+                    anchors.horizontalCenter: parent.horizontalCenter
+                    text: "아직 프로젝트가 없어요"
+                    font: Kit.font(15, Font.DemiBold)
+                    color: ThemeColor.primaryText
+                }
+                Text {
+                    anchors.horizontalCenter: parent.horizontalCenter
+                    width: Math.min(320, implicitWidth)
+                    text: "여러 날 이어지는 일을 프로젝트로 묶어 두면 할일과 기록이 그 아래로 모여요."
+                    font: Kit.font(13)
+                    color: ThemeColor.secondaryText
+                    wrapMode: Text.Wrap
+                    horizontalAlignment: Text.AlignHCenter
+                }
+                Item {
+                    anchors.horizontalCenter: parent.horizontalCenter
+                    width: createButton.implicitWidth
+                    height: createButton.implicitHeight + 2
+                    CorvelPrimaryButtonStyle {
+                        id: createButton
+                        objectName: "createProjectButton"
+                        y: 2
+                        text: "프로젝트 만들기"
+                        onClicked: root.page.openNewProject()
+                    }
+                }
+            }
+        }
+    }
+
+    Component {
+        id: loaded
+        ProjectBoardScreen {
+            page: root.page
+            onNewProject: root.page.openNewProject()
+        }
+    }
+
+    // The create toast sits above the board's so both can show at once.
+    FocusToast {
+        objectName: "boardToast"
+        controller: root.board.toast
+        actionTitle: root.board.hasUndo ? "되돌리기" : ""
+        onActionTriggered: root.board.runUndo()
+    }
+    FocusToast {
+        objectName: "createToast"
+        anchors.bottomMargin: root.board.toast.isShown ? 56 : 0
+        controller: root.page.goals.toast
+    }
+
+    Popup {
+        id: sheet
+        objectName: "newProjectSheet"
+        parent: Overlay.overlay
+        anchors.centerIn: parent
+        modal: true
+        closePolicy: Popup.NoAutoClose
+        padding: 0
+        visible: root.page.isCreatingProject
+        contentItem: Loader {
+            active: root.page.draft !== null
+            sourceComponent: GoalProjectEditorView { draft: root.page.draft }
+        }
+    }
+}

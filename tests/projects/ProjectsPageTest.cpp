@@ -1,0 +1,334 @@
+#include "BackendTest.h"
+#include "BoardFixtures.h"
+#include "QmlScene.h"
+#include "RunSync.h"
+#include "ScopedTimeZone.h"
+
+#include "core/NotificationCenter.h"
+#include "goals/GoalsRepository.h"
+#include "hanil/SupabaseHanilRepository.h"
+#include "projects/ProjectBoardViewModel.h"
+#include "projects/ProjectEditorDraft.h"
+#include "projects/ProjectGoalTitles.h"
+#include "projects/ProjectsPageModel.h"
+#include "projects/SupabaseFocusProjectsRepository.h"
+#include "projects/SupabaseProjectBoardRepository.h"
+
+#include <QCoroSignal>
+#include <QGuiApplication>
+#include <QJsonArray>
+#include <QQuickItem>
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+
+using namespace corvel;
+using namespace corvel::test;
+
+namespace {
+
+// Goals as a list in memory; each read notes how many board reads came before it.
+class ListedGoals final : public GoalsRepository {
+public:
+    explicit ListedGoals(const FakeBackend& backend) : m_backend(backend) {}
+
+    QCoro::Task<QList<Goal>> listActiveGoals() override
+    {
+        readsBefore << boardReads(m_backend);
+        if (held)
+            co_await qCoro(&gate, &QObject::objectNameChanged);
+        if (failing)
+            throw std::runtime_error("goals unreachable");
+        QList<Goal> copy = goals;
+        co_return copy;
+    }
+    QCoro::Task<Goal> confirmDeadline(QUuid, std::optional<QDateTime>) override { throw std::logic_error("unused"); }
+    QCoro::Task<QHash<QUuid, int>> openTodoLinks() override { throw std::logic_error("unused"); }
+    QCoro::Task<Goal> createGoal(QString, std::optional<qint64>, std::optional<QString>) override
+    {
+        throw std::logic_error("unused");
+    }
+
+    static int boardReads(const FakeBackend& backend)
+    {
+        int count = 0;
+        for (const FakeRequest& request : backend.requestsTo(QStringLiteral("/rest/v1/focus_projects"))) {
+            if (request.method == "GET")
+                ++count;
+        }
+        return count;
+    }
+
+    QList<Goal> goals;
+    bool failing = false;
+    // Reads wait until the gate is renamed: the page stays in its loading state.
+    bool held = false;
+    QObject gate;
+    QList<int> readsBefore;
+
+private:
+    const FakeBackend& m_backend;
+};
+
+Goal goal(const QString& title)
+{
+    Goal g;
+    g.id = QUuid::createUuid();
+    g.title = title;
+    return g;
+}
+
+class ProjectsPage : public BackendTest {
+protected:
+    void SetUp() override
+    {
+        BackendTest::SetUp();
+        clock.set(QDateTime(QDate(2025, 3, 12), QTime(20, 0), Qt::UTC));
+        backend.onRpc(QStringLiteral("project_week_minutes"),
+                      [](const FakeRequest&, auto) { return FakeResponse::json(200, QJsonArray{}); });
+        storeSession();
+        sync = makeSync();
+        goals = std::make_shared<ListedGoals>(backend);
+        page = std::make_unique<ProjectsPageModel>(std::make_shared<SupabaseProjectBoardRepository>(*sync, clock),
+                                                   std::make_shared<SupabaseHanilRepository>(*sync), goals,
+                                                   std::make_shared<SupabaseFocusProjectsRepository>(*sync), clock,
+                                                   kLosAngeles);
+    }
+
+    QList<FakeRequest> posts() const
+    {
+        QList<FakeRequest> found;
+        for (const FakeRequest& request : backend.requestsTo(QStringLiteral("/rest/v1/focus_projects"))) {
+            if (request.method == "POST")
+                found << request;
+        }
+        return found;
+    }
+
+    template <typename Done>
+    void waitFor(Done done)
+    {
+        for (int i = 0; i < 400 && !done(); ++i) {
+            settleEvents();
+            QThread::msleep(5);
+        }
+        settleEvents();
+    }
+
+    ScopedTimeZone tz{"America/Los_Angeles"};
+    std::unique_ptr<SupabaseSync> sync;
+    std::shared_ptr<ListedGoals> goals;
+    std::unique_ptr<ProjectsPageModel> page;
+};
+
+TEST_F(ProjectsPage, Create_SendsTheCleanedValues_ToastsAndRefreshesGoalsFirst)
+{
+    const QUuid ruleA = QUuid::createUuid();
+    const QUuid linked = QUuid::createUuid();
+    struct Case {
+        const char* label;
+        QString name;
+        QString color;
+        std::optional<QUuid> goalId;
+        QString area;
+        QList<MappingRule> rules;
+        QJsonObject body;
+    };
+    const QList<Case> cases{
+        {"blanks and line breaks around the name, blank description",
+         QStringLiteral(" \n독서\t\n"), QStringLiteral("#4F7CFF"), std::nullopt, QStringLiteral("   "), {},
+         QJsonObject{{"name", "독서"}, {"color", "#4F7CFF"}, {"goal_id", QJsonValue::Null},
+                     {"mapping_rules", QJsonArray{}}, {"status", "active"}, {"description", QJsonValue::Null}}},
+        {"rules cleaned, colour and goal as given, description trimmed",
+         QStringLiteral("코딩"), QStringLiteral("not-a-colour"), linked, QStringLiteral("  앱 개발 \n"),
+         {{QUuid::createUuid(), QStringLiteral("app"), QStringLiteral("  \n")},
+          {ruleA, QStringLiteral("URL"), QStringLiteral(" github.com ")},
+          {QUuid::createUuid(), QStringLiteral("ocr"), QStringLiteral("Xcode")}},
+         QJsonObject{{"name", "코딩"}, {"color", "not-a-colour"}, {"goal_id", linked.toString(QUuid::WithoutBraces).toUpper()},
+                     {"mapping_rules", QJsonArray{QJsonObject{{"field", "app"}, {"pattern", "github.com"}},
+                                                  QJsonObject{{"field", "ocr"}, {"pattern", "Xcode"}}}},
+                     {"status", "active"}, {"description", "앱 개발"}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        backend.clearRequests();
+        goals->readsBefore.clear();
+        page->goals()->toast()->dismiss();
+        runSync(page->createProject(c.name, c.color, c.goalId, c.area, c.rules));
+        ASSERT_EQ(posts().size(), 1);
+        QJsonObject body = posts()[0].json().toObject();
+        // The fake's wire form of the goal id is the repository's business; compare case-blind.
+        if (body.value("goal_id").isString())
+            body["goal_id"] = body.value("goal_id").toString().toUpper();
+        EXPECT_EQ(body, c.body);
+        EXPECT_EQ(page->goals()->toast()->message(), ProjectsPageModel::createdMessage);
+        // The refresh after the create: goals read before the board's own read.
+        EXPECT_EQ(goals->readsBefore, QList<int>{0});
+        EXPECT_EQ(ListedGoals::boardReads(backend), 1);
+        EXPECT_TRUE(page->board()->status()->isLoaded());
+    }
+}
+
+TEST_F(ProjectsPage, FailedCreate_ToastsAndStillRefreshes)
+{
+    backend.fail(FakeBackend::Failure::ServerError, QStringLiteral("/rest/v1/focus_projects"), 1);
+    runSync(page->createProject(QStringLiteral("독서"), QStringLiteral("#4F7CFF"), std::nullopt, QString(), {}));
+    EXPECT_EQ(page->goals()->toast()->message(), ProjectsPageModel::createFailedMessage);
+    EXPECT_EQ(goals->readsBefore.size(), 1);
+    EXPECT_EQ(ListedGoals::boardReads(backend), 1);
+}
+
+TEST_F(ProjectsPage, NewProjectNotifiedTwice_OneSheet_SaveClosesItAndCreates)
+{
+    NotificationCenter::instance().post(Notifications::newProject);
+    settleEvents();
+    ProjectEditorDraft* first = page->draft();
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->title(), QStringLiteral("새 프로젝트"));
+    EXPECT_EQ(first->colorHex(), QStringLiteral("#4F7CFF"));
+    NotificationCenter::instance().post(Notifications::newProject);
+    settleEvents();
+    EXPECT_EQ(page->draft(), first);
+    EXPECT_TRUE(page->isCreatingProject());
+
+    // A name the editor refuses keeps the sheet open and writes nothing.
+    first->setName(QStringLiteral("  "));
+    first->save();
+    EXPECT_TRUE(page->isCreatingProject());
+    first->setName(QStringLiteral(" 독서 "));
+    first->save();
+    EXPECT_FALSE(page->isCreatingProject());
+    waitFor([&] { return page->board()->status()->isLoaded(); });
+    ASSERT_EQ(posts().size(), 1);
+    EXPECT_EQ(posts()[0].json().toObject().value("name").toString(), QStringLiteral("독서"));
+    EXPECT_TRUE(page->hasProjects());
+
+    page->openNewProject();
+    page->cancelNewProject();
+    EXPECT_FALSE(page->isCreatingProject());
+    EXPECT_EQ(posts().size(), 1);
+}
+
+TEST_F(ProjectsPage, Activation_ReloadsGoalsAndBoard_FailedGoalsLeaveNone)
+{
+    goals->goals = {goal(QStringLiteral("책 내기")), goal(QStringLiteral("건강"))};
+    runSync(page->refreshNow());
+    ASSERT_EQ(page->board()->goals().size(), 2);
+    EXPECT_EQ(page->board()->goals()[1].title, QStringLiteral("건강"));
+
+    goals->failing = true;
+    Q_EMIT qGuiApp->applicationStateChanged(Qt::ApplicationActive);
+    waitFor([&] { return ListedGoals::boardReads(backend) == 2; });
+    EXPECT_EQ(goals->readsBefore, (QList<int>{0, 1}));
+    EXPECT_EQ(ListedGoals::boardReads(backend), 2);
+    EXPECT_TRUE(page->goals()->all().isEmpty());
+    EXPECT_TRUE(page->board()->goals().isEmpty());
+    EXPECT_TRUE(page->goals()->toast()->message().isEmpty());
+
+    // Going to the background reloads nothing.
+    Q_EMIT qGuiApp->applicationStateChanged(Qt::ApplicationInactive);
+    settleEvents();
+    EXPECT_EQ(goals->readsBefore.size(), 2);
+}
+
+class ProjectsPageView : public ProjectsPage {
+protected:
+    QQuickItem* load(QmlScene& scene)
+    {
+        QQuickItem* view =
+            scene.load("projects/ProjectsView.qml", {{"page", QVariant::fromValue(page.get())}}, true);
+        EXPECT_NE(view, nullptr) << scene.warnings().join('\n').toStdString();
+        return view;
+    }
+
+    static void expectQuiet(const QmlScene& scene)
+    {
+        EXPECT_TRUE(scene.warnings().isEmpty()) << scene.warnings().join('\n').toStdString();
+    }
+};
+
+TEST_F(ProjectsPageView, LoadingFailedAndEmptyStates_InBothAppearances)
+{
+    for (Appearance appearance : {Appearance::Light, Appearance::Dark}) {
+        SCOPED_TRACE(appearance == Appearance::Light ? "light" : "dark");
+        page = std::make_unique<ProjectsPageModel>(std::make_shared<SupabaseProjectBoardRepository>(*sync, clock),
+                                                   nullptr, goals,
+                                                   std::make_shared<SupabaseFocusProjectsRepository>(*sync), clock,
+                                                   kLosAngeles);
+        backend.clearRequests();
+        backend.fail(FakeBackend::Failure::ServerError, QStringLiteral("/rest/v1/focus_projects"), -1);
+        goals->held = true;
+        QmlScene scene(appearance, {1200, 760});
+        QQuickItem* view = load(scene);
+        ASSERT_NE(view, nullptr);
+        scene.settle(100);
+        EXPECT_NE(findItem(view, "projectsLoading"), nullptr);
+        scene.screenshot("projects-loading");
+        goals->held = false;
+        goals->gate.setObjectName(appearance == Appearance::Light ? "light" : "dark");
+
+        waitFor([&] { return page->board()->status()->isFailed(); });
+        scene.settle();
+        QQuickItem* failed = findItem(view, "projectsFailed");
+        ASSERT_NE(failed, nullptr);
+        scene.screenshot("projects-failed");
+
+        backend.clearFailures();
+        QMetaObject::invokeMethod(failed, "retry");
+        waitFor([&] { return page->board()->status()->isLoaded(); });
+        scene.settle(300);
+        ASSERT_NE(findItem(view, "projectsEmpty"), nullptr);
+        scene.screenshot("projects-empty");
+        expectQuiet(scene);
+    }
+}
+
+TEST_F(ProjectsPageView, EmptyPage_CreateThroughTheSheet_CardAppears)
+{
+    QmlScene scene(Appearance::Light, {1200, 760});
+    QQuickItem* view = load(scene);
+    ASSERT_NE(view, nullptr);
+    waitFor([&] { return page->board()->status()->isLoaded(); });
+    scene.settle();
+    QQuickItem* create = findItem(view, "createProjectButton");
+    ASSERT_NE(create, nullptr);
+    scene.click(*create);
+    scene.settle(300);
+    ASSERT_TRUE(page->isCreatingProject());
+    QQuickItem* overlay = scene.window().contentItem();
+    QQuickItem* name = findItem(overlay, "nameField");
+    ASSERT_NE(name, nullptr);
+    name->setProperty("text", QStringLiteral(" 독서 "));
+    QMetaObject::invokeMethod(name, "textEdited");
+    scene.settle(100);
+    for (Appearance appearance : {Appearance::Light, Appearance::Dark}) {
+        scene.setAppearance(appearance);
+        scene.settle(100);
+        scene.screenshot("projects-new-sheet");
+    }
+    scene.setAppearance(Appearance::Light);
+    QQuickItem* save = findItem(overlay, "saveButton");
+    ASSERT_NE(save, nullptr);
+    scene.click(*save);
+    waitFor([&] { return page->hasProjects(); });
+    scene.settle(300);
+    EXPECT_FALSE(page->isCreatingProject());
+
+    ASSERT_EQ(posts().size(), 1);
+    const QJsonObject body = posts()[0].json().toObject();
+    EXPECT_EQ(body.value("name").toString(), QStringLiteral("독서"));
+    EXPECT_EQ(body.value("color").toString(), QStringLiteral("#4F7CFF"));
+    const QUuid created = QUuid::fromString(backend.rows("focus_projects")[0].toObject().value("id").toString());
+    EXPECT_NE(findItem(view, "card-" + upperId(created)), nullptr);
+    EXPECT_EQ(page->goals()->toast()->message(), ProjectsPageModel::createdMessage);
+    for (Appearance appearance : {Appearance::Light, Appearance::Dark}) {
+        scene.setAppearance(appearance);
+        scene.settle(300);
+        scene.screenshot("projects-board");
+    }
+    expectQuiet(scene);
+}
+
+} // namespace
