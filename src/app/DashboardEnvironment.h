@@ -17,17 +17,25 @@ Q_MOC_INCLUDE("backend/SupabaseSync.h")
 Q_MOC_INCLUDE("collect/CollectorService.h")
 Q_MOC_INCLUDE("hanil/HanilScheduler.h")
 Q_MOC_INCLUDE("settings/LoginItemService.h")
+Q_MOC_INCLUDE("plan/PlanViewModel.h")
 
 namespace corvel {
 
+class BriefingRepository;
 class CollectorService;
+class CompanionEventLogger;
+class FocusAnalyzeClient;
 class HanilRepository;
 class HanilScheduler;
 class LoginItemService;
 class FocusReportsRepository;
 class ReportArrivalNotifier;
 class LocalAIRunner;
+class PlanViewModel;
 class SupabaseSync;
+class TodoCategoriesRepository;
+class TodoCategorySuggestionClient;
+class TodoListRepository;
 class UserDefaults;
 
 // The composition root: builds once, in a fixed order, every long-lived model and service that
@@ -52,6 +60,7 @@ class DashboardEnvironment : public QObject {
     Q_PROPERTY(corvel::SupabaseSync* sync READ syncObject CONSTANT)
     Q_PROPERTY(corvel::HanilScheduler* hanilScheduler READ hanilSchedulerObject CONSTANT)
     Q_PROPERTY(corvel::LoginItemService* loginItem READ loginItemObject CONSTANT)
+    Q_PROPERTY(corvel::PlanViewModel* planModel READ planModelObject CONSTANT)
 
 public:
     // `loginItemBackend` none: a record in memory (a run that must not touch the session).
@@ -65,6 +74,9 @@ public:
     LocalAIRunner& localAI() const { return *m_localAI; }
     HanilScheduler& hanilScheduler() const { return *m_hanilScheduler; }
     LoginItemService& loginItem() const { return *m_loginItem; }
+    PlanViewModel& planModel() const { return *m_planModel; }
+    TodoListRepository& todoRepository() const { return *m_todoRepository; }
+    TodoCategoriesRepository& todoCategoriesRepository() const { return *m_todoCategoriesRepository; }
     ReportArrivalNotifier& reportNotifier() const { return *m_reportNotifier; }
 
     std::optional<DashboardRoute> requestedRoute() const { return m_requestedRoute; }
@@ -90,6 +102,7 @@ private:
     SupabaseSync* syncObject() const { return &m_sync; }
     HanilScheduler* hanilSchedulerObject() const { return m_hanilScheduler.get(); }
     LoginItemService* loginItemObject() const { return m_loginItem.get(); }
+    PlanViewModel* planModelObject() const { return m_planModel.get(); }
 
     SupabaseSync& m_sync;
     CollectorService& m_collector;
@@ -99,6 +112,13 @@ private:
     std::unique_ptr<LocalAIRunner> m_localAI;
     std::unique_ptr<LoginItemBackend> m_loginItemBackend;
     std::unique_ptr<LoginItemService> m_loginItem;
+    std::unique_ptr<TodoListRepository> m_todoRepository;
+    std::unique_ptr<TodoCategoriesRepository> m_todoCategoriesRepository;
+    std::unique_ptr<BriefingRepository> m_briefingRepository;
+    std::unique_ptr<FocusAnalyzeClient> m_analyzeClient;
+    std::unique_ptr<CompanionEventLogger> m_eventLogger;
+    std::unique_ptr<TodoCategorySuggestionClient> m_categoryClient;
+    std::unique_ptr<PlanViewModel> m_planModel;
     std::unique_ptr<FocusReportsRepository> m_reportsRepository;
     std::unique_ptr<ReportArrivalNotifier> m_reportNotifier;
     std::unique_ptr<HanilRepository> m_hanilRepository;
