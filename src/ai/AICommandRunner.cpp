@@ -7,16 +7,6 @@
 
 namespace corvel {
 
-Sleeper timerSleeper()
-{
-    return [](std::chrono::milliseconds duration) -> QCoro::Task<void> {
-        QTimer timer;
-        timer.setSingleShot(true);
-        timer.start(duration);
-        co_await timer;
-    };
-}
-
 AICommandRunner::AICommandRunner(AIAccountClient client, Sleeper sleep)
     : m_client(std::move(client))
     , m_sleep(std::move(sleep))

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ai/AIAccountClient.h"
+#include "core/Sleeper.h"
 
 #include <QCoroTask>
 #include <QUrl>
@@ -12,10 +13,6 @@
 
 namespace corvel {
 
-// Waits the given time; tests hand in one that returns at once and moves a manual clock.
-using Sleeper = std::function<QCoro::Task<void>(std::chrono::milliseconds)>;
-// A wait on a main-thread timer.
-Sleeper timerSleeper();
 
 // The command protocol of "ai-account": the command is accepted, carried out away from us and
 // polled until it ends. The backend command is never cancelled from here.

@@ -1,8 +1,11 @@
 #include "app/DashboardEnvironment.h"
 
+#include "ai/FocusAnalyzeClient.h"
 #include "ai/LocalAIRunner.h"
+#include "ai/TodoCategorySuggestionClient.h"
 #include "backend/BackendClient.h"
 #include "backend/BackendConfig.h"
+#include "backend/CompanionEventLogger.h"
 #include "backend/SupabaseSync.h"
 #include "collect/CollectorService.h"
 #include "core/Clock.h"
@@ -15,6 +18,10 @@
 #include "menubar/MenuBarFocusViewModel.h"
 #include "menubar/MenuBarPlanViewModel.h"
 #include "menubar/SupabaseMenuBarFocusSource.h"
+#include "plan/PlanViewModel.h"
+#include "record/Briefing.h"
+#include "todos/SupabaseTodoCategoriesRepository.h"
+#include "todos/SupabaseTodoListRepository.h"
 #include "platform/SystemNotifier.h"
 #include "record/ReportArrivalNotifier.h"
 #include "record/SupabaseFocusReportsRepository.h"
@@ -39,7 +46,18 @@ DashboardEnvironment::DashboardEnvironment(SupabaseSync& sync, CollectorService&
     m_reportsRepository = std::make_unique<SupabaseFocusReportsRepository>(m_sync);
     m_reportNotifier = std::make_unique<ReportArrivalNotifier>(*m_reportsRepository, m_defaults,
                                                                &SystemNotifier::system(), Clock::system());
-    // 4. Plan model with its repositories and clients — comes with the plan model.
+    // 4. The plan model with its repositories and clients, each on the one backend client.
+    m_todoRepository = std::make_unique<SupabaseTodoListRepository>(m_sync);
+    m_todoCategoriesRepository = std::make_unique<SupabaseTodoCategoriesRepository>(m_sync);
+    m_briefingRepository = std::make_unique<SupabaseBriefingRepository>(m_sync);
+    m_analyzeClient = std::make_unique<LiveFocusAnalyzeClient>(serverFunctions());
+    m_eventLogger = std::make_unique<SupabaseCompanionEventLogger>(m_sync, m_defaults);
+    m_categoryClient = std::make_unique<LiveTodoCategorySuggestionClient>(serverFunctions());
+    PlanViewModel::Dependencies plan{*m_todoRepository, *m_todoCategoriesRepository, *m_briefingRepository,
+                                     *m_analyzeClient,  *m_eventLogger,             m_sync,
+                                     m_defaults,        Clock::system()};
+    plan.categoryClient = m_categoryClient.get();
+    m_planModel = std::make_unique<PlanViewModel>(std::move(plan));
     // 5. Menu-bar plan and focus models, each over its own source on the one backend client.
     m_menuBarPlan = std::make_unique<MenuBarPlanViewModel>(std::make_unique<SupabaseMenuBarPlanSource>(m_sync), m_sync);
     m_menuBarFocus = std::make_unique<MenuBarFocusViewModel>(std::make_unique<SupabaseMenuBarFocusSource>(m_sync),

@@ -19,10 +19,14 @@ Q_MOC_INCLUDE("hanil/HanilScheduler.h")
 Q_MOC_INCLUDE("settings/LoginItemService.h")
 Q_MOC_INCLUDE("menubar/MenuBarFocusViewModel.h")
 Q_MOC_INCLUDE("menubar/MenuBarPlanViewModel.h")
+Q_MOC_INCLUDE("plan/PlanViewModel.h")
 
 namespace corvel {
 
+class BriefingRepository;
 class CollectorService;
+class CompanionEventLogger;
+class FocusAnalyzeClient;
 class HanilRepository;
 class HanilScheduler;
 class LoginItemService;
@@ -31,7 +35,11 @@ class ReportArrivalNotifier;
 class LocalAIRunner;
 class MenuBarFocusViewModel;
 class MenuBarPlanViewModel;
+class PlanViewModel;
 class SupabaseSync;
+class TodoCategoriesRepository;
+class TodoCategorySuggestionClient;
+class TodoListRepository;
 class UserDefaults;
 
 // The composition root: builds once, in a fixed order, every long-lived model and service that
@@ -58,6 +66,7 @@ class DashboardEnvironment : public QObject {
     Q_PROPERTY(corvel::LoginItemService* loginItem READ loginItemObject CONSTANT)
     Q_PROPERTY(corvel::MenuBarFocusViewModel* menuBarFocus READ menuBarFocusObject CONSTANT)
     Q_PROPERTY(corvel::MenuBarPlanViewModel* menuBarPlan READ menuBarPlanObject CONSTANT)
+    Q_PROPERTY(corvel::PlanViewModel* planModel READ planModelObject CONSTANT)
 
 public:
     // `loginItemBackend` none: a record in memory (a run that must not touch the session).
@@ -71,6 +80,9 @@ public:
     LocalAIRunner& localAI() const { return *m_localAI; }
     HanilScheduler& hanilScheduler() const { return *m_hanilScheduler; }
     LoginItemService& loginItem() const { return *m_loginItem; }
+    PlanViewModel& planModel() const { return *m_planModel; }
+    TodoListRepository& todoRepository() const { return *m_todoRepository; }
+    TodoCategoriesRepository& todoCategoriesRepository() const { return *m_todoCategoriesRepository; }
     ReportArrivalNotifier& reportNotifier() const { return *m_reportNotifier; }
     HanilRepository& hanilRepository() const { return *m_hanilRepository; }
     // The one focus list of the tray panel, quick add and widget mode.
@@ -102,6 +114,7 @@ private:
     LoginItemService* loginItemObject() const { return m_loginItem.get(); }
     MenuBarFocusViewModel* menuBarFocusObject() const { return m_menuBarFocus.get(); }
     MenuBarPlanViewModel* menuBarPlanObject() const { return m_menuBarPlan.get(); }
+    PlanViewModel* planModelObject() const { return m_planModel.get(); }
 
     SupabaseSync& m_sync;
     CollectorService& m_collector;
@@ -111,6 +124,13 @@ private:
     std::unique_ptr<LocalAIRunner> m_localAI;
     std::unique_ptr<LoginItemBackend> m_loginItemBackend;
     std::unique_ptr<LoginItemService> m_loginItem;
+    std::unique_ptr<TodoListRepository> m_todoRepository;
+    std::unique_ptr<TodoCategoriesRepository> m_todoCategoriesRepository;
+    std::unique_ptr<BriefingRepository> m_briefingRepository;
+    std::unique_ptr<FocusAnalyzeClient> m_analyzeClient;
+    std::unique_ptr<CompanionEventLogger> m_eventLogger;
+    std::unique_ptr<TodoCategorySuggestionClient> m_categoryClient;
+    std::unique_ptr<PlanViewModel> m_planModel;
     std::unique_ptr<FocusReportsRepository> m_reportsRepository;
     std::unique_ptr<ReportArrivalNotifier> m_reportNotifier;
     std::unique_ptr<MenuBarPlanViewModel> m_menuBarPlan;

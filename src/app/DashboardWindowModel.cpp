@@ -1,5 +1,7 @@
 #include "app/DashboardWindowModel.h"
 
+#include "plan/PlanViewModel.h"
+
 #include "app/DashboardEnvironment.h"
 #include "core/NotificationCenter.h"
 #include "core/UserDefaults.h"
@@ -13,6 +15,9 @@ DashboardWindowModel::DashboardWindowModel(DashboardEnvironment& environment, Us
 {
     connect(&m_environment, &DashboardEnvironment::requestedRouteChanged, this,
             &DashboardWindowModel::consumeRequestedRoute);
+    PlanViewModel& plan = m_environment.planModel();
+    setPlanBadge(plan.activeTodoCount());
+    connect(&plan, &PlanViewModel::todosChanged, this, [this, &plan] { setPlanBadge(plan.activeTodoCount()); });
     connect(&m_defaults, &UserDefaults::changed, this, [this](const QString& key) {
         if (key == storedRouteKey) Q_EMIT routeChanged();
     });
