@@ -14,6 +14,7 @@ const AdaptiveColor ThemeColor::accentBorderColor =
 const AdaptiveColor ThemeColor::controlBorderColor = adaptiveColor(QStringLiteral("#3A3A3E"), QStringLiteral("#C9C9CE"));
 const AdaptiveColor ThemeColor::toastBackgroundColor =
     adaptiveColor(QStringLiteral("#242428"), QStringLiteral("#242428"));
+const AdaptiveColor ThemeColor::focusGoldColor = adaptiveColor(QStringLiteral("#FFD700"), QStringLiteral("#B88A00"));
 const AdaptiveColor ThemeColor::reviewAmberColor = adaptiveColor(QStringLiteral("#F5B042"), QStringLiteral("#A8610A"));
 const AdaptiveColor ThemeColor::reviewAmberTintColor =
     adaptiveColor(QStringLiteral("#F5B042"), QStringLiteral("#A8610A"), 0.16, 0.14);

@@ -33,6 +33,8 @@ class ThemeColor : public QObject {
     Q_PROPERTY(QColor systemGreen READ systemGreen NOTIFY appearanceChanged)
     Q_PROPERTY(QColor windowBackground READ windowBackground NOTIFY appearanceChanged)
     Q_PROPERTY(QColor systemRed READ systemRed NOTIFY appearanceChanged)
+    // The flame of a to-do in the focus list.
+    Q_PROPERTY(QColor focusGold READ focusGold NOTIFY appearanceChanged)
     // The review's warm "due" text and its fill.
     Q_PROPERTY(QColor reviewAmber READ reviewAmber NOTIFY appearanceChanged)
     Q_PROPERTY(QColor reviewAmberTint READ reviewAmberTint NOTIFY appearanceChanged)
@@ -47,6 +49,7 @@ public:
     static const AdaptiveColor accentBorderColor;
     static const AdaptiveColor controlBorderColor;
     static const AdaptiveColor toastBackgroundColor;
+    static const AdaptiveColor focusGoldColor;
     static const AdaptiveColor reviewAmberColor;
     static const AdaptiveColor reviewAmberTintColor;
 
@@ -63,6 +66,7 @@ public:
     QColor accentBorder() const { return accentBorderColor.resolve(appearance()); }
     QColor controlBorder() const { return controlBorderColor.resolve(appearance()); }
     QColor toastBackground() const { return toastBackgroundColor.resolve(appearance()); }
+    QColor focusGold() const { return focusGoldColor.resolve(appearance()); }
     QColor reviewAmber() const { return reviewAmberColor.resolve(appearance()); }
     QColor reviewAmberTint() const { return reviewAmberTintColor.resolve(appearance()); }
     QColor primaryText() const;

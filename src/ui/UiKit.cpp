@@ -76,3 +76,24 @@ bool UiKit::isDigit(const QString& run) const
 }
 
 } // namespace corvel
+
+namespace corvel {
+
+QVariantMap UiKit::kstParts(const QDateTime& instant) const
+{
+    const QDateTime local = instant.toTimeZone(kstTimeZone());
+    return {{QStringLiteral("year"), local.date().year()},
+            {QStringLiteral("month"), local.date().month()},
+            {QStringLiteral("day"), local.date().day()},
+            {QStringLiteral("hour"), local.time().hour()},
+            {QStringLiteral("minute"), local.time().minute()}};
+}
+
+QString UiKit::dayText(int year, int month, int day) const
+{
+    const QDate date(year, month, day);
+    if (!date.isValid()) return {};
+    return QLocale(QStringLiteral("ko_KR")).toString(date, QStringLiteral("yyyy년 M월 d일 (ddd)"));
+}
+
+} // namespace corvel

@@ -31,6 +31,11 @@ public:
     // gives every digit the same cell width.
     Q_INVOKABLE QStringList digitRuns(const QString& text) const;
     Q_INVOKABLE bool isDigit(const QString& run) const;
+    // The Korean-time calendar parts of an instant: { year, month (1–12), day, hour, minute },
+    // so a view can show a day without handing it to the machine's zone.
+    Q_INVOKABLE QVariantMap kstParts(const QDateTime& instant) const;
+    // A calendar day as a day field shows it: "2026년 12월 13일 (일)".
+    Q_INVOKABLE QString dayText(int year, int month, int day) const;
 
 private:
     UiKit() = default;

@@ -1,0 +1,171 @@
+#include "QmlScene.h"
+#include "ScopedTimeZone.h"
+
+#include "ui/ThemeColor.h"
+
+#include <QQuickItem>
+#include <QTimeZone>
+
+#include <gtest/gtest.h>
+
+using namespace corvel;
+using corvel::test::findItem;
+using corvel::test::QmlScene;
+using corvel::test::ScopedTimeZone;
+
+namespace {
+
+QString joined(const QStringList& warnings)
+{
+    return warnings.join(u'\n');
+}
+
+// The form controls side by side, fed and read back the way a sheet does: the day from C++
+// in Korean time, picks and edits written into plain numbers.
+const QByteArray formText = R"(
+import QtQuick
+import QtQuick.Controls
+import CorvelFocus
+Item {
+    id: form
+    property var now
+    readonly property var today: Kit.kstParts(now)
+    property var chosen: today
+    property string picks: ""
+    property string edits: ""
+    property int segment: 0
+    property bool toggleOn: false
+    width: 460; height: 420
+    Column {
+        x: 20; y: 20
+        spacing: 12
+        DayPicker {
+            objectName: "picker"
+            year: form.chosen.year; month: form.chosen.month; day: form.chosen.day
+            todayYear: form.today.year; todayMonth: form.today.month; todayDay: form.today.day
+            onPicked: (y, m, d) => {
+                form.picks += y + "-" + m + "-" + d + ";"
+                form.chosen = { year: y, month: m, day: d }
+            }
+        }
+        TimeStepper {
+            objectName: "stepper"
+            hour: 23; minute: 59
+            onEdited: (h, m) => form.edits += h + ":" + m + ";"
+        }
+        SegmentedControl {
+            objectName: "segments"
+            labels: ["없음", "긴급", "중요"]
+            currentIndex: form.segment
+            onActivated: index => form.segment = index
+        }
+        CorvelLabeledCheckbox {
+            objectName: "toggle"
+            text: "마감 정하기"
+            isOn: form.toggleOn
+            onClicked: form.toggleOn = !form.toggleOn
+        }
+    }
+}
+)";
+
+QDateTime kst(int y, int m, int d, int h, int min)
+{
+    return QDateTime(QDate(y, m, d), QTime(h, min), QTimeZone(9 * 3600));
+}
+
+} // namespace
+
+// Under a zone eight hours behind UTC, 00:30 on 1 March in Korea is still 28 February on the
+// machine: the picker must show March with the 1st as today, and a picked cell must come out
+// as that Korean day, not the day before or after.
+TEST(FormControls, DayPicker_UnderForeignZone_ShowsAndPicksKoreanDays)
+{
+    ScopedTimeZone zone("America/Los_Angeles");
+    for (Appearance appearance : {Appearance::Light, Appearance::Dark}) {
+        QmlScene scene(appearance, {460, 420});
+        QQuickItem* form = scene.loadText(formText, {{"now", kst(2026, 3, 1, 0, 30)}});
+        ASSERT_NE(form, nullptr) << joined(scene.warnings()).toStdString();
+        QQuickItem* picker = findItem(form, QStringLiteral("picker"));
+        ASSERT_NE(picker, nullptr);
+        QQuickItem* field = findItem(picker, QStringLiteral("dayPickerField"));
+        ASSERT_NE(field, nullptr);
+        EXPECT_EQ(field->property("text").toString(), QStringLiteral("2026년 3월 1일 (일)"));
+
+        scene.click(*field);
+        scene.settle();
+        ASSERT_TRUE(picker->property("isOpen").toBool());
+        QQuickItem* overlay = scene.window().contentItem();
+        EXPECT_EQ(findItem(overlay, QStringLiteral("monthTitle"))->property("text").toString(),
+                  QStringLiteral("2026년 3월"));
+        QQuickItem* first = findItem(overlay, QStringLiteral("day-2026-3-1"));
+        ASSERT_NE(first, nullptr);
+        EXPECT_TRUE(first->property("isToday").toBool());
+        EXPECT_TRUE(first->property("isChosen").toBool());
+        EXPECT_FALSE(findItem(overlay, QStringLiteral("day-2026-2-28"))->property("isToday").toBool());
+        scene.screenshot(QStringLiteral("DayPicker-open"));
+
+        QQuickItem* fifth = findItem(overlay, QStringLiteral("day-2026-3-5"));
+        ASSERT_NE(fifth, nullptr);
+        scene.click(*fifth);
+        scene.settle();
+        EXPECT_EQ(form->property("picks").toString(), QStringLiteral("2026-3-5;"));
+        EXPECT_FALSE(picker->property("isOpen").toBool());
+        EXPECT_EQ(field->property("text").toString(), QStringLiteral("2026년 3월 5일 (목)"));
+
+        // Paging back across the year's edge and picking a day of the month before.
+        scene.click(*field);
+        scene.settle();
+        for (int i = 0; i < 3; ++i) {
+            scene.click(*findItem(overlay, QStringLiteral("previousMonth")));
+            scene.settle(10);
+        }
+        EXPECT_EQ(findItem(overlay, QStringLiteral("monthTitle"))->property("text").toString(),
+                  QStringLiteral("2025년 12월"));
+        scene.click(*findItem(overlay, QStringLiteral("day-2025-12-31")));
+        scene.settle();
+        EXPECT_EQ(form->property("picks").toString(), QStringLiteral("2026-3-5;2025-12-31;"));
+        EXPECT_TRUE(scene.warnings().isEmpty()) << joined(scene.warnings()).toStdString();
+    }
+}
+
+// The steppers wrap at both ends and report both numbers; the segments and the toggle only
+// report, and show what their owner decided.
+TEST(FormControls, StepperSegmentsAndToggle_ReportEditsAndFollowTheirOwner)
+{
+    for (Appearance appearance : {Appearance::Light, Appearance::Dark}) {
+        QmlScene scene(appearance, {460, 420});
+        QQuickItem* form = scene.loadText(formText, {{"now", kst(2026, 12, 13, 9, 0)}});
+        ASSERT_NE(form, nullptr) << joined(scene.warnings()).toStdString();
+        QQuickItem* hourBox = findItem(form, QStringLiteral("hourBox"));
+        QQuickItem* minuteBox = findItem(form, QStringLiteral("minuteBox"));
+        ASSERT_TRUE(hourBox && minuteBox);
+        QMetaObject::invokeMethod(hourBox, "increase");
+        QMetaObject::invokeMethod(hourBox, "valueModified");
+        QMetaObject::invokeMethod(minuteBox, "increase");
+        QMetaObject::invokeMethod(minuteBox, "valueModified");
+        EXPECT_EQ(hourBox->property("value").toInt(), 0);
+        EXPECT_EQ(minuteBox->property("value").toInt(), 0);
+        EXPECT_EQ(hourBox->property("displayText").toString(), QStringLiteral("00"));
+        EXPECT_EQ(form->property("edits").toString(), QStringLiteral("0:59;0:0;"));
+
+        scene.click(*findItem(form, QStringLiteral("segment-긴급")));
+        EXPECT_EQ(form->property("segment").toInt(), 1);
+        EXPECT_TRUE(findItem(form, QStringLiteral("segment-긴급"))->property("isCurrent").toBool());
+        EXPECT_FALSE(findItem(form, QStringLiteral("segment-없음"))->property("isCurrent").toBool());
+
+        QQuickItem* toggle = findItem(form, QStringLiteral("toggle"));
+        scene.click(*toggle);
+        EXPECT_TRUE(form->property("toggleOn").toBool());
+        EXPECT_TRUE(toggle->property("isOn").toBool());
+        scene.settle();
+        scene.screenshot(QStringLiteral("FormControls"));
+        EXPECT_TRUE(scene.warnings().isEmpty()) << joined(scene.warnings()).toStdString();
+    }
+}
+
+TEST(FormControls, FocusGold_FollowsAppearance)
+{
+    EXPECT_EQ(ThemeColor::focusGoldColor.resolve(Appearance::Light), QColor(QStringLiteral("#B88A00")));
+    EXPECT_EQ(ThemeColor::focusGoldColor.resolve(Appearance::Dark), QColor(QStringLiteral("#FFD700")));
+}
