@@ -23,7 +23,9 @@
 #include "projects/ProjectsPageModel.h"
 #include "projects/SupabaseFocusProjectsRepository.h"
 #include "projects/SupabaseProjectBoardRepository.h"
+#include "record/RecordViewModel.h"
 #include "record/ReportArrivalNotifier.h"
+#include "record/SupabaseFocusReportsRepository.h"
 #include "settings/LoginItemService.h"
 #include "settings/OnboardingAuthenticating.h"
 #include "settings/OnboardingViewModel.h"
@@ -93,6 +95,16 @@ ProjectsPageModel* DashboardContent::makeProjectsPage(QObject* owner) const
                                        std::make_shared<SupabaseHanilRepository>(sync), nullptr,
                                        std::make_shared<SupabaseFocusProjectsRepository>(sync), clock,
                                        QTimeZone::systemTimeZone(), owner);
+    QQmlEngine::setObjectOwnership(page, QQmlEngine::CppOwnership);
+    return page;
+}
+
+RecordViewModel* DashboardContent::makeRecordPage(QObject* owner) const
+{
+    SupabaseSync& sync = m_environment.sync();
+    auto* page = new RecordViewModel(std::make_shared<SupabaseHanilRepository>(sync),
+                                     std::make_shared<SupabaseFocusReportsRepository>(sync),
+                                     std::make_shared<SupabaseFocusProjectsRepository>(sync), Clock::system(), owner);
     QQmlEngine::setObjectOwnership(page, QQmlEngine::CppOwnership);
     return page;
 }

@@ -11,6 +11,7 @@ Q_MOC_INCLUDE("app/DashboardEnvironment.h")
 Q_MOC_INCLUDE("app/DashboardGateModel.h")
 Q_MOC_INCLUDE("app/DashboardWindowModel.h")
 Q_MOC_INCLUDE("projects/ProjectsPageModel.h")
+Q_MOC_INCLUDE("record/RecordViewModel.h")
 Q_MOC_INCLUDE("settings/OnboardingViewModel.h")
 Q_MOC_INCLUDE("settings/PermissionsViewModel.h")
 
@@ -27,6 +28,7 @@ class DashboardWindowModel;
 class OnboardingViewModel;
 class PermissionBannerModel;
 class ProjectsPageModel;
+class RecordViewModel;
 
 // The models of one life of the dashboard window's content: made when the window opens and
 // gone when it closes, so a window opened again starts afresh (the gate's view flags, the
@@ -68,6 +70,10 @@ public:
     // The projects route's page model, over the backend client, the system clock and zone;
     // it goes with `owner` (the page's item).
     Q_INVOKABLE corvel::ProjectsPageModel* makeProjectsPage(QObject* owner) const;
+
+    // The record route's page model over the backend client and the system clock; it goes
+    // with `owner` (the page's item).
+    Q_INVOKABLE corvel::RecordViewModel* makeRecordPage(QObject* owner) const;
 
     // The content appeared: the gate's sign-in mirror and the update check start.
     void appear();

@@ -61,7 +61,7 @@ SplitView {
         Component { id: planPage; DashboardEmptyPage { title: "할일" } }
         Component { id: projectsPage; ProjectsView { id: projectsView; page: root.content.makeProjectsPage(projectsView) } }
         Component { id: goalsPage; DashboardEmptyPage { title: "목표" } }
-        Component { id: recordPage; DashboardEmptyPage { title: "기록" } }
+        Component { id: recordPage; RecordView { id: recordView; viewModel: root.content.makeRecordPage(recordView) } }
         Component { id: settingsPage; DashboardEmptyPage { title: "설정" } }
     }
 }

@@ -1,0 +1,372 @@
+#include "BackendTest.h"
+#include "FakeHanilRepository.h"
+#include "RunSync.h"
+#include "ScopedTimeZone.h"
+
+#include "backend/DateHelpers.h"
+#include "core/Task.h"
+#include "core/UuidText.h"
+#include "hanil/SupabaseHanilRepository.h"
+#include "projects/SupabaseFocusProjectsRepository.h"
+#include "record/KeyedVariantRows.h"
+#include "record/RecordViewModel.h"
+#include "record/SupabaseFocusReportsRepository.h"
+
+#include <QJsonArray>
+
+#include <gtest/gtest.h>
+
+using namespace corvel;
+using namespace corvel::test;
+
+namespace {
+
+const QString hanilA = QStringLiteral("3F2504E0-4F89-11D3-9A0C-0305E82C3301");
+const QString hanilB = QStringLiteral("7D444840-9DC0-11D1-B245-5FFDCE74FAD2");
+const QString projectX = QStringLiteral("1B4E28BA-2FA1-11D2-883F-0016D3CCA427");
+
+QDateTime kstDay(const char* key) { return *kstDayKeyFormatter().parse(QString::fromLatin1(key)); }
+
+} // namespace
+
+class RecordModel : public BackendTest {
+protected:
+    void SetUp() override
+    {
+        BackendTest::SetUp();
+        // Noon of 14 March in Korea; still the 13th in Los Angeles.
+        clock.set(QDateTime(QDate(2025, 3, 14), QTime(3, 0), Qt::UTC));
+        setStatus(QJsonObject { { "has_pipeline", true }, { "migrate_done", true } });
+        storeSession();
+        sync = makeSync();
+        model = std::make_unique<RecordViewModel>(std::make_shared<SupabaseHanilRepository>(*sync),
+                                                  std::make_shared<SupabaseFocusReportsRepository>(*sync),
+                                                  std::make_shared<SupabaseFocusProjectsRepository>(*sync), clock);
+    }
+
+    QString owner() const { return userId.toString(QUuid::WithoutBraces); }
+
+    void setStatus(QJsonValue row)
+    {
+        backend.onRpc("hanil_status", [row](const FakeRequest&, std::optional<QUuid>) {
+            return FakeResponse::json(200, row.isNull() ? QJsonArray {} : QJsonArray { row });
+        });
+    }
+
+    void addDay(const char* key, QJsonArray hours = {}, QJsonValue verdict = QJsonValue::Null)
+    {
+        backend.insertRows("hanil_days", QJsonArray { QJsonObject { { "user_id", owner() },
+                                                                    { "day", key },
+                                                                    { "hours", hours },
+                                                                    { "work_minutes", 60 },
+                                                                    { "rest_minutes", 0 },
+                                                                    { "verdict", verdict } } });
+    }
+
+    void addHanil(const QString& id, const char* name)
+    {
+        backend.insertRows("hanil", QJsonArray { QJsonObject { { "id", id }, { "user_id", owner() }, { "name", name },
+                                                               { "kind", "work" }, { "status", "active" },
+                                                               { "total_minutes", 10 } } });
+    }
+
+    void addReport(const char* type, const char* day, const char* created)
+    {
+        backend.insertRows("focus_reports",
+                           QJsonArray { QJsonObject { { "id", QUuid::createUuid().toString(QUuid::WithoutBraces) },
+                                                      { "user_id", owner() },
+                                                      { "report_type", type },
+                                                      { "period_start", day },
+                                                      { "period_end", day },
+                                                      { "content", QJsonObject { { "verdict", created } } },
+                                                      { "created_at", created } } });
+    }
+
+    static QJsonObject hour(int h, QJsonArray top) { return { { "hour", h }, { "away", 0 }, { "active", 30 }, { "level", 3 }, { "top", top } }; }
+    static QJsonObject top(const QString& id, double minutes) { return { { "hanil_id", id }, { "minutes", minutes } }; }
+
+    const RecordViewModel::RecordData* data() const { return model->state().value(); }
+    QString legacyVerdict() const
+    {
+        const auto* report = data() ? std::get_if<FocusReport>(data()) : nullptr;
+        return report ? report->content.verdict : QString();
+    }
+
+    ScopedTimeZone zone { "America/Los_Angeles" };
+    std::unique_ptr<SupabaseSync> sync;
+    std::unique_ptr<RecordViewModel> model;
+};
+
+TEST_F(RecordModel, FirstLoadSelectsTheNewestDayAndAPickSurvivesReloads)
+{
+    addDay("2025-03-10");
+    addDay("2025-03-12");
+    runSync(model->load());
+    EXPECT_EQ(model->selectedDay(), kstDay("2025-03-12"));
+    ASSERT_TRUE(data());
+    EXPECT_TRUE(std::holds_alternative<HanilDay>(*data()));
+    EXPECT_EQ(model->content(), RecordViewModel::HanilDayContent);
+
+    model->selectDay(QStringLiteral("2025-03-10"));
+    runSync(model->load());
+    EXPECT_EQ(model->selectedDay(), kstDay("2025-03-10"));
+    EXPECT_EQ(std::get<HanilDay>(*data()).day, kstDay("2025-03-10"));
+
+    // Each request for the day asked for the Korean day of the chip.
+    const auto dayReads = backend.requestsTo("/rest/v1/hanil_days");
+    QStringList asked;
+    for (const FakeRequest& r : dayReads)
+        if (r.hasQuery("day")) asked << r.queryValue("day");
+    EXPECT_EQ(asked, (QStringList { "eq.2025-03-12", "eq.2025-03-10", "eq.2025-03-10" }));
+}
+
+TEST_F(RecordModel, WithoutDaysTodayIsSelectedAndItsDailyReportShown)
+{
+    struct Report {
+        const char* type;
+        const char* day;
+        const char* created;
+    };
+    struct Case {
+        const char* name;
+        QList<Report> reports;
+        RecordViewModel::Content content;
+        const char* verdict;
+    };
+    const Case cases[] = {
+        { "daily over weekly of the same start",
+          { { "weekly", "2025-03-14", "2025-03-14T10:00:00Z" }, { "daily", "2025-03-14", "2025-03-14T09:00:00Z" } },
+          RecordViewModel::LegacyReportContent, "2025-03-14T09:00:00Z" },
+        { "the newest daily of the day",
+          { { "daily", "2025-03-14", "2025-03-14T01:00:00Z" }, { "daily", "2025-03-14", "2025-03-14T02:00:00Z" },
+            { "daily", "2025-03-13", "2025-03-14T05:00:00Z" } },
+          RecordViewModel::LegacyReportContent, "2025-03-14T02:00:00Z" },
+        { "weekly only", { { "weekly", "2025-03-14", "2025-03-14T10:00:00Z" } }, RecordViewModel::EmptyContent, "" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        backend.clearRows("focus_reports");
+        for (const Report& r : c.reports)
+            addReport(r.type, r.day, r.created);
+        model = std::make_unique<RecordViewModel>(std::make_shared<SupabaseHanilRepository>(*sync),
+                                                  std::make_shared<SupabaseFocusReportsRepository>(*sync),
+                                                  std::make_shared<SupabaseFocusProjectsRepository>(*sync), clock);
+        runSync(model->load());
+        // 14 March in Korea, although the machine's zone still says the 13th.
+        EXPECT_EQ(model->selectedDay(), clock.now());
+        EXPECT_EQ(model->content(), c.content);
+        EXPECT_EQ(legacyVerdict(), QString::fromLatin1(c.verdict));
+        EXPECT_EQ(model->report() != nullptr, c.content == RecordViewModel::LegacyReportContent);
+    }
+}
+
+TEST_F(RecordModel, FailureRule_FirstFailureShowsTheMessageLaterOnesKeepTheContent)
+{
+    addDay("2025-03-12");
+    backend.fail(FakeBackend::Failure::ServerError, "/rest/v1/rpc/hanil_status");
+    runSync(model->load());
+    EXPECT_TRUE(model->state().isFailed());
+    EXPECT_EQ(model->status()->message(), RecordViewModel::loadFailedText);
+    EXPECT_EQ(model->selectedDay(), std::nullopt);
+    EXPECT_TRUE(model->availableDays().isEmpty());
+    // The day itself was never asked for.
+    for (const FakeRequest& r : backend.requestsTo("/rest/v1/hanil_days"))
+        EXPECT_FALSE(r.hasQuery("day"));
+
+    runSync(model->load());
+    ASSERT_TRUE(model->state().isLoaded());
+    const auto shown = model->state();
+
+    backend.fail(FakeBackend::Failure::ServerError, "/rest/v1/hanil_days", -1);
+    runSync(model->load());
+    model->selectDay(QStringLiteral("2025-03-11"));
+    runSync(model->loadSelectedDay());
+    EXPECT_EQ(model->state(), shown);
+    EXPECT_FALSE(model->toast()->isShown());
+}
+
+TEST_F(RecordModel, RequestNowAndMoveToasts)
+{
+    struct Case {
+        FakeResponse answer;
+        QString toast;
+    };
+    const Case cases[] = {
+        { FakeResponse::json(200, true), RecordViewModel::requestStartedText },
+        { FakeResponse::json(200, false), RecordViewModel::requestDeclinedText },
+        { FakeResponse::json(500, QJsonObject { { "message", "boom" } }), RecordViewModel::requestFailedText },
+    };
+    for (const Case& c : cases) {
+        backend.onRpc("hanil_request_now", [c](const FakeRequest&, std::optional<QUuid>) { return c.answer; });
+        runSync(model->requestNow());
+        EXPECT_EQ(model->toast()->message(), c.toast);
+        EXPECT_FALSE(model->isRequestingNow());
+    }
+    EXPECT_EQ(backend.requestsTo("/rest/v1/rpc/hanil_request_now").size(), 3);
+
+    addDay("2025-03-12");
+    runSync(model->load());
+    backend.onRpc("hanil_move", [](const FakeRequest&, std::optional<QUuid>) { return FakeResponse::json(200, QJsonValue::Null); });
+    backend.clearRequests();
+    runSync(model->moveHanil(QUuid(hanilA), QUuid(projectX)));
+    EXPECT_EQ(model->toast()->message(), RecordViewModel::movedText);
+    const auto moves = backend.requestsTo("/rest/v1/rpc/hanil_move");
+    ASSERT_EQ(moves.size(), 1);
+    EXPECT_EQ(moves[0].json()["p_id"].toString().toUpper(), hanilA);
+    EXPECT_EQ(moves[0].json()["p_project_id"].toString().toUpper(), projectX);
+    // Only the day is read again.
+    EXPECT_EQ(backend.requestsTo("/rest/v1/hanil_days").size(), 1);
+    EXPECT_TRUE(backend.requestsTo("/rest/v1/focus_projects").isEmpty());
+
+    backend.fail(FakeBackend::Failure::ServerError, "/rest/v1/rpc/hanil_move");
+    backend.clearRequests();
+    runSync(model->moveHanil(QUuid(hanilA), std::nullopt));
+    EXPECT_EQ(model->toast()->message(), RecordViewModel::moveFailedText);
+    EXPECT_TRUE(backend.requestsTo("/rest/v1/hanil_days").isEmpty());
+}
+
+TEST_F(RecordModel, JournalGroupsByFirstHourAndLeavesUnknownEpisodesOut)
+{
+    addHanil(hanilA, "원고");
+    addHanil(hanilB, "메일");
+    const QString unknown = QUuid::createUuid().toString(QUuid::WithoutBraces);
+    addDay("2025-03-12",
+           QJsonArray { hour(11, { top(hanilA, 20), top(unknown, 5), top("not-a-uuid", 9) }),
+                        hour(14, { top(hanilA, 30) }), hour(19, { top(hanilB.toLower(), 12.5) }) },
+           "좋은 하루");
+    runSync(model->load());
+
+    const auto groups = model->dayHanilEntries();
+    ASSERT_EQ(groups.size(), 2);
+    EXPECT_EQ(groups[0].group, JournalTimeGroup::Morning);
+    ASSERT_EQ(groups[0].entries.size(), 1);
+    EXPECT_EQ(groups[0].entries[0].hanil.name, QStringLiteral("원고"));
+    EXPECT_EQ(groups[0].entries[0].firstHour, 11);
+    EXPECT_EQ(groups[0].entries[0].minutes, 50.0);
+    EXPECT_EQ(groups[1].group, JournalTimeGroup::Evening);
+
+    QStringList rows;
+    for (const QVariantMap& row : model->journal()->rows())
+        rows << (row.value("isGroup").toBool() ? row.value("label").toString()
+                                               : row.value("hourText").toString() + ' ' + row.value("name").toString() + ' '
+                                                     + row.value("durationText").toString());
+    EXPECT_EQ(rows, (QStringList { "오전", "11시 원고 50분", "저녁", "19시 메일 13분" }));
+    EXPECT_EQ(model->verdict(), QStringLiteral("좋은 하루"));
+
+    EXPECT_EQ(model->hanilName(hanilB.toLower()), QStringLiteral("메일"));
+    EXPECT_EQ(model->hanilName(unknown), QString());
+    EXPECT_EQ(model->hanilName(std::nullopt), QString());
+    EXPECT_EQ(model->projectName(QStringLiteral("x")), QStringLiteral("기타"));
+}
+
+TEST_F(RecordModel, ChipsAreKoreanDaysWithTodayAndSelection)
+{
+    addDay("2025-03-13");
+    addDay("2025-03-14");
+    runSync(model->load());
+    QStringList chips;
+    for (const QVariantMap& chip : model->dayChips()->rows())
+        chips << QStringLiteral("%1 %2%3%4")
+                     .arg(chip.value("dayNumber").toInt())
+                     .arg(chip.value("weekday").toString(), chip.value("isToday").toBool() ? QStringLiteral(" today") : QString(),
+                          chip.value("isSelected").toBool() ? QStringLiteral(" selected") : QString());
+    EXPECT_EQ(chips, (QStringList { "13 목", "14 금 today selected" }));
+}
+
+TEST(RecordViewModelValues, PipelineNotice)
+{
+    const QString offline = QStringLiteral("이 컴퓨터의 AI 연결이 꺼져 있어서 기록 정리가 멈췄어요. 설정에서 연결을 확인해 주세요");
+    struct Case {
+        HanilStatusResult status;
+        std::optional<QString> notice;
+    };
+    const Case cases[] = {
+        { { false, QStringLiteral("executor_offline"), std::nullopt, false }, QStringLiteral("기록 정리가 아직 켜지지 않았어요") },
+        { { true, QStringLiteral("executor_reconciling"), std::nullopt, true }, QStringLiteral("AI 요청이 중간에 끊겨서 기록 정리가 멈췄어요") },
+        { { true, QStringLiteral("executor_offline"), std::nullopt, true }, offline },
+        { { true, QStringLiteral("Executor_offline"), std::nullopt, false }, QStringLiteral("기록 정리가 잠시 멈췄어요") },
+        { { true, QString(), std::nullopt, false }, QStringLiteral("지난 기록을 옮기는 중이에요") },
+        { { true, std::nullopt, std::nullopt, false }, QStringLiteral("지난 기록을 옮기는 중이에요") },
+        { { true, QString(), std::nullopt, true }, std::nullopt },
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(RecordViewModel::pipelineNotice(c.status), c.notice);
+}
+
+TEST_F(RecordModel, AllocationBarsScaleToTheLargestAndNeverVanish)
+{
+    struct Case {
+        const char* name;
+        QList<double> minutes;
+        QList<double> widths; // in an area 200 wide
+    };
+    const Case cases[] = {
+        { "largest fills, zero keeps 4", { 120, 30, 0 }, { 200, 50, 4 } },
+        { "all under a minute", { 0.5, 0.25 }, { 100, 50 } },
+        { "tiny stays 4", { 0.01 }, { 4 } },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QJsonArray allocation;
+        for (double m : c.minutes)
+            allocation << QJsonObject { { "project_id", QJsonValue::Null }, { "minutes", m } };
+        backend.clearRows("hanil_days");
+        backend.insertRows("hanil_days", QJsonArray { QJsonObject { { "user_id", owner() }, { "day", "2025-03-12" },
+                                                                    { "allocation", allocation }, { "work_minutes", 1 },
+                                                                    { "rest_minutes", 0 } } });
+        model->selectDay(QStringLiteral("2025-03-12"));
+        runSync(model->loadSelectedDay());
+        QList<double> widths;
+        for (const QVariantMap& row : model->allocation()->rows()) {
+            widths << RecordViewModel::barWidth(row.value("fraction").toDouble(), 200);
+            EXPECT_EQ(row.value("projectName").toString(), QStringLiteral("기타"));
+        }
+        EXPECT_EQ(widths, c.widths);
+    }
+}
+
+// The hanil side answers when the test says so.
+class RecordModelRace : public RecordModel {
+protected:
+    void SetUp() override
+    {
+        RecordModel::SetUp();
+        hanil = std::make_shared<FakeHanilRepository>();
+        model = std::make_unique<RecordViewModel>(hanil, std::make_shared<SupabaseFocusReportsRepository>(*sync),
+                                                  std::make_shared<SupabaseFocusProjectsRepository>(*sync), clock);
+    }
+    std::shared_ptr<FakeHanilRepository> hanil;
+};
+
+TEST_F(RecordModelRace, OnlyTheNewestDayPickPublishes)
+{
+    for (const char* key : { "2025-03-10", "2025-03-11" }) {
+        HanilDay day;
+        day.day = kstDay(key);
+        hanil->days.insert(QString::fromLatin1(key), day);
+    }
+    hanil->held = { QStringLiteral("fetchDay") };
+    model->selectDay(QStringLiteral("2025-03-10"));
+    hanil->held.clear();
+    model->selectDay(QStringLiteral("2025-03-11"));
+    ASSERT_TRUE(waitUntil([&] { return model->state().isLoaded(); }));
+    hanil->release();
+    ASSERT_TRUE(waitUntil([&] { return hanil->count("fetchDay") == 2; }));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(std::get<HanilDay>(*data()).day, kstDay("2025-03-11"));
+}
+
+TEST_F(RecordModelRace, ASecondRequestWhileOneRunsSendsNothing)
+{
+    hanil->held = { QStringLiteral("requestNow") };
+    spawn(model->requestNow());
+    EXPECT_TRUE(model->isRequestingNow());
+    runSync(model->requestNow());
+    EXPECT_EQ(hanil->count("requestNow"), 1);
+    hanil->release();
+    ASSERT_TRUE(waitUntil([&] { return !model->isRequestingNow(); }));
+    EXPECT_EQ(model->toast()->message(), RecordViewModel::requestStartedText);
+    hanil->held.clear();
+    runSync(model->requestNow());
+    EXPECT_EQ(hanil->count("requestNow"), 2);
+}

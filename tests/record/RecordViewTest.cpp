@@ -1,0 +1,270 @@
+#include "BackendTest.h"
+#include "FakeHanilRepository.h"
+#include "QmlScene.h"
+#include "RunSync.h"
+#include "ScopedTimeZone.h"
+
+#include "hanil/SupabaseHanilRepository.h"
+#include "projects/SupabaseFocusProjectsRepository.h"
+#include "record/DayFlowModel.h"
+#include "record/KeyedVariantRows.h"
+#include "record/RecordViewModel.h"
+#include "record/SupabaseFocusReportsRepository.h"
+
+#include <QJsonArray>
+#include <QQuickItem>
+#include <QMouseEvent>
+
+#include <gtest/gtest.h>
+
+using namespace corvel;
+using namespace corvel::test;
+
+namespace {
+
+const QString hanilA = QStringLiteral("3F2504E0-4F89-11D3-9A0C-0305E82C3301");
+const QString projectX = QStringLiteral("1B4E28BA-2FA1-11D2-883F-0016D3CCA427");
+
+// A secondary click at the item's centre, through the window.
+void rightClick(QQuickWindow& window, QQuickItem& item)
+{
+    const QPointF at = item.mapToScene({ item.width() / 2, item.height() / 2 });
+    for (const QEvent::Type type : { QEvent::MouseButtonPress, QEvent::MouseButtonRelease }) {
+        QMouseEvent event(type, at, at, window.mapToGlobal(at.toPoint()), Qt::RightButton,
+                          type == QEvent::MouseButtonPress ? Qt::RightButton : Qt::NoButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(&window, &event);
+    }
+}
+
+// A shown item whose text is `text`, searched through the visual tree (popups included).
+QQuickItem* visibleItemWithText(QQuickItem* root, const QString& text)
+{
+    if (!root || !root->isVisible()) return nullptr;
+    if (root->property("text").toString() == text) return root;
+    for (QQuickItem* child : root->childItems())
+        if (QQuickItem* found = visibleItemWithText(child, text)) return found;
+    return nullptr;
+}
+
+} // namespace
+
+// The record page over the fake backend, in both appearances.
+class RecordView : public BackendTest, public ::testing::WithParamInterface<Appearance> {
+protected:
+    void SetUp() override
+    {
+        BackendTest::SetUp();
+        clock.set(QDateTime(QDate(2025, 3, 14), QTime(3, 0), Qt::UTC));
+        backend.onRpc("hanil_status", [](const FakeRequest&, std::optional<QUuid>) {
+            return FakeResponse::json(200, QJsonArray { QJsonObject { { "has_pipeline", true }, { "migrate_done", false } } });
+        });
+        storeSession();
+        sync = makeSync();
+        model = std::make_unique<RecordViewModel>(std::make_shared<SupabaseHanilRepository>(*sync),
+                                                  std::make_shared<SupabaseFocusReportsRepository>(*sync),
+                                                  std::make_shared<SupabaseFocusProjectsRepository>(*sync), clock);
+    }
+
+    QString owner() const { return userId.toString(QUuid::WithoutBraces); }
+
+    // A day with a verdict, an hour with five named episodes and away time, and allocation.
+    void seedHanilDay(const char* key = "2025-03-14")
+    {
+        QJsonArray top;
+        QJsonArray hanils;
+        for (int i = 0; i < 5; ++i) {
+            const QString id = i == 0 ? hanilA : QUuid::createUuid().toString(QUuid::WithoutBraces);
+            top << QJsonObject { { "hanil_id", id }, { "minutes", 30 - i * 4 } };
+            hanils << QJsonObject { { "id", id }, { "user_id", owner() }, { "name", QStringLiteral("<b>일</b> %1").arg(i + 1) },
+                                    { "kind", "work" }, { "status", "active" }, { "total_minutes", 30 } };
+        }
+        backend.insertRows("hanil", hanils);
+        backend.insertRows("focus_projects", QJsonArray { QJsonObject { { "id", projectX }, { "user_id", owner() },
+                                                                        { "name", "원고" }, { "color", "#4F7CFF" } } });
+        const auto hour = [](int h, double away, double active, int level, QJsonArray top) {
+            return QJsonObject { { "hour", h }, { "away", away }, { "active", active }, { "level", level }, { "top", top } };
+        };
+        backend.insertRows(
+            "hanil_days",
+            QJsonArray { QJsonObject {
+                { "user_id", owner() },
+                { "day", key },
+                { "hours", QJsonArray { hour(1, 60, 0, 0, {}), hour(2, 60, 0, 0, {}), hour(9, 5, 40, 2, {}),
+                                        hour(10, 25, 35, 5, top), hour(14, 0, 20, 3, QJsonArray { top[1] }) } },
+                { "allocation", QJsonArray { QJsonObject { { "project_id", projectX }, { "minutes", 95 } },
+                                             QJsonObject { { "project_id", QJsonValue::Null }, { "minutes", 20 } } } },
+                { "calendar", QJsonArray { QJsonObject { { "title", "주간 회의" }, { "start", "09:00" }, { "end", "10:30" },
+                                                         { "status", "recorded" } } } },
+                { "work_minutes", 115 },
+                { "rest_minutes", 10 },
+                { "verdict", "오전 집중이 좋았어요. <i>오후</i>는 흩어졌어요." },
+                { "best_hour", 10 } } });
+    }
+
+    QQuickItem* show()
+    {
+        QQuickItem* view = scene.load("record/RecordView.qml", { { "viewModel", QVariant::fromValue(model.get()) } }, true);
+        EXPECT_NE(view, nullptr) << scene.warnings().join('\n').toStdString();
+        return view;
+    }
+
+    void waitLoaded() { ASSERT_TRUE(waitUntil([&] { return !model->state().isLoading(); })); scene.settle(100); }
+
+    void expectClean() { EXPECT_TRUE(scene.warnings().isEmpty()) << scene.warnings().join('\n').toStdString(); }
+
+    ScopedTimeZone zone { "America/Los_Angeles" };
+    QmlScene scene { GetParam(), { 1000, 1300 } };
+    std::unique_ptr<SupabaseSync> sync;
+    std::unique_ptr<RecordViewModel> model;
+};
+
+TEST_P(RecordView, SkeletonWhileTheFirstLoadRuns)
+{
+    auto hanil = std::make_shared<FakeHanilRepository>();
+    hanil->held = { QStringLiteral("fetchAvailableDays") };
+    model = std::make_unique<RecordViewModel>(hanil, std::make_shared<SupabaseFocusReportsRepository>(*sync),
+                                              std::make_shared<SupabaseFocusProjectsRepository>(*sync), clock);
+    QQuickItem* view = show();
+    ASSERT_TRUE(view);
+    scene.settle(100);
+    EXPECT_TRUE(findItem(view, "recordLoading"));
+    EXPECT_TRUE(findItem(view, "organiseNowButton"));
+    expectClean();
+    scene.screenshot("record-loading");
+    hanil->release();
+    ASSERT_TRUE(waitUntil([&] { return model->state().isLoaded(); }));
+}
+
+TEST_P(RecordView, FailedLoadRetriesFromTheErrorState)
+{
+    backend.fail(FakeBackend::Failure::ServerError, "/rest/v1/rpc/hanil_status");
+    QQuickItem* view = show();
+    waitLoaded();
+    auto* failed = findItem(view, "recordFailed");
+    ASSERT_TRUE(failed);
+    scene.screenshot("record-failed");
+    backend.clearRequests();
+    QQuickItem* retry = visibleItemWithText(failed, QStringLiteral("다시 시도"));
+    ASSERT_TRUE(retry);
+    scene.click(*retry);
+    ASSERT_TRUE(waitUntil([&] { return model->state().isLoaded(); }));
+    EXPECT_EQ(backend.requestsTo("/rest/v1/rpc/hanil_status").size(), 1);
+    scene.settle(100);
+    EXPECT_TRUE(findItem(view, "recordEmpty"));
+    expectClean();
+}
+
+TEST_P(RecordView, HanilDay_RequestNowChipsMoveAndRowOpening)
+{
+    seedHanilDay();
+    seedHanilDay("2025-03-12");
+    QQuickItem* view = show();
+    waitLoaded();
+    ASSERT_EQ(model->content(), RecordViewModel::HanilDayContent);
+    auto* verdict = findItem(view, "verdict");
+    ASSERT_TRUE(verdict);
+    EXPECT_EQ(verdict->property("textFormat").toInt(), int(Qt::PlainText));
+    expectClean();
+    scene.screenshot("record-hanil-day");
+
+    // A flow row opens to its hidden episodes.
+    auto* row = findItem(view, "flowRow-h10");
+    ASSERT_TRUE(row);
+    auto* open = findItem(row, "openLines");
+    ASSERT_TRUE(open);
+    EXPECT_FALSE(open->isVisible());
+    scene.click(*row);
+    scene.settle(250);
+    EXPECT_TRUE(open->isVisible());
+    EXPECT_EQ(model->dayFlow()->expandedHour(), 10);
+    scene.screenshot("record-hanil-day-open");
+
+    // Organise now: one request, its toast.
+    backend.onRpc("hanil_request_now", [](const FakeRequest&, std::optional<QUuid>) { return FakeResponse::json(200, true); });
+    auto* organise = findItem(view, "organiseNowButton");
+    ASSERT_TRUE(organise);
+    scene.click(*organise);
+    ASSERT_TRUE(waitUntil([&] { return model->toast()->isShown(); }));
+    EXPECT_EQ(backend.requestsTo("/rest/v1/rpc/hanil_request_now").size(), 1);
+    EXPECT_EQ(model->toast()->message(), RecordViewModel::requestStartedText);
+
+    // Right-click a journal row, then a project of the move menu.
+    backend.onRpc("hanil_move", [](const FakeRequest&, std::optional<QUuid>) { return FakeResponse::json(200, QJsonValue::Null); });
+    auto* journalRow = findItem(view, "journalRow-" + hanilA);
+    ASSERT_TRUE(journalRow);
+    rightClick(scene.window(), *journalRow);
+    scene.settle(300);
+    QQuickItem* submenu = visibleItemWithText(scene.window().contentItem(), QStringLiteral("다른 프로젝트로 옮기기"));
+    ASSERT_TRUE(submenu);
+    scene.click(*submenu);
+    scene.settle(300);
+    auto* project = findItem(scene.window().contentItem(), "moveTo-" + projectX);
+    ASSERT_TRUE(project);
+    scene.click(*project);
+    ASSERT_TRUE(waitUntil([&] { return backend.requestsTo("/rest/v1/rpc/hanil_move").size() == 1; }));
+    const QJsonValue body = backend.requestsTo("/rest/v1/rpc/hanil_move")[0].json();
+    EXPECT_EQ(body["p_id"].toString().toUpper(), hanilA);
+    EXPECT_EQ(body["p_project_id"].toString().toUpper(), projectX);
+    ASSERT_TRUE(waitUntil([&] { return model->toast()->message() == RecordViewModel::movedText; }));
+
+    // A chip asks for its own Korean day.
+    backend.clearRequests();
+    auto* chip = findItem(view, "dayChip-2025-03-12");
+    ASSERT_TRUE(chip);
+    scene.click(*chip);
+    ASSERT_TRUE(waitUntil([&] { return std::get<HanilDay>(*model->state().value()).day.date() == QDate(2025, 3, 11); }));
+    const auto reads = backend.requestsTo("/rest/v1/hanil_days");
+    ASSERT_EQ(reads.size(), 1);
+    EXPECT_EQ(reads[0].queryValue("day"), QStringLiteral("eq.2025-03-12"));
+    scene.settle(100);
+    expectClean();
+}
+
+TEST_P(RecordView, LegacyReportAndEmptyDay)
+{
+    backend.insertRows("focus_reports",
+                       QJsonArray { QJsonObject { { "id", QUuid::createUuid().toString(QUuid::WithoutBraces) },
+                                                  { "user_id", owner() },
+                                                  { "report_type", "daily" },
+                                                  { "period_start", "2025-03-14" },
+                                                  { "period_end", "2025-03-14" },
+                                                  { "content", QJsonObject { { "verdict", "집중한 하루였어요" } } },
+                                                  { "created_at", "2025-03-14T12:00:00Z" } } });
+    QQuickItem* view = show();
+    waitLoaded();
+    ASSERT_EQ(model->content(), RecordViewModel::LegacyReportContent);
+    EXPECT_TRUE(findItem(view, "legacyReport"));
+    expectClean();
+    scene.screenshot("record-legacy-report");
+
+    backend.clearRows("focus_reports");
+    model->selectDay(QStringLiteral("2025-03-14"));
+    ASSERT_TRUE(waitUntil([&] { return model->content() == RecordViewModel::EmptyContent; }));
+    scene.settle(100);
+    EXPECT_TRUE(findItem(view, "recordEmpty"));
+    EXPECT_FALSE(findItem(view, "legacyReport"));
+    expectClean();
+    scene.screenshot("record-empty");
+}
+
+TEST_P(RecordView, ManyChipsStartScrolledToTheNewest)
+{
+    QJsonArray days;
+    for (int i = 0; i < 40; ++i)
+        days << QJsonObject { { "user_id", owner() }, { "day", QDate(2025, 2, 1).addDays(i).toString(Qt::ISODate) },
+                              { "work_minutes", 1 }, { "rest_minutes", 0 } };
+    backend.insertRows("hanil_days", days);
+    QQuickItem* view = show();
+    waitLoaded();
+    auto* chips = findItem(view, "dayChips");
+    ASSERT_TRUE(chips);
+    EXPECT_EQ(model->dayChips()->count(), 30);
+    const qreal contentWidth = chips->property("contentWidth").toReal();
+    ASSERT_GT(contentWidth, chips->width());
+    EXPECT_DOUBLE_EQ(chips->property("contentX").toReal(), contentWidth - chips->width());
+    expectClean();
+    scene.screenshot("record-many-chips");
+}
+
+INSTANTIATE_TEST_SUITE_P(Appearances, RecordView, ::testing::Values(Appearance::Light, Appearance::Dark),
+                         [](const auto& info) { return info.param == Appearance::Light ? "Light" : "Dark"; });
