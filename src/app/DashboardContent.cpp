@@ -14,6 +14,7 @@
 #include "collect/CollectorService.h"
 #include "core/Clock.h"
 #include "goals/GoalsRepository.h"
+#include "goals/SupabaseGoalsRepository.h"
 #include "hanil/SupabaseHanilRepository.h"
 #include "platform/AppRelauncher.h"
 #include "platform/DesktopSettingsOpener.h"
@@ -90,9 +91,9 @@ ProjectsPageModel* DashboardContent::makeProjectsPage(QObject* owner) const
 {
     SupabaseSync& sync = m_environment.sync();
     Clock& clock = Clock::system();
-    // No goal store is readable yet: the page's goal choices stay empty until there is one.
     auto* page = new ProjectsPageModel(std::make_shared<SupabaseProjectBoardRepository>(sync, clock),
-                                       std::make_shared<SupabaseHanilRepository>(sync), nullptr,
+                                       std::make_shared<SupabaseHanilRepository>(sync),
+                                       std::make_shared<SupabaseGoalsRepository>(sync),
                                        std::make_shared<SupabaseFocusProjectsRepository>(sync), clock,
                                        QTimeZone::systemTimeZone(), owner);
     QQmlEngine::setObjectOwnership(page, QQmlEngine::CppOwnership);

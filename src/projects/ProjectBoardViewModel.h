@@ -63,7 +63,8 @@ public:
     LoadStatus* status() { return &m_status; }
     Clock& clock() const { return m_clock; }
     const LocalDay& localDay() const { return m_localDay; }
-    HanilRepository* hanilRepository() const { return m_hanilRepository.get(); }
+    // Shared, so a read through it outlives the board when the page goes first.
+    std::shared_ptr<HanilRepository> hanilRepository() const { return m_hanilRepository; }
 
     const QList<Goal>& goals() const { return m_goals; }
     // Written by the projects screen before each reload; the model never loads goals.
@@ -109,6 +110,8 @@ public:
     qint64 goalMinutes(const std::optional<QUuid>& goalId) const;
     QString unlinkedSummary() const;
     bool isRevisitNotDue(const BoardProject& project) const;
+    // The project with this id on the loaded board, "휴식" included; none otherwise.
+    std::optional<BoardProject> loadedProject(const QUuid& id) const;
     // Overwrites the loaded project with the same id in place; nothing when absent.
     void replaceProject(const BoardProject& project);
 
@@ -166,7 +169,6 @@ private:
     void setLastReview(std::optional<QDateTime> lastReview);
     void setUndo(std::function<void()> undo);
     void showToast(const QString& message, std::function<void()> undo);
-    std::optional<BoardProject> loadedProject(const QUuid& id) const;
     QDateTime revisitDay() const;
 
     // Applies the edit, renumbers when asked, ticks the project during a review and writes.

@@ -25,6 +25,9 @@ ProjectsPageModel::ProjectsPageModel(std::shared_ptr<ProjectBoardRepository> boa
     , m_goals(new ProjectGoalTitles(std::move(goalsRepository), std::move(projectsRepository), this))
 {
     connect(m_board, &ProjectBoardViewModel::stateChanged, this, &ProjectsPageModel::hasProjectsChanged);
+    connect(m_board, &ProjectBoardViewModel::stateChanged, this, &ProjectsPageModel::hasSelectedProjectChanged);
+    connect(m_board, &ProjectBoardViewModel::selectedProjectIdChanged, this,
+            &ProjectsPageModel::hasSelectedProjectChanged);
     NotificationCenter::instance().observe(Notifications::newProject, this,
                                            [this](const QVariant&) { openNewProject(); });
     if (auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
@@ -42,6 +45,11 @@ bool ProjectsPageModel::hasProjects() const
     const LoadState<QList<BoardProject>>& state = m_board->state();
     const QList<BoardProject>* projects = state.value();
     return projects && !projects->isEmpty();
+}
+
+bool ProjectsPageModel::hasSelectedProject() const
+{
+    return m_board->selectedProject().has_value();
 }
 
 QCoro::Task<void> ProjectsPageModel::refreshNow()

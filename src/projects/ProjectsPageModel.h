@@ -41,6 +41,8 @@ class ProjectsPageModel : public QObject {
     Q_PROPERTY(corvel::ProjectEditorDraft* draft READ draft NOTIFY creatingChanged)
     // The loaded board holds at least one project.
     Q_PROPERTY(bool hasProjects READ hasProjects NOTIFY hasProjectsChanged)
+    // The selection names a project of the loaded board: the detail panel shows.
+    Q_PROPERTY(bool hasSelectedProject READ hasSelectedProject NOTIFY hasSelectedProjectChanged)
 
 public:
     static inline const QString createdMessage = QStringLiteral("프로젝트를 만들었어요");
@@ -61,6 +63,7 @@ public:
     bool isCreatingProject() const { return m_draft != nullptr; }
     ProjectEditorDraft* draft() const { return m_draft; }
     bool hasProjects() const;
+    bool hasSelectedProject() const;
 
     // Goals first, handed to the board, then the board. Overlapping refreshes each publish.
     QCoro::Task<void> refreshNow();
@@ -78,6 +81,7 @@ public:
 Q_SIGNALS:
     void creatingChanged();
     void hasProjectsChanged();
+    void hasSelectedProjectChanged();
 
 private:
     void closeSheet();

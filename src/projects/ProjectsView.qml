@@ -25,7 +25,7 @@ Item {
         ScrollView {
             id: left
             // Gives way below its minimum when the window is narrower: the board scrolls sideways.
-            SplitView.minimumWidth: Math.min(500, split.width)
+            SplitView.minimumWidth: Math.max(0, Math.min(500, split.width - (right.visible ? 300 : 0)))
             SplitView.fillWidth: true
             contentWidth: availableWidth
             ScrollBar.vertical.policy: ScrollBar.AsNeeded
@@ -36,6 +36,22 @@ Item {
                 sourceComponent: root.status.isFailed ? failed
                     : root.status.isLoaded ? (root.page.hasProjects ? loaded : empty)
                     : loading
+            }
+        }
+
+        Loader {
+            id: right
+            objectName: "detailPane"
+            active: root.page.hasSelectedProject
+            visible: active
+            SplitView.minimumWidth: 300
+            SplitView.preferredWidth: 360
+            SplitView.maximumWidth: 400
+            sourceComponent: ProjectDetailView {
+                detail: ProjectDetailModel {
+                    board: root.board
+                    projectId: root.board.selectedProjectId
+                }
             }
         }
     }

@@ -8,6 +8,7 @@
 #include "goals/GoalsRepository.h"
 #include "hanil/SupabaseHanilRepository.h"
 #include "projects/ProjectBoardViewModel.h"
+#include "projects/ProjectDetailModel.h"
 #include "projects/ProjectEditorDraft.h"
 #include "projects/ProjectGoalTitles.h"
 #include "projects/ProjectsPageModel.h"
@@ -17,6 +18,8 @@
 #include <QCoroSignal>
 #include <QGuiApplication>
 #include <QJsonArray>
+#include <QJsonDocument>
+#include <QLocale>
 #include <QQuickItem>
 #include <QThread>
 
@@ -328,6 +331,162 @@ TEST_F(ProjectsPageView, EmptyPage_CreateThroughTheSheet_CardAppears)
         scene.settle(300);
         scene.screenshot("projects-board");
     }
+    expectQuiet(scene);
+}
+
+// A filled board on the page: the backend's project table takes the board's columns too.
+class ProjectsPageBoard : public ProjectsPageView {
+protected:
+    void SetUp() override
+    {
+        ProjectsPageView::SetUp();
+        FakeTable projects;
+        projects.generateId = true;
+        projects.ownerColumn = QStringLiteral("user_id");
+        projects.ownerFromCaller = true;
+        projects.defaults = QJsonObject{{"status", "active"}};
+        projects.createdAtColumn = QStringLiteral("created_at");
+        backend.defineTable(QStringLiteral("focus_projects"), projects);
+        const QString user = userId.toString(QUuid::WithoutBraces);
+        backend.insertRows("focus_projects",
+                           QJsonArray{QJsonObject{{"id", upperId(focused)}, {"user_id", user}, {"name", "원고 쓰기"},
+                                                  {"color", "#E5484D"}, {"stage", "go"}, {"priority", "focus"},
+                                                  {"sort_order", 1}, {"goal_id", upperId(bookGoal.id)}},
+                                      QJsonObject{{"id", upperId(normal)}, {"user_id", user}, {"name", "웹사이트"},
+                                                  {"color", "#4F7CFF"}, {"stage", "go"}, {"priority", "normal"},
+                                                  {"sort_order", 2}},
+                                      QJsonObject{{"id", upperId(second)}, {"user_id", user}, {"name", "운동"},
+                                                  {"stage", "go"}, {"priority", "normal"}, {"sort_order", 3}}});
+        goals->goals = {bookGoal};
+    }
+
+    QList<QJsonObject> patches() const
+    {
+        QList<QJsonObject> bodies;
+        for (const FakeRequest& request : backend.requestsTo(QStringLiteral("/rest/v1/focus_projects"))) {
+            if (request.method == "PATCH")
+                bodies << request.json().toObject();
+        }
+        return bodies;
+    }
+
+    static QStringList sortedKeys(const QJsonObject& body)
+    {
+        QStringList keys = body.keys();
+        keys.sort();
+        return keys;
+    }
+
+    QUuid focused = QUuid::createUuid();
+    QUuid normal = QUuid::createUuid();
+    QUuid second = QUuid::createUuid();
+    Goal bookGoal = goal(QStringLiteral("올해 책 내기"));
+};
+
+TEST_F(ProjectsPageBoard, SelectedProject_DetailBesideTheBoard_EachTab_FinishDrops)
+{
+    QLocale::setDefault(QLocale(QLocale::Korean, QLocale::SouthKorea));
+    // Wednesday 12 March in Los Angeles: this week's minutes from Sunday on.
+    const QString user = userId.toString(QUuid::WithoutBraces);
+    const QUuid draft = QUuid::createUuid();
+    backend.insertRows("hanil", QJsonArray{QJsonObject{{"id", upperId(draft)}, {"user_id", user}, {"name", "3장 초고"},
+                                                       {"project_id", upperId(focused)}, {"kind", "work"}, {"status", "active"},
+                                                       {"last_day", "2025-03-13"}, {"total_minutes", 125}}});
+    backend.insertRows("hanil_minutes",
+                       QJsonArray{QJsonObject{{"user_id", user}, {"hanil_id", upperId(draft)}, {"day", "2025-03-12"},
+                                              {"hour", 9}, {"minutes", 95}},
+                                  QJsonObject{{"user_id", user}, {"hanil_id", upperId(draft)}, {"day", "2025-03-11"},
+                                              {"hour", 14}, {"minutes", 30.4}}});
+    QmlScene scene(Appearance::Light, {1200, 760});
+    QQuickItem* view = load(scene);
+    ASSERT_NE(view, nullptr);
+    waitFor([&] { return page->hasProjects(); });
+    EXPECT_EQ(findItem(view, "detailPane")->property("active").toBool(), false);
+    page->board()->setSelectedProjectId(focused);
+    scene.settle(300);
+    QQuickItem* pane = findItem(view, "detailPane");
+    ASSERT_TRUE(pane->property("active").toBool());
+    QQuickItem* name = findItem(pane, "detailName");
+    ASSERT_NE(name, nullptr);
+    EXPECT_EQ(name->property("text").toString(), QStringLiteral("원고 쓰기"));
+    waitFor([&] { return !backend.requestsTo(QStringLiteral("/rest/v1/hanil_minutes")).isEmpty(); });
+    scene.settle(200);
+    auto* detail = view->findChild<ProjectDetailModel*>();
+    ASSERT_NE(detail, nullptr);
+    EXPECT_EQ(detail->hanilRows()->count(), 2);
+
+    const char* tabs[] = {"todos", "hanil", "rules"};
+    for (int tab = 0; tab < 3; ++tab) {
+        QQuickItem* button = findItem(pane, QStringLiteral("tab%1").arg(tab));
+        ASSERT_NE(button, nullptr);
+        scene.click(*button);
+        scene.settle(100);
+        for (Appearance appearance : {Appearance::Light, Appearance::Dark}) {
+            scene.setAppearance(appearance);
+            scene.settle(100);
+            scene.screenshot(QStringLiteral("projects-detail-%1").arg(tabs[tab]));
+        }
+        scene.setAppearance(Appearance::Light);
+    }
+
+    backend.clearRequests();
+    QQuickItem* finish = findItem(scene.window().contentItem(), "finishItem");
+    if (!finish) {
+        scene.click(*findItem(pane, "detailMenuButton"));
+        scene.settle(200);
+        finish = findItem(scene.window().contentItem(), "finishItem");
+    }
+    ASSERT_NE(finish, nullptr);
+    QMetaObject::invokeMethod(finish, "triggered");
+    waitFor([&] { return !patches().isEmpty(); });
+    ASSERT_EQ(patches().size(), 1);
+    EXPECT_EQ(sortedKeys(patches()[0]), (QStringList{"stage", "stage_changed_at"}));
+    EXPECT_EQ(patches()[0].value("stage").toString(), QStringLiteral("drop"));
+    const FakeRequest sent = backend.requestsTo(QStringLiteral("/rest/v1/focus_projects")).last();
+    EXPECT_EQ(sent.queryValue(QStringLiteral("id")).toUpper(), "EQ." + upperId(focused));
+    expectQuiet(scene);
+    QLocale::setDefault(QLocale::c());
+}
+
+TEST_F(ProjectsPageBoard, NormalCardOnTheFocusColumn_OnePriorityPatch_UndoPutsItBack)
+{
+    QmlScene scene(Appearance::Light, {1200, 760});
+    QQuickItem* view = load(scene);
+    ASSERT_NE(view, nullptr);
+    waitFor([&] { return page->hasProjects(); });
+    scene.settle(200);
+    backend.clearRequests();
+
+    QQuickItem* focusColumn = findItem(view, "column-priority:focus");
+    ASSERT_NE(focusColumn, nullptr);
+    QVariant accepted;
+    QMetaObject::invokeMethod(focusColumn, "handleDrop", Q_RETURN_ARG(QVariant, accepted),
+                              Q_ARG(QVariant, QStringList{upperId(normal)}), Q_ARG(QVariant, 0), Q_ARG(QVariant, true));
+    EXPECT_TRUE(accepted.toBool());
+    waitFor([&] { return page->board()->hasUndo(); });
+    ASSERT_EQ(patches().size(), 1);
+    EXPECT_EQ(QJsonDocument(patches()[0]).toJson(QJsonDocument::Compact), QByteArray(R"({"priority":"focus"})"));
+    const FakeRequest move = backend.requestsTo(QStringLiteral("/rest/v1/focus_projects")).last();
+    EXPECT_EQ(move.queryValue(QStringLiteral("id")).toUpper(), "EQ." + upperId(normal));
+    scene.settle(100);
+    EXPECT_NE(findItem(focusColumn, "card-" + upperId(normal)), nullptr);
+
+    backend.clearRequests();
+    QQuickItem* toast = findItem(view, "boardToast");
+    ASSERT_NE(toast, nullptr);
+    EXPECT_EQ(toast->property("actionTitle").toString(), QStringLiteral("되돌리기"));
+    QMetaObject::invokeMethod(toast, "actionTriggered");
+    waitFor([&] { return patches().size() >= 3; });
+    ASSERT_FALSE(patches().isEmpty());
+    EXPECT_EQ(patches()[0].value("priority").toString(), QStringLiteral("normal"));
+    EXPECT_EQ(patches()[0].value("sort_order").toInt(), 2);
+    // The normal column's order is written back: 웹사이트 then 운동.
+    QList<int> orders;
+    for (qsizetype i = 1; i < patches().size(); ++i)
+        orders << patches()[i].value("sort_order").toInt();
+    EXPECT_EQ(orders, (QList<int>{1, 2}));
+    scene.settle(100);
+    EXPECT_NE(findItem(findItem(view, "column-priority:normal"), "card-" + upperId(normal)), nullptr);
     expectQuiet(scene);
 }
 
