@@ -12,6 +12,7 @@
 #include "backend/SupabaseSync.h"
 #include "collect/CollectorService.h"
 #include "record/ReportArrivalNotifier.h"
+#include "widget/bridge/WidgetBridge.h"
 #include "core/Task.h"
 #include "core/UserDefaults.h"
 #include "platform/AppRelauncher.h"
@@ -145,8 +146,8 @@ void CorvelFocusApp::runStartupPlan()
 {
     if (m_plan.startAIMonitor) aiStatusMonitor().start();
     if (m_plan.startCollector) m_collector->start();
-    // Widget bridge and quick-add panel: their start calls join here (m_plan.startWidgetBridge,
-    // m_plan.startQuickAddPanel) with their members of the environment.
+    if (m_plan.startWidgetBridge) m_environment->widgetBridge().start();
+    // Quick-add panel: its start call joins here (m_plan.startQuickAddPanel).
     if (m_plan.waitForSignInThenStartLocalAI) {
         spawn(startLocalAIWhenSignedIn(m_collector->sync(),
                                        [runner = &m_environment->localAI()] { return runner->startIfEnabled(); }));

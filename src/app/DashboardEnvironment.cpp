@@ -23,6 +23,9 @@
 #include "todos/SupabaseTodoCategoriesRepository.h"
 #include "todos/SupabaseTodoListRepository.h"
 #include "platform/SystemNotifier.h"
+#include "app/DockPresence.h"
+#include "widget/bridge/WidgetBridge.h"
+#include "widget/exchange/SystemWidgetCenter.h"
 #include "record/ReportArrivalNotifier.h"
 #include "record/SupabaseFocusReportsRepository.h"
 
@@ -74,6 +77,27 @@ DashboardEnvironment::DashboardEnvironment(SupabaseSync& sync, CollectorService&
 }
 
 DashboardEnvironment::~DashboardEnvironment() = default;
+
+WidgetBridge& DashboardEnvironment::widgetBridge()
+{
+    if (!m_widgetBridge) {
+        std::optional<WidgetFiles> files = WidgetFiles::locate();
+        WidgetBridge::Dependencies d{files,
+                                     m_collector,
+                                     m_sync,
+                                     *m_menuBarFocus,
+                                     *m_planModel,
+                                     std::make_shared<SupabaseMenuBarFocusSource>(m_sync),
+                                     std::make_unique<SystemWidgetCenter>(files),
+                                     m_defaults,
+                                     Clock::system(),
+                                     {},
+                                     [] { return !DockPresence::visibleMainWindows().isEmpty(); },
+                                     {}};
+        m_widgetBridge = std::make_unique<WidgetBridge>(std::move(d));
+    }
+    return *m_widgetBridge;
+}
 
 void DashboardEnvironment::setRequestedRoute(std::optional<DashboardRoute> route)
 {

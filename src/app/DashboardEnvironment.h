@@ -41,6 +41,7 @@ class TodoCategoriesRepository;
 class TodoCategorySuggestionClient;
 class TodoListRepository;
 class UserDefaults;
+class WidgetBridge;
 
 // The composition root: builds once, in a fixed order, every long-lived model and service that
 // the dashboard window and the tray share, hands each the one backend client and keeps them for
@@ -88,6 +89,8 @@ public:
     // The one focus list of the tray panel, quick add and widget mode.
     MenuBarFocusViewModel& menuBarFocus() const { return *m_menuBarFocus; }
     MenuBarPlanViewModel& menuBarPlan() const { return *m_menuBarPlan; }
+    // The desktop widgets' bridge, made on first use over the shared folder (absent: it idles).
+    WidgetBridge& widgetBridge();
 
     std::optional<DashboardRoute> requestedRoute() const { return m_requestedRoute; }
     void setRequestedRoute(std::optional<DashboardRoute> route);
@@ -137,8 +140,8 @@ private:
     std::unique_ptr<MenuBarFocusViewModel> m_menuBarFocus;
     std::unique_ptr<HanilRepository> m_hanilRepository;
     std::unique_ptr<HanilScheduler> m_hanilScheduler;
-    // Later: plan model and its repositories, calendar service; widget bridge, quick-add panel
-    // and widget mode on first use.
+    // Later: calendar service; quick-add panel and widget mode on first use.
+    std::unique_ptr<WidgetBridge> m_widgetBridge;
 
     std::optional<DashboardRoute> m_requestedRoute;
 };
