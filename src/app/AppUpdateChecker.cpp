@@ -11,16 +11,6 @@
 
 namespace corvel {
 
-QString appShortVersion()
-{
-#ifdef CORVEL_APP_VERSION
-    const QString version = QStringLiteral(CORVEL_APP_VERSION);
-    return version.isEmpty() ? QStringLiteral("0.0.0") : version;
-#else
-    return QStringLiteral("0.0.0");
-#endif
-}
-
 namespace {
 
 QList<qint64> versionNumbers(const QString& text)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "settings/DiagnosticsSnapshot.h"
+
 #include <QCoroTask>
 #include <QJsonObject>
 #include <QObject>
@@ -14,9 +16,6 @@
 namespace corvel {
 
 class BackendClient;
-
-// This build's version, from the project's version in CMake.
-QString appShortVersion();
 
 // Negative when `a` is the lower version, zero when equal, positive when higher. Pieces that
 // are not whole numbers are dropped; a missing piece counts as 0.

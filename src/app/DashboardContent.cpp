@@ -32,6 +32,17 @@
 #include "settings/OnboardingViewModel.h"
 #include "settings/PermissionMonitor.h"
 #include "settings/PermissionsViewModel.h"
+#include "settings/SettingsViewModel.h"
+#include "ai/LocalAIRunner.h"
+#include "backend/DeviceIdentity.h"
+#include "hanil/HanilScheduler.h"
+#include "platform/BrowserLinkProbe.h"
+#include "platform/BrowserURLReader.h"
+#include "platform/DesktopEntryIndex.h"
+#include "platform/InstalledAppsSource.h"
+
+#include <QCoreApplication>
+#include <QSysInfo>
 
 #include <QQmlEngine>
 
@@ -106,6 +117,35 @@ RecordViewModel* DashboardContent::makeRecordPage(QObject* owner) const
     auto* page = new RecordViewModel(std::make_shared<SupabaseHanilRepository>(sync),
                                      std::make_shared<SupabaseFocusReportsRepository>(sync),
                                      std::make_shared<SupabaseFocusProjectsRepository>(sync), Clock::system(), owner);
+    QQmlEngine::setObjectOwnership(page, QQmlEngine::CppOwnership);
+    return page;
+}
+
+SettingsViewModel* DashboardContent::makeSettingsPage(QObject* owner) const
+{
+    auto& env = m_environment;
+    SettingsServices services;
+    services.sync = &env.sync();
+    services.collector = &env.collector();
+    services.defaults = &env.defaults();
+    services.loginItem = &env.loginItem();
+    services.hanilScheduler = &env.hanilScheduler();
+    services.localAI = &env.localAI();
+    services.browser = &BrowserURLReader::system();
+    services.makeHanilRepository = [sync = &env.sync()] { return std::make_unique<SupabaseHanilRepository>(*sync); };
+    services.permissionProbe = &PermissionProbing::system();
+    services.browserProbe = &BrowserLinkProbe::system();
+    services.settingsOpener = &DesktopSettingsOpener::system();
+    services.displayServer = sessionDisplayServer();
+    services.installedApps = &InstalledAppsSource::system();
+    services.desktopEntries = &DesktopEntryIndex::system();
+    services.clock = &Clock::system();
+    services.zone = QTimeZone::systemTimeZone();
+    services.thisDeviceId = DeviceIdentity::current().id;
+    services.bundlePath = QCoreApplication::applicationFilePath();
+    services.systemVersion = QSysInfo::prettyProductName();
+    // The quick-add key's refusal reaches the page once the global key exists.
+    auto* page = new SettingsViewModel(std::move(services), owner);
     QQmlEngine::setObjectOwnership(page, QQmlEngine::CppOwnership);
     return page;
 }

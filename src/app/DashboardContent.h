@@ -14,6 +14,7 @@ Q_MOC_INCLUDE("projects/ProjectsPageModel.h")
 Q_MOC_INCLUDE("record/RecordViewModel.h")
 Q_MOC_INCLUDE("settings/OnboardingViewModel.h")
 Q_MOC_INCLUDE("settings/PermissionsViewModel.h")
+Q_MOC_INCLUDE("settings/SettingsViewModel.h")
 
 namespace corvel {
 
@@ -29,6 +30,7 @@ class OnboardingViewModel;
 class PermissionBannerModel;
 class ProjectsPageModel;
 class RecordViewModel;
+class SettingsViewModel;
 
 // The models of one life of the dashboard window's content: made when the window opens and
 // gone when it closes, so a window opened again starts afresh (the gate's view flags, the
@@ -74,6 +76,9 @@ public:
     // The record route's page model over the backend client and the system clock; it goes
     // with `owner` (the page's item).
     Q_INVOKABLE corvel::RecordViewModel* makeRecordPage(QObject* owner) const;
+
+    // The settings route's page model over the environment's members; it goes with `owner`.
+    Q_INVOKABLE corvel::SettingsViewModel* makeSettingsPage(QObject* owner) const;
 
     // The content appeared: the gate's sign-in mirror and the update check start.
     void appear();

@@ -62,6 +62,6 @@ SplitView {
         Component { id: projectsPage; ProjectsView { id: projectsView; page: root.content.makeProjectsPage(projectsView) } }
         Component { id: goalsPage; DashboardEmptyPage { title: "목표" } }
         Component { id: recordPage; RecordView { id: recordView; viewModel: root.content.makeRecordPage(recordView) } }
-        Component { id: settingsPage; DashboardEmptyPage { title: "설정" } }
+        Component { id: settingsPage; SettingsView { id: settingsView; model: root.content.makeSettingsPage(settingsView) } }
     }
 }

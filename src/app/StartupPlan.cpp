@@ -1,6 +1,7 @@
 #include "app/StartupPlan.h"
 
 #include "core/UserDefaults.h"
+#include "settings/DevicesSectionModel.h"
 
 namespace corvel {
 
@@ -26,7 +27,7 @@ StartupPlan StartupPlan::forMode(AppMode mode, bool onboardingCompleted, bool co
 StartupPlan StartupPlan::forMode(AppMode mode, const UserDefaults& defaults)
 {
     return forMode(mode, defaults.boolValue(QStringLiteral("focus.onboardingCompleted")).value_or(false),
-                   defaults.boolValue(QStringLiteral("focus.collectOnThisMac")).value_or(true));
+                   collectOnThisMacPreference(defaults));
 }
 
 } // namespace corvel

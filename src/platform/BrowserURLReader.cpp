@@ -43,16 +43,17 @@ bool BrowserURLReader::isSupported(const QString& bundleId)
 QStringList BrowserURLReader::preferenceOrder()
 {
     static const QStringList order = [] {
-        const QString first = QStringLiteral("google-chrome");
+        // Chrome leads under every id it is packaged as, the Flathub one too; a code-point sort
+        // alone would put Brave's ids before Flathub's Chrome.
+        const QStringList first{QStringLiteral("google-chrome"), QStringLiteral("com.google.Chrome")};
+        const auto byCodePoint = [](const QString& a, const QString& b) { return QStringView(a).compare(b) < 0; };
         QStringList chromium;
         for (const auto& id : chromiumBundleIds())
-            if (id != first) chromium << id;
-        std::sort(chromium.begin(), chromium.end(),
-                  [](const QString& a, const QString& b) { return QStringView(a).compare(b) < 0; });
+            if (!first.contains(id)) chromium << id;
+        std::sort(chromium.begin(), chromium.end(), byCodePoint);
         QStringList second(safariBundleIds().begin(), safariBundleIds().end());
-        std::sort(second.begin(), second.end(),
-                  [](const QString& a, const QString& b) { return QStringView(a).compare(b) < 0; });
-        return QStringList{first} + chromium + second;
+        std::sort(second.begin(), second.end(), byCodePoint);
+        return first + chromium + second;
     }();
     return order;
 }

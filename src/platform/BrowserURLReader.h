@@ -40,8 +40,8 @@ public:
     // The second family of the preference order; no browser of it runs on Linux.
     static const QSet<QString>& safariBundleIds();
     static bool isSupported(const QString& bundleId);
-    // Chrome first, then the rest of the Chromium family, then the second family, each in
-    // code-point order.
+    // Chrome first under each of its ids, then the rest of the Chromium family, then the second
+    // family, each in code-point order.
     static QStringList preferenceOrder();
 
     // The answer text rules: trimmed UTF-8; empty or "missing value" is none.

@@ -20,6 +20,7 @@ class LoginItemService : public QObject {
 
     Q_PROPERTY(bool isOn READ isOn NOTIFY changed)
     Q_PROPERTY(bool hasSystemRecord READ hasSystemRecord NOTIFY changed)
+    Q_PROPERTY(bool needsApproval READ needsApproval NOTIFY changed)
 
 public:
     enum class LoginItemState { on, off, needsApproval };
@@ -34,6 +35,7 @@ public:
 
     LoginItemState state() const { return m_state; }
     bool isOn() const { return m_state == LoginItemState::on; }
+    bool needsApproval() const { return m_state == LoginItemState::needsApproval; }
     bool hasSystemRecord() const { return m_hasSystemRecord; }
 
     Q_INVOKABLE void refresh();

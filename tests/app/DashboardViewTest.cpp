@@ -69,6 +69,29 @@ TEST_F(DashboardViewTest, DashboardShowsInBothAppearancesAndASidebarClickStoresT
     }
 }
 
+TEST_F(DashboardViewTest, SettingsRouteShowsTheSettingsPageAfreshEachTime)
+{
+    QmlScene scene(Appearance::Light, QSize(960, 700));
+    auto* root = scene.load("app/DashboardRootView.qml", { { "content", QVariant::fromValue(content.get()) } }, true);
+    ASSERT_TRUE(root) << scene.warnings().join('\n').toStdString();
+    content->window()->select("settings");
+    scene.settle(200);
+    ASSERT_TRUE(findItem(root, "settings-sidebar"));
+    scene.click(*findItem(root, "settings-tab-about"));
+    scene.settle();
+    ASSERT_TRUE(findItem(root, "about-copy-diagnostics"));
+    scene.screenshot("dashboard-settings");
+
+    // Another route and back: the page starts again on its first tab.
+    content->window()->select("plan");
+    scene.settle();
+    content->window()->select("settings");
+    scene.settle(200);
+    EXPECT_FALSE(findItem(root, "about-copy-diagnostics"));
+    EXPECT_TRUE(findItem(root, "settings-sign-out"));
+    EXPECT_TRUE(scene.warnings().isEmpty()) << scene.warnings().join('\n').toStdString();
+}
+
 TEST_F(DashboardViewTest, EscapeDoesNotCloseTheUpdateSheet)
 {
     for (const auto appearance : { Appearance::Light, Appearance::Dark }) {

@@ -33,15 +33,18 @@ TEST(BrowserURLReader, TimeOutMessage_WholeSecondsTruncated)
     EXPECT_EQ(BrowserURLReader::timeoutMessage(5), QStringLiteral("응답 시간 초과 (5초)"));
 }
 
-TEST(BrowserURLReader, PreferenceOrder_ChromeFirstThenCodePoints)
+TEST(BrowserURLReader, PreferenceOrder_ChromeUnderEachIdFirstThenCodePoints)
 {
     const QStringList order = BrowserURLReader::preferenceOrder();
-    ASSERT_FALSE(order.isEmpty());
-    EXPECT_EQ(order.front(), QStringLiteral("google-chrome"));
-    QStringList rest = order.mid(1);
+    ASSERT_GE(order.size(), 2);
+    EXPECT_EQ(order.mid(0, 2), (QStringList{QStringLiteral("google-chrome"), QStringLiteral("com.google.Chrome")}));
+    QStringList rest = order.mid(2);
     QStringList sorted = rest;
     std::sort(sorted.begin(), sorted.end(), [](const QString& a, const QString& b) { return QStringView(a).compare(b) < 0; });
     EXPECT_EQ(rest, sorted);
+    // Flathub's Chrome outranks Brave under both of Brave's ids.
+    for (const auto* brave : {"brave-browser", "com.brave.Browser"})
+        EXPECT_LT(order.indexOf(QStringLiteral("com.google.Chrome")), order.indexOf(QString::fromLatin1(brave))) << brave;
     EXPECT_LT(order.indexOf(QStringLiteral("brave-browser")), order.indexOf(QStringLiteral("microsoft-edge")));
     EXPECT_EQ(order.size(), BrowserURLReader::chromiumBundleIds().size() + BrowserURLReader::safariBundleIds().size());
     EXPECT_TRUE(BrowserURLReader::isSupported(QStringLiteral("com.google.Chrome")));

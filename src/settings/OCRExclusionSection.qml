@@ -1,0 +1,304 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import CorvelFocus
+
+// The applications whose screens are never read: the user's list with remove buttons, the
+// always-excluded ones folded away, and the picker over the installed applications.
+ColumnLayout {
+    id: root
+
+    required property OCRExclusionSectionModel model
+
+    spacing: 12
+
+    component AppIcon: Item {
+        property string source
+        property bool placeholder: true
+        implicitWidth: 18
+        implicitHeight: 18
+        visible: source !== "" || placeholder
+        Image {
+            anchors.fill: parent
+            visible: parent.source !== ""
+            source: parent.source
+            sourceSize: Qt.size(width * 2, height * 2)
+            fillMode: Image.PreserveAspectFit
+            smooth: true
+        }
+        Rectangle {
+            anchors.fill: parent
+            visible: parent.source === ""
+            radius: 4
+            color: Qt.rgba(ThemeColor.secondaryText.r, ThemeColor.secondaryText.g, ThemeColor.secondaryText.b, 0.18)
+        }
+    }
+
+    component RemoveButton: AbstractButton {
+        implicitWidth: removeLabel.implicitWidth
+        implicitHeight: removeLabel.implicitHeight
+        contentItem: Label {
+            id: removeLabel
+            text: "빼기"
+            font: Kit.font(12)
+            color: ThemeColor.systemRed
+        }
+        background: Item {}
+    }
+
+    RowLayout {
+        Layout.fillWidth: true
+        Label {
+            Layout.fillWidth: true
+            Layout.alignment: Qt.AlignVCenter
+            text: "화면 기록에서 뺄 앱"
+            font: Kit.font(13, Font.DemiBold)
+            color: ThemeColor.primaryText
+        }
+        CorvelSecondaryButtonStyle {
+            objectName: "exclusion-pick"
+            text: "앱 고르기"
+            enabled: !root.model.isScanning
+            onClicked: root.model.openPicker()
+        }
+    }
+
+    Label {
+        Layout.fillWidth: true
+        text: "여기 담긴 앱은 화면을 아예 찍지 않아요."
+        font: Kit.font(11)
+        color: ThemeColor.secondaryText
+        wrapMode: Text.Wrap
+    }
+
+    Label {
+        objectName: "exclusion-empty"
+        Layout.topMargin: 12
+        Layout.bottomMargin: 12
+        visible: userRows.count === 0
+        text: "직접 뺀 앱이 없어요."
+        font: Kit.font(13)
+        color: ThemeColor.secondaryText
+    }
+
+    Rectangle {
+        objectName: "exclusion-list"
+        Layout.fillWidth: true
+        visible: userRows.count > 0
+        implicitHeight: userList.implicitHeight
+        radius: 10
+        color: Qt.rgba(ThemeColor.primaryText.r, ThemeColor.primaryText.g, ThemeColor.primaryText.b, 0.05)
+
+        Column {
+            id: userList
+            x: 14
+            width: parent.width - 28
+            Repeater {
+                id: userRows
+                model: root.model.userRows
+                delegate: Column {
+                    id: userRow
+                    required property int index
+                    required property string bundleId
+                    required property string name
+                    required property string iconSource
+                    width: userList.width
+                    RowLayout {
+                        width: parent.width
+                        height: implicitHeight + 16
+                        spacing: 10
+                        AppIcon { source: userRow.iconSource }
+                        ColumnLayout {
+                            Layout.fillWidth: true
+                            spacing: 1
+                            Label {
+                                Layout.fillWidth: true
+                                text: userRow.name
+                                textFormat: Text.PlainText
+                                font: Kit.font(13)
+                                color: ThemeColor.primaryText
+                                elide: Text.ElideRight
+                            }
+                            Label {
+                                Layout.fillWidth: true
+                                text: userRow.bundleId
+                                textFormat: Text.PlainText
+                                font.family: "monospace"
+                                font.pointSize: Kit.font(10.5).pointSize
+                                color: ThemeColor.tertiaryText
+                                elide: Text.ElideMiddle
+                                maximumLineCount: 1
+                            }
+                        }
+                        RemoveButton {
+                            objectName: "exclusion-remove-" + userRow.bundleId
+                            onClicked: root.model.remove(userRow.bundleId)
+                        }
+                    }
+                    Rectangle {
+                        visible: userRow.index < userRows.count - 1
+                        width: parent.width
+                        height: 1
+                        color: ThemeColor.controlBorder
+                    }
+                }
+            }
+        }
+    }
+
+    CorvelDisclosure {
+        objectName: "exclusion-defaults"
+        Layout.fillWidth: true
+        title: "비밀번호 관리자 등 " + root.model.defaultCount + "개 앱은 늘 빠져 있어요"
+
+        Column {
+            topPadding: 6
+            spacing: 4
+            width: parent.width
+            Repeater {
+                model: root.model.defaultRows
+                delegate: Row {
+                    required property string name
+                    required property string iconSource
+                    spacing: 8
+                    AppIcon {
+                        anchors.verticalCenter: parent.verticalCenter
+                        implicitWidth: 14
+                        implicitHeight: 14
+                        placeholder: false
+                        source: parent.iconSource
+                    }
+                    Label {
+                        anchors.verticalCenter: parent.verticalCenter
+                        text: parent.name
+                        textFormat: Text.PlainText
+                        font: Kit.font(11)
+                        color: ThemeColor.secondaryText
+                    }
+                }
+            }
+        }
+    }
+
+    Popup {
+        id: picker
+        objectName: "exclusion-picker"
+        parent: Overlay.overlay
+        anchors.centerIn: parent
+        modal: true
+        padding: 20
+        width: 480
+        visible: root.model.isPickingApp
+        onClosed: root.model.closePicker()
+
+        background: Rectangle {
+            radius: 10
+            color: ThemeColor.windowBackground
+            border.width: 1
+            border.color: ThemeColor.controlBorder
+        }
+
+        contentItem: ColumnLayout {
+            spacing: 12
+
+            Label {
+                text: "앱 고르기"
+                font: Kit.font(16, Font.Bold)
+                color: ThemeColor.primaryText
+            }
+
+            TextField {
+                objectName: "exclusion-query"
+                Layout.fillWidth: true
+                placeholderText: "앱 이름으로 찾기"
+                font: Kit.font(13)
+                text: root.model.query
+                onTextEdited: root.model.query = text
+            }
+
+            Item {
+                Layout.fillWidth: true
+                Layout.preferredHeight: 320
+
+                Label {
+                    objectName: "exclusion-no-results"
+                    anchors.centerIn: parent
+                    visible: results.count === 0
+                    text: "찾는 앱이 없어요."
+                    font: Kit.font(13)
+                    color: ThemeColor.secondaryText
+                }
+
+                ListView {
+                    id: results
+                    objectName: "exclusion-results"
+                    anchors.fill: parent
+                    clip: true
+                    model: root.model.pickerRows
+                    ScrollBar.vertical: ScrollBar {}
+                    delegate: RowLayout {
+                        id: result
+                        required property string bundleId
+                        required property string name
+                        required property string iconSource
+                        required property bool excluded
+                        width: results.width - 12
+                        height: implicitHeight + 10
+                        spacing: 10
+                        AppIcon { placeholder: false; source: result.iconSource }
+                        ColumnLayout {
+                            Layout.fillWidth: true
+                            spacing: 2
+                            Label {
+                                Layout.fillWidth: true
+                                text: result.name
+                                textFormat: Text.PlainText
+                                font: Kit.font(13)
+                                color: ThemeColor.primaryText
+                                elide: Text.ElideRight
+                            }
+                            Label {
+                                Layout.fillWidth: true
+                                text: result.bundleId
+                                textFormat: Text.PlainText
+                                font: Kit.font(11)
+                                color: ThemeColor.tertiaryText
+                                elide: Text.ElideMiddle
+                            }
+                        }
+                        Label {
+                            visible: result.excluded
+                            text: "이미 뺐어요"
+                            font: Kit.font(11)
+                            color: ThemeColor.tertiaryText
+                        }
+                        AbstractButton {
+                            objectName: "exclusion-add-" + result.bundleId
+                            visible: !result.excluded
+                            implicitWidth: addLabel.implicitWidth
+                            implicitHeight: addLabel.implicitHeight
+                            onClicked: root.model.add(result.bundleId)
+                            contentItem: Label {
+                                id: addLabel
+                                text: "추가"
+                                font: Kit.font(12, Font.Medium)
+                                color: ThemeColor.accentText
+                            }
+                            background: Item {}
+                        }
+                    }
+                }
+            }
+
+            RowLayout {
+                Layout.fillWidth: true
+                Item { Layout.fillWidth: true }
+                CorvelSecondaryButtonStyle {
+                    objectName: "exclusion-close"
+                    text: "닫기"
+                    onClicked: root.model.closePicker()
+                }
+            }
+        }
+    }
+}
