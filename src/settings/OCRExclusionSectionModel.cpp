@@ -1,11 +1,14 @@
 #include "settings/OCRExclusionSectionModel.h"
 
 #include "core/Task.h"
+#include "platform/DesktopEntryIndex.h"
 #include "platform/ScreenOCR.h"
 #include "settings/AppIdentityResolver.h"
 #include "settings/OCRExclusionStore.h"
 
 #include <QCollator>
+#include <QCoroFuture>
+#include <QtConcurrent>
 #include <QPointer>
 
 #include <algorithm>
@@ -45,6 +48,7 @@ OCRExclusionSectionModel::OCRExclusionSectionModel(OCRExclusionStore& store, Ins
     : QObject(parent)
     , m_store(store)
     , m_apps(apps)
+    , m_index(index)
     , m_identity(new AppIdentityResolver(index, this))
 {
     connect(&m_store, &OCRExclusionStore::bundleIdsChanged, this, [this] {
@@ -52,6 +56,27 @@ OCRExclusionSectionModel::OCRExclusionSectionModel(OCRExclusionStore& store, Ins
         syncPickerRows();
     });
     syncUserRows();
+    syncDefaultRows();
+    spawn(resolveIdentities());
+}
+
+QCoro::Task<void> OCRExclusionSectionModel::resolveIdentities()
+{
+    QPointer<OCRExclusionSectionModel> self(this);
+    DesktopEntryIndex* index = &m_index;
+    // Reading every .desktop file is file work: the index is filled on a worker, after which
+    // lookups only look at folder times.
+    auto read = QtConcurrent::run([index] { index->entries(); });
+    co_await read;
+    if (!self) co_return;
+    m_identitiesResolved = true;
+    syncUserRows();
+    syncDefaultRows();
+    syncPickerRows();
+}
+
+void OCRExclusionSectionModel::syncDefaultRows()
+{
     QList<AppRow> defaults;
     for (const QString& id : defaultOrder()) defaults.append(rowFor(id, {}));
     m_defaultRows.assign(defaults);
@@ -94,7 +119,8 @@ QStringList OCRExclusionSectionModel::defaultOrder()
         std::optional<QString> name;
     };
     QList<Shown> shown;
-    for (const QString& id : OCRExclusionStore::defaultBundleIds()) shown.append({id, m_identity->displayName(id)});
+    for (const QString& id : OCRExclusionStore::defaultBundleIds())
+        shown.append({id, m_identitiesResolved ? m_identity->displayName(id) : std::nullopt});
     QCollator collator;
     collator.setCaseSensitivity(Qt::CaseInsensitive);
     std::stable_sort(shown.begin(), shown.end(), [&](const Shown& a, const Shown& b) {
@@ -108,8 +134,10 @@ QStringList OCRExclusionSectionModel::defaultOrder()
 
 AppRow OCRExclusionSectionModel::rowFor(const QString& bundleId, const QString& name)
 {
+    const bool excluded = m_store.bundleIds().contains(bundleId);
+    if (!m_identitiesResolved) return AppRow{bundleId, name.isEmpty() ? bundleId : name, QString(), excluded};
     return AppRow{bundleId, name.isEmpty() ? m_identity->displayName(bundleId).value_or(bundleId) : name,
-                  m_identity->iconSource(bundleId), m_store.bundleIds().contains(bundleId)};
+                  m_identity->iconSource(bundleId), excluded};
 }
 
 void OCRExclusionSectionModel::syncUserRows()

@@ -90,6 +90,11 @@ public:
     Q_INVOKABLE void add(const QString& bundleId);
     Q_INVOKABLE void remove(const QString& bundleId);
 
+    // Names and icons come once the application index was read off the GUI thread; until then
+    // rows show their ids.
+    bool identitiesResolved() const { return m_identitiesResolved; }
+    QCoro::Task<void> resolveIdentities();
+
     // Gives the section's resolver to the engine's icon provider.
     void attachTo(QQmlEngine& engine);
 
@@ -101,9 +106,11 @@ private:
     AppRow rowFor(const QString& bundleId, const QString& name);
     void syncUserRows();
     void syncPickerRows();
+    void syncDefaultRows();
 
     OCRExclusionStore& m_store;
     InstalledAppsSource& m_apps;
+    DesktopEntryIndex& m_index;
     AppIdentityResolver* m_identity;
     AppRowsModel m_userRows;
     AppRowsModel m_defaultRows;
@@ -112,6 +119,7 @@ private:
     QString m_query;
     bool m_isPickingApp = false;
     bool m_isScanning = false;
+    bool m_identitiesResolved = false;
 };
 
 } // namespace corvel

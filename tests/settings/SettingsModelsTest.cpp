@@ -336,6 +336,7 @@ TEST_F(InstalledAppsTest, SectionRowsFollowTheStoreAndThePickerClosesAfterAdding
     SettingsViewModel page(services());
     std::unique_ptr<OCRExclusionSectionModel> model(page.makeExclusion(nullptr));
     ASSERT_EQ(model->userRows()->rowCount(), 1);
+    ASSERT_TRUE(waitUntil([&] { return model->identitiesResolved(); }));
     EXPECT_EQ(model->userRows()->rows()[0].name, QStringLiteral("org.kde.kate"));
     // Named ones first, by name; then the rest by id.
     const QStringList order = model->defaultOrder();

@@ -179,6 +179,26 @@ TEST_F(SettingsViewsTest, DevicesTab_ListAndTheSwitch)
     }
 }
 
+TEST_F(SettingsViewsTest, DevicesTab_AFailedFirstLoadOffersTheReloadButton)
+{
+    harness.backend.fail(FakeBackend::Failure::ServerError, QStringLiteral("/rest/v1/focus_devices"));
+    auto page = open(Appearance::Dark, QStringLiteral("devices"));
+    ASSERT_TRUE(page.root);
+    ASSERT_TRUE(waitUntil([&] {
+        auto* reload = find(page, QStringLiteral("devices-reload"));
+        return reload && reload->isVisible();
+    }));
+    page.scene->settle(100);
+    page.scene->screenshot(QStringLiteral("settings-devices-failed"));
+
+    harness.backend.insertRows(QStringLiteral("focus_devices"),
+                               QJsonArray{deviceRow(harness.device.id, harness.device.name, 60)});
+    click(page, QStringLiteral("devices-reload"));
+    ASSERT_TRUE(waitUntil([&] { return find(page, QStringLiteral("devices-list"))->isVisible(); }));
+    EXPECT_FALSE(find(page, QStringLiteral("devices-reload"))->isVisible());
+    expectNoWarnings(page);
+}
+
 TEST_F(SettingsViewsTest, ExclusionTab_RemoveThenPickAndAdd)
 {
     apps.apps = {{"org.gnome.TextEditor", "텍스트 편집기"}, {"org.kde.kate", "Kate"}, {"firefox", "Firefox"}};
