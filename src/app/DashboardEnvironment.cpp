@@ -11,9 +11,11 @@
 #include "core/Clock.h"
 #include "core/NotificationCenter.h"
 #include "core/UserDefaults.h"
+#include "goals/SupabaseGoalsRepository.h"
 #include "hanil/HanilScheduler.h"
 #include "hanil/SupabaseHanilRepository.h"
 #include "platform/LoginItemBackend.h"
+#include "platform/PortalAccessibilitySettings.h"
 #include "settings/LoginItemService.h"
 #include "menubar/MenuBarFocusViewModel.h"
 #include "menubar/MenuBarPlanViewModel.h"
@@ -56,10 +58,14 @@ DashboardEnvironment::DashboardEnvironment(SupabaseSync& sync, CollectorService&
     m_analyzeClient = std::make_unique<LiveFocusAnalyzeClient>(serverFunctions());
     m_eventLogger = std::make_unique<SupabaseCompanionEventLogger>(m_sync, m_defaults);
     m_categoryClient = std::make_unique<LiveTodoCategorySuggestionClient>(serverFunctions());
+    m_goalsRepository = std::make_unique<SupabaseGoalsRepository>(m_sync);
+    m_accessibility = std::make_unique<PortalAccessibilitySettings>();
     PlanViewModel::Dependencies plan{*m_todoRepository, *m_todoCategoriesRepository, *m_briefingRepository,
                                      *m_analyzeClient,  *m_eventLogger,             m_sync,
                                      m_defaults,        Clock::system()};
     plan.categoryClient = m_categoryClient.get();
+    plan.goalsRepository = m_goalsRepository.get();
+    plan.accessibility = m_accessibility.get();
     m_planModel = std::make_unique<PlanViewModel>(std::move(plan));
     // 5. Menu-bar plan and focus models, each over its own source on the one backend client.
     m_menuBarPlan = std::make_unique<MenuBarPlanViewModel>(std::make_unique<SupabaseMenuBarPlanSource>(m_sync), m_sync);

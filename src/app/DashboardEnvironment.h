@@ -23,10 +23,12 @@ Q_MOC_INCLUDE("plan/PlanViewModel.h")
 
 namespace corvel {
 
+class AccessibilitySettings;
 class BriefingRepository;
 class CollectorService;
 class CompanionEventLogger;
 class FocusAnalyzeClient;
+class GoalsRepository;
 class HanilRepository;
 class HanilScheduler;
 class LoginItemService;
@@ -133,6 +135,8 @@ private:
     std::unique_ptr<FocusAnalyzeClient> m_analyzeClient;
     std::unique_ptr<CompanionEventLogger> m_eventLogger;
     std::unique_ptr<TodoCategorySuggestionClient> m_categoryClient;
+    std::unique_ptr<GoalsRepository> m_goalsRepository;
+    std::unique_ptr<AccessibilitySettings> m_accessibility;
     std::unique_ptr<PlanViewModel> m_planModel;
     std::unique_ptr<FocusReportsRepository> m_reportsRepository;
     std::unique_ptr<ReportArrivalNotifier> m_reportNotifier;

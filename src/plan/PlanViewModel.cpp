@@ -5,7 +5,9 @@
 #include "core/Clock.h"
 #include "core/NotificationCenter.h"
 #include "core/UserDefaults.h"
+#include "core/Task.h"
 #include "core/UuidText.h"
+#include "platform/AccessibilitySettings.h"
 #include "todos/TodoErrorSignals.h"
 #include "todos/TodoListRepository.h"
 
@@ -40,7 +42,7 @@ PlanViewModel::PlanViewModel(Dependencies d, QObject* parent)
     , m_goalsRepository(d.goalsRepository)
     , m_categoryClient(d.categoryClient)
     , m_dayPlanRepository(d.dayPlanRepository)
-    , m_reduceMotion(d.reduceMotion)
+    , m_accessibility(d.accessibility)
     , m_retryDelays(d.retryDelays)
     , m_waits(new SleepCanceller(this))
     , m_sleep(d.sleep ? d.sleep : timerSleeper(m_waits))
@@ -226,6 +228,8 @@ PlanEmptyState PlanViewModel::emptyState() const
 
 QCoro::Task<void> PlanViewModel::refresh(PlanRefreshTrigger trigger)
 {
+    // A bulk run reloads once at its end; a reload in between would race its writes.
+    if (m_bulkProgress) co_return;
     setIsSignedIn(m_session.isSignedIn());
     if (!m_isSignedIn) {
         resetAfterSignOut();
@@ -261,6 +265,8 @@ QCoro::Task<void> PlanViewModel::load()
         setOfflineNotice(std::nullopt);
         setSessionNotice(std::nullopt);
         assign(m_reminderHintTodoId, std::optional<QUuid>(), &PlanViewModel::reminderHintTodoIdChanged);
+        evaluateTriageCard();
+        spawn(autoCategorize(false));
         setIsRefreshing(false);
         co_return;
     }
@@ -340,6 +346,7 @@ void PlanViewModel::setSelectedCategory(std::optional<QString> category)
     m_selectedCategory = std::move(category);
     Q_EMIT filtersChanged();
     rebuildSections();
+    pruneSelection();
 }
 
 void PlanViewModel::setHidesCompleted(bool hides)
@@ -348,6 +355,7 @@ void PlanViewModel::setHidesCompleted(bool hides)
     m_hidesCompleted = hides;
     Q_EMIT filtersChanged();
     rebuildSections();
+    pruneSelection();
 }
 
 void PlanViewModel::clearFilters()
@@ -356,6 +364,7 @@ void PlanViewModel::clearFilters()
     m_hidesCompleted = false;
     Q_EMIT filtersChanged();
     rebuildSections();
+    pruneSelection();
 }
 
 QCoro::Task<void> PlanViewModel::tick(QDateTime now)
@@ -364,6 +373,9 @@ QCoro::Task<void> PlanViewModel::tick(QDateTime now)
     const QString day = dayKey(now);
     if (day == m_observedDay) co_return;
     m_observedDay = day;
+    QPointer<PlanViewModel> self(this);
+    co_await loadBriefing();
+    if (!self) co_return;
     co_await refresh(PlanRefreshTrigger::DayChanged);
 }
 
@@ -373,7 +385,9 @@ void PlanViewModel::resetAfterSignOut()
     setTodos({});
     setState(LoadState<PlanSections>::loaded(PlanSections::empty()));
     setBriefing(std::nullopt);
+    setBriefingNotice(std::nullopt);
     m_briefingDismissed = false;
+    m_briefingRequestedDays.clear();
     setInFlight({});
     setFailedWrites({});
     setEditingTodo(std::nullopt);
@@ -382,9 +396,16 @@ void PlanViewModel::resetAfterSignOut()
     assign(m_reminderHintTodoId, std::optional<QUuid>(), &PlanViewModel::reminderHintTodoIdChanged);
     setPendingCompletionIds({});
     m_hasShownReminderHint = false;
-    if (m_selectedCategory || m_hidesCompleted) {
+    setIsSelecting(false);
+    setSelection({});
+    m_bulkQueue.clear();
+    setBulkProgress(std::nullopt);
+    setBulkFailure(std::nullopt);
+    setIsConfirmingBulkDelete(false);
+    if (m_selectedCategory || m_hidesCompleted || m_isCompletedExpanded) {
         m_selectedCategory.reset();
         m_hidesCompleted = false;
+        m_isCompletedExpanded = false;
         Q_EMIT filtersChanged();
     }
     setCategories({});
@@ -395,6 +416,14 @@ void PlanViewModel::resetAfterSignOut()
     m_lastLoadedAt.reset();
     setUndoableMove(std::nullopt);
     setUndoableCategorize(std::nullopt);
+    setTriageSuggestion(std::nullopt);
+    assign(m_isApplyingTriage, false, &PlanViewModel::triageChanged);
+    m_lastAutoCategorizedAt.reset();
+}
+
+bool PlanViewModel::reduceMotion() const
+{
+    return m_accessibility && m_accessibility->reduceMotion();
 }
 
 // --- preferences -----------------------------------------------------------------------------
@@ -405,6 +434,8 @@ void PlanViewModel::setViewMode(PlanViewMode mode)
     m_viewMode = mode;
     m_defaults.setText(QLatin1String(viewModeKey), viewModeText());
     Q_EMIT viewModeChanged();
+    // The board has no selection mode.
+    if (mode == PlanViewMode::Board) endSelection();
 }
 
 void PlanViewModel::setSort(TodoListSort sort)

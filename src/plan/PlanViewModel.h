@@ -1,7 +1,11 @@
 #pragma once
 
+#include "backend/CompanionEventLogger.h"
 #include "core/Sleeper.h"
+#include "dayplan/DayPlanRepository.h"
+#include "plan/PlanBulkAction.h"
 #include "plan/PlanSections.h"
+#include "plan/TriageSuggestion.h"
 #include "record/Briefing.h"
 #include "todos/FocusOrder.h"
 #include "todos/Todo.h"
@@ -28,9 +32,9 @@
 
 namespace corvel {
 
+class AccessibilitySettings;
 class Clock;
 class CompanionEventLogger;
-class DayPlanRepository;
 class FocusAnalyzeClient;
 class FocusSessionState;
 class GoalsRepository;
@@ -100,16 +104,32 @@ class PlanViewModel : public QObject {
     Q_PROPERTY(QString viewMode READ viewModeText NOTIFY viewModeChanged)
     Q_PROPERTY(QString sort READ sortText NOTIFY sortChanged)
     Q_PROPERTY(QDateTime now READ now NOTIFY nowChanged)
+    Q_PROPERTY(bool isSelecting READ isSelecting WRITE setIsSelecting NOTIFY selectionChanged)
+    Q_PROPERTY(int selectionCount READ selectionCount NOTIFY selectionChanged)
+    Q_PROPERTY(bool isCompletedExpanded READ isCompletedExpanded WRITE setIsCompletedExpanded NOTIFY filtersChanged)
+    Q_PROPERTY(bool isConfirmingBulkDelete READ isConfirmingBulkDelete WRITE setIsConfirmingBulkDelete NOTIFY bulkChanged)
+    Q_PROPERTY(bool isBulkRunning READ isBulkRunning NOTIFY bulkChanged)
+    Q_PROPERTY(QString bulkProgressLabel READ bulkProgressLabel NOTIFY bulkChanged)
+    Q_PROPERTY(QString bulkFailureMessage READ bulkFailureMessage NOTIFY bulkChanged)
+    Q_PROPERTY(QString triageTitle READ triageTitle NOTIFY triageChanged)
+    Q_PROPERTY(bool isApplyingTriage READ isApplyingTriage NOTIFY triageChanged)
+    Q_PROPERTY(QString briefingNotice READ briefingNoticeText NOTIFY briefingChanged)
+    Q_PROPERTY(bool isAdopting READ isAdopting NOTIFY briefingChanged)
 
 public:
     enum class PlanViewMode { List, Board };
 
-    // A due choice of a row: a picked date, today, tomorrow or none.
-    struct DueChoice {
-        enum class Kind { At, Today, Tomorrow, Clear };
-        Kind kind = Kind::Clear;
-        QDateTime date; // At only
-        bool operator==(const DueChoice&) const = default;
+    using DueChoice = PlanDueChoice;
+
+    // The outcome of moving a due date onto a day-plan block.
+    struct DueAlignment {
+        enum class Kind { Changed, Unchanged, Failed };
+        Kind kind = Kind::Unchanged;
+        QDateTime date; // Changed only
+        bool operator==(const DueAlignment&) const = default;
+        static DueAlignment changed(QDateTime date) { return {Kind::Changed, std::move(date)}; }
+        static DueAlignment unchanged() { return {Kind::Unchanged, {}}; }
+        static DueAlignment failed() { return {Kind::Failed, {}}; }
     };
 
     // One optimistic change of one to-do.
@@ -175,7 +195,7 @@ public:
         QList<double> retryDelays{2, 6, 18}; // seconds
         Sleeper sleep;                        // none: a timer the model cancels when it goes away
         // The desktop's reduce-motion setting; none: off.
-        std::function<bool()> reduceMotion;
+        const AccessibilitySettings* accessibility = nullptr;
     };
 
     static inline const QString sessionLostText = QStringLiteral("로그인이 풀렸어요. 설정에서 다시 로그인해 주세요.");
@@ -305,7 +325,8 @@ public:
     // What the add and edit sheets report back.
     void addSheetCreated(const Todo& todo);
     void addSheetClosed();
-    void editSheetSaved(const Todo& updated);
+    // `before`: the to-do as the inspector got it; its day-plan block follows a changed due time.
+    void editSheetSaved(const Todo& updated, std::optional<Todo> before = std::nullopt);
     void editSheetDeleted(const QUuid& id, const QString& message);
 
     // --- board
@@ -331,6 +352,71 @@ public:
     // Identifier text → category name; empty when the stored value is no dictionary of texts.
     QHash<QString, QString> autoCategoryAssignments() const;
     bool isAutoCategorized(const Todo& todo) const;
+
+    // --- status moves
+    // Moves one to-do to a status (none: completed) with its writes; rolled back on failure.
+    QCoro::Task<void> move(Todo todo, std::optional<TodoTriageStatus> destination);
+
+    // --- triage card and automatic categories
+    std::optional<TriageSuggestion> triageSuggestion() const { return m_triageSuggestion; }
+    bool isApplyingTriage() const { return m_isApplyingTriage; }
+    std::optional<QDateTime> lastAutoCategorizedAt() const { return m_lastAutoCategorizedAt; }
+    void evaluateTriageCard();
+    Q_INVOKABLE void dismissTriageSuggestion();
+    QCoro::Task<void> applyTriageSuggestion(Todo todo);
+    QCoro::Task<void> applyAllTriageSuggestions();
+    // Never shows an error; a run asked for while one is under way waits and then starts over.
+    QCoro::Task<void> autoCategorize(bool force);
+
+    // --- briefing
+    std::optional<QString> briefingNotice() const { return m_briefingNotice; }
+    bool isAdopting() const { return m_isAdopting; }
+    QSet<QString> briefingRequestedDays() const { return m_briefingRequestedDays; }
+    QCoro::Task<void> loadBriefing();
+    QCoro::Task<void> applyBriefing(Briefing briefing);
+    QCoro::Task<void> adoptBriefingPlan();
+    QCoro::Task<void> dismissBriefing();
+    std::optional<QString> goalTitle(const Todo& todo) const;
+    // "date", "plan_count" and "platform" ("mac", a wire value).
+    static QMap<QString, CompanionEventValue> briefingEventPayload(const Briefing& briefing);
+
+    // --- day-plan placement
+    static std::optional<int> firstFreeSlot(int start, const QList<DayPlanBlock>& blocks);
+    QCoro::Task<void> placeOnTodayPlan();
+    // A block of the to-do now starts at the minute of today: its due time follows.
+    QCoro::Task<DueAlignment> alignDueDate(QUuid todoId, int toDayMinute);
+    // The to-do's block at the minute was removed: a due time on it becomes 23:59 of today.
+    QCoro::Task<DueAlignment> alignDueDateToBlockAt(QUuid todoId, int blockMinute);
+    QCoro::Task<DueAlignment> writeAlignedDue(QDateTime target, Todo todo);
+    QCoro::Task<void> syncDayPlanAfterDueChange(Todo before, Todo after);
+
+    // --- selection and bulk actions
+    bool isSelecting() const { return m_isSelecting; }
+    void setIsSelecting(bool on);
+    QSet<QUuid> selection() const { return m_selection; }
+    int selectionCount() const { return int(m_selection.size()); }
+    bool isCompletedExpanded() const { return m_isCompletedExpanded; }
+    void setIsCompletedExpanded(bool expanded);
+    std::optional<BulkProgress> bulkProgress() const { return m_bulkProgress; }
+    std::optional<BulkFailure> bulkFailure() const { return m_bulkFailure; }
+    bool isConfirmingBulkDelete() const { return m_isConfirmingBulkDelete; }
+    void setIsConfirmingBulkDelete(bool on);
+    // The page's to-dos in display order: focus, briefing plan, remaining, completed when open.
+    QList<Todo> visibleTodos() const;
+    QList<Todo> selectedTodosInOrder() const;
+    Q_INVOKABLE void toggleSelection(const QUuid& id);
+    Q_INVOKABLE void clearSelection();
+    Q_INVOKABLE void selectAllVisible();
+    Q_INVOKABLE void endSelection();
+    Q_INVOKABLE void pruneSelection();
+    Q_INVOKABLE void requestBulkDelete();
+    QCoro::Task<void> runBulkOnSelection(PlanBulkAction action);
+    QCoro::Task<void> setDueForSelection(DueChoice choice);
+    QCoro::Task<void> retryFailedBulk();
+    QCoro::Task<void> toggleFocusForSelection();
+    // One run over the ids: at most four writes at a time from one queue; `skipped` only changes
+    // the closing toast.
+    QCoro::Task<void> executeBulk(PlanBulkAction action, QList<QUuid> ids, int skipped);
 
 Q_SIGNALS:
     void stateChanged();
@@ -360,6 +446,9 @@ Q_SIGNALS:
     void goalTitlesChanged();
     void pendingEditChanged();
     void addSheetChanged();
+    void selectionChanged();
+    void bulkChanged();
+    void triageChanged();
 
 private:
     template <typename T, typename Signal>
@@ -383,6 +472,26 @@ private:
     QStringList planTitles() const;
     bool passesListFilter(const Todo& todo) const;
     QCoro::Task<void> wait(double seconds);
+    QCoro::Task<QList<QUuid>> drainBulkQueue(PlanBulkAction action);
+    // Today's blocks, or none after showing `failureText`.
+    QCoro::Task<std::optional<QList<DayPlanBlock>>> fetchTodaysBlocks(QString day, QString failureText);
+    QCoro::Task<void> applyBulkAction(PlanBulkAction action, QUuid id);
+    QCoro::Task<void> runAutoCategorize(bool force);
+    void setBulkProgress(std::optional<BulkProgress> progress);
+    void setBulkFailure(std::optional<BulkFailure> failure);
+    void setSelection(QSet<QUuid> ids);
+    void setTriageSuggestion(std::optional<TriageSuggestion> suggestion);
+    void setBriefingNotice(std::optional<QString> text);
+    void setIsAdopting(bool value);
+    void addInFlight(const QUuid& id);
+    void dropInFlight(const QUuid& id);
+    std::optional<Todo> findTodo(const QUuid& id) const;
+    bool reduceMotion() const;
+    QString bulkProgressLabel() const { return m_bulkProgress ? m_bulkProgress->label() : QString(); }
+    QString bulkFailureMessage() const { return m_bulkFailure ? m_bulkFailure->message() : QString(); }
+    bool isBulkRunning() const { return m_bulkProgress.has_value(); }
+    QString triageTitle() const { return m_triageSuggestion ? m_triageSuggestion->title() : QString(); }
+    QString briefingNoticeText() const { return m_briefingNotice.value_or(QString()); }
 
     QString offlineNoticeText() const { return m_offlineNotice.value_or(QString()); }
     QString sessionNoticeText() const { return m_sessionNotice.value_or(QString()); }
@@ -402,7 +511,7 @@ private:
     GoalsRepository* m_goalsRepository;
     TodoCategorySuggestionClient* m_categoryClient;
     DayPlanRepository* m_dayPlanRepository;
-    std::function<bool()> m_reduceMotion;
+    const AccessibilitySettings* m_accessibility;
     QList<double> m_retryDelays;
     SleepCanceller* m_waits;
     Sleeper m_sleep;
@@ -442,6 +551,26 @@ private:
     std::optional<Todo> m_pendingEdit;
     bool m_isPresentingAdd = false;
     QString m_addPrefillTitle;
+
+    std::optional<TriageSuggestion> m_triageSuggestion;
+    bool m_isApplyingTriage = false;
+    std::optional<QDateTime> m_lastAutoCategorizedAt;
+    bool m_isCategorizing = false;
+    std::optional<bool> m_categorizeAgain; // a request that came during a run; true when forced
+
+    std::optional<QString> m_briefingNotice;
+    bool m_isAdopting = false;
+    QSet<QString> m_briefingRequestedDays;
+
+    bool m_isSelecting = false;
+    QSet<QUuid> m_selection;
+    bool m_isCompletedExpanded = false;
+    std::optional<BulkProgress> m_bulkProgress;
+    std::optional<BulkFailure> m_bulkFailure;
+    bool m_isConfirmingBulkDelete = false;
+    QList<QUuid> m_bulkQueue;
+    int m_bulkMissingCount = 0;
+    bool m_bulkAuthFailed = false;
 };
 
 } // namespace corvel

@@ -62,7 +62,7 @@ QCoro::Task<void> PlanViewModel::toggleCompleted(Todo todo)
     setUndoableCompletion(todo);
     setToast(QStringLiteral("완료했어요"));
     // The row stays in place a moment before it leaves the open list, unless motion is reduced.
-    if (!(m_reduceMotion && m_reduceMotion())) {
+    if (!reduceMotion()) {
         co_await m_sleep(std::chrono::milliseconds(600));
         if (!self) co_return;
     }
@@ -186,6 +186,7 @@ QCoro::Task<void> PlanViewModel::submitQuickAdd()
         setDraftTitle(QString());
         upsertLocally(*created);
         setToast(QStringLiteral("할일을 추가했어요"));
+        spawn(autoCategorize(true));
     } else {
         reportWriteFailure(failure, std::nullopt, QStringLiteral("못 보냈어요. 다시 Enter 눌러 주세요."));
     }

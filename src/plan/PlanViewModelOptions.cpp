@@ -1,6 +1,7 @@
 #include "plan/PlanViewModel.h"
 
 #include "backend/FocusSessionState.h"
+#include "core/Task.h"
 #include "goals/GoalsRepository.h"
 #include "todos/TodoCategoriesRepository.h"
 
@@ -21,10 +22,12 @@ QCoro::Task<void> PlanViewModel::loadCategories()
     }
     if (!self) co_return;
     setCategories(names);
+    if (!m_categories.isEmpty()) spawn(autoCategorize(false));
     if (m_selectedCategory && !m_categories.contains(*m_selectedCategory)) {
         m_selectedCategory.reset();
         Q_EMIT filtersChanged();
         rebuildSections();
+        pruneSelection();
     }
 }
 
@@ -82,6 +85,7 @@ void PlanViewModel::addSheetCreated(const Todo& todo)
     upsertLocally(todo);
     setToast(QStringLiteral("할일을 추가했어요"));
     addSheetClosed();
+    spawn(autoCategorize(true));
 }
 
 void PlanViewModel::addSheetClosed()
@@ -92,7 +96,7 @@ void PlanViewModel::addSheetClosed()
     Q_EMIT addSheetChanged();
 }
 
-void PlanViewModel::editSheetSaved(const Todo& updated)
+void PlanViewModel::editSheetSaved(const Todo& updated, std::optional<Todo> before)
 {
     replaceTodo(updated);
     QHash<QUuid, PendingWrite> failed = m_failedWrites;
@@ -100,6 +104,7 @@ void PlanViewModel::editSheetSaved(const Todo& updated)
     setFailedWrites(std::move(failed));
     setToast(QStringLiteral("저장했어요"));
     closeEditor();
+    if (before) spawn(syncDayPlanAfterDueChange(*before, updated));
 }
 
 void PlanViewModel::editSheetDeleted(const QUuid& id, const QString& message)

@@ -1,9 +1,8 @@
 #include "platform/PortalAppearanceSource.h"
 
+#include "platform/PortalSettings.h"
+
 #include <QDBusConnection>
-#include <QDBusMessage>
-#include <QDBusPendingCallWatcher>
-#include <QDBusPendingReply>
 #include <QDBusVariant>
 #include <QEvent>
 #include <QGuiApplication>
@@ -13,17 +12,12 @@ namespace corvel {
 
 namespace {
 
-const QString portalService = QStringLiteral("org.freedesktop.portal.Desktop");
-const QString portalPath = QStringLiteral("/org/freedesktop/portal/desktop");
-const QString settingsInterface = QStringLiteral("org.freedesktop.portal.Settings");
 const QString appearanceGroup = QStringLiteral("org.freedesktop.appearance");
 const QString colorSchemeKey = QStringLiteral("color-scheme");
 
-// Read answers a variant that may wrap the value once more, depending on the portal version.
-std::optional<uint> unwrapScheme(QVariant v)
+std::optional<uint> unwrapScheme(const QVariant& portalValue)
 {
-    while (v.canConvert<QDBusVariant>() && v.userType() == qMetaTypeId<QDBusVariant>())
-        v = v.value<QDBusVariant>().variant();
+    const QVariant v = unwrapPortalValue(portalValue);
     bool ok = false;
     const uint value = v.toUInt(&ok);
     return ok ? std::optional<uint>(value) : std::nullopt;
@@ -36,24 +30,13 @@ PortalAppearanceSource::PortalAppearanceSource(QDBusConnection bus, QObject* par
 {
     if (qGuiApp) qGuiApp->installEventFilter(this);
 
-    if (!bus.isConnected()) return;
-    // The slot's parameter type must be known by name before QtDBus can match the signal.
-    qRegisterMetaType<QDBusVariant>();
-    bus.connect(portalService, portalPath, settingsInterface, QStringLiteral("SettingChanged"), this,
-                SLOT(onSettingChanged(QString, QString, QDBusVariant)));
-
-    // Asked without waiting: until the portal answers, the palette decides.
-    QDBusMessage read = QDBusMessage::createMethodCall(portalService, portalPath, settingsInterface,
-                                                       QStringLiteral("Read"));
-    read << appearanceGroup << colorSchemeKey;
-    auto* watcher = new QDBusPendingCallWatcher(bus.asyncCall(read, 2000), this);
-    connect(watcher, &QDBusPendingCallWatcher::finished, this, [this](QDBusPendingCallWatcher* w) {
-        w->deleteLater();
-        const QDBusPendingReply<QDBusVariant> reply = *w;
-        if (reply.isError() || m_changedSinceRead) return; // a later announcement is newer
-        const std::optional<uint> scheme = unwrapScheme(reply.value().variant());
-        setPortalValue(scheme ? fromColorScheme(*scheme) : std::nullopt);
-    });
+    // Until the portal answers, the palette decides.
+    followPortalSetting(bus, this, SLOT(onSettingChanged(QString, QString, QDBusVariant)), appearanceGroup,
+                        colorSchemeKey, [this](const QVariant& value) {
+                            if (m_changedSinceRead) return; // a later announcement is newer
+                            const std::optional<uint> scheme = unwrapScheme(value);
+                            setPortalValue(scheme ? fromColorScheme(*scheme) : std::nullopt);
+                        });
 }
 
 std::optional<Appearance> PortalAppearanceSource::fromColorScheme(uint value)

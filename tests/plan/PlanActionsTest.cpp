@@ -18,25 +18,7 @@ QDateTime kst(int day, int hour, int minute)
     return QDateTime(QDate(2026, 3, day), QTime(hour, minute), QTimeZone(9 * 3600));
 }
 
-class PlanActions : public ::testing::Test {
-protected:
-    PlanHarness h;
-    std::unique_ptr<PlanViewModel> model;
-
-    void load(const QList<Todo>& rows)
-    {
-        h.repository.rows = rows;
-        model = h.makeModel();
-        runSync(model->refresh(PlanRefreshTrigger::Appeared));
-    }
-
-    Todo local(const QUuid& id) const
-    {
-        for (const Todo& t : model->todos())
-            if (t.id == id) return t;
-        return {};
-    }
-};
+class PlanActions : public PlanFixture {};
 
 } // namespace
 
@@ -66,6 +48,17 @@ TEST_F(PlanActions, PhoneReminder_RefusesEveryDueChoiceIncludingClear)
     runSync(model->setDue({DueChoice::Kind::Today, {}}, noDue));
     EXPECT_EQ(local(noDue.id).dueDate, kst(15, 23, 59));
     EXPECT_EQ(model->toast(), QStringLiteral("오늘 마감으로 바꿨어요"));
+}
+
+TEST_F(PlanActions, Completion_ReducedMotionLeavesTheOpenListAtOnce)
+{
+    h.accessibility.setReduceMotion(true);
+    Todo t = makeTodo("할일");
+    load({t});
+    runSync(model->toggleCompleted(t));
+    EXPECT_TRUE(h.waits.isEmpty());
+    EXPECT_TRUE(model->pendingCompletionIds().isEmpty());
+    EXPECT_EQ(titlesOf(model->state().value()->completed), (QStringList{"할일"}));
 }
 
 TEST_F(PlanActions, Completion_UndoRecordToastAndAPauseBeforeTheRowMoves)

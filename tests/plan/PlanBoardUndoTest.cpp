@@ -12,30 +12,13 @@ using Call = ScriptedTodoRepository::Call;
 
 namespace {
 
-class PlanBoard : public ::testing::Test {
+class PlanBoard : public PlanFixture {
 protected:
-    PlanHarness h;
-    std::unique_ptr<PlanViewModel> model;
-
-    void load(const QList<Todo>& rows)
-    {
-        h.repository.rows = rows;
-        model = h.makeModel();
-        runSync(model->refresh(PlanRefreshTrigger::Appeared));
-    }
-
     static QStringList columnTitles(const QList<PlanBoardColumn>& columns)
     {
         QStringList out;
         for (const auto& c : columns) out << c.title;
         return out;
-    }
-
-    Todo local(const QUuid& id) const
-    {
-        for (const Todo& t : model->todos())
-            if (t.id == id) return t;
-        return {};
     }
 };
 

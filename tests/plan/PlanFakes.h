@@ -8,11 +8,15 @@
 #include "core/Clock.h"
 #include "core/Sleeper.h"
 #include "core/UserDefaults.h"
+#include "dayplan/DayPlanRepository.h"
 #include "goals/GoalsRepository.h"
+#include "platform/AccessibilitySettings.h"
 #include "plan/PlanViewModel.h"
 #include "record/Briefing.h"
 #include "todos/TodoCategoriesRepository.h"
 #include "todos/TodoListRepository.h"
+
+#include "RunSync.h"
 
 #include <QCoroTimer>
 #include <QTimer>
@@ -21,7 +25,25 @@
 #include <deque>
 #include <memory>
 
+#include <gtest/gtest.h>
+
 namespace corvel::test {
+
+// Holds calls until release(); an idle timer would not wait at all, so the gate runs long.
+class Gate {
+public:
+    Gate() { m_timer.setSingleShot(true); }
+    QTimer& held()
+    {
+        if (!m_timer.isActive()) m_timer.start(3'600'000);
+        return m_timer;
+    }
+    void release() { m_timer.start(0); }
+    bool isHeld() const { return m_timer.isActive(); }
+
+private:
+    QTimer m_timer;
+};
 
 // A to-do list repository that answers from `rows`, applies writes to them and records every
 // call; failures and held answers are scripted per call.
@@ -139,8 +161,31 @@ public:
         throwScripted();
         co_return;
     }
-    QCoro::Task<QSet<QString>> existingSuggestedTitles(QStringList) override { co_return QSet<QString>(); }
-    QCoro::Task<Todo> addSuggested(QString, std::optional<QUuid>) override { throw std::logic_error("not scripted"); }
+    // Titles already adopted on the backend; the check fails when `suggestedCheckFails`.
+    QSet<QString> suggestedTitles;
+    bool suggestedCheckFails = false;
+    QCoro::Task<QSet<QString>> existingSuggestedTitles(QStringList titles) override
+    {
+        if (suggestedCheckFails) throw HttpError(500, {});
+        QSet<QString> out;
+        for (const QString& title : titles)
+            if (suggestedTitles.contains(title)) out.insert(title);
+        co_return QSet<QString>(out);
+    }
+    QCoro::Task<Todo> addSuggested(QString title, std::optional<QUuid> goalId) override
+    {
+        calls.append({"addSuggested", goalId.value_or(QUuid()), title});
+        throwScripted();
+        Todo t;
+        t.id = QUuid::createUuid();
+        t.title = title;
+        t.goalId = goalId;
+        t.source = QStringLiteral("briefing");
+        t.createdAt = QDateTime(QDate(2026, 3, 15), QTime(1, 0), Qt::UTC);
+        rows.append(t);
+        suggestedTitles.insert(title);
+        co_return Todo(t);
+    }
 
     int renamedCount = 0;
 
@@ -188,19 +233,102 @@ class FakeBriefingRepository final : public BriefingRepository {
 public:
     std::optional<Briefing> briefing;
     QStringList askedDays;
+    bool fails = false;
     QCoro::Task<std::optional<Briefing>> fetchBriefing(QString dayKey) override
     {
         askedDays.append(dayKey);
+        if (fails) throw HttpError(500, {});
         co_return std::optional<Briefing>(briefing);
     }
 };
 
+// Answers the analysis request; `prepared` becomes the stored briefing when one is asked for.
 class FakeAnalyzeClient final : public FocusAnalyzeClient {
 public:
-    int requests = 0;
-    QCoro::Task<void> requestAnalysis(std::optional<QString>) override
+    explicit FakeAnalyzeClient(FakeBriefingRepository& briefings) : m_briefings(briefings) {}
+    QStringList modes;
+    std::optional<Briefing> prepared;
+    bool fails = false;
+    bool hold = false;
+    Gate gate;
+    QCoro::Task<void> requestAnalysis(std::optional<QString> mode) override
     {
-        ++requests;
+        modes.append(mode.value_or(QString()));
+        if (hold) co_await gate.held();
+        if (fails) throw HttpError(500, {});
+        if (prepared) m_briefings.briefing = prepared;
+    }
+
+private:
+    FakeBriefingRepository& m_briefings;
+};
+
+// The AI's answer per request, in order; a request may be held until release.
+class FakeCategoryClient final : public TodoCategorySuggestionClient {
+public:
+    QList<QList<TodoAutoCategorizer::Item>> requests;
+    std::deque<TodoAutoCategorizer::Assignments> answers;
+    bool fails = false;
+    bool hold = false;
+    Gate gate;
+    QCoro::Task<TodoAutoCategorizer::Assignments> suggestCategories(QList<TodoAutoCategorizer::Item> items,
+                                                                    QStringList) override
+    {
+        requests.append(items);
+        TodoAutoCategorizer::Assignments answer;
+        if (!answers.empty()) {
+            answer = answers.front();
+            answers.pop_front();
+        }
+        if (hold) co_await gate.held();
+        if (fails) throw HttpError(500, {});
+        co_return TodoAutoCategorizer::Assignments(answer);
+    }
+};
+
+// Today's blocks in memory; each operation can be made to fail.
+class FakeDayPlanRepository final : public DayPlanRepository {
+public:
+    QList<DayPlanBlock> blocks;
+    QStringList calls;
+    bool fetchFails = false;
+    bool writeFails = false;
+    QCoro::Task<QList<DayPlanBlock>> fetchBlocks(QString dayKey) override
+    {
+        calls.append(QStringLiteral("fetch ") + dayKey);
+        if (fetchFails) throw HttpError(500, {});
+        QList<DayPlanBlock> out;
+        for (const DayPlanBlock& b : blocks)
+            if (b.planDate == dayKey) out.append(b);
+        std::stable_sort(out.begin(), out.end(), [](const auto& a, const auto& b) { return a.startMinute < b.startMinute; });
+        co_return QList<DayPlanBlock>(out);
+    }
+    QCoro::Task<DayPlanBlock> insertBlock(QString planDate, int start, int end, std::optional<QUuid> todoId,
+                                          QString title, std::optional<QUuid> projectId) override
+    {
+        calls.append(QStringLiteral("insert %1-%2").arg(start).arg(end));
+        if (writeFails) throw HttpError(500, {});
+        const DayPlanBlock block{QUuid::createUuid(), planDate, start, end, todoId, title, projectId, std::nullopt};
+        blocks.append(block);
+        co_return DayPlanBlock(block);
+    }
+    QCoro::Task<DayPlanBlock> updateBlockTimes(QUuid id, int start, int end) override
+    {
+        calls.append(QStringLiteral("update %1-%2").arg(start).arg(end));
+        if (writeFails) throw HttpError(500, {});
+        for (DayPlanBlock& b : blocks) {
+            if (b.id != id) continue;
+            b.startMinute = start;
+            b.endMinute = end;
+            co_return DayPlanBlock(b);
+        }
+        throw HttpError(406, R"({"code":"PGRST116","message":"gone"})");
+    }
+    QCoro::Task<void> deleteBlock(QUuid id) override
+    {
+        calls.append(QStringLiteral("delete"));
+        if (writeFails) throw HttpError(500, {});
+        blocks.removeIf([&](const DayPlanBlock& b) { return b.id == id; });
         co_return;
     }
 };
@@ -208,6 +336,7 @@ public:
 class FakeEventLogger final : public CompanionEventLogger {
 public:
     QList<CompanionEvent> events;
+    QList<CompanionEvent> onceEvents; // those also asked to be logged only once
     QCoro::Task<void> log(CompanionEvent event) override
     {
         events.append(event);
@@ -216,7 +345,14 @@ public:
     QCoro::Task<void> logOnce(CompanionEvent event) override
     {
         events.append(event);
+        onceEvents.append(event);
         co_return;
+    }
+    QList<CompanionEventType> types() const
+    {
+        QList<CompanionEventType> out;
+        for (const CompanionEvent& e : events) out.append(e.eventType);
+        return out;
     }
 };
 
@@ -248,7 +384,10 @@ struct PlanHarness {
     ScriptedTodoRepository repository;
     FakeCategoriesRepository categories;
     FakeBriefingRepository briefings;
-    FakeAnalyzeClient analyze;
+    FakeAnalyzeClient analyze{briefings};
+    FakeCategoryClient categoryClient;
+    FakeDayPlanRepository dayPlan;
+    FixedAccessibilitySettings accessibility;
     FakeEventLogger logger;
     FakeSession session;
     FakeGoalsRepository goals;
@@ -260,6 +399,9 @@ struct PlanHarness {
     {
         PlanViewModel::Dependencies d{repository, categories, briefings, analyze, logger, session, defaults, clock};
         d.goalsRepository = &goals;
+        d.categoryClient = &categoryClient;
+        d.dayPlanRepository = &dayPlan;
+        d.accessibility = &accessibility;
         d.sleep = [this](std::chrono::milliseconds duration) -> QCoro::Task<void> {
             waits.append(duration);
             clock.advanceMs(duration.count());
@@ -277,6 +419,27 @@ inline Todo makeTodo(const QString& title, int createdDay = 1)
     t.createdAt = QDateTime(QDate(2026, 3, createdDay), QTime(0, 0), Qt::UTC);
     return t;
 }
+
+// A plan model over the harness, loaded with the rows given.
+class PlanFixture : public ::testing::Test {
+protected:
+    PlanHarness h;
+    std::unique_ptr<PlanViewModel> model;
+
+    void load(const QList<Todo>& rows)
+    {
+        h.repository.rows = rows;
+        model = h.makeModel();
+        runSync(model->refresh(PlanRefreshTrigger::Appeared));
+    }
+
+    Todo local(const QUuid& id) const
+    {
+        for (const Todo& t : model->todos())
+            if (t.id == id) return t;
+        return {};
+    }
+};
 
 inline QStringList titlesOf(const QList<Todo>& todos)
 {
