@@ -3,6 +3,7 @@
 #include "backend/DateHelpers.h"
 #include "core/Clock.h"
 #include "core/Task.h"
+#include "core/UserDefaults.h"
 #include "core/UuidText.h"
 #include "projects/KoreanParticles.h"
 #include "ui/HeaderDate.h"
@@ -75,6 +76,7 @@ ProjectBoardViewModel::ProjectBoardViewModel(std::shared_ptr<ProjectBoardReposit
     , m_clock(clock)
     , m_localDay(std::move(zone))
     , m_toast(clock)
+    , m_declined(UserDefaults::standard())
 {
     m_status.assign(m_state);
     // The undo is offered only while its toast shows.
@@ -85,6 +87,8 @@ ProjectBoardViewModel::ProjectBoardViewModel(std::shared_ptr<ProjectBoardReposit
     connect(&m_toast, &ToastController::actionTriggered, this, &ProjectBoardViewModel::runUndo);
     connect(this, &ProjectBoardViewModel::stateChanged, this, &ProjectBoardViewModel::summaryChanged);
     connect(this, &ProjectBoardViewModel::goalsChanged, this, &ProjectBoardViewModel::summaryChanged);
+    connect(this, &ProjectBoardViewModel::settingsChanged, this, &ProjectBoardViewModel::reviewChanged);
+    connect(this, &ProjectBoardViewModel::reviewStartedAtChanged, this, &ProjectBoardViewModel::reviewChanged);
 }
 
 ProjectBoardViewModel::~ProjectBoardViewModel() = default;
@@ -208,12 +212,16 @@ void ProjectBoardViewModel::setUndo(std::function<void()> undo)
         Q_EMIT undoChanged();
 }
 
-void ProjectBoardViewModel::showToast(const QString& message, std::function<void()> undo)
+void ProjectBoardViewModel::showToast(const QString& message, std::function<void()> undo, const QString& undoTitle)
 {
     // A new message replaces the shown one and its undo; the same text shown again keeps it on screen.
     m_toast.dismiss();
     m_toast.show(message);
+    const bool titleChanged = undoTitle != m_undoTitle;
+    m_undoTitle = undoTitle;
     setUndo(std::move(undo));
+    if (titleChanged)
+        Q_EMIT undoChanged();
 }
 
 void ProjectBoardViewModel::runUndo()

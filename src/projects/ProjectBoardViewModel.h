@@ -3,6 +3,8 @@
 #include "projects/BoardColumn.h"
 #include "projects/LocalDay.h"
 #include "projects/ProjectBoardRepository.h"
+#include "projects/review/DeclinedSuggestions.h"
+#include "projects/review/ProjectSuggestion.h"
 #include "ui/LoadState.h"
 #include "ui/LoadStatus.h"
 #include "ui/ToastController.h"
@@ -21,6 +23,7 @@ namespace corvel {
 
 class Clock;
 class HanilRepository;
+class UserDefaults;
 
 // The projects route's one model: the board as loaded, the goal list it links against, the
 // selection, the toast with its undo, and every board edit (applied at once, written through
@@ -40,6 +43,9 @@ class ProjectBoardViewModel : public QObject {
     Q_PROPERTY(int activeProjectCount READ activeProjectCount NOTIFY stateChanged)
     Q_PROPERTY(QString unlinkedSummary READ unlinkedSummary NOTIFY summaryChanged)
     Q_PROPERTY(bool settingsRead READ settingsRead NOTIFY settingsChanged)
+    Q_PROPERTY(bool isReviewDue READ isReviewDue NOTIFY reviewChanged)
+    // The toast's action title: "되돌리기", or "바꾸기" when the action changes the cadence.
+    Q_PROPERTY(QString undoTitle READ undoTitle NOTIFY undoChanged)
 
 public:
     struct Goal {
@@ -93,6 +99,7 @@ public:
 
     ToastController* toast() { return &m_toast; }
     bool hasUndo() const { return bool(m_undo); }
+    QString undoTitle() const { return m_undoTitle; }
     // Runs the toast's undo once: the toast and the undo clear before anything is written.
     Q_INVOKABLE void runUndo();
 
@@ -136,7 +143,55 @@ public:
     Q_INVOKABLE void requestSetRevisit(const QDateTime& day, const QString& projectId);
     Q_INVOKABLE void requestSetTracked(bool tracked, const QString& projectId);
 
+    // --- the review
+    static inline const QString newProjectFailedMessage =
+        QStringLiteral("프로젝트를 만들지 못했어요. 다음 점검에 다시 물어볼게요");
+    static inline const QString reviewSaveFailedMessage =
+        QStringLiteral("점검 기록을 저장하지 못했어요. 바꾼 것은 그대로 저장돼 있어요.");
+
+    // Where declines are kept; the standard defaults unless told otherwise.
+    void setUserDefaults(UserDefaults& defaults) { m_declined = DeclinedSuggestions(defaults); }
+    const DeclinedSuggestions& declinedSuggestions() const { return m_declined; }
+
+    bool isReviewDue() const;
+    bool noticeDismissed() const { return m_noticeDismissed; }
+    // The lines of the review just finished (empty when nothing changed) until the banner closes them.
+    const std::optional<QStringList>& finishedSummary() const { return m_finishedSummary; }
+    Q_INVOKABLE void closeFinishedSummary();
+    const QList<ProjectSuggestion>& suggestions() const { return m_suggestions; }
+    int suggestionIndex() const { return m_suggestionIndex; }
+    std::optional<ProjectSuggestion> currentSuggestion() const;
+    const QStringList& reviewChanges() const { return m_reviewChanges; }
+
+    // Opens a review with a snapshot and at most three suggestions less the recently declined.
+    QCoro::Task<void> startReview();
+    Q_INVOKABLE void nextSuggestion();
+    QCoro::Task<void> acceptSuggestion();
+    QCoro::Task<void> declineSuggestion();
+    QCoro::Task<void> linkGoal(QUuid goalId, BoardProject project);
+    // Closes at once, then stores the record and, after it, the next date.
+    QCoro::Task<void> finishReview();
+    // The difference between the board at the review's start and now.
+    QStringList reviewChangeLines() const;
+
+    // Outside a review: three days later, skip this one, or another cadence. Failed saves are
+    // ignored; settings never read are not saved over by a postpone or a skip.
+    QCoro::Task<void> remindLater();
+    QCoro::Task<void> skipReview();
+    QCoro::Task<void> setCadence(qint64 days);
+
+    // The review's operations for QML, started and not awaited.
+    Q_INVOKABLE void requestStartReview();
+    Q_INVOKABLE void requestAcceptSuggestion();
+    Q_INVOKABLE void requestDeclineSuggestion();
+    Q_INVOKABLE void requestLinkGoal(const QString& goalId, const QString& projectId);
+    Q_INVOKABLE void requestFinishReview();
+    Q_INVOKABLE void requestRemindLater();
+    Q_INVOKABLE void requestSkipReview();
+    Q_INVOKABLE void requestSetCadence(int days);
+
 Q_SIGNALS:
+    void reviewChanged();
     void stateChanged();
     void goalsChanged();
     void settingsChanged();
@@ -168,7 +223,8 @@ private:
     void setSettings(ProjectReviewSettings settings, bool read);
     void setLastReview(std::optional<QDateTime> lastReview);
     void setUndo(std::function<void()> undo);
-    void showToast(const QString& message, std::function<void()> undo);
+    void showToast(const QString& message, std::function<void()> undo,
+                   const QString& undoTitle = QStringLiteral("되돌리기"));
     QDateTime revisitDay() const;
 
     // Applies the edit, renumbers when asked, ticks the project during a review and writes.
@@ -198,6 +254,23 @@ private:
     std::optional<QUuid> m_selectedProjectId;
     ToastController m_toast;
     std::function<void()> m_undo;
+    QString m_undoTitle = QStringLiteral("되돌리기");
+
+    // The board when the review opened.
+    struct StartSnapshot {
+        QList<QUuid> goalOrder;
+        QHash<QUuid, BoardProject> projects;
+    };
+    QDateTime today() const;
+    QCoro::Task<void> saveSettingsQuietly(bool evenUnread);
+
+    DeclinedSuggestions m_declined;
+    bool m_noticeDismissed = false;
+    std::optional<QStringList> m_finishedSummary;
+    QList<ProjectSuggestion> m_suggestions;
+    int m_suggestionIndex = 0;
+    QStringList m_reviewChanges;
+    std::optional<StartSnapshot> m_reviewSnapshotAtStart;
 };
 
 // The projects in one column's sort order: by `sortOrder`, equal ones in list order.

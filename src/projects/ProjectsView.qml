@@ -148,7 +148,7 @@ Item {
     FocusToast {
         objectName: "boardToast"
         controller: root.board.toast
-        actionTitle: root.board.hasUndo ? "되돌리기" : ""
+        actionTitle: root.board.hasUndo ? root.board.undoTitle : ""
         onActionTriggered: root.board.runUndo()
     }
     FocusToast {

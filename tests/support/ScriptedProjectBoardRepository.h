@@ -45,6 +45,16 @@ public:
     int failUpdates = 0;  // the next n updates fail
     int failReorders = 0; // the next n reorders fail
     bool holdWrites = false;
+    bool failInsert = false;
+    bool failSaveSettings = false;
+
+    struct Inserted {
+        QDateTime startedAt;
+        ProjectReviewSnapshot snapshot;
+        QList<QString> changes;
+    };
+    QList<Inserted> inserted;
+    QList<ProjectReviewSettings> savedSettings;
 
     // "update <ID> <json>" and "reorder <ID>,<ID>"; patches encoded at `stamp`.
     QStringList calls;
@@ -90,7 +100,10 @@ public:
     QCoro::Task<void> saveReviewSettings(ProjectReviewSettings value) override
     {
         calls << QStringLiteral("saveReviewSettings");
+        if (failSaveSettings)
+            throw Failure();
         settings = value;
+        savedSettings << value;
         co_return;
     }
     QCoro::Task<std::optional<QDateTime>> recentReviewFinishedAt() override
@@ -101,9 +114,12 @@ public:
         std::optional<QDateTime> copy = lastReview;
         co_return copy;
     }
-    QCoro::Task<void> insertReview(QDateTime, ProjectReviewSnapshot, QList<QString>) override
+    QCoro::Task<void> insertReview(QDateTime startedAt, ProjectReviewSnapshot snapshot, QList<QString> changes) override
     {
         calls << QStringLiteral("insertReview");
+        if (failInsert)
+            throw Failure();
+        inserted << Inserted{startedAt, snapshot, changes};
         co_return;
     }
 
