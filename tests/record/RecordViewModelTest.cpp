@@ -1,18 +1,11 @@
-#include "BackendTest.h"
 #include "FakeHanilRepository.h"
+#include "RecordBackendTest.h"
 #include "RunSync.h"
-#include "ScopedTimeZone.h"
 
 #include "backend/DateHelpers.h"
 #include "core/Task.h"
 #include "core/UuidText.h"
-#include "hanil/SupabaseHanilRepository.h"
-#include "projects/SupabaseFocusProjectsRepository.h"
 #include "record/KeyedVariantRows.h"
-#include "record/RecordViewModel.h"
-#include "record/SupabaseFocusReportsRepository.h"
-
-#include <QJsonArray>
 
 #include <gtest/gtest.h>
 
@@ -29,30 +22,8 @@ QDateTime kstDay(const char* key) { return *kstDayKeyFormatter().parse(QString::
 
 } // namespace
 
-class RecordModel : public BackendTest {
+class RecordModel : public RecordBackendTest {
 protected:
-    void SetUp() override
-    {
-        BackendTest::SetUp();
-        // Noon of 14 March in Korea; still the 13th in Los Angeles.
-        clock.set(QDateTime(QDate(2025, 3, 14), QTime(3, 0), Qt::UTC));
-        setStatus(QJsonObject { { "has_pipeline", true }, { "migrate_done", true } });
-        storeSession();
-        sync = makeSync();
-        model = std::make_unique<RecordViewModel>(std::make_shared<SupabaseHanilRepository>(*sync),
-                                                  std::make_shared<SupabaseFocusReportsRepository>(*sync),
-                                                  std::make_shared<SupabaseFocusProjectsRepository>(*sync), clock);
-    }
-
-    QString owner() const { return userId.toString(QUuid::WithoutBraces); }
-
-    void setStatus(QJsonValue row)
-    {
-        backend.onRpc("hanil_status", [row](const FakeRequest&, std::optional<QUuid>) {
-            return FakeResponse::json(200, row.isNull() ? QJsonArray {} : QJsonArray { row });
-        });
-    }
-
     void addDay(const char* key, QJsonArray hours = {}, QJsonValue verdict = QJsonValue::Null)
     {
         backend.insertRows("hanil_days", QJsonArray { QJsonObject { { "user_id", owner() },
@@ -92,9 +63,6 @@ protected:
         return report ? report->content.verdict : QString();
     }
 
-    ScopedTimeZone zone { "America/Los_Angeles" };
-    std::unique_ptr<SupabaseSync> sync;
-    std::unique_ptr<RecordViewModel> model;
 };
 
 TEST_F(RecordModel, FirstLoadSelectsTheNewestDayAndAPickSurvivesReloads)
@@ -148,9 +116,7 @@ TEST_F(RecordModel, WithoutDaysTodayIsSelectedAndItsDailyReportShown)
         backend.clearRows("focus_reports");
         for (const Report& r : c.reports)
             addReport(r.type, r.day, r.created);
-        model = std::make_unique<RecordViewModel>(std::make_shared<SupabaseHanilRepository>(*sync),
-                                                  std::make_shared<SupabaseFocusReportsRepository>(*sync),
-                                                  std::make_shared<SupabaseFocusProjectsRepository>(*sync), clock);
+        model = makeModel();
         runSync(model->load());
         // 14 March in Korea, although the machine's zone still says the 13th.
         EXPECT_EQ(model->selectedDay(), clock.now());
@@ -332,8 +298,7 @@ protected:
     {
         RecordModel::SetUp();
         hanil = std::make_shared<FakeHanilRepository>();
-        model = std::make_unique<RecordViewModel>(hanil, std::make_shared<SupabaseFocusReportsRepository>(*sync),
-                                                  std::make_shared<SupabaseFocusProjectsRepository>(*sync), clock);
+        model = makeModel(hanil);
     }
     std::shared_ptr<FakeHanilRepository> hanil;
 };
@@ -369,4 +334,21 @@ TEST_F(RecordModelRace, ASecondRequestWhileOneRunsSendsNothing)
     hanil->held.clear();
     runSync(model->requestNow());
     EXPECT_EQ(hanil->count("requestNow"), 2);
+}
+
+TEST_F(RecordModelRace, APageGoneMidLoadIgnoresTheLateAnswers)
+{
+    hanil->availableDays = { kstDay("2025-03-12") };
+    hanil->held = { QStringLiteral("fetchAvailableDays"), QStringLiteral("fetchStatus") };
+    spawn(model->load());
+    hanil->held = { QStringLiteral("requestNow") };
+    spawn(model->requestNow());
+    model.reset();
+    hanil->release();
+    ASSERT_TRUE(waitUntil([&] { return backend.requestsTo("/rest/v1/focus_projects").size() == 1; }));
+    // Let the projects answer reach the load.
+    waitUntil([] { return false; }, 100);
+    // Nothing was published to the gone page and nothing further was asked.
+    EXPECT_EQ(hanil->count("fetchDay"), 0);
+    EXPECT_EQ(hanil->count("fetchAvailableDays"), 1);
 }

@@ -1,17 +1,10 @@
-#include "BackendTest.h"
 #include "FakeHanilRepository.h"
 #include "QmlScene.h"
+#include "RecordBackendTest.h"
 #include "RunSync.h"
-#include "ScopedTimeZone.h"
 
-#include "hanil/SupabaseHanilRepository.h"
-#include "projects/SupabaseFocusProjectsRepository.h"
 #include "record/DayFlowModel.h"
 #include "record/KeyedVariantRows.h"
-#include "record/RecordViewModel.h"
-#include "record/SupabaseFocusReportsRepository.h"
-
-#include <QJsonArray>
 #include <QQuickItem>
 #include <QMouseEvent>
 
@@ -49,23 +42,13 @@ QQuickItem* visibleItemWithText(QQuickItem* root, const QString& text)
 } // namespace
 
 // The record page over the fake backend, in both appearances.
-class RecordView : public BackendTest, public ::testing::WithParamInterface<Appearance> {
+class RecordView : public RecordBackendTest, public ::testing::WithParamInterface<Appearance> {
 protected:
     void SetUp() override
     {
-        BackendTest::SetUp();
-        clock.set(QDateTime(QDate(2025, 3, 14), QTime(3, 0), Qt::UTC));
-        backend.onRpc("hanil_status", [](const FakeRequest&, std::optional<QUuid>) {
-            return FakeResponse::json(200, QJsonArray { QJsonObject { { "has_pipeline", true }, { "migrate_done", false } } });
-        });
-        storeSession();
-        sync = makeSync();
-        model = std::make_unique<RecordViewModel>(std::make_shared<SupabaseHanilRepository>(*sync),
-                                                  std::make_shared<SupabaseFocusReportsRepository>(*sync),
-                                                  std::make_shared<SupabaseFocusProjectsRepository>(*sync), clock);
+        RecordBackendTest::SetUp();
+        setStatus(QJsonObject { { "has_pipeline", true }, { "migrate_done", false } });
     }
-
-    QString owner() const { return userId.toString(QUuid::WithoutBraces); }
 
     // A day with a verdict, an hour with five named episodes and away time, and allocation.
     void seedHanilDay(const char* key = "2025-03-14")
@@ -112,18 +95,14 @@ protected:
 
     void expectClean() { EXPECT_TRUE(scene.warnings().isEmpty()) << scene.warnings().join('\n').toStdString(); }
 
-    ScopedTimeZone zone { "America/Los_Angeles" };
     QmlScene scene { GetParam(), { 1000, 1300 } };
-    std::unique_ptr<SupabaseSync> sync;
-    std::unique_ptr<RecordViewModel> model;
 };
 
 TEST_P(RecordView, SkeletonWhileTheFirstLoadRuns)
 {
     auto hanil = std::make_shared<FakeHanilRepository>();
     hanil->held = { QStringLiteral("fetchAvailableDays") };
-    model = std::make_unique<RecordViewModel>(hanil, std::make_shared<SupabaseFocusReportsRepository>(*sync),
-                                              std::make_shared<SupabaseFocusProjectsRepository>(*sync), clock);
+    model = makeModel(hanil);
     QQuickItem* view = show();
     ASSERT_TRUE(view);
     scene.settle(100);
