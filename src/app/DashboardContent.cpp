@@ -13,6 +13,8 @@
 #include "backend/SupabaseSync.h"
 #include "collect/CollectorService.h"
 #include "core/Clock.h"
+#include "core/UserDefaults.h"
+#include "goals/GoalsPageModel.h"
 #include "goals/GoalsRepository.h"
 #include "goals/SupabaseGoalsRepository.h"
 #include "hanil/SupabaseHanilRepository.h"
@@ -107,6 +109,13 @@ ProjectsPageModel* DashboardContent::makeProjectsPage(QObject* owner) const
                                        std::make_shared<SupabaseGoalsRepository>(sync),
                                        std::make_shared<SupabaseFocusProjectsRepository>(sync), clock,
                                        QTimeZone::systemTimeZone(), owner);
+    QQmlEngine::setObjectOwnership(page, QQmlEngine::CppOwnership);
+    return page;
+}
+
+GoalsPageModel* DashboardContent::makeGoalsPage(QObject* owner) const
+{
+    auto* page = new GoalsPageModel(m_environment.sync(), UserDefaults::standard(), Clock::system(), owner);
     QQmlEngine::setObjectOwnership(page, QQmlEngine::CppOwnership);
     return page;
 }

@@ -10,6 +10,7 @@ Q_MOC_INCLUDE("app/CorvelCommands.h")
 Q_MOC_INCLUDE("app/DashboardEnvironment.h")
 Q_MOC_INCLUDE("app/DashboardGateModel.h")
 Q_MOC_INCLUDE("app/DashboardWindowModel.h")
+Q_MOC_INCLUDE("goals/GoalsPageModel.h")
 Q_MOC_INCLUDE("projects/ProjectsPageModel.h")
 Q_MOC_INCLUDE("record/RecordViewModel.h")
 Q_MOC_INCLUDE("settings/OnboardingViewModel.h")
@@ -28,6 +29,7 @@ class DashboardGateModel;
 class DashboardWindowModel;
 class OnboardingViewModel;
 class PermissionBannerModel;
+class GoalsPageModel;
 class ProjectsPageModel;
 class RecordViewModel;
 class SettingsViewModel;
@@ -72,6 +74,10 @@ public:
     // The projects route's page model, over the backend client, the system clock and zone;
     // it goes with `owner` (the page's item).
     Q_INVOKABLE corvel::ProjectsPageModel* makeProjectsPage(QObject* owner) const;
+
+    // The goals route's page model over the backend client, the standard defaults and the
+    // system clock; it goes with `owner` (the page's item).
+    Q_INVOKABLE corvel::GoalsPageModel* makeGoalsPage(QObject* owner) const;
 
     // The record route's page model over the backend client and the system clock; it goes
     // with `owner` (the page's item).

@@ -94,6 +94,7 @@ public:
     // Advances the page's clock; the first tick of a new Korean day reloads pacing and the note.
     QCoro::Task<void> tick(QDateTime now);
     void resetForSignedOut();
+    void clearSessionNotice() { setSessionNotice(std::nullopt); }
 
     int todoCount(const QUuid& goalId) const { return m_todoCounts.value(goalId, 0); }
     std::optional<PacingSnapshot> snapshot(const QUuid& goalId) const;
