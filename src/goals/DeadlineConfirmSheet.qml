@@ -11,6 +11,7 @@ FocusScope {
     required property GoalsPageModel page
     property bool isPickingDate: false
 
+    implicitWidth: 380
     width: 380
     implicitHeight: column.implicitHeight + 48
     focus: true

@@ -74,16 +74,18 @@ Item {
                 onClicked: root.page.openCreate()
                 background: Item {
                     Repeater {
-                        model: 4
+                        model: 5
+                        // A soft shadow (black at 0.3, about 11 px, 8 px down) from stacked
+                        // translucent capsules, as the kit's toast draws its own.
                         Rectangle {
                             required property int index
-                            readonly property real spread: (index + 1) * 3
+                            readonly property real spread: index * 2.5 - 2
                             x: -spread
                             y: 8 - spread
                             width: addButton.width + 2 * spread
                             height: addButton.height + 2 * spread
                             radius: height / 2
-                            color: Qt.rgba(0, 0, 0, 0.3 / 4 * (1 - index / 4))
+                            color: Qt.rgba(0, 0, 0, 0.3 / 5 * (1 - index / 5))
                         }
                     }
                     Rectangle {
@@ -386,6 +388,7 @@ Item {
         modal: true
         closePolicy: Popup.NoAutoClose
         padding: 0
+        focus: true
         visible: root.page.showsDeadlineSheet
         contentItem: Loader {
             active: root.page.showsDeadlineSheet

@@ -1,0 +1,281 @@
+#include "GoalsPageBackendTest.h"
+#include "QmlScene.h"
+
+#include "core/NotificationCenter.h"
+#include "goals/GoalDetailPresenter.h"
+
+#include <QKeyEvent>
+#include <QQuickItem>
+
+#include <gtest/gtest.h>
+
+using namespace corvel;
+using namespace corvel::test;
+
+namespace {
+
+const QString goalA = QStringLiteral("0B8E5C1E-3F7A-4C2B-9D11-2A6F0E4B7C01");
+const QString goalB = QStringLiteral("0B8E5C1E-3F7A-4C2B-9D11-2A6F0E4B7C02");
+const QString goalC = QStringLiteral("0B8E5C1E-3F7A-4C2B-9D11-2A6F0E4B7C03");
+const QString goalD = QStringLiteral("0B8E5C1E-3F7A-4C2B-9D11-2A6F0E4B7C04");
+const QString goalE = QStringLiteral("0B8E5C1E-3F7A-4C2B-9D11-2A6F0E4B7C05");
+const QString projectP = QStringLiteral("1B4E28BA-2FA1-11D2-883F-0016D3CCA427");
+const QString hanilH = QStringLiteral("3F2504E0-4F89-11D3-9A0C-0305E82C3301");
+
+void sendKey(QQuickWindow& window, int key, const QString& text = {})
+{
+    for (const QEvent::Type type : { QEvent::KeyPress, QEvent::KeyRelease }) {
+        QKeyEvent event(type, key, Qt::NoModifier, text);
+        QCoreApplication::sendEvent(&window, &event);
+    }
+}
+
+} // namespace
+
+class GoalsView : public GoalsPageBackendTest, public ::testing::WithParamInterface<Appearance> {
+protected:
+    QQuickItem* show()
+    {
+        makePage();
+        QQuickItem* view = scene.load("goals/GoalsView.qml", { { "page", QVariant::fromValue(page.get()) } }, true);
+        EXPECT_NE(view, nullptr) << scene.warnings().join('\n').toStdString();
+        return view;
+    }
+
+    void waitShown() { ASSERT_TRUE(waitUntil([&] { return !page->showsLoading() && !page->viewModel()->isRefreshing(); })); scene.settle(150); }
+
+    void expectClean() { EXPECT_TRUE(scene.warnings().isEmpty()) << scene.warnings().join('\n').toStdString(); }
+
+    QQuickItem* item(const QString& name) { return findItem(scene.window().contentItem(), name); }
+    // Whether the named item exists and shows.
+    bool shows(const QString& name)
+    {
+        QQuickItem* found = item(name);
+        EXPECT_TRUE(found) << name.toStdString() << ": " << scene.warnings().join('\n').toStdString();
+        return found && found->isVisible();
+    }
+
+    void click(const QString& name)
+    {
+        QQuickItem* target = item(name);
+        ASSERT_TRUE(target) << name.toStdString();
+        scene.click(*target);
+        scene.settle(100);
+    }
+
+    // Every kind of card: percentage with a linked project and a deadline to confirm, complete,
+    // monthly with records and a description, unsupported, a percentage that is not a number, no
+    // title; the aligned card from a week of minutes on the linked project.
+    void seedGrid()
+    {
+        addGoals({ goalRow(goalA, "책 한 권 쓰기", { { "target_date", "2025-06-30" }, { "target_date_source", "ai" },
+                                                   { "priority_rank", 1 } }),
+                   goalRow(goalB, "<b>x</b>", { { "percentage", 100 }, { "priority_rank", 2 } }),
+                   goalRow(goalC, "매일 운동", { { "type", "monthly" }, { "description", "아침 30분" }, { "priority_rank", 3 },
+                                                 { "monthly_status", QJsonArray { "complete", "partial", "failed" } },
+                                                 { "target_date", "2025-12-31" }, { "target_date_source", "ai" } }),
+                   goalRow(goalD, "", { { "type", "other" }, { "priority_rank", 4 } }),
+                   goalRow(goalE, "측정 불가", { { "percentage", "nan" }, { "priority_rank", 5 } }) });
+        backend.insertRows("focus_projects", QJsonArray { QJsonObject { { "id", projectP }, { "user_id", owner() }, { "name", "원고" },
+                                                                        { "color", "#4F7CFF" }, { "goal_id", goalA } } });
+        backend.insertRows("hanil", QJsonArray { QJsonObject { { "id", hanilH }, { "user_id", owner() }, { "name", "원고 쓰기" },
+                                                               { "kind", "work" }, { "status", "active" }, { "project_id", projectP },
+                                                               { "total_minutes", 90 } } });
+        backend.insertRows("hanil_minutes", QJsonArray { QJsonObject { { "user_id", owner() }, { "hanil_id", hanilH },
+                                                                       { "day", "2025-03-13" }, { "hour", 10 }, { "minutes", 90 } } });
+        backend.insertRows("year_goal_texts", QJsonArray { QJsonObject { { "id", QUuid::createUuid().toString(QUuid::WithoutBraces) },
+                                                                         { "user_id", owner() }, { "year", 2025 },
+                                                                         { "content", "<p>천천히, 그러나 꾸준히</p>" } } });
+    }
+
+    int eventRows(const char* type) const
+    {
+        int n = 0;
+        for (const QJsonValue& row : backend.rows("companion_events"))
+            if (row["event_type"].toString() == QLatin1String(type)) ++n;
+        return n;
+    }
+
+    QmlScene scene { GetParam(), { 1100, 900 } };
+};
+
+TEST_P(GoalsView, LoadingThenFailedWithARetryOfTheGoalsAlone)
+{
+    storeSession();
+    auto env = syncEnvironment();
+    env.timeout = std::chrono::milliseconds(700);
+    sync = std::make_unique<SupabaseSync>(backend.url(), backend.anonKey(), nullptr, nullptr, env);
+    backend.fail(FakeBackend::Failure::NoAnswer, "/rest/v1/goals");
+    QQuickItem* view = show();
+    ASSERT_TRUE(view);
+    scene.settle(100);
+    ASSERT_TRUE(page->showsLoading());
+    EXPECT_TRUE(shows("goalsLoading"));
+    EXPECT_FALSE(shows("addGoalButton"));
+    scene.screenshot("goals-loading");
+
+    waitShown();
+    ASSERT_TRUE(page->showsFailed());
+    scene.screenshot("goals-failed");
+    backend.clearRequests();
+    QQuickItem* failed = item("goalsFailed");
+    ASSERT_TRUE(failed);
+    QQuickItem* retry = nullptr;
+    for (QQuickItem* child : failed->findChildren<QQuickItem*>())
+        if (child->property("text").toString() == QStringLiteral("다시 시도")) retry = child;
+    ASSERT_TRUE(retry);
+    scene.click(*retry);
+    ASSERT_TRUE(waitUntil([&] { return page->showsGoalSections(); }));
+    scene.settle(200);
+    EXPECT_EQ(requestedTables(), QStringList { "goals" });
+    expectClean();
+}
+
+TEST_P(GoalsView, SignedOut)
+{
+    QQuickItem* view = show();
+    ASSERT_TRUE(view);
+    waitShown();
+    EXPECT_TRUE(shows("goalsSignedOut"));
+    EXPECT_FALSE(shows("addGoalButton"));
+    scene.screenshot("goals-signed-out");
+    NotificationCenter::instance().post(Notifications::newGoal);
+    scene.settle(100);
+    EXPECT_TRUE(shows("goalTitleField"));
+    page->cancelCreate();
+    expectClean();
+}
+
+TEST_P(GoalsView, SignedInWithoutGoals)
+{
+    signIn();
+    QQuickItem* view = show();
+    ASSERT_TRUE(view);
+    waitShown();
+    EXPECT_TRUE(shows("goalsEmpty"));
+    EXPECT_FALSE(shows("addGoalButton"));
+    expectClean();
+    scene.screenshot("goals-none");
+}
+
+TEST_P(GoalsView, GridCreateSheetAndPanel)
+{
+    signIn();
+    seedGrid();
+    QQuickItem* view = show();
+    ASSERT_TRUE(view);
+    waitShown();
+    ASSERT_TRUE(page->showsGoalSections());
+    EXPECT_TRUE(shows("alignedCard"));
+    EXPECT_TRUE(shows("monthLegend"));
+    EXPECT_EQ(page->columnCount(), 2);
+    expectClean();
+    scene.screenshot("goals-grid");
+
+    // A click on a card opens its panel; "닫기" closes it.
+    QQuickItem* card = item("goalCard-" + goalC);
+    ASSERT_TRUE(card);
+    scene.click(*card);
+    scene.settle(150);
+    ASSERT_TRUE(page->detail());
+    EXPECT_EQ(page->detail()->monthsMode(), QStringLiteral("dots"));
+    EXPECT_TRUE(shows("goalDetailPanel"));
+    scene.screenshot("goals-panel");
+    click("detailClose");
+    EXPECT_EQ(page->detail(), nullptr);
+
+    // The capsule opens the sheet; a title and "만들기" send one insert and close it.
+    click("addGoalButton");
+    ASSERT_TRUE(page->isCreatingGoal());
+    QQuickItem* title = item("goalTitleField");
+    ASSERT_TRUE(title);
+    title->forceActiveFocus();
+    for (const QChar c : QStringLiteral("새 목표"))
+        sendKey(scene.window(), 0, QString(c));
+    scene.settle(50);
+    EXPECT_EQ(page->draft()->title(), QStringLiteral("새 목표"));
+    scene.screenshot("goals-create-sheet");
+    backend.clearRequests();
+    click("goalCreateSave");
+    ASSERT_TRUE(waitUntil([&] { return !page->isCreatingGoal(); }));
+    int posts = 0;
+    for (const FakeRequest& r : backend.requestsTo("/rest/v1/goals"))
+        if (r.method == "POST") ++posts;
+    EXPECT_EQ(posts, 1);
+    scene.settle(150);
+    QQuickItem* field = item("goalTitleField");
+    EXPECT_TRUE(!field || !field->isVisible());
+    expectClean();
+}
+
+TEST_P(GoalsView, DeadlineSheetAnswersAndEscape)
+{
+    signIn();
+    seedGrid();
+    QQuickItem* view = show();
+    ASSERT_TRUE(view);
+    waitShown();
+
+    // "마감 확인하기" → "맞아요": one write, one accepted row.
+    QQuickItem* cardA = item("goalCard-" + goalA);
+    ASSERT_TRUE(cardA);
+    QQuickItem* confirm = findItem(cardA, "confirmDeadlineButton");
+    ASSERT_TRUE(confirm);
+    scene.click(*confirm);
+    ASSERT_TRUE(waitUntil([&] { return page->showsDeadlineSheet(); }));
+    scene.settle(200);
+    EXPECT_EQ(item("deadlineQuestion")->property("text").toString(), QStringLiteral("이 목표 마감이 6월 30일 맞나요?"));
+    scene.screenshot("goals-deadline-sheet");
+    backend.clearRequests();
+    click("deadlineSame");
+    ASSERT_TRUE(waitUntil([&] { return eventRows("accepted") == 1; }));
+    int patches = 0;
+    for (const FakeRequest& r : backend.requestsTo("/rest/v1/goals"))
+        if (r.method == "PATCH") ++patches;
+    EXPECT_EQ(patches, 1);
+    EXPECT_FALSE(page->showsDeadlineSheet());
+
+    // Another goal, the picker shown, then Escape: one dismissed row, the sheet closed by the model.
+    QQuickItem* cardC = item("goalCard-" + goalC);
+    QQuickItem* confirmC = cardC ? findItem(cardC, "confirmDeadlineButton") : nullptr;
+    ASSERT_TRUE(confirmC);
+    scene.click(*confirmC);
+    ASSERT_TRUE(waitUntil([&] { return page->showsDeadlineSheet(); }));
+    scene.settle(200);
+    click("deadlineChange");
+    EXPECT_TRUE(shows("deadlinePicker"));
+    scene.screenshot("goals-deadline-picker");
+    sendKey(scene.window(), Qt::Key_Escape);
+    ASSERT_TRUE(waitUntil([&] { return eventRows("dismissed") == 1; }));
+    EXPECT_FALSE(page->showsDeadlineSheet());
+    scene.settle(150);
+    expectClean();
+}
+
+TEST_P(GoalsView, SessionNoticeOpensSettingsOnce)
+{
+    signIn();
+    addGoals({ goalRow(goalA, "책") });
+    QQuickItem* view = show();
+    ASSERT_TRUE(view);
+    waitShown();
+    // The sign-in is refused from now on.
+    backend.expireAccessTokens();
+    backend.revokeSessions(userId);
+    runSync(page->viewModel()->loadGoals());
+    scene.settle(150);
+    ASSERT_FALSE(page->viewModel()->sessionNotice().value_or(QString()).isEmpty());
+    EXPECT_TRUE(shows("sessionNotice"));
+    scene.screenshot("goals-session-notice");
+
+    int opened = 0;
+    QObject observer;
+    NotificationCenter::instance().observe(Notifications::openSettings, &observer, [&](const QVariant&) { ++opened; });
+    click("openSettingsButton");
+    EXPECT_EQ(opened, 1);
+    EXPECT_FALSE(page->viewModel()->sessionNotice());
+    expectClean();
+}
+
+INSTANTIATE_TEST_SUITE_P(Appearances, GoalsView, ::testing::Values(Appearance::Light, Appearance::Dark),
+                         [](const auto& info) { return info.param == Appearance::Light ? "Light" : "Dark"; });
