@@ -40,6 +40,8 @@ class FocusSessionState;
 class GoalsRepository;
 class TodoCategoriesRepository;
 class TodoCategorySuggestionClient;
+class TodoAddViewModel;
+class TodoEditViewModel;
 class TodoListRepository;
 class UserDefaults;
 
@@ -328,6 +330,10 @@ public:
     // `before`: the to-do as the inspector got it; its day-plan block follows a changed due time.
     void editSheetSaved(const Todo& updated, std::optional<Todo> before = std::nullopt);
     void editSheetDeleted(const QUuid& id, const QString& message);
+    // The sheets' models, their actions wired to the hand-offs above and holding this model
+    // weakly; owned by `parent`.
+    TodoAddViewModel* makeAddViewModel(QObject* parent);
+    TodoEditViewModel* makeEditViewModel(const Todo& todo, QObject* parent);
 
     // --- board
     QList<PlanBoardColumn> boardColumns() const;
