@@ -196,6 +196,13 @@ std::optional<QString> TodoEditViewModel::reminderText() const
     return QStringLiteral("알림: ") + *label;
 }
 
+QString TodoEditViewModel::focusStatusText(bool isOn, int order)
+{
+    if (!isOn) return QStringLiteral("누르면 지금 집중 맨 아래에 들어가요");
+    if (order <= 0) return QStringLiteral("집중 중이에요 · 누르면 빠져요");
+    return QStringLiteral("지금 집중 ") + QString::number(order) + QStringLiteral("번이에요 · 누르면 빠져요");
+}
+
 void TodoEditViewModel::requestClose()
 {
     if (m_isSaving || m_isDeleting) return;

@@ -134,6 +134,9 @@ public:
     QCoro::Task<void> saveTask();
     QCoro::Task<void> deleteTask();
 
+    // The focus switch's line: `order` is the 1-based place in the focus list, 0 when unknown.
+    Q_INVOKABLE static QString focusStatusText(bool isOn, int order);
+
     static inline const QString sessionLostText = QStringLiteral("로그인이 풀렸어요. 설정에서 다시 로그인해 주세요.");
 
 Q_SIGNALS:

@@ -639,7 +639,29 @@ void FakeBackend::handle(QTcpSocket* socket, const FakeRequest& request)
 {
     m_requests.append(request);
     Q_EMIT requestReceived(request.path);
+    if (m_holdPrefix && request.path.startsWith(*m_holdPrefix)) {
+        m_held.append({QPointer<QTcpSocket>(socket), request});
+        return;
+    }
+    answer(socket, request);
+}
 
+void FakeBackend::holdAnswers(const QString& pathPrefix)
+{
+    m_holdPrefix = pathPrefix;
+}
+
+void FakeBackend::releaseHeld()
+{
+    m_holdPrefix.reset();
+    const auto held = std::exchange(m_held, {});
+    for (const auto& [socket, request] : held) {
+        if (socket) answer(socket, request);
+    }
+}
+
+void FakeBackend::answer(QTcpSocket* socket, const FakeRequest& request)
+{
     FakeResponse response;
     bool overridden = false;
     for (int i = 0; i < m_overrides.size(); ++i) {

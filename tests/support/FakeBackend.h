@@ -11,6 +11,8 @@
 #include <QList>
 #include <QObject>
 #include <QPair>
+#include <QPointer>
+#include <QTcpSocket>
 #include <QString>
 #include <QStringList>
 #include <QUrl>
@@ -152,6 +154,12 @@ public:
     void respondWhen(std::function<bool(const FakeRequest&)> matches, const FakeResponse& response, int times = 1);
     void clearFailures() { m_overrides.clear(); }
 
+    // --- held answers: requests under `pathPrefix` are logged at once but answered (and applied)
+    // only when the test calls releaseHeld(), in their order; a view can be seen mid-request.
+    void holdAnswers(const QString& pathPrefix = {});
+    void releaseHeld();
+    int heldCount() const { return int(m_held.size()); }
+
     // Loads users, tables, rows and canned function answers from a seed document (see the
     // corvel-fake-backend tool). Answers an error text, empty on success.
     QString loadSeed(const QJsonObject& seed);
@@ -189,6 +197,7 @@ private:
 
     void onNewConnection();
     void handle(QTcpSocket* socket, const FakeRequest& request);
+    void answer(QTcpSocket* socket, const FakeRequest& request);
     FakeResponse dispatch(const FakeRequest& request);
     std::optional<FakeResponse> authenticate(const FakeRequest& request, Caller& caller, bool restShape) const;
 
@@ -211,6 +220,8 @@ private:
     QHash<QString, Handler> m_rpcs;
     QHash<QString, Handler> m_functions;
     QList<FakeRequest> m_requests;
+    std::optional<QString> m_holdPrefix;
+    QList<QPair<QPointer<QTcpSocket>, FakeRequest>> m_held;
     QList<Override> m_overrides;
 };
 

@@ -1,0 +1,328 @@
+#include "BackendTest.h"
+#include "PlanFakes.h"
+#include "QmlScene.h"
+#include "RunSync.h"
+#include "ScopedTimeZone.h"
+
+#include "plan/TodoAddViewModel.h"
+#include "plan/TodoCompletedListModel.h"
+#include "plan/TodoEditViewModel.h"
+#include "todos/SupabaseTodoListRepository.h"
+
+#include <QGuiApplication>
+#include <QJsonArray>
+#include <QKeyEvent>
+#include <QQuickItem>
+#include <QTimeZone>
+
+#include <gtest/gtest.h>
+
+using namespace corvel;
+using namespace corvel::test;
+
+namespace {
+
+const QTimeZone korea(9 * 3600);
+
+QDateTime kst(int y, int m, int d, int h, int min)
+{
+    return QDateTime(QDate(y, m, d), QTime(h, min), korea).toUTC();
+}
+
+QString joined(const QStringList& warnings)
+{
+    return warnings.join(u'\n');
+}
+
+void key(QmlScene& scene, int code, const QString& text = {})
+{
+    for (QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease}) {
+        QKeyEvent event(type, code, Qt::NoModifier, text);
+        QGuiApplication::sendEvent(&scene.window(), &event);
+    }
+}
+
+void type(QmlScene& scene, const QString& text)
+{
+    QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, text);
+    QGuiApplication::sendEvent(&scene.window(), &press);
+}
+
+// The sheets and the archive through their QML, against the real to-do repository on the fake
+// backend, at 10:00 on 15 March 2026 in Korea.
+class SheetViews : public BackendTest {
+protected:
+    void SetUp() override
+    {
+        BackendTest::SetUp();
+        clock.set(kst(2026, 3, 15, 10, 0));
+        storeSession();
+        sync = makeSync();
+        repository = std::make_unique<SupabaseTodoListRepository>(*sync);
+    }
+
+    std::unique_ptr<TodoAddViewModel> addModel(const QString& prefill = {})
+    {
+        TodoAddViewModel::Actions actions;
+        actions.onCreated = [this](const Todo&) { ++createdCount; };
+        return std::make_unique<TodoAddViewModel>(NewTodoDraft::starting(prefill, clock.now()), *repository,
+                                                  QStringList{"집", "회사"}, clock.now(), std::move(actions));
+    }
+
+    QUuid seed(QJsonObject extra)
+    {
+        const QUuid id = QUuid::createUuid();
+        QJsonObject row{{"id", id.toString(QUuid::WithoutBraces)},
+                        {"user_id", userId.toString(QUuid::WithoutBraces)},
+                        {"title", "보고서 쓰기"},
+                        {"created_at", "2026-03-01T00:00:00.000Z"}};
+        for (auto it = extra.begin(); it != extra.end(); ++it) row.insert(it.key(), it.value());
+        backend.insertRows(QStringLiteral("todos"), {row});
+        return id;
+    }
+
+    QList<FakeRequest> writes() const
+    {
+        QList<FakeRequest> out;
+        for (const FakeRequest& r : backend.requestsTo(QStringLiteral("/rest/v1/todos")))
+            if (r.method != "GET") out.append(r);
+        return out;
+    }
+
+    std::unique_ptr<SupabaseSync> sync;
+    std::unique_ptr<SupabaseTodoListRepository> repository;
+    int createdCount = 0;
+};
+
+} // namespace
+
+TEST_F(SheetViews, AddSheet_EnterSendsExactlyTheDraft)
+{
+    for (Appearance appearance : {Appearance::Light, Appearance::Dark}) {
+        backend.clearRequests();
+        auto model = addModel();
+        QmlScene scene(appearance, {420, 760});
+        QQuickItem* sheet = scene.load(QStringLiteral("plan/TodoAddSheet.qml"),
+                                       {{"model", QVariant::fromValue(model.get())}}, true);
+        ASSERT_NE(sheet, nullptr) << joined(scene.warnings()).toStdString();
+        scene.settle();
+        QQuickItem* title = findItem(sheet, "titleField");
+        ASSERT_TRUE(title->hasActiveFocus()); // the caret starts in the title
+        type(scene, QStringLiteral("치과 예약"));
+        EXPECT_EQ(model->title(), QStringLiteral("치과 예약"));
+        scene.click(*findItem(sheet, "dueToggle"));
+        scene.settle();
+        scene.click(*findItem(sheet, "reminderToggle"));
+        scene.click(*findItem(sheet, "segment-긴급"));
+        scene.settle();
+        EXPECT_EQ(findItem(sheet, "ringLine")->property("text").toString(),
+                  QStringLiteral("3월 15일 오후 11:29에 울려요 · 알림은 폰으로 가요."));
+        scene.screenshot(QStringLiteral("TodoAddSheet"));
+
+        title->forceActiveFocus();
+        key(scene, Qt::Key_Return, QStringLiteral("\r"));
+        ASSERT_TRUE(waitUntil([&] { return !model->isSaving() && writes().size() == 1; }));
+        const QJsonObject body = writes()[0].json().toObject();
+        EXPECT_EQ(body, (QJsonObject{{"user_id", userId.toString(QUuid::WithoutBraces).toUpper()},
+                                     {"title", "치과 예약"},
+                                     {"status", "active"},
+                                     {"due_date", "2026-03-15T14:59:00.000Z"},
+                                     {"urgency", "urgent"},
+                                     {"reminder_offset", "30m"},
+                                     {"reminder_source", "server"}}));
+        EXPECT_EQ(createdCount, appearance == Appearance::Light ? 1 : 2);
+        EXPECT_TRUE(scene.warnings().isEmpty()) << joined(scene.warnings()).toStdString();
+    }
+}
+
+TEST_F(SheetViews, AddSheet_EscapeWithAPrefillAsksFirst)
+{
+    auto model = addModel(QStringLiteral("우유 사기"));
+    QmlScene scene(Appearance::Light, {420, 760});
+    QQuickItem* sheet = scene.load(QStringLiteral("plan/TodoAddSheet.qml"),
+                                   {{"model", QVariant::fromValue(model.get())}}, true);
+    ASSERT_NE(sheet, nullptr) << joined(scene.warnings()).toStdString();
+    scene.settle();
+    EXPECT_EQ(findItem(sheet, "titleField")->property("text").toString(), QStringLiteral("우유 사기"));
+    key(scene, Qt::Key_Escape);
+    scene.settle();
+    EXPECT_TRUE(model->isConfirmingDiscard());
+    QObject* dialog = sheet->findChild<QObject*>("discardDialog");
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_TRUE(dialog->property("visible").toBool());
+    scene.screenshot(QStringLiteral("TodoAddSheet-discard"));
+    EXPECT_TRUE(scene.warnings().isEmpty()) << joined(scene.warnings()).toStdString();
+}
+
+TEST_F(SheetViews, AddSheet_DayPickedUnderForeignZoneIsThatKoreanDay)
+{
+    ScopedTimeZone zone("America/Los_Angeles");
+    auto model = addModel(QStringLiteral("서류 내기"));
+    QmlScene scene(Appearance::Light, {420, 760});
+    QQuickItem* sheet = scene.load(QStringLiteral("plan/TodoAddSheet.qml"),
+                                   {{"model", QVariant::fromValue(model.get())}}, true);
+    ASSERT_NE(sheet, nullptr);
+    scene.click(*findItem(sheet, "dueToggle"));
+    scene.settle();
+    scene.click(*findItem(findItem(sheet, "dayPicker"), "dayPickerField"));
+    scene.settle();
+    QQuickItem* cell = findItem(scene.window().contentItem(), "day-2026-3-18");
+    ASSERT_NE(cell, nullptr);
+    scene.click(*cell);
+    scene.settle();
+    EXPECT_EQ(model->draft().effectiveDueDate(), kst(2026, 3, 18, 23, 59));
+    EXPECT_TRUE(scene.warnings().isEmpty()) << joined(scene.warnings()).toStdString();
+}
+
+TEST_F(SheetViews, EditSheet_ChangedMemoSavesOnlyTheMemo)
+{
+    for (const bool inspector : {false, true}) {
+        for (Appearance appearance : {Appearance::Light, Appearance::Dark}) {
+            backend.clearRequests();
+            const QUuid id = seed({{"memo", "자료"}, {"due_date", "2026-03-20T05:00:00.000Z"}, {"reminder_offset", "1d"}});
+            int saves = 0;
+            TodoEditViewModel::Actions actions;
+            actions.onSaved = [&](const Todo&) { ++saves; };
+            TodoEditViewModel model(id, *repository, {"집"}, nullptr, clock.now(), std::move(actions));
+            QmlScene scene(appearance, {inspector ? 340 : 420, 720});
+            QQuickItem* sheet = scene.load(
+                QStringLiteral("plan/TodoEditSheet.qml"),
+                {{"model", QVariant::fromValue(&model)},
+                 {"isInspector", inspector},
+                 {"focusControl", QVariantMap{{"isOn", true}, {"order", 3}}}},
+                true);
+            ASSERT_NE(sheet, nullptr) << joined(scene.warnings()).toStdString();
+            ASSERT_TRUE(waitUntil([&] { return model.state().isLoaded(); }));
+            scene.settle();
+            QQuickItem* memo = findItem(sheet, "memoField");
+            ASSERT_NE(memo, nullptr);
+            memo->forceActiveFocus();
+            memo->setProperty("cursorPosition", 2);
+            type(scene, QStringLiteral(" 모으기"));
+            EXPECT_EQ(model.memo(), QStringLiteral("자료 모으기"));
+            scene.screenshot(inspector ? QStringLiteral("TodoEditSheet-inspector") : QStringLiteral("TodoEditSheet"));
+            scene.click(*findItem(sheet, "saveButton"));
+            ASSERT_TRUE(waitUntil([&] { return saves == 1; }));
+            ASSERT_EQ(writes().size(), 1);
+            EXPECT_EQ(writes()[0].method, "PATCH");
+            EXPECT_EQ(writes()[0].json().toObject(), (QJsonObject{{"memo", "자료 모으기"}}));
+            EXPECT_TRUE(scene.warnings().isEmpty()) << joined(scene.warnings()).toStdString();
+        }
+    }
+}
+
+TEST_F(SheetViews, EditSheet_LoadingAndMissingStates)
+{
+    for (Appearance appearance : {Appearance::Light, Appearance::Dark}) {
+        int refreshes = 0;
+        int closes = 0;
+        TodoEditViewModel::Actions actions;
+        actions.onRefreshList = [&] { ++refreshes; };
+        actions.onClose = [&] { ++closes; };
+        TodoEditViewModel model(QUuid::createUuid(), *repository, {}, nullptr, clock.now(), std::move(actions));
+        backend.holdAnswers(QStringLiteral("/rest/v1/todos"));
+        QmlScene scene(appearance, {420, 360});
+        QQuickItem* sheet = scene.load(QStringLiteral("plan/TodoEditSheet.qml"),
+                                       {{"model", QVariant::fromValue(&model)}}, true);
+        ASSERT_NE(sheet, nullptr) << joined(scene.warnings()).toStdString();
+        EXPECT_TRUE(model.state().isLoading());
+        EXPECT_TRUE(findItem(sheet, "loadingBody")->isVisible());
+        scene.settle();
+        scene.screenshot(QStringLiteral("TodoEditSheet-loading"));
+        ASSERT_TRUE(waitUntil([&] { return backend.heldCount() == 1; }));
+        backend.releaseHeld();
+        ASSERT_TRUE(waitUntil([&] { return model.state().isFailed(); }));
+        scene.settle();
+        EXPECT_FALSE(findItem(sheet, "form")->isVisible());
+        EXPECT_TRUE(model.isMissingOnServer());
+        scene.screenshot(QStringLiteral("TodoEditSheet-missing"));
+        EXPECT_TRUE(scene.warnings().isEmpty()) << joined(scene.warnings()).toStdString();
+    }
+}
+
+// Korean days whatever the machine's zone says.
+TEST(TodoCompletedRows, GroupsAndSearchTable)
+{
+    ScopedTimeZone zone("America/Los_Angeles");
+    const QDateTime now = kst(2026, 3, 15, 10, 0);
+    auto done = [](const char* title, QDateTime changed, std::optional<QString> category = std::nullopt) {
+        Todo t = makeTodo(QString::fromUtf8(title));
+        t.isCompleted = true;
+        t.updatedAt = changed;
+        t.category = category;
+        t.memo = QStringLiteral("메모 단어");
+        return t;
+    };
+    const QList<Todo> completed{
+        done("Early Bird", kst(2026, 3, 15, 0, 30)),
+        done("미래", kst(2026, 3, 16, 9, 0)),
+        done("그제 밤", kst(2026, 3, 13, 23, 59), QStringLiteral("회사 일")),
+        done("어제 것", kst(2026, 3, 14, 8, 5)),
+    };
+    const auto rows = TodoCompletedListModel::makeRows(completed, {}, {}, now);
+    QStringList titles, days, times;
+    for (const auto& r : rows) {
+        titles << r.title;
+        days << r.day;
+        times << r.time;
+    }
+    EXPECT_EQ(titles, (QStringList{"미래", "Early Bird", "어제 것", "그제 밤"}));
+    EXPECT_EQ(days, (QStringList{"2026-03-15", "2026-03-15", "2026-03-14", "2026-03-13"}));
+    EXPECT_EQ(times, (QStringList{"09:00", "00:30", "08:05", "23:59"}));
+
+    PlanHarness h;
+    auto plan = h.makeModel();
+    runSync(plan->tick(now));
+    TodoCompletedListModel model(*plan);
+    EXPECT_EQ(model.dayLabel("2026-03-15"), QStringLiteral("오늘"));
+    EXPECT_EQ(model.dayLabel("2026-03-14"), QStringLiteral("어제"));
+    EXPECT_EQ(model.dayLabel("2026-03-13"), QStringLiteral("3월 13일 금요일"));
+
+    struct Search {
+        const char* query;
+        QStringList titles;
+    };
+    for (const Search& s : {Search{"EARLY", {"Early Bird"}}, Search{"회사", {"그제 밤"}}, Search{"단어", {}},
+                            Search{" ", {"Early Bird", "어제 것", "그제 밤"}}}) {
+        QStringList found;
+        for (const auto& r : TodoCompletedListModel::makeRows(completed, QString::fromUtf8(s.query), {}, now))
+            found << r.title;
+        EXPECT_EQ(found, s.titles) << s.query;
+    }
+}
+
+TEST_F(SheetViews, CompletedView_UntickSendsTheRowBack)
+{
+    seed({{"is_completed", true}, {"updated_at", "2026-03-15T00:30:00.000Z"}, {"category", "회사"}});
+    seed({{"title", "어제 끝낸 일"}, {"is_completed", true}, {"updated_at", "2026-03-14T00:30:00.000Z"}});
+    PlanHarness h;
+    h.clock.set(clock.now());
+    PlanViewModel::Dependencies d{*repository, h.categories, h.briefings, h.analyze, h.logger, h.session, h.defaults, h.clock};
+    d.sleep = [](std::chrono::milliseconds) -> QCoro::Task<void> { co_return; };
+    PlanViewModel plan(std::move(d));
+    runSync(plan.load());
+    TodoCompletedListModel model(plan);
+    ASSERT_EQ(model.rowCount(), 2);
+
+    for (Appearance appearance : {Appearance::Light, Appearance::Dark}) {
+        QmlScene scene(appearance, {640, 360});
+        QQuickItem* view = scene.load(QStringLiteral("plan/TodoCompletedView.qml"),
+                                      {{"model", QVariant::fromValue(&model)}}, true);
+        ASSERT_NE(view, nullptr) << joined(scene.warnings()).toStdString();
+        scene.settle();
+        scene.screenshot(QStringLiteral("TodoCompletedView"));
+        EXPECT_TRUE(scene.warnings().isEmpty()) << joined(scene.warnings()).toStdString();
+    }
+
+    QmlScene scene(Appearance::Light, {640, 360});
+    QQuickItem* view = scene.load(QStringLiteral("plan/TodoCompletedView.qml"),
+                                  {{"model", QVariant::fromValue(&model)}}, true);
+    scene.settle();
+    QQuickItem* row = findItem(view, "completed-보고서 쓰기");
+    ASSERT_NE(row, nullptr);
+    scene.click(*findItem(row, "untick"));
+    ASSERT_TRUE(waitUntil([&] { return model.rowCount() == 1 && plan.inFlight().isEmpty(); }));
+    ASSERT_EQ(writes().size(), 1);
+    EXPECT_EQ(writes()[0].json().toObject(), (QJsonObject{{"is_completed", false}}));
+    EXPECT_EQ(model.totalCount(), 1);
+}
