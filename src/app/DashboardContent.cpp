@@ -153,8 +153,10 @@ SettingsViewModel* DashboardContent::makeSettingsPage(QObject* owner) const
     services.thisDeviceId = DeviceIdentity::current().id;
     services.bundlePath = QCoreApplication::applicationFilePath();
     services.systemVersion = QSysInfo::prettyProductName();
-    // The quick-add key's refusal reaches the page once the global key exists.
     auto* page = new SettingsViewModel(std::move(services), owner);
+    page->setQuickAddKeyTaken(env.quickAddKeyTaken());
+    connect(&env, &DashboardEnvironment::quickAddKeyTakenChanged, page,
+            [page, &env] { page->setQuickAddKeyTaken(env.quickAddKeyTaken()); });
     QQmlEngine::setObjectOwnership(page, QQmlEngine::CppOwnership);
     return page;
 }

@@ -105,6 +105,13 @@ WidgetBridge& DashboardEnvironment::widgetBridge()
     return *m_widgetBridge;
 }
 
+void DashboardEnvironment::setQuickAddKeyTaken(bool taken)
+{
+    if (taken == m_quickAddKeyTaken) return;
+    m_quickAddKeyTaken = taken;
+    Q_EMIT quickAddKeyTakenChanged();
+}
+
 void DashboardEnvironment::setRequestedRoute(std::optional<DashboardRoute> route)
 {
     // Every request counts, even the same page again: the window consumes it each time.

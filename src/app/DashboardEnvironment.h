@@ -96,6 +96,11 @@ public:
 
     std::optional<DashboardRoute> requestedRoute() const { return m_requestedRoute; }
     void setRequestedRoute(std::optional<DashboardRoute> route);
+
+    // The quick-add key's global grab was refused (another program holds it); the settings'
+    // startup tab says so while this holds. Set by whoever grabs the key.
+    bool quickAddKeyTaken() const { return m_quickAddKeyTaken; }
+    void setQuickAddKeyTaken(bool taken);
     // Reads the request and clears it.
     std::optional<DashboardRoute> takeRequestedRoute();
     QString requestedRouteText() const;
@@ -110,6 +115,7 @@ public:
 
 Q_SIGNALS:
     void requestedRouteChanged();
+    void quickAddKeyTakenChanged();
 
 private:
     CollectorService* collectorObject() const { return &m_collector; }
@@ -148,6 +154,7 @@ private:
     std::unique_ptr<WidgetBridge> m_widgetBridge;
 
     std::optional<DashboardRoute> m_requestedRoute;
+    bool m_quickAddKeyTaken = false;
 };
 
 } // namespace corvel

@@ -77,6 +77,14 @@ TEST_F(DashboardViewTest, SettingsRouteShowsTheSettingsPageAfreshEachTime)
     content->window()->select("settings");
     scene.settle(200);
     ASSERT_TRUE(findItem(root, "settings-sidebar"));
+    // A refused quick-add key shows on the startup tab while it stays refused.
+    scene.click(*findItem(root, "settings-tab-startup"));
+    scene.settle();
+    ASSERT_TRUE(findItem(root, "startup-quick-add-taken"));
+    EXPECT_FALSE(findItem(root, "startup-quick-add-taken")->isVisible());
+    environment.setQuickAddKeyTaken(true);
+    scene.settle();
+    EXPECT_TRUE(findItem(root, "startup-quick-add-taken")->isVisible());
     scene.click(*findItem(root, "settings-tab-about"));
     scene.settle();
     ASSERT_TRUE(findItem(root, "about-copy-diagnostics"));
