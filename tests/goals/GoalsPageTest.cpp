@@ -113,6 +113,63 @@ TEST_F(GoalsPage, LinkedProjectsTakeTheirWeekMinutesOrZeroAndCardsChangeInPlace)
     EXPECT_EQ(card->title(), QStringLiteral("책 두 권"));
 }
 
+TEST_F(GoalsPage, AlignedCardOnlyWithWorkTimeOnProjects)
+{
+    const QString hanilH = QStringLiteral("3F2504E0-4F89-11D3-9A0C-0305E82C3301");
+    struct Case {
+        const char* name;
+        std::optional<QString> goalOfProject; // the project's goal link
+        double minutes;
+        bool shows;
+        const char* percent;
+    };
+    const Case cases[] = {
+        { "no work time", goalA, 0, false, "0%" },
+        { "time on a goal's project", goalA, 90, true, "100%" },
+        { "time on a project of no goal", std::nullopt, 90, true, "0%" },
+    };
+    signIn();
+    addGoals({ goalRow(goalA, "책") });
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const char* table : { "focus_projects", "hanil", "hanil_minutes" })
+            backend.clearRows(table);
+        backend.insertRows("focus_projects", QJsonArray { QJsonObject {
+                                                 { "id", projectP }, { "user_id", owner() }, { "name", "원고" }, { "color", "#4F7CFF" },
+                                                 { "goal_id", c.goalOfProject ? QJsonValue(*c.goalOfProject) : QJsonValue::Null } } });
+        backend.insertRows("hanil", QJsonArray { QJsonObject { { "id", hanilH }, { "user_id", owner() }, { "name", "원고 쓰기" },
+                                                               { "kind", "work" }, { "status", "active" },
+                                                               { "project_id", projectP }, { "total_minutes", c.minutes } } });
+        if (c.minutes > 0)
+            backend.insertRows("hanil_minutes", QJsonArray { QJsonObject { { "user_id", owner() }, { "hanil_id", hanilH },
+                                                                           { "day", "2025-03-13" }, { "hour", 10 },
+                                                                           { "minutes", c.minutes } } });
+        GoalsPageModel& p = makePage();
+        runSync(p.show());
+        EXPECT_EQ(p.showsAlignedCard(), c.shows);
+        if (c.shows) EXPECT_EQ(p.viewModel()->alignmentSummary()->alignedPercentText(), QString::fromLatin1(c.percent));
+    }
+}
+
+TEST_F(GoalsPage, TheMinuteClockReloadsPacingAndTheYearOnANewKoreanDay)
+{
+    signIn();
+    addGoals({ goalRow(goalA, "책") });
+    GoalsPageModel& p = makePage();
+    runSync(p.show());
+    backend.clearRequests();
+    clock.advance(60);
+    p.tick();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(p.viewModel()->now(), clock.now());
+    EXPECT_TRUE(requestedTables().isEmpty());
+    // 00:00 on 15 March in Korea is still the 14th in Los Angeles.
+    clock.set(QDateTime(QDate(2025, 3, 14), QTime(15, 0), Qt::UTC));
+    p.tick();
+    ASSERT_TRUE(waitUntil([&] { return requestedTables().contains("year_goal_texts"); }));
+    EXPECT_EQ(requestedTables().mid(0, 2), (QStringList { "focus_reports", "year_goal_texts" }));
+}
+
 TEST_F(GoalsPage, ShowingLoadsFiveThingsActivationThreeInOrder)
 {
     signIn();
