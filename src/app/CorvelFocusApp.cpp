@@ -24,6 +24,8 @@
 #include "ui/QmlModule.h"
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
 #include <QCoroTimer>
 #include <QHostAddress>
 #include <QQmlEngine>
@@ -177,6 +179,10 @@ void CorvelFocusApp::installDesktopEntry()
         const auto outcome = co_await DesktopEntry::install(folder, program);
         if (outcome == DesktopEntry::Outcome::Written) co_await DesktopEntry::registerSchemes();
     }(DesktopEntry::userApplicationsFolder(), executable));
+    // The widget host, installed beside the app, gets its launcher entry in the same step.
+    const QString host = QFileInfo(executable).dir().filePath(DesktopEntry::widgetHostExecutableName);
+    if (QFileInfo(host).isExecutable())
+        spawn(DesktopEntry::installWidgetHost(DesktopEntry::userApplicationsFolder(), host));
 }
 
 void CorvelFocusApp::signInDemoAccount()

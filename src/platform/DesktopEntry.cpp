@@ -69,17 +69,35 @@ QByteArray contents(const QString& executable)
     return text.toUtf8();
 }
 
+QByteArray widgetHostContents(const QString& executable)
+{
+    QString program = quoteArgument(executable);
+    program.replace(u'%', QStringLiteral("%%"));
+    QString text;
+    text += QStringLiteral("[Desktop Entry]\n");
+    text += QStringLiteral("Type=Application\n");
+    text += QStringLiteral("Name=CorvelFocus 위젯\n");
+    text += QStringLiteral("Comment=집중할 일과 오늘 시간을 바탕화면에\n");
+    text += QStringLiteral("Exec=") + escapeValue(program) + u'\n';
+    text += QStringLiteral("Icon=com.corvel.focus\n");
+    text += QStringLiteral("Terminal=false\n");
+    text += QStringLiteral("Categories=Office;Utility;\n");
+    text += QStringLiteral("StartupNotify=false\n");
+    return text.toUtf8();
+}
+
 QString userApplicationsFolder()
 {
     return QDir(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation))
         .filePath(QStringLiteral("applications"));
 }
 
-QCoro::Task<Outcome> install(QString applicationsFolder, QString executable)
+namespace {
+
+QCoro::Task<Outcome> installEntry(QString applicationsFolder, QString name, QByteArray wanted)
 {
-    auto future = QtConcurrent::run([applicationsFolder, executable] {
-        const QByteArray wanted = contents(executable);
-        const QString path = QDir(applicationsFolder).filePath(fileName);
+    auto future = QtConcurrent::run([applicationsFolder, name, wanted] {
+        const QString path = QDir(applicationsFolder).filePath(name);
         QFile existing(path);
         if (existing.open(QIODevice::ReadOnly) && existing.readAll() == wanted) return Outcome::Fresh;
         existing.close();
@@ -87,7 +105,20 @@ QCoro::Task<Outcome> install(QString applicationsFolder, QString executable)
         // Desktop entries are read by the desktop's other programs: world-readable.
         return SafeFile::write(path, wanted, 0644).ok() ? Outcome::Written : Outcome::Failed;
     });
-    co_return co_await future;
+    const Outcome outcome = co_await future;
+    co_return outcome;
+}
+
+} // namespace
+
+QCoro::Task<Outcome> install(QString applicationsFolder, QString executable)
+{
+    return installEntry(std::move(applicationsFolder), fileName, contents(executable));
+}
+
+QCoro::Task<Outcome> installWidgetHost(QString applicationsFolder, QString executable)
+{
+    return installEntry(std::move(applicationsFolder), widgetHostFileName, widgetHostContents(executable));
 }
 
 QCoro::Task<void> registerSchemes()

@@ -18,11 +18,18 @@ QByteArray contents(const QString& executable);
 // The Exec value: the quoted program and the link argument.
 QString execLine(const QString& executable);
 
+// The widget host's entry: the launcher's "CorvelFocus 위젯", and its autostart record.
+inline const QString widgetHostFileName = QStringLiteral("com.corvel.focus.widgets.desktop");
+inline const QString widgetHostExecutableName = QStringLiteral("corvelfocus-widgets");
+QByteArray widgetHostContents(const QString& executable);
+
 enum class Outcome { Fresh, Written, Failed };
 
 // Writes the entry into `applicationsFolder` when it is missing or differs; a fresh entry is
 // left alone. File work runs off the calling thread.
 QCoro::Task<Outcome> install(QString applicationsFolder, QString executable);
+// The same for the widget host's entry.
+QCoro::Task<Outcome> installWidgetHost(QString applicationsFolder, QString executable);
 // The user's applications folder ($XDG_DATA_HOME/applications).
 QString userApplicationsFolder();
 // Makes the entry the handler of both schemes through xdg-mime, when it is installed; never

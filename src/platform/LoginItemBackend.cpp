@@ -38,9 +38,24 @@ XdgLoginItemBackend::XdgLoginItemBackend()
 }
 
 XdgLoginItemBackend::XdgLoginItemBackend(QString autostartFolder, QString executable)
+    : XdgLoginItemBackend(std::move(autostartFolder), std::move(executable), DesktopEntry::fileName,
+                          &DesktopEntry::contents)
+{
+}
+
+XdgLoginItemBackend::XdgLoginItemBackend(QString autostartFolder, QString executable, QString entryFileName,
+                                         QByteArray (*entryContents)(const QString&))
     : m_folder(std::move(autostartFolder))
     , m_executable(std::move(executable))
+    , m_fileName(std::move(entryFileName))
+    , m_contents(entryContents)
 {
+}
+
+bool XdgLoginItemBackend::removeEntry()
+{
+    QFile file(entryPath());
+    return !file.exists() || file.remove();
 }
 
 QString XdgLoginItemBackend::userAutostartFolder()
@@ -51,7 +66,7 @@ QString XdgLoginItemBackend::userAutostartFolder()
 
 QString XdgLoginItemBackend::entryPath() const
 {
-    return QDir(m_folder).filePath(DesktopEntry::fileName);
+    return QDir(m_folder).filePath(m_fileName);
 }
 
 int XdgLoginItemBackend::status()
@@ -75,7 +90,7 @@ bool XdgLoginItemBackend::unregisterItem()
 bool XdgLoginItemBackend::write(bool hidden)
 {
     if (m_executable.isEmpty() || !QDir().mkpath(m_folder)) return false;
-    QByteArray contents = DesktopEntry::contents(m_executable);
+    QByteArray contents = m_contents(m_executable);
     if (hidden) contents += "Hidden=true\n";
     // Read by the desktop's session manager: world-readable, as desktop entries are.
     return SafeFile::write(entryPath(), contents, 0644).ok();

@@ -43,12 +43,17 @@ public:
     // The user's autostart folder and this executable.
     XdgLoginItemBackend();
     XdgLoginItemBackend(QString autostartFolder, QString executable);
+    // Another program's record (the widget host's): its own file name and entry text.
+    XdgLoginItemBackend(QString autostartFolder, QString executable, QString entryFileName,
+                        QByteArray (*entryContents)(const QString& executable));
 
     int status() override;
     bool registerItem() override;
     bool unregisterItem() override;
 
     QString entryPath() const;
+    // Deletes the record altogether (the program then has none); false when it stays.
+    bool removeEntry();
     static QString userAutostartFolder();
 
 private:
@@ -56,6 +61,8 @@ private:
 
     QString m_folder;
     QString m_executable;
+    QString m_fileName;
+    QByteArray (*m_contents)(const QString&) = nullptr;
 };
 
 } // namespace corvel

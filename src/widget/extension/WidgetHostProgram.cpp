@@ -1,0 +1,57 @@
+#include "widget/extension/WidgetHostProgram.h"
+
+#include "core/Clock.h"
+#include "core/Task.h"
+#include "platform/DesktopEntry.h"
+#include "platform/LoginItemBackend.h"
+#include "platform/SingleInstance.h"
+#include "platform/UrlOpener.h"
+#include "ui/PretendardFont.h"
+#include "ui/QmlModule.h"
+#include "widget/extension/WidgetHost.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QQmlEngine>
+
+namespace corvel {
+
+namespace {
+
+QString hostServerPath()
+{
+    const QFileInfo app(SingleInstance::defaultServerPath());
+    return app.dir().filePath(app.fileName().replace(QStringLiteral("corvelfocus-"), QStringLiteral("corvelfocus-widgets-")));
+}
+
+} // namespace
+
+int runWidgetHostProgram()
+{
+    SingleInstance instance(hostServerPath());
+    if (instance.claim({}) == SingleInstance::Outcome::HandedOver)
+        return 0;
+
+    registerBundledFonts();
+    QQmlEngine engine;
+    prepareQmlEngine(engine);
+
+    WidgetHost::Options options;
+    options.files = WidgetFiles::locate();
+    options.clock = &Clock::system();
+    options.engine = &engine;
+    options.autostart = std::make_unique<XdgLoginItemBackend>(XdgLoginItemBackend::userAutostartFolder(),
+                                                              QCoreApplication::applicationFilePath(),
+                                                              DesktopEntry::widgetHostFileName,
+                                                              &DesktopEntry::widgetHostContents);
+    options.openLink = [](const QUrl& url) { UrlOpener::system().open(url); };
+    WidgetHost host(std::move(options));
+    QObject::connect(&instance, &SingleInstance::messageReceived, &host, [&host] { host.showGallery(); });
+    spawn(host.start());
+    const int status = QApplication::exec();
+    host.waitForWrites();
+    return status;
+}
+
+} // namespace corvel

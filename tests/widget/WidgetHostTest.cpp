@@ -1,0 +1,145 @@
+#include "QmlScene.h"
+#include "RunSync.h"
+#include "WidgetFolderFixture.h"
+
+#include "core/Clock.h"
+#include "platform/DesktopEntry.h"
+#include "platform/LoginItemBackend.h"
+#include "widget/extension/WidgetHost.h"
+#include "widget/extension/WidgetKinds.h"
+
+#include <QGuiApplication>
+#include <QScreen>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using namespace corvel;
+using namespace corvel::test;
+
+namespace {
+
+class WidgetHostTest : public WidgetFolderTest {
+protected:
+    std::unique_ptr<WidgetHost> makeHost(QQmlEngine& engine)
+    {
+        WidgetHost::Options o;
+        o.files = files();
+        o.clock = &clock;
+        o.engine = &engine;
+        o.autostart = std::make_unique<XdgLoginItemBackend>(autostartFolder.path(), QStringLiteral("/opt/corvel/corvelfocus-widgets"),
+                                                            DesktopEntry::widgetHostFileName, &DesktopEntry::widgetHostContents);
+        o.desktopHints = false;
+        return std::make_unique<WidgetHost>(std::move(o));
+    }
+
+    QString autostartPath() const { return autostartFolder.path() + u'/' + DesktopEntry::widgetHostFileName; }
+    QByteArray autostartEntry() const
+    {
+        QFile f(autostartPath());
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+    QList<WidgetPlacement> placementsOnDisk()
+    {
+        const auto bytes = files().readPlacements();
+        return bytes ? WidgetPlacement::listFromBytes(*bytes) : QList<WidgetPlacement>();
+    }
+
+    ManualClock clock{QDateTime(QDate(2026, 3, 2), QTime(1, 15, 30), Qt::UTC)};
+    QTemporaryDir autostartFolder;
+};
+
+} // namespace
+
+TEST_F(WidgetHostTest, Gallery_AddThenRemove_PlacementAndAutostartFollow)
+{
+    for (const Appearance appearance : {Appearance::Light, Appearance::Dark}) {
+        SCOPED_TRACE(appearance == Appearance::Light ? "light" : "dark");
+        QFile::remove(autostartPath());
+        QmlScene scene(appearance, {860, 640});
+        auto host = makeHost(scene.engine());
+        runSync(host->start());
+        // Nothing placed: the gallery opened by itself.
+        ASSERT_TRUE(host->galleryWindow());
+        EXPECT_TRUE(host->galleryWindow()->isVisible());
+
+        QQuickItem* gallery = scene.load(QStringLiteral("widget/extension/WidgetGalleryView.qml"),
+                                         {{"host", QVariant::fromValue(host.get())}}, true);
+        ASSERT_TRUE(gallery);
+        scene.settle(200);
+        EXPECT_EQ(host->gallery()->rowCount(), 7);
+        EXPECT_EQ(host->gallery()->index(0).data(WidgetGalleryModel::KindNameRole), QStringLiteral("지금 집중"));
+        scene.screenshot(QStringLiteral("widget-gallery"));
+
+        QQuickItem* add = findItem(gallery, QStringLiteral("add-1")); // focus, medium
+        ASSERT_TRUE(add);
+        scene.click(*add);
+        ASSERT_EQ(host->placements().size(), 1);
+        const WidgetPlacement placed = host->placements()[0];
+        EXPECT_EQ(placed.kind, WidgetKind::focus);
+        EXPECT_EQ(placed.family, WidgetFamily::medium);
+        ASSERT_TRUE(host->window(placed.id));
+        EXPECT_EQ(host->window(placed.id)->size(), QSize(360, 170));
+        EXPECT_TRUE(host->window(placed.id)->flags().testFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnBottomHint));
+        host->waitForWrites();
+        EXPECT_EQ(placementsOnDisk(), host->placements());
+        EXPECT_TRUE(autostartEntry().contains("Name=CorvelFocus 위젯"));
+        EXPECT_FALSE(autostartEntry().contains("Hidden=true"));
+
+        host->removeWidget(placed.id);
+        host->waitForWrites();
+        EXPECT_FALSE(host->window(placed.id));
+        EXPECT_TRUE(placementsOnDisk().isEmpty());
+        EXPECT_FALSE(QFileInfo::exists(autostartPath()));
+        EXPECT_EQ(scene.warnings(), QStringList());
+    }
+}
+
+TEST_F(WidgetHostTest, AutostartSwitchedOff_StaysOff)
+{
+    QmlScene scene;
+    ASSERT_TRUE(QDir().mkpath(autostartFolder.path()));
+    {
+        XdgLoginItemBackend record(autostartFolder.path(), QStringLiteral("/opt/corvel/corvelfocus-widgets"),
+                                   DesktopEntry::widgetHostFileName, &DesktopEntry::widgetHostContents);
+        ASSERT_TRUE(record.unregisterItem()); // what switching it off in the desktop's settings leaves
+    }
+    auto host = makeHost(scene.engine());
+    runSync(host->start());
+    host->addWidget(int(WidgetKind::today), int(WidgetFamily::small));
+    host->waitForWrites();
+    EXPECT_TRUE(autostartEntry().contains("Hidden=true"));
+    host->removeWidget(host->placements()[0].id);
+    host->waitForWrites();
+    EXPECT_TRUE(autostartEntry().contains("Hidden=true"));
+}
+
+TEST_F(WidgetHostTest, Start_OpensThePlacedWidgetsOnAScreen)
+{
+    QmlScene scene;
+    const QRect available = QGuiApplication::primaryScreen()->availableGeometry();
+    ASSERT_TRUE(files()
+                    .writePlacements(R"([{"id":"far","kind":"com.corvel.focus.widget.overview","family":"large","x":-90000,"y":20},
+                                         {"id":"bad","kind":"com.corvel.focus.widget.today","family":"large","x":0,"y":0},
+                                         {"id":"near","kind":"com.corvel.focus.widget.today","family":"medium","x":40,"y":60}])")
+                    .ok());
+    auto host = makeHost(scene.engine());
+    runSync(host->start());
+
+    ASSERT_EQ(host->placements().size(), 2);
+    EXPECT_FALSE(host->galleryWindow());
+    QQuickWindow* far = host->window(QStringLiteral("far"));
+    ASSERT_TRUE(far);
+    EXPECT_TRUE(available.contains(QRect(far->position(), far->size())));
+    EXPECT_EQ(far->size(), QSize(360, 380));
+    ASSERT_TRUE(host->window(QStringLiteral("near")));
+    EXPECT_EQ(host->window(QStringLiteral("near"))->position(), QPoint(40, 60));
+    EXPECT_FALSE(host->window(QStringLiteral("bad")));
+
+    // The menu's size change reopens the widget at the new size.
+    host->setFamily(QStringLiteral("near"), WidgetFamily::small);
+    EXPECT_EQ(host->window(QStringLiteral("near"))->size(), QSize(170, 170));
+    host->waitForWrites();
+    EXPECT_EQ(placementsOnDisk().value(1).family, WidgetFamily::small);
+    EXPECT_EQ(scene.warnings(), QStringList());
+}
