@@ -55,16 +55,30 @@ Q_SIGNALS:
     void finished();
 };
 
+namespace {
+
+QNetworkAccessManager* sharedManager = nullptr;
+
+// Runs first thing in the application's teardown: a manager left to go with the application's
+// children stops its network thread after Qt's own threads are gone, which crashed now and then.
+void dropSharedManager()
+{
+    delete sharedManager;
+    sharedManager = nullptr;
+}
+
+} // namespace
+
 QNetworkAccessManager& networkAccessManager()
 {
     Q_ASSERT(QThread::currentThread() == QCoreApplication::instance()->thread());
-    static QNetworkAccessManager* manager = [] {
-        auto* m = new QNetworkAccessManager(QCoreApplication::instance());
+    if (!sharedManager) {
+        sharedManager = new QNetworkAccessManager;
         // Every request sets its own time-out; redirects are not expected from the backend.
-        m->setRedirectPolicy(QNetworkRequest::ManualRedirectPolicy);
-        return m;
-    }();
-    return *manager;
+        sharedManager->setRedirectPolicy(QNetworkRequest::ManualRedirectPolicy);
+        qAddPostRoutine(dropSharedManager);
+    }
+    return *sharedManager;
 }
 
 QJsonValue decodeJson(const QByteArray& body)

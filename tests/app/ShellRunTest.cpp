@@ -88,4 +88,6 @@ TEST(ShellRun, TestHarnessStartsNothingAndItsPanelSaysSo)
     EXPECT_TRUE(QTest::qWaitFor([&] { return app.dashboard().window() && app.dashboard().window()->isVisible(); }, 3000));
     app.dashboard().window()->close();
     EXPECT_TRUE(QTest::qWaitFor([&] { return !app.dashboard().window(); }, 3000));
+    // The app lives on in the tray: answers to the closed pages' loads still arrive.
+    QTest::qWait(1500);
 }

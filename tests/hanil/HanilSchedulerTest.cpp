@@ -164,5 +164,6 @@ TEST_F(HanilSchedulerTest, ACatchUpAndATickAcrossOneAwaitMakeOneRequest)
     scheduler.tick();
     scheduler.start();
     repository.release();
+    EXPECT_TRUE(waitUntil([&] { return repository.inFlight == 0; }));
     EXPECT_EQ(repository.count("requestNow"), 1);
 }

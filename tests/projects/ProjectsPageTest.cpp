@@ -1,5 +1,6 @@
 #include "BackendTest.h"
 #include "BoardFixtures.h"
+#include "Latch.h"
 #include "QmlScene.h"
 #include "RunSync.h"
 #include "ScopedTimeZone.h"
@@ -41,7 +42,7 @@ public:
     {
         readsBefore << boardReads(m_backend);
         if (held)
-            co_await qCoro(&gate, &QObject::objectNameChanged);
+            co_await qCoro(&gate, &Latch::opened);
         if (failing)
             throw std::runtime_error("goals unreachable");
         QList<Goal> copy = goals;
@@ -66,9 +67,9 @@ public:
 
     QList<Goal> goals;
     bool failing = false;
-    // Reads wait until the gate is renamed: the page stays in its loading state.
+    // Reads wait until the gate opens: the page stays in its loading state.
     bool held = false;
-    QObject gate;
+    Latch gate;
     QList<int> readsBefore;
 
 private:
@@ -118,6 +119,16 @@ protected:
             QThread::msleep(5);
         }
         settleEvents();
+    }
+
+    // Lets every load still out get its answer, so nothing is left waiting when the page goes.
+    void drain()
+    {
+        qsizetype seen = -1;
+        for (int i = 0; i < 100 && seen != backend.requests().size(); ++i) {
+            seen = backend.requests().size();
+            waitUntil([] { return false; }, 50);
+        }
     }
 
     ScopedTimeZone tz{"America/Los_Angeles"};
@@ -234,6 +245,7 @@ TEST_F(ProjectsPage, Activation_ReloadsGoalsAndBoard_FailedGoalsLeaveNone)
     Q_EMIT qGuiApp->applicationStateChanged(Qt::ApplicationInactive);
     settleEvents();
     EXPECT_EQ(goals->readsBefore.size(), 2);
+    drain();
 }
 
 class ProjectsPageView : public ProjectsPage {
@@ -270,7 +282,7 @@ TEST_F(ProjectsPageView, LoadingFailedAndEmptyStates_InBothAppearances)
         EXPECT_NE(findItem(view, "projectsLoading"), nullptr);
         scene.screenshot("projects-loading");
         goals->held = false;
-        goals->gate.setObjectName(appearance == Appearance::Light ? "light" : "dark");
+        goals->gate.open();
 
         waitFor([&] { return page->board()->status()->isFailed(); });
         scene.settle();

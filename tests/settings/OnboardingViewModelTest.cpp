@@ -197,8 +197,7 @@ TEST_F(OnboardingModelTest, Advance_AStaleSlowRunLosesToANewerOneAndTicksDoNotPi
 {
     grantBoth();
     withRepository = false;
-    QTimer latch;
-    latch.setSingleShot(true);
+    Latch latch;
     ai.latch = &latch;
     ai.answers = {AIScript::Answer::no, AIScript::Answer::yes};
 
@@ -213,7 +212,7 @@ TEST_F(OnboardingModelTest, Advance_AStaleSlowRunLosesToANewerOneAndTicksDoNotPi
     runSync(model().advance());
     EXPECT_EQ(model().step(), Step::done);
 
-    latch.start(0);
+    QTimer::singleShot(0, &latch, &Latch::open);
     ASSERT_TRUE(waitUntil([&] { return model().advancesInFlight() == 0; }));
     EXPECT_EQ(model().step(), Step::done);
 

@@ -34,6 +34,8 @@ public:
     QHash<QString, std::function<void()>> failures;
     // Calls of these operations wait for release().
     QStringList held;
+    // Calls that have not returned yet.
+    int inFlight = 0;
 
     void release() { Q_EMIT released(); }
     void failWith(const QString& operation, std::function<void()> thrower) { failures.insert(operation, std::move(thrower)); }
@@ -126,7 +128,9 @@ private:
     QCoro::Task<void> enter(QString operation, QString arguments)
     {
         calls << (arguments.isEmpty() ? operation : operation + QLatin1Char(' ') + arguments);
+        ++inFlight;
         if (held.contains(operation)) co_await qCoro(this, &FakeHanilRepository::released);
+        --inFlight;
         if (const auto thrower = failures.value(operation)) thrower();
     }
 };

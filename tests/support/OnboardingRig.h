@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Latch.h"
+
 #include "CollectorHarness.h"
 #include "FakeDesktopSettingsOpener.h"
 #include "FakePermissionProbe.h"
@@ -46,7 +48,7 @@ inline FocusProject existingProject()
 struct AIScript {
     enum class Answer { yes, no, fails };
     QList<Answer> answers{Answer::yes};
-    QTimer* latch = nullptr;
+    Latch* latch = nullptr;
     int calls = 0;
 };
 
@@ -63,8 +65,8 @@ struct OnboardingRig {
             if (withRepository) services.projectsRepository = projects;
             services.aiReady = [script = &ai]() -> QCoro::Task<bool> {
                 const int call = script->calls++;
-                QTimer* latch = std::exchange(script->latch, nullptr);
-                if (latch) co_await qCoro(latch, &QTimer::timeout);
+                Latch* latch = std::exchange(script->latch, nullptr);
+                if (latch) co_await qCoro(latch, &Latch::opened);
                 const auto answer = script->answers.value(std::min<qsizetype>(call, script->answers.size() - 1));
                 if (answer == AIScript::Answer::fails) throw Error(QStringLiteral("offline"));
                 co_return answer == AIScript::Answer::yes;
