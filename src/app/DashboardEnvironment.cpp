@@ -7,9 +7,11 @@
 #include "backend/BackendConfig.h"
 #include "backend/CompanionEventLogger.h"
 #include "backend/SupabaseSync.h"
+#include "calendar/GoogleCalendarService.h"
 #include "collect/CollectorService.h"
 #include "core/Clock.h"
 #include "core/NotificationCenter.h"
+#include "core/Task.h"
 #include "core/UserDefaults.h"
 #include "goals/SupabaseGoalsRepository.h"
 #include "hanil/HanilScheduler.h"
@@ -28,9 +30,11 @@
 #include "app/DockPresence.h"
 #include "widget/bridge/WidgetBridge.h"
 #include "widget/exchange/SystemWidgetCenter.h"
+#include "platform/UrlOpener.h"
 #include "record/ReportArrivalNotifier.h"
 #include "record/SupabaseFocusReportsRepository.h"
 
+#include <QPointer>
 #include <QUrl>
 
 namespace corvel {
@@ -75,7 +79,9 @@ DashboardEnvironment::DashboardEnvironment(SupabaseSync& sync, CollectorService&
     m_hanilRepository = std::make_unique<SupabaseHanilRepository>(m_sync);
     m_hanilScheduler = std::make_unique<HanilScheduler>(*m_hanilRepository, m_defaults, Clock::system());
     m_hanilScheduler->start();
-    // 7. Calendar service — comes with the calendar connection.
+    // 7. The Google Calendar connection, for the whole run.
+    m_calendar = std::make_unique<GoogleCalendarService>(m_sync, GoogleOAuthClient(serverFunctions()),
+                                                         UrlOpener::system());
 
     // Last: the calendar sign-in callback. Never removed; it lives as long as the environment.
     NotificationCenter::instance().observe(Notifications::googleAuthCallback, this,
@@ -149,9 +155,12 @@ ServerFunctionClient DashboardEnvironment::serverFunctions() const
 void DashboardEnvironment::handleGoogleCallback(const QVariant& object)
 {
     if (!object.canConvert<QUrl>() || object.metaType() != QMetaType::fromType<QUrl>()) return;
-    // The calendar service's code exchange goes before these two steps once it exists.
-    setRequestedRoute(DashboardRoute::Settings);
-    NotificationCenter::instance().post(Notifications::openDashboard);
+    spawn([](QPointer<DashboardEnvironment> self, QUrl url) -> QCoro::Task<void> {
+        co_await self->calendar().handleCallback(url);
+        if (!self) co_return;
+        self->setRequestedRoute(DashboardRoute::Settings);
+        NotificationCenter::instance().post(Notifications::openDashboard);
+    }(QPointer<DashboardEnvironment>(this), object.toUrl()));
 }
 
 } // namespace corvel

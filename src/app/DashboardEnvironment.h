@@ -14,6 +14,7 @@
 
 Q_MOC_INCLUDE("ai/LocalAIRunner.h")
 Q_MOC_INCLUDE("backend/SupabaseSync.h")
+Q_MOC_INCLUDE("calendar/GoogleCalendarService.h")
 Q_MOC_INCLUDE("collect/CollectorService.h")
 Q_MOC_INCLUDE("hanil/HanilScheduler.h")
 Q_MOC_INCLUDE("settings/LoginItemService.h")
@@ -29,6 +30,7 @@ class CollectorService;
 class CompanionEventLogger;
 class FocusAnalyzeClient;
 class GoalsRepository;
+class GoogleCalendarService;
 class HanilRepository;
 class HanilScheduler;
 class LoginItemService;
@@ -70,6 +72,7 @@ class DashboardEnvironment : public QObject {
     Q_PROPERTY(corvel::MenuBarFocusViewModel* menuBarFocus READ menuBarFocusObject CONSTANT)
     Q_PROPERTY(corvel::MenuBarPlanViewModel* menuBarPlan READ menuBarPlanObject CONSTANT)
     Q_PROPERTY(corvel::PlanViewModel* planModel READ planModelObject CONSTANT)
+    Q_PROPERTY(corvel::GoogleCalendarService* calendar READ calendarObject CONSTANT)
 
 public:
     // `loginItemBackend` none: a record in memory (a run that must not touch the session).
@@ -93,6 +96,8 @@ public:
     MenuBarPlanViewModel& menuBarPlan() const { return *m_menuBarPlan; }
     // The desktop widgets' bridge, made on first use over the shared folder (absent: it idles).
     WidgetBridge& widgetBridge();
+    // The one Google Calendar connection.
+    GoogleCalendarService& calendar() const { return *m_calendar; }
 
     std::optional<DashboardRoute> requestedRoute() const { return m_requestedRoute; }
     void setRequestedRoute(std::optional<DashboardRoute> route);
@@ -126,6 +131,7 @@ private:
     MenuBarFocusViewModel* menuBarFocusObject() const { return m_menuBarFocus.get(); }
     MenuBarPlanViewModel* menuBarPlanObject() const { return m_menuBarPlan.get(); }
     PlanViewModel* planModelObject() const { return m_planModel.get(); }
+    GoogleCalendarService* calendarObject() const { return m_calendar.get(); }
 
     SupabaseSync& m_sync;
     CollectorService& m_collector;
@@ -150,8 +156,9 @@ private:
     std::unique_ptr<MenuBarFocusViewModel> m_menuBarFocus;
     std::unique_ptr<HanilRepository> m_hanilRepository;
     std::unique_ptr<HanilScheduler> m_hanilScheduler;
-    // Later: calendar service; quick-add panel and widget mode on first use.
     std::unique_ptr<WidgetBridge> m_widgetBridge;
+    std::unique_ptr<GoogleCalendarService> m_calendar;
+    // Later: quick-add panel and widget mode on first use.
 
     std::optional<DashboardRoute> m_requestedRoute;
     bool m_quickAddKeyTaken = false;

@@ -8,6 +8,7 @@
 #include "app/DashboardWindowModel.h"
 #include "app/MenuBarLabel.h"
 #include "backend/SupabaseSync.h"
+#include "calendar/GoogleCalendarService.h"
 #include "core/NotificationCenter.h"
 #include "core/Task.h"
 #include "hanil/HanilScheduler.h"
@@ -200,8 +201,10 @@ TEST_F(EnvironmentTest, CalendarCallbackNeedsAUrl)
     EXPECT_FALSE(environment.requestedRoute());
     EXPECT_EQ(opened, 0);
     NotificationCenter::instance().post(Notifications::googleAuthCallback, QUrl("corvel://google-auth-callback?code=1"));
+    // The calendar service handles it first (nothing was pending here), then the settings open.
+    ASSERT_TRUE(waitUntil([&] { return opened == 1; }));
     EXPECT_EQ(environment.requestedRoute(), DashboardRoute::Settings);
-    EXPECT_EQ(opened, 1);
+    EXPECT_EQ(environment.calendar().notice(), QStringLiteral("연결을 이어가지 못했어요. [연결하기]를 다시 눌러 주세요."));
 }
 
 TEST_F(EnvironmentTest, HanilSchedulerRunsFromTheStartOnTheSharedDefaults)
