@@ -9,6 +9,7 @@
 #include "app/DashboardEnvironment.h"
 #include "app/DashboardGateModel.h"
 #include "app/DashboardWindowModel.h"
+#include "calendar/GoogleCalendarSectionModel.h"
 #include "backend/BackendConfig.h"
 #include "backend/SupabaseSync.h"
 #include "collect/CollectorService.h"
@@ -128,6 +129,13 @@ RecordViewModel* DashboardContent::makeRecordPage(QObject* owner) const
                                      std::make_shared<SupabaseFocusProjectsRepository>(sync), Clock::system(), owner);
     QQmlEngine::setObjectOwnership(page, QQmlEngine::CppOwnership);
     return page;
+}
+
+GoogleCalendarSectionModel* DashboardContent::makeCalendarSection(QObject* owner) const
+{
+    auto* section = new GoogleCalendarSectionModel(m_environment.calendar(), owner);
+    QQmlEngine::setObjectOwnership(section, QQmlEngine::CppOwnership);
+    return section;
 }
 
 SettingsViewModel* DashboardContent::makeSettingsPage(QObject* owner) const

@@ -11,6 +11,7 @@ Q_MOC_INCLUDE("app/DashboardEnvironment.h")
 Q_MOC_INCLUDE("app/DashboardGateModel.h")
 Q_MOC_INCLUDE("app/DashboardWindowModel.h")
 Q_MOC_INCLUDE("goals/GoalsPageModel.h")
+Q_MOC_INCLUDE("calendar/GoogleCalendarSectionModel.h")
 Q_MOC_INCLUDE("projects/ProjectsPageModel.h")
 Q_MOC_INCLUDE("record/RecordViewModel.h")
 Q_MOC_INCLUDE("settings/OnboardingViewModel.h")
@@ -27,6 +28,7 @@ class CorvelCommands;
 class DashboardEnvironment;
 class DashboardGateModel;
 class DashboardWindowModel;
+class GoogleCalendarSectionModel;
 class OnboardingViewModel;
 class PermissionBannerModel;
 class GoalsPageModel;
@@ -85,6 +87,8 @@ public:
 
     // The settings route's page model over the environment's members; it goes with `owner`.
     Q_INVOKABLE corvel::SettingsViewModel* makeSettingsPage(QObject* owner) const;
+    // The calendar tab's section over the environment's one calendar connection.
+    Q_INVOKABLE corvel::GoogleCalendarSectionModel* makeCalendarSection(QObject* owner) const;
 
     // The content appeared: the gate's sign-in mirror and the update check start.
     void appear();

@@ -62,6 +62,19 @@ SplitView {
         Component { id: projectsPage; ProjectsView { id: projectsView; page: root.content.makeProjectsPage(projectsView) } }
         Component { id: goalsPage; GoalsView { id: goalsView; page: root.content.makeGoalsPage(goalsView) } }
         Component { id: recordPage; RecordView { id: recordView; viewModel: root.content.makeRecordPage(recordView) } }
-        Component { id: settingsPage; SettingsView { id: settingsView; model: root.content.makeSettingsPage(settingsView) } }
+        Component {
+            id: settingsPage
+            SettingsView {
+                id: settingsView
+                model: root.content.makeSettingsPage(settingsView)
+                calendarSection: Component {
+                    GoogleCalendarSection {
+                        id: calendarSection
+                        showsTitle: false
+                        model: root.content.makeCalendarSection(calendarSection)
+                    }
+                }
+            }
+        }
     }
 }

@@ -12,6 +12,8 @@ ColumnLayout {
     readonly property GoogleCalendarService service: root.model.service
     readonly property string status: root.service.statusName
     property bool showsSaved: false
+    // Off where the host already titles the section (the settings tab's header).
+    property bool showsTitle: true
 
     spacing: 12
     Component.onCompleted: root.model.appear()
@@ -31,6 +33,7 @@ ColumnLayout {
     }
 
     Label {
+        visible: root.showsTitle
         text: "캘린더"
         font: Kit.font(13, Font.DemiBold)
         color: ThemeColor.primaryText

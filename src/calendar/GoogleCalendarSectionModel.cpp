@@ -14,6 +14,11 @@ GoogleCalendarSectionModel::GoogleCalendarSectionModel(GoogleCalendarService& se
         connect(&service, signal, this, &GoogleCalendarSectionModel::changed);
 }
 
+GoogleCalendarService* GoogleCalendarSectionModel::service() const
+{
+    return m_service.data();
+}
+
 QString GoogleCalendarSectionModel::statusDetail(const GoogleCalendarStatus& status)
 {
     using Kind = GoogleCalendarStatus::Kind;

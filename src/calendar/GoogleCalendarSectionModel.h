@@ -28,7 +28,7 @@ class GoogleCalendarSectionModel : public QObject {
 public:
     explicit GoogleCalendarSectionModel(GoogleCalendarService& service, QObject* parent = nullptr);
 
-    GoogleCalendarService* service() const { return m_service; }
+    GoogleCalendarService* service() const;
     QString statusDetail() const;
     QString area() const;
     QString bulkTitle() const;

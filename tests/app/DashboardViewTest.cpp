@@ -8,6 +8,8 @@
 #include "app/DashboardContent.h"
 #include "app/DashboardGateModel.h"
 #include "app/DashboardWindowModel.h"
+#include "calendar/GoogleCalendarSectionModel.h"
+#include "calendar/GoogleCalendarService.h"
 #include "ui/ThemeColor.h"
 
 #include <QGuiApplication>
@@ -97,6 +99,27 @@ TEST_F(DashboardViewTest, SettingsRouteShowsTheSettingsPageAfreshEachTime)
     scene.settle(200);
     EXPECT_FALSE(findItem(root, "about-copy-diagnostics"));
     EXPECT_TRUE(findItem(root, "settings-sign-out"));
+    EXPECT_TRUE(scene.warnings().isEmpty()) << scene.warnings().join('\n').toStdString();
+}
+
+TEST_F(DashboardViewTest, SettingsCalendarTabShowsTheCalendarConnection)
+{
+    QmlScene scene(Appearance::Dark, QSize(960, 700));
+    auto* root = scene.load("app/DashboardRootView.qml", { { "content", QVariant::fromValue(content.get()) } }, true);
+    ASSERT_TRUE(root) << scene.warnings().join('\n').toStdString();
+    content->window()->select("settings");
+    scene.settle(200);
+    scene.click(*findItem(root, "settings-tab-calendar"));
+    scene.settle(200);
+    EXPECT_FALSE(findItem(root, "settings-calendar-pending"));
+    auto* detail = findItem(root, "calendar-detail");
+    ASSERT_TRUE(detail);
+    // The section reads the status on showing and shows what the one service says.
+    GoogleCalendarService& calendar = environment.calendar();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return calendar.status().kind != GoogleCalendarStatus::Kind::Unknown; }, 5000));
+    scene.settle();
+    EXPECT_EQ(detail->property("text").toString(), GoogleCalendarSectionModel::statusDetail(calendar.status()));
+    scene.screenshot("dashboard-settings-calendar");
     EXPECT_TRUE(scene.warnings().isEmpty()) << scene.warnings().join('\n').toStdString();
 }
 
