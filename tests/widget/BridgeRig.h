@@ -15,6 +15,7 @@
 #include "menubar/MenuBarFocusViewModel.h"
 #include "menubar/SupabaseMenuBarFocusSource.h"
 #include "widget/bridge/WidgetBridge.h"
+#include "widget/exchange/SystemWidgetCenter.h"
 
 #include <QFuture>
 #include <QJsonArray>
@@ -47,12 +48,20 @@ protected:
     struct Options {
         bool withFolder = true;
         bool backendSource = false; // the real source on the fake backend
+        bool systemCenter = false;  // the real widget centre of the folder (`center` stays null)
     };
 
     WidgetBridge& makeBridge(Options options)
     {
-        auto centerOwned = std::make_unique<FakeWidgetCenter>();
-        center = centerOwned.get();
+        std::unique_ptr<WidgetReloading> centerOwned;
+        if (options.systemCenter) {
+            centerOwned = std::make_unique<SystemWidgetCenter>(folder);
+            center = nullptr;
+        } else {
+            auto fake = std::make_unique<FakeWidgetCenter>();
+            center = fake.get();
+            centerOwned = std::move(fake);
+        }
         std::shared_ptr<MenuBarFocusSource> used;
         if (options.backendSource)
             used = std::make_shared<SupabaseMenuBarFocusSource>(harness.sync());

@@ -2,7 +2,6 @@
 
 #include "widget/bridge/WidgetMoveProcessor.h"
 #include "widget/bridge/WidgetRequestContext.h"
-#include "widget/exchange/SystemWidgetCenter.h"
 
 #include <gtest/gtest.h>
 
@@ -250,20 +249,7 @@ TEST_F(WidgetRequests, EndToEnd_DroppedRequestCompletesOnTheBackend)
     ASSERT_TRUE(folder->writePlacements(R"([{"id":"w1","kind":"focus","family":"medium","x":0,"y":0}])").ok());
 
     // The bridge as the environment builds it, with the real widget centre of the shared folder.
-    auto widgets = std::make_unique<SystemWidgetCenter>(folder);
-    WidgetBridge::Dependencies d{folder,
-                                 harness.collector(),
-                                 harness.sync(),
-                                 env->menuBarFocus(),
-                                 env->planModel(),
-                                 std::make_shared<SupabaseMenuBarFocusSource>(harness.sync()),
-                                 std::move(widgets),
-                                 harness.defaults,
-                                 harness.clock,
-                                 {},
-                                 {},
-                                 {}};
-    bridge = std::make_unique<WidgetBridge>(std::move(d));
+    makeBridge({.backendSource = true, .systemCenter = true});
     runSync(env->menuBarFocus().reloadIfStale(harness.clock.now().addSecs(3600)));
     startAndSettle();
     ASSERT_TRUE(snapshotOnDisk());

@@ -11,6 +11,8 @@
 #include <QFuture>
 #include <QGuiApplication>
 #include <QMenu>
+#include <QMouseEvent>
+#include <QStyleHints>
 #include <QQmlComponent>
 #include <QQuickItem>
 #include <QScreen>
@@ -89,8 +91,7 @@ void WidgetHost::open(const WidgetPlacement& placement)
     auto model = std::make_unique<WidgetViewModel>(placement.kind, placement.family, m_actions);
     model->setEntry(m_timeline.current());
     QQmlComponent component(&m_engine, qmlUrl(QStringLiteral("widget/extension/WidgetHostFrame.qml")));
-    QObject* object = component.createWithInitialProperties(
-        {{"model", QVariant::fromValue(model.get())}, {"host", QVariant::fromValue(this)}, {"widgetId", placement.id}});
+    QObject* object = component.createWithInitialProperties({{"model", QVariant::fromValue(model.get())}});
     auto* item = qobject_cast<QQuickItem*>(object);
     if (!item) {
         qWarning("Widget window not made: %s", qPrintable(component.errorString()));
@@ -115,6 +116,7 @@ void WidgetHost::open(const WidgetPlacement& placement)
     window->create();
     if (m_desktopHints)
         applyDesktopWidgetHints(*window);
+    window->installEventFilter(this);
     connect(window.get(), &QWindow::xChanged, this, [this] { m_saveTimer.start(); });
     connect(window.get(), &QWindow::yChanged, this, [this] { m_saveTimer.start(); });
     window->show();
@@ -203,10 +205,41 @@ void WidgetHost::showMenu(const QString& id)
     menu->popup(QCursor::pos());
 }
 
-void WidgetHost::startMove(const QString& id)
+bool WidgetHost::eventFilter(QObject* watched, QEvent* event)
 {
-    if (QQuickWindow* w = window(id))
-        w->startSystemMove();
+    auto* w = qobject_cast<QQuickWindow*>(watched);
+    if (!w)
+        return false;
+    switch (event->type()) {
+    case QEvent::MouseButtonPress: {
+        const auto* mouse = static_cast<QMouseEvent*>(event);
+        if (mouse->button() == Qt::RightButton) {
+            for (const Placed& p : m_windows)
+                if (p.window.get() == w)
+                    showMenu(p.id);
+            return true;
+        }
+        if (mouse->button() == Qt::LeftButton) {
+            m_pressed = w;
+            m_pressedAt = mouse->globalPosition();
+        }
+        return false;
+    }
+    case QEvent::MouseMove: {
+        const auto* mouse = static_cast<QMouseEvent*>(event);
+        if (m_pressed == w && (mouse->buttons() & Qt::LeftButton)
+            && (mouse->globalPosition() - m_pressedAt).manhattanLength() >= QGuiApplication::styleHints()->startDragDistance()) {
+            m_pressed = nullptr;
+            w->startSystemMove();
+        }
+        return false;
+    }
+    case QEvent::MouseButtonRelease:
+        m_pressed = nullptr;
+        return false;
+    default:
+        return false;
+    }
 }
 
 void WidgetHost::showGallery()

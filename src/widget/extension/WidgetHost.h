@@ -54,8 +54,6 @@ public:
     void setFamily(const QString& id, WidgetFamily family);
     // The widget's menu: its kind's sizes, "위젯 제거", "위젯 추가…".
     Q_INVOKABLE void showMenu(const QString& id);
-    // A drag past the threshold hands the move to the window manager.
-    Q_INVOKABLE void startMove(const QString& id);
     void showGallery();
 
     const QList<WidgetPlacement>& placements() const { return m_placements; }
@@ -66,6 +64,11 @@ public:
     HostWidgetActions& actions() { return m_actions; }
     // Until placements, the autostart record and presses started so far are written.
     void waitForWrites();
+
+protected:
+    // A widget window's mouse: a left drag past the threshold hands the move to the window
+    // manager, a right press opens the menu; everything else goes on to the view.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     struct Placed {
@@ -92,6 +95,8 @@ private:
     std::vector<Placed> m_windows;
     std::unique_ptr<QQuickWindow> m_gallery;
     QTimer m_saveTimer;
+    QPointer<QQuickWindow> m_pressed;
+    QPointF m_pressedAt;
     QThreadPool m_writer;
 };
 
