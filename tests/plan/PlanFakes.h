@@ -140,7 +140,7 @@ public:
         const QString value = QString::number(p);
         co_return co_await write("setPosition", id, value, change);
     }
-    QCoro::Task<Todo> update(QUuid id, TodoUpdate) override { throw std::logic_error("not scripted"); }
+    QCoro::Task<Todo> update(QUuid, TodoUpdate) override { throw std::logic_error("not scripted"); }
     QCoro::Task<void> deleteTodo(QUuid id) override
     {
         calls.append({"deleteTodo", id, {}});
