@@ -23,8 +23,9 @@ TodoEditViewModel* PlanViewModel::makeEditViewModel(const Todo& todo, QObject* p
 {
     QPointer<PlanViewModel> self(this);
     TodoEditViewModel::Actions actions;
-    actions.onSaved = [self](const Todo& saved) {
-        if (self) self->editSheetSaved(saved);
+    // The to-do as the editor got it: today's day-plan block follows its due time.
+    actions.onSaved = [self, before = todo](const Todo& saved) {
+        if (self) self->editSheetSaved(saved, before);
     };
     actions.onDeleted = [self](const Todo& gone, const QString& message) {
         if (self) self->editSheetDeleted(gone.id, message);

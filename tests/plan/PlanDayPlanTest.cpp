@@ -196,3 +196,17 @@ TEST(PlanPlacement, InspectorDueChangeKeepsTodaysBlockInStep)
     runSync(failing.model->syncDayPlanAfterDueChange(failing.todo, after));
     EXPECT_EQ(failing.model->toast(), QStringLiteral("마감은 저장했어요. 하루 계획에는 반영하지 못했어요"));
 }
+
+TEST(PlanPlacement, InspectorSaveHandsTheDueChangeToTheDayPlan)
+{
+    Placement p;
+    p.start(QTime(9, 0));
+    p.model->openEditor(p.todo);
+    Todo saved = p.todo;
+    saved.dueDate = kst(16, 0);
+    p.model->editSheetSaved(saved, p.todo);
+    ASSERT_TRUE(waitUntil([&] { return !p.h.dayPlan.calls.filter("insert").isEmpty(); }));
+    EXPECT_EQ(p.h.dayPlan.calls.filter("insert"), QStringList{"insert 960-990"});
+    EXPECT_EQ(p.model->toast(), QStringLiteral("저장했어요 · 하루 계획 16:00에 놓았어요"));
+    EXPECT_FALSE(p.model->editingTodo());
+}
