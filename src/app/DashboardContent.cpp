@@ -24,6 +24,7 @@
 #include "platform/PermissionProbing.h"
 #include "platform/PermissionRequesting.h"
 #include "platform/UrlOpener.h"
+#include "plan/PlanPageModel.h"
 #include "projects/ProjectsPageModel.h"
 #include "projects/SupabaseFocusProjectsRepository.h"
 #include "projects/SupabaseProjectBoardRepository.h"
@@ -117,6 +118,13 @@ ProjectsPageModel* DashboardContent::makeProjectsPage(QObject* owner) const
 GoalsPageModel* DashboardContent::makeGoalsPage(QObject* owner) const
 {
     auto* page = new GoalsPageModel(m_environment.sync(), UserDefaults::standard(), Clock::system(), owner);
+    QQmlEngine::setObjectOwnership(page, QQmlEngine::CppOwnership);
+    return page;
+}
+
+PlanPageModel* DashboardContent::makePlanPage(QObject* owner) const
+{
+    auto* page = new PlanPageModel(m_environment.planModel(), &m_environment.collector(), owner);
     QQmlEngine::setObjectOwnership(page, QQmlEngine::CppOwnership);
     return page;
 }

@@ -12,6 +12,7 @@ Q_MOC_INCLUDE("app/DashboardGateModel.h")
 Q_MOC_INCLUDE("app/DashboardWindowModel.h")
 Q_MOC_INCLUDE("goals/GoalsPageModel.h")
 Q_MOC_INCLUDE("calendar/GoogleCalendarSectionModel.h")
+Q_MOC_INCLUDE("plan/PlanPageModel.h")
 Q_MOC_INCLUDE("projects/ProjectsPageModel.h")
 Q_MOC_INCLUDE("record/RecordViewModel.h")
 Q_MOC_INCLUDE("settings/OnboardingViewModel.h")
@@ -33,6 +34,7 @@ class OnboardingViewModel;
 class PermissionBannerModel;
 class GoalsPageModel;
 class ProjectsPageModel;
+class PlanPageModel;
 class RecordViewModel;
 class SettingsViewModel;
 
@@ -80,6 +82,10 @@ public:
     // The goals route's page model over the backend client, the standard defaults and the
     // system clock; it goes with `owner` (the page's item).
     Q_INVOKABLE corvel::GoalsPageModel* makeGoalsPage(QObject* owner) const;
+
+    // The plan route's page model over the dashboard's plan model and collector; it goes with
+    // `owner` (the page's item).
+    Q_INVOKABLE corvel::PlanPageModel* makePlanPage(QObject* owner) const;
 
     // The record route's page model over the backend client and the system clock; it goes
     // with `owner` (the page's item).

@@ -58,7 +58,7 @@ SplitView {
         }
 
         Component { id: dayPlanPage; DashboardEmptyPage { title: "하루 계획" } }
-        Component { id: planPage; DashboardEmptyPage { title: "할일" } }
+        Component { id: planPage; PlanView { id: planView; page: root.content.makePlanPage(planView) } }
         Component { id: projectsPage; ProjectsView { id: projectsView; page: root.content.makeProjectsPage(projectsView) } }
         Component { id: goalsPage; GoalsView { id: goalsView; page: root.content.makeGoalsPage(goalsView) } }
         Component { id: recordPage; RecordView { id: recordView; viewModel: root.content.makeRecordPage(recordView) } }

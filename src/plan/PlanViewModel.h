@@ -334,6 +334,8 @@ public:
     // weakly; owned by `parent`.
     TodoAddViewModel* makeAddViewModel(QObject* parent);
     TodoEditViewModel* makeEditViewModel(const Todo& todo, QObject* parent);
+    // The header's "설정 열기" clears the notice before the settings open.
+    void clearSessionNotice() { setSessionNotice(std::nullopt); }
 
     // --- board
     QList<PlanBoardColumn> boardColumns() const;

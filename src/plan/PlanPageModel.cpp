@@ -1,0 +1,410 @@
+#include "plan/PlanPageModel.h"
+
+#include "ai/FocusLiveClient.h"
+#include "collect/CollectorService.h"
+#include "collect/NowActivity.h"
+#include "core/NotificationCenter.h"
+#include "core/Task.h"
+#include "plan/TodoRowPresenter.h"
+#include "ui/UiKit.h"
+
+#include <QGuiApplication>
+
+namespace corvel {
+
+namespace {
+
+QString kindText(PlanBoardColumn::Kind kind)
+{
+    switch (kind) {
+    case PlanBoardColumn::Kind::Focus: return QStringLiteral("focus");
+    case PlanBoardColumn::Kind::Completed: return QStringLiteral("completed");
+    case PlanBoardColumn::Kind::Category: break;
+    }
+    return QStringLiteral("category");
+}
+
+} // namespace
+
+PlanPageModel::PlanPageModel(PlanViewModel& plan, CollectorService* collector, QObject* parent)
+    : QObject(parent)
+    , m_plan(&plan)
+    , m_collector(collector)
+    , m_columns(new PlanColumnsModel(this))
+    , m_completed(new TodoCompletedListModel(plan, this))
+    , m_toast(new ToastController(Clock::system(), this))
+{
+    // Any published change of the plan may change rows, texts or the content; one rebuild per
+    // turn of the event loop covers a burst of them.
+    const auto queue = [this] {
+        if (m_rebuildQueued) return;
+        m_rebuildQueued = true;
+        QMetaObject::invokeMethod(this, &PlanPageModel::rebuild, Qt::QueuedConnection);
+    };
+    for (auto signal : {&PlanViewModel::stateChanged, &PlanViewModel::todosChanged, &PlanViewModel::inFlightChanged,
+                        &PlanViewModel::failedWritesChanged, &PlanViewModel::nowChanged,
+                        &PlanViewModel::filtersChanged, &PlanViewModel::hiddenColumnNamesChanged,
+                        &PlanViewModel::pendingCompletionIdsChanged, &PlanViewModel::editingTodoChanged,
+                        &PlanViewModel::reminderHintTodoIdChanged, &PlanViewModel::goalTitlesChanged,
+                        &PlanViewModel::categoriesChanged, &PlanViewModel::isSignedInChanged,
+                        &PlanViewModel::viewModeChanged, &PlanViewModel::sortChanged})
+        connect(&plan, signal, this, queue);
+    for (auto signal : {&PlanViewModel::isRefreshingChanged, &PlanViewModel::offlineNoticeChanged,
+                        &PlanViewModel::sessionNoticeChanged, &PlanViewModel::draftTitleChanged,
+                        &PlanViewModel::isAddingChanged, &PlanViewModel::deleteRequestChanged,
+                        &PlanViewModel::undoChanged})
+        connect(&plan, signal, this, &PlanPageModel::changed);
+    if (collector) {
+        connect(collector, &CollectorService::liveActivityChanged, this, queue);
+        connect(collector, &CollectorService::nowActivityChanged, this, queue);
+    }
+
+    // The plan's toast text shows in the kit's toast; once that hides, the text is spent.
+    connect(&plan, &PlanViewModel::toastChanged, this, [this] {
+        const std::optional<QString> text = m_plan->toast();
+        if (text) m_toast->show(*text);
+        else m_toast->dismiss();
+        Q_EMIT changed();
+    });
+    connect(m_toast, &ToastController::messageChanged, this, [this] {
+        if (!m_toast->isShown() && m_plan) m_plan->setToast(std::nullopt);
+    });
+    connect(m_toast, &ToastController::actionTriggered, this, &PlanPageModel::undo);
+
+    connect(&plan, &PlanViewModel::addSheetChanged, this, [this] {
+        if (m_plan->isPresentingAdd() && !m_addModel) {
+            m_addModel = m_plan->makeAddViewModel(this);
+        } else if (!m_plan->isPresentingAdd() && m_addModel) {
+            m_addModel->deleteLater();
+            m_addModel = nullptr;
+        }
+        Q_EMIT changed();
+    });
+
+    NotificationCenter& center = NotificationCenter::instance();
+    center.observe(Notifications::newTodo, this, [this](const QVariant&) {
+        if (!m_showingCompleted) openAddSheetWithDraft();
+    });
+    center.observe(Notifications::signedOut, this, [this](const QVariant&) {
+        if (m_plan) m_plan->resetAfterSignOut();
+    });
+    connect(qGuiApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
+        if (state == Qt::ApplicationActive) applicationBecameActive();
+    });
+
+    m_minuteTimer.setInterval(60'000);
+    connect(&m_minuteTimer, &QTimer::timeout, this, &PlanPageModel::tick);
+    m_minuteTimer.start();
+    rebuild();
+}
+
+PlanPageModel::~PlanPageModel() = default;
+
+std::optional<QString> PlanPageModel::nowText(const Todo& todo, const QDateTime& now,
+                                              const std::optional<LiveActivityLabel>& live,
+                                              const std::optional<NowActivity>& activity)
+{
+    if (todo.isCompleted || !live) return std::nullopt;
+    if (live->endedAt.secsTo(now) > 600) return std::nullopt;
+    if (!live->todoId || *live->todoId != todo.id) return std::nullopt;
+    const QString detail = activity ? activity->elapsedText(now) : QString();
+    return UiKit::instance().makeNowText(detail);
+}
+
+QList<PlanRowsModel::Row> PlanPageModel::rowsOf(const PlanBoardColumn& column) const
+{
+    QList<PlanRowsModel::Row> rows;
+    const bool isFocus = column.kind == PlanBoardColumn::Kind::Focus;
+    const QSet<QUuid> inFlight = m_plan->inFlight();
+    const auto failed = m_plan->failedWrites();
+    const auto goals = m_plan->goalTitles();
+    const std::optional<Todo> editing = m_plan->editingTodo();
+    const QSet<QUuid> pending = m_plan->pendingCompletionIds();
+    const std::optional<LiveActivityLabel> live = m_collector ? m_collector->liveActivity() : std::nullopt;
+    const std::optional<NowActivity> activity = m_collector ? m_collector->nowActivity() : std::nullopt;
+    for (qsizetype i = 0; i < column.todos.size(); ++i) {
+        const Todo& todo = column.todos[i];
+        TodoRowInputs in{todo, m_plan->now()};
+        if (todo.goalId && goals.contains(*todo.goalId)) in.goalTitle = goals.value(*todo.goalId);
+        in.isBusy = inFlight.contains(todo.id);
+        in.hasFailedWrite = failed.contains(todo.id);
+        in.showsReminderHint = m_plan->reminderHintTodoId() == todo.id;
+        in.nowText = nowText(todo, m_plan->now(), live, activity);
+        in.isEditing = editing && editing->id == todo.id;
+        in.isAutoCategorized = m_plan->isAutoCategorized(todo);
+        in.isPendingCompletion = pending.contains(todo.id);
+        in.hasFlameAction = true;
+        in.showsFlameButton = !isFocus;
+        in.canMoveUp = isFocus && i >= 1;
+        in.canMoveDown = isFocus && i < column.todos.size() - 1;
+        QVariantMap properties = TodoRowPresenter::viewProperties(in);
+        properties.insert(QStringLiteral("position"), int(i) + 1);
+        properties.insert(QStringLiteral("isFocusRow"), isFocus);
+        properties.insert(QStringLiteral("leadingPadding"), isFocus ? 30 : 20);
+        properties.insert(QStringLiteral("trailingPadding"), isFocus ? 12 : 20);
+        rows.append({todo.id, properties});
+    }
+    return rows;
+}
+
+void PlanPageModel::rebuild()
+{
+    m_rebuildQueued = false;
+    if (!m_plan) return;
+    QList<PlanColumnsModel::Column> columns;
+    QHash<QString, QList<PlanRowsModel::Row>> rows;
+    if (m_plan->state().isLoaded()) {
+        for (const PlanBoardColumn& column : m_plan->boardColumns()) {
+            columns.append({column.id, column.title, kindText(column.kind), int(column.todos.size())});
+            // The completed column never lists its rows inline.
+            if (column.kind != PlanBoardColumn::Kind::Completed) rows.insert(column.id, rowsOf(column));
+        }
+    }
+    m_columns->setColumns(columns, rows);
+    Q_EMIT changed();
+}
+
+QString PlanPageModel::content() const
+{
+    if (!m_plan) return QStringLiteral("loading");
+    const auto& state = m_plan->state();
+    if (state.isLoading()) return QStringLiteral("loading");
+    if (state.isFailed()) return QStringLiteral("failed");
+    if (!m_plan->isSignedIn()) return QStringLiteral("signedOut");
+    switch (m_plan->emptyState()) {
+    case PlanEmptyState::NoTodos: return QStringLiteral("empty");
+    case PlanEmptyState::Filtered: return QStringLiteral("filtered");
+    case PlanEmptyState::AllDone:
+    case PlanEmptyState::None: break;
+    }
+    return QStringLiteral("list");
+}
+
+QString PlanPageModel::failureMessage() const
+{
+    return m_plan ? m_plan->state().message() : QString();
+}
+
+QString PlanPageModel::subtitle() const
+{
+    if (!m_plan || m_plan->viewMode() == PlanViewModel::PlanViewMode::List)
+        return QStringLiteral("프로젝트 먼저, 그다음 카테고리. 칸 보기와 같은 순서예요");
+    const int shown = int(m_plan->boardColumns().size());
+    const int hidden = int(m_plan->hiddenColumnSummaries().size());
+    if (hidden == 0) return QStringLiteral("칸 %1개 · 옆으로 밀어 더 보기").arg(shown);
+    return QStringLiteral("칸 %1개 · 숨긴 칸 %2개 · 옆으로 밀어 더 보기").arg(shown).arg(hidden);
+}
+
+bool PlanPageModel::isAllDone() const
+{
+    return m_plan && m_plan->emptyState() == PlanEmptyState::AllDone;
+}
+
+int PlanPageModel::completedCount() const
+{
+    return m_plan ? int(m_plan->completedTodos().size()) : 0;
+}
+
+void PlanPageModel::setShowingCompleted(bool on)
+{
+    if (m_showingCompleted == on) return;
+    m_showingCompleted = on;
+    if (on) m_completed->setSearchText(QString());
+    Q_EMIT changed();
+    // Back on the list: it comes on screen anew.
+    if (!on) start();
+}
+
+QString PlanPageModel::draftTitle() const
+{
+    return m_plan ? m_plan->draftTitle() : QString();
+}
+
+void PlanPageModel::setDraftTitle(const QString& text)
+{
+    if (m_plan) m_plan->setDraftTitle(text);
+}
+
+bool PlanPageModel::isAdding() const
+{
+    return m_plan && m_plan->isAdding();
+}
+
+bool PlanPageModel::isRefreshing() const
+{
+    return m_plan && m_plan->isRefreshing();
+}
+
+QString PlanPageModel::offlineNotice() const
+{
+    return m_plan ? m_plan->offlineNotice().value_or(QString()) : QString();
+}
+
+QString PlanPageModel::sessionNotice() const
+{
+    return m_plan ? m_plan->sessionNotice().value_or(QString()) : QString();
+}
+
+bool PlanPageModel::isPresentingAdd() const
+{
+    return m_plan && m_plan->isPresentingAdd();
+}
+
+bool PlanPageModel::showsNewTodoButton() const
+{
+    return m_plan && m_plan->isSignedIn() && !m_showingCompleted;
+}
+
+QString PlanPageModel::deleteRequestTitle() const
+{
+    if (!m_plan || !m_plan->deleteRequest()) return {};
+    return TodoRowPresenter::displayTitle(*m_plan->deleteRequest(), false);
+}
+
+QString PlanPageModel::toastUndoTitle() const
+{
+    return m_plan ? m_plan->toastUndoTitle().value_or(QString()) : QString();
+}
+
+void PlanPageModel::start()
+{
+    spawn(startTask());
+}
+
+QCoro::Task<void> PlanPageModel::startTask()
+{
+    QPointer<PlanPageModel> self(this);
+    QPointer<PlanViewModel> plan = m_plan;
+    if (!plan) co_return;
+    co_await plan->refresh(PlanRefreshTrigger::Appeared);
+    // The archive took over meanwhile: the rest runs when the list shows again.
+    if (!self || !plan || m_showingCompleted) co_return;
+    co_await plan->loadCategories();
+    if (!self || !plan || m_showingCompleted) co_return;
+    co_await plan->loadGoalTitles();
+}
+
+void PlanPageModel::tick()
+{
+    if (m_showingCompleted || !m_plan) return;
+    spawn(m_plan->tick(Clock::system().now()));
+}
+
+void PlanPageModel::applicationBecameActive()
+{
+    if (m_showingCompleted || !m_plan) return;
+    spawn(m_plan->refresh(PlanRefreshTrigger::BecameActive));
+}
+
+void PlanPageModel::retry()
+{
+    if (m_plan) spawn(m_plan->refresh(PlanRefreshTrigger::Requested));
+}
+
+void PlanPageModel::openAddSheetWithDraft()
+{
+    if (!m_plan || m_plan->isPresentingAdd()) return;
+    m_plan->presentAdd(m_plan->draftTitle());
+}
+
+void PlanPageModel::addSheetClosed()
+{
+    if (m_plan) m_plan->addSheetClosed();
+}
+
+void PlanPageModel::clearQuickAddDraft()
+{
+    if (m_plan) m_plan->setDraftTitle(QString());
+}
+
+void PlanPageModel::submitQuickAdd()
+{
+    if (m_plan) spawn(m_plan->submitQuickAdd());
+}
+
+void PlanPageModel::openSettingsFromNotice()
+{
+    if (!m_plan) return;
+    m_plan->clearSessionNotice();
+    NotificationCenter::instance().post(Notifications::openSettings);
+}
+
+void PlanPageModel::clearFilters()
+{
+    if (m_plan) m_plan->clearFilters();
+}
+
+void PlanPageModel::undo()
+{
+    if (m_plan) spawn(m_plan->undoLastAction());
+}
+
+std::optional<Todo> PlanPageModel::todoById(const QString& id) const
+{
+    if (!m_plan) return std::nullopt;
+    const QUuid uuid(id);
+    for (const Todo& todo : m_plan->todos())
+        if (todo.id == uuid) return todo;
+    return std::nullopt;
+}
+
+void PlanPageModel::toggleCompleted(const QString& id)
+{
+    if (const auto todo = todoById(id)) spawn(m_plan->toggleCompleted(*todo));
+}
+
+void PlanPageModel::open(const QString& id)
+{
+    if (const auto todo = todoById(id)) m_plan->openEditor(*todo);
+}
+
+void PlanPageModel::setUrgency(const QString& id, const QString& rawUrgency)
+{
+    if (const auto todo = todoById(id))
+        spawn(m_plan->performWrite(PlanViewModel::PendingWrite::toUrgency(todoUrgencyFromWire(rawUrgency)), *todo));
+}
+
+void PlanPageModel::setDue(const QString& id, const QString& choice)
+{
+    const auto todo = todoById(id);
+    if (!todo) return;
+    PlanViewModel::DueChoice due;
+    if (choice == u"today") due.kind = PlanViewModel::DueChoice::Kind::Today;
+    else if (choice == u"tomorrow") due.kind = PlanViewModel::DueChoice::Kind::Tomorrow;
+    else due.kind = PlanViewModel::DueChoice::Kind::Clear;
+    spawn(m_plan->setDue(due, *todo));
+}
+
+void PlanPageModel::requestDelete(const QString& id)
+{
+    if (const auto todo = todoById(id)) m_plan->requestDelete(*todo);
+}
+
+void PlanPageModel::confirmDelete()
+{
+    if (!m_plan || !m_plan->deleteRequest()) return;
+    const Todo todo = *m_plan->deleteRequest();
+    spawn(m_plan->deleteTodo(todo));
+}
+
+void PlanPageModel::cancelDelete()
+{
+    if (m_plan) m_plan->setDeleteRequest(std::nullopt);
+}
+
+void PlanPageModel::retryWrite(const QString& id)
+{
+    if (m_plan) m_plan->retryFailedWrite(QUuid(id));
+}
+
+void PlanPageModel::toggleFocus(const QString& id)
+{
+    if (const auto todo = todoById(id)) spawn(m_plan->toggleFocus(*todo));
+}
+
+void PlanPageModel::moveFocus(const QString& id, int index)
+{
+    if (const auto todo = todoById(id)) spawn(m_plan->moveFocus(*todo, index));
+}
+
+} // namespace corvel

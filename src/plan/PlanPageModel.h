@@ -1,0 +1,138 @@
+#pragma once
+
+#include "plan/PlanRowsModels.h"
+#include "plan/PlanViewModel.h"
+#include "plan/TodoAddViewModel.h"
+#include "plan/TodoCompletedListModel.h"
+#include "ui/ToastController.h"
+
+#include <QDateTime>
+#include <QObject>
+#include <QPointer>
+#include <QQmlEngine>
+#include <QTimer>
+
+#include <optional>
+
+namespace corvel {
+
+class CollectorService;
+struct LiveActivityLabel;
+struct NowActivity;
+
+// The plan page's model beside PlanView.qml: what the page decides over the one plan model
+// (which content shows, the sections and their rows, the add sheet's model, the completed
+// archive, the toast, the minute tick, activation and the start-up loads) and the row actions
+// it forwards. Made by the plan route with the dashboard's plan model and collector.
+class PlanPageModel : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("Made by the plan route")
+    Q_PROPERTY(corvel::PlanViewModel* plan READ plan CONSTANT)
+    Q_PROPERTY(corvel::PlanColumnsModel* columns READ columns CONSTANT)
+    Q_PROPERTY(corvel::TodoCompletedListModel* completed READ completed CONSTANT)
+    Q_PROPERTY(corvel::ToastController* toast READ toast CONSTANT)
+    // "loading", "failed", "signedOut", "empty", "filtered" or "list".
+    Q_PROPERTY(QString content READ content NOTIFY changed)
+    Q_PROPERTY(QString failureMessage READ failureMessage NOTIFY changed)
+    Q_PROPERTY(QString subtitle READ subtitle NOTIFY changed)
+    Q_PROPERTY(bool isAllDone READ isAllDone NOTIFY changed)
+    Q_PROPERTY(int completedCount READ completedCount NOTIFY changed)
+    Q_PROPERTY(bool showingCompleted READ showingCompleted WRITE setShowingCompleted NOTIFY changed)
+    Q_PROPERTY(QString draftTitle READ draftTitle WRITE setDraftTitle NOTIFY changed)
+    Q_PROPERTY(bool isAdding READ isAdding NOTIFY changed)
+    Q_PROPERTY(bool isRefreshing READ isRefreshing NOTIFY changed)
+    Q_PROPERTY(QString offlineNotice READ offlineNotice NOTIFY changed)
+    Q_PROPERTY(QString sessionNotice READ sessionNotice NOTIFY changed)
+    Q_PROPERTY(bool isPresentingAdd READ isPresentingAdd NOTIFY changed)
+    Q_PROPERTY(corvel::TodoAddViewModel* addModel READ addModel NOTIFY changed)
+    Q_PROPERTY(bool showsNewTodoButton READ showsNewTodoButton NOTIFY changed)
+    Q_PROPERTY(QString deleteRequestTitle READ deleteRequestTitle NOTIFY changed)
+    Q_PROPERTY(QString toastUndoTitle READ toastUndoTitle NOTIFY changed)
+
+public:
+    PlanPageModel(PlanViewModel& plan, CollectorService* collector, QObject* parent = nullptr);
+    ~PlanPageModel() override;
+
+    PlanViewModel* plan() const { return m_plan; }
+    PlanColumnsModel* columns() const { return m_columns; }
+    TodoCompletedListModel* completed() const { return m_completed; }
+    ToastController* toast() const { return m_toast; }
+
+    QString content() const;
+    QString failureMessage() const;
+    QString subtitle() const;
+    bool isAllDone() const;
+    int completedCount() const;
+    bool showingCompleted() const { return m_showingCompleted; }
+    void setShowingCompleted(bool on);
+    QString draftTitle() const;
+    void setDraftTitle(const QString& text);
+    bool isAdding() const;
+    bool isRefreshing() const;
+    QString offlineNotice() const;
+    QString sessionNotice() const;
+    bool isPresentingAdd() const;
+    TodoAddViewModel* addModel() const { return m_addModel; }
+    bool showsNewTodoButton() const;
+    QString deleteRequestTitle() const;
+    QString toastUndoTitle() const;
+
+    // The badge text of a to-do the user works on now: the live label must name it and have
+    // ended at most 600 s before `now`; completed to-dos have none.
+    static std::optional<QString> nowText(const Todo& todo, const QDateTime& now,
+                                          const std::optional<LiveActivityLabel>& live,
+                                          const std::optional<NowActivity>& activity);
+
+    // The page came on screen (and each time it leaves the completed archive): reload at once,
+    // then categories and goal titles.
+    Q_INVOKABLE void start();
+    QCoro::Task<void> startTask();
+    // The minute tick and the application becoming active; both do nothing over the archive.
+    Q_INVOKABLE void tick();
+    Q_INVOKABLE void applicationBecameActive();
+    Q_INVOKABLE void retry();
+
+    // The one way the add sheet opens: the quick-add text, trimmed, becomes its title.
+    Q_INVOKABLE void openAddSheetWithDraft();
+    // The sheet went away by any path.
+    Q_INVOKABLE void addSheetClosed();
+    Q_INVOKABLE void clearQuickAddDraft();
+    Q_INVOKABLE void submitQuickAdd();
+    Q_INVOKABLE void openSettingsFromNotice();
+    Q_INVOKABLE void clearFilters();
+    Q_INVOKABLE void undo();
+
+    // Row actions by to-do id.
+    Q_INVOKABLE void toggleCompleted(const QString& id);
+    Q_INVOKABLE void open(const QString& id);
+    Q_INVOKABLE void setUrgency(const QString& id, const QString& rawUrgency);
+    // "today", "tomorrow" or "clear".
+    Q_INVOKABLE void setDue(const QString& id, const QString& choice);
+    Q_INVOKABLE void requestDelete(const QString& id);
+    Q_INVOKABLE void confirmDelete();
+    Q_INVOKABLE void cancelDelete();
+    Q_INVOKABLE void retryWrite(const QString& id);
+    Q_INVOKABLE void toggleFocus(const QString& id);
+    Q_INVOKABLE void moveFocus(const QString& id, int index);
+
+Q_SIGNALS:
+    void changed();
+
+private:
+    void rebuild();
+    std::optional<Todo> todoById(const QString& id) const;
+    QList<PlanRowsModel::Row> rowsOf(const PlanBoardColumn& column) const;
+
+    QPointer<PlanViewModel> m_plan;
+    QPointer<CollectorService> m_collector;
+    PlanColumnsModel* m_columns;
+    TodoCompletedListModel* m_completed;
+    ToastController* m_toast;
+    TodoAddViewModel* m_addModel = nullptr;
+    QTimer m_minuteTimer;
+    bool m_showingCompleted = false;
+    bool m_rebuildQueued = false;
+};
+
+} // namespace corvel

@@ -1,0 +1,97 @@
+#include "plan/PlanRowsModels.h"
+
+namespace corvel {
+
+namespace {
+
+// Every property a row view takes from its model, in role order.
+const QList<QByteArray> rowRoleNames{
+    "todoId",          "displayTitle",    "metaParts",   "accessibilityLabel", "isCompleted",
+    "isActive",        "urgency",         "nowText",     "dueLocked",          "isBusy",
+    "hasFailedWrite",  "showsReminderHint", "isSelecting", "isSelected",       "isEditing",
+    "isPendingCompletion", "hasFlameAction", "showsFlameButton", "canMoveUp",  "canMoveDown",
+    "position",        "isFocusRow",      "leadingPadding", "trailingPadding",
+};
+
+} // namespace
+
+PlanRowsModel::PlanRowsModel(QObject* parent)
+    : KeyedRowsModel(parent)
+    , m_roles(rowRoleNames)
+{
+}
+
+int PlanRowsModel::rowCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : int(m_rows.size());
+}
+
+QVariant PlanRowsModel::data(const QModelIndex& index, int role) const
+{
+    const int at = role - Qt::UserRole - 1;
+    if (!index.isValid() || index.row() >= m_rows.size() || at < 0 || at >= m_roles.size()) return {};
+    return m_rows[index.row()].properties.value(QString::fromLatin1(m_roles[at]));
+}
+
+QHash<int, QByteArray> PlanRowsModel::roleNames() const
+{
+    QHash<int, QByteArray> names;
+    for (qsizetype i = 0; i < m_roles.size(); ++i) names.insert(Qt::UserRole + 1 + int(i), m_roles[i]);
+    return names;
+}
+
+void PlanRowsModel::setRows(const QList<Row>& rows)
+{
+    syncRows(m_rows, rows, [](const Row& r) { return r.id; });
+}
+
+PlanColumnsModel::PlanColumnsModel(QObject* parent)
+    : KeyedRowsModel(parent)
+{
+}
+
+int PlanColumnsModel::rowCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : int(m_columns.size());
+}
+
+QVariant PlanColumnsModel::data(const QModelIndex& index, int role) const
+{
+    if (!index.isValid() || index.row() >= m_columns.size()) return {};
+    const Column& c = m_columns[index.row()];
+    switch (role) {
+    case IdRole: return c.id;
+    case TitleRole: return c.title;
+    case KindRole: return c.kind;
+    case CountRole: return c.count;
+    case RowsRole: return QVariant::fromValue<QObject*>(m_rowsModels.value(c.id));
+    default: return {};
+    }
+}
+
+QHash<int, QByteArray> PlanColumnsModel::roleNames() const
+{
+    return {{IdRole, "columnId"}, {TitleRole, "title"}, {KindRole, "kind"}, {CountRole, "count"}, {RowsRole, "rows"}};
+}
+
+void PlanColumnsModel::setColumns(const QList<Column>& columns, const QHash<QString, QList<PlanRowsModel::Row>>& rows)
+{
+    // Rows first, so a column that appears already holds its rows.
+    for (const Column& c : columns) {
+        PlanRowsModel*& model = m_rowsModels[c.id];
+        if (!model) model = new PlanRowsModel(this);
+        model->setRows(rows.value(c.id));
+    }
+    syncRows(m_columns, columns, [](const Column& c) { return c.id; });
+    for (auto it = m_rowsModels.begin(); it != m_rowsModels.end();) {
+        const bool shown = std::any_of(columns.begin(), columns.end(), [&](const Column& c) { return c.id == it.key(); });
+        if (shown) {
+            ++it;
+        } else {
+            it.value()->deleteLater();
+            it = m_rowsModels.erase(it);
+        }
+    }
+}
+
+} // namespace corvel

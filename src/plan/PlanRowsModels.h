@@ -1,0 +1,70 @@
+#pragma once
+
+#include "projects/KeyedRowsModel.h"
+
+#include <QHash>
+#include <QList>
+#include <QString>
+#include <QUuid>
+#include <QVariantMap>
+
+namespace corvel {
+
+// One section's (or board column's) to-do rows: each row carries the TodoRowView properties of
+// its to-do as roles, and is updated by id so a delegate keeps its hover and drag.
+class PlanRowsModel : public KeyedRowsModel {
+    Q_OBJECT
+
+public:
+    struct Row {
+        QUuid id;
+        QVariantMap properties; // TodoRowPresenter::viewProperties plus the row's place
+        bool operator==(const Row&) const = default;
+    };
+
+    explicit PlanRowsModel(QObject* parent = nullptr);
+
+    int rowCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role) const override;
+    QHash<int, QByteArray> roleNames() const override;
+
+    void setRows(const QList<Row>& rows);
+    QList<Row> rows() const { return m_rows; }
+
+private:
+    QList<Row> m_rows;
+    QList<QByteArray> m_roles;
+};
+
+// The sections of the list form, one per board column in the plan's order.
+class PlanColumnsModel : public KeyedRowsModel {
+    Q_OBJECT
+
+public:
+    enum Role { IdRole = Qt::UserRole + 1, TitleRole, KindRole, CountRole, RowsRole };
+
+    struct Column {
+        QString id;
+        QString title;
+        QString kind; // "focus", "category" or "completed"
+        int count = 0;
+        bool operator==(const Column&) const = default;
+    };
+
+    explicit PlanColumnsModel(QObject* parent = nullptr);
+
+    int rowCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role) const override;
+    QHash<int, QByteArray> roleNames() const override;
+
+    // The columns and each column's rows; a column's rows model lives as long as its id is shown.
+    void setColumns(const QList<Column>& columns, const QHash<QString, QList<PlanRowsModel::Row>>& rows);
+    PlanRowsModel* rowsOf(const QString& columnId) const { return m_rowsModels.value(columnId); }
+    QList<Column> columns() const { return m_columns; }
+
+private:
+    QList<Column> m_columns;
+    QHash<QString, PlanRowsModel*> m_rowsModels;
+};
+
+} // namespace corvel
