@@ -10,6 +10,7 @@
 #include "calendar/GoogleCalendarService.h"
 #include "collect/CollectorService.h"
 #include "core/Clock.h"
+#include "dayplan/SupabaseDayPlanRepository.h"
 #include "core/NotificationCenter.h"
 #include "core/Task.h"
 #include "core/UserDefaults.h"
@@ -70,6 +71,8 @@ DashboardEnvironment::DashboardEnvironment(SupabaseSync& sync, CollectorService&
     plan.categoryClient = m_categoryClient.get();
     plan.goalsRepository = m_goalsRepository.get();
     plan.accessibility = m_accessibility.get();
+    m_dayPlanRepository = std::make_unique<SupabaseDayPlanRepository>(m_sync);
+    plan.dayPlanRepository = m_dayPlanRepository.get();
     m_planModel = std::make_unique<PlanViewModel>(std::move(plan));
     // 5. Menu-bar plan and focus models, each over its own source on the one backend client.
     m_menuBarPlan = std::make_unique<MenuBarPlanViewModel>(std::make_unique<SupabaseMenuBarPlanSource>(m_sync), m_sync);

@@ -28,6 +28,7 @@ class AccessibilitySettings;
 class BriefingRepository;
 class CollectorService;
 class CompanionEventLogger;
+class DayPlanRepository;
 class FocusAnalyzeClient;
 class GoalsRepository;
 class GoogleCalendarService;
@@ -149,6 +150,7 @@ private:
     std::unique_ptr<TodoCategorySuggestionClient> m_categoryClient;
     std::unique_ptr<GoalsRepository> m_goalsRepository;
     std::unique_ptr<AccessibilitySettings> m_accessibility;
+    std::unique_ptr<DayPlanRepository> m_dayPlanRepository;
     std::unique_ptr<PlanViewModel> m_planModel;
     std::unique_ptr<FocusReportsRepository> m_reportsRepository;
     std::unique_ptr<ReportArrivalNotifier> m_reportNotifier;
