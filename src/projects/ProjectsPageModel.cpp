@@ -8,6 +8,7 @@
 #include "projects/ProjectEditorDraft.h"
 #include "projects/ProjectGoalTitles.h"
 #include "projects/ProjectsViewModel.h"
+#include "projects/review/ProjectReviewPresenter.h"
 
 #include <QGuiApplication>
 
@@ -23,6 +24,7 @@ ProjectsPageModel::ProjectsPageModel(std::shared_ptr<ProjectBoardRepository> boa
                                         this))
     , m_presenter(new ProjectBoardPresenter(*m_board, this))
     , m_goals(new ProjectGoalTitles(std::move(goalsRepository), std::move(projectsRepository), this))
+    , m_review(new ProjectReviewPresenter(*m_board, this))
 {
     connect(m_board, &ProjectBoardViewModel::stateChanged, this, &ProjectsPageModel::hasProjectsChanged);
     connect(m_board, &ProjectBoardViewModel::stateChanged, this, &ProjectsPageModel::hasSelectedProjectChanged);

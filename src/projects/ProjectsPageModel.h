@@ -15,6 +15,7 @@
 Q_MOC_INCLUDE("projects/ProjectBoardPresenter.h")
 Q_MOC_INCLUDE("projects/ProjectBoardViewModel.h")
 Q_MOC_INCLUDE("projects/ProjectGoalTitles.h")
+Q_MOC_INCLUDE("projects/review/ProjectReviewPresenter.h")
 
 namespace corvel {
 
@@ -26,6 +27,7 @@ class ProjectBoardPresenter;
 class ProjectBoardRepository;
 class ProjectBoardViewModel;
 class ProjectGoalTitles;
+class ProjectReviewPresenter;
 
 // The projects page: the board model and the goal titles it owns for its whole life, the
 // new-project sheet, and the refreshes (shown, application active again, after every create).
@@ -36,6 +38,7 @@ class ProjectsPageModel : public QObject {
     Q_PROPERTY(corvel::ProjectBoardViewModel* board READ board CONSTANT)
     Q_PROPERTY(corvel::ProjectBoardPresenter* presenter READ presenter CONSTANT)
     Q_PROPERTY(corvel::ProjectGoalTitles* goals READ goals CONSTANT)
+    Q_PROPERTY(corvel::ProjectReviewPresenter* review READ review CONSTANT)
     Q_PROPERTY(bool isCreatingProject READ isCreatingProject NOTIFY creatingChanged)
     // The sheet's editor while the sheet is open, else null.
     Q_PROPERTY(corvel::ProjectEditorDraft* draft READ draft NOTIFY creatingChanged)
@@ -60,6 +63,7 @@ public:
     ProjectBoardViewModel* board() const { return m_board; }
     ProjectBoardPresenter* presenter() const { return m_presenter; }
     ProjectGoalTitles* goals() const { return m_goals; }
+    ProjectReviewPresenter* review() const { return m_review; }
     bool isCreatingProject() const { return m_draft != nullptr; }
     ProjectEditorDraft* draft() const { return m_draft; }
     bool hasProjects() const;
@@ -89,6 +93,7 @@ private:
     ProjectBoardViewModel* m_board;
     ProjectBoardPresenter* m_presenter;
     ProjectGoalTitles* m_goals;
+    ProjectReviewPresenter* m_review;
     QPointer<ProjectEditorDraft> m_draft;
 };
 

@@ -20,7 +20,8 @@ foreach(dir IN LISTS corvel_src_dirs)
   endif()
 endforeach()
 # Sub-folders that hold QML types of their own.
-target_include_directories(corvelfocus_core PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/widget/extension)
+target_include_directories(corvelfocus_core PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/widget/extension
+  ${CMAKE_CURRENT_SOURCE_DIR}/projects/review)
 
 # The core library is static, so its QML plugin (which only imports the types) must be linked
 # into every program that loads QML; linking it through the library does that for the app and

@@ -10,6 +10,7 @@
 #include "hanil/SupabaseHanilRepository.h"
 #include "projects/ProjectBoardViewModel.h"
 #include "projects/ProjectDetailModel.h"
+#include "projects/review/ProjectReviewPresenter.h"
 #include "projects/ProjectEditorDraft.h"
 #include "projects/ProjectGoalTitles.h"
 #include "projects/ProjectsPageModel.h"
@@ -499,6 +500,137 @@ TEST_F(ProjectsPageBoard, NormalCardOnTheFocusColumn_OnePriorityPatch_UndoPutsIt
     EXPECT_EQ(orders, (QList<int>{1, 2}));
     scene.settle(100);
     EXPECT_NE(findItem(findItem(view, "column-priority:normal"), "card-" + upperId(normal)), nullptr);
+    expectQuiet(scene);
+}
+
+// The review on the page: settings and records on the fake, a review due today.
+class ProjectsPageReview : public ProjectsPageBoard {
+protected:
+    void SetUp() override
+    {
+        ProjectsPageBoard::SetUp();
+        FakeTable settings;
+        settings.primaryKey = {QStringLiteral("user_id")};
+        settings.ownerColumn = QStringLiteral("user_id");
+        backend.defineTable(QStringLiteral("user_settings"), settings);
+        FakeTable reviews;
+        reviews.generateId = true;
+        reviews.ownerColumn = QStringLiteral("user_id");
+        backend.defineTable(QStringLiteral("project_reviews"), reviews);
+        backend.insertRows("user_settings",
+                           QJsonArray{QJsonObject{{"user_id", upperId(userId)},
+                                                  {"project_review", QJsonObject{{"cadence_days", 14},
+                                                                                 {"next_review_on", "2025-03-12"},
+                                                                                 {"skipped", 0}}}}});
+    }
+
+    QList<FakeRequest> sent(const QString& table, const QByteArray& method) const
+    {
+        QList<FakeRequest> found;
+        for (const FakeRequest& request : backend.requestsTo("/rest/v1/" + table)) {
+            if (request.method == method)
+                found << request;
+        }
+        return found;
+    }
+
+    QQuickItem* loadDue(QmlScene& scene)
+    {
+        QQuickItem* view = load(scene);
+        waitFor([&] { return page->hasProjects(); });
+        scene.settle(200);
+        EXPECT_TRUE(page->board()->isReviewDue());
+        backend.clearRequests();
+        return view;
+    }
+
+    void shoot(QmlScene& scene, const QString& name)
+    {
+        for (Appearance appearance : {Appearance::Light, Appearance::Dark}) {
+            scene.setAppearance(appearance);
+            scene.settle(100);
+            scene.screenshot(name);
+        }
+        scene.setAppearance(Appearance::Light);
+    }
+};
+
+TEST_F(ProjectsPageReview, StartFromTheBanner_FlowInTheBoardsPlace_FinishBringsTheSummary)
+{
+    backend.insertRows("hanil_suggestions",
+                       QJsonArray{QJsonObject{{"id", upperId(QUuid::createUuid())}, {"user_id", upperId(userId)},
+                                              {"kind", "project"}, {"title", "사진 편집"}, {"minutes", 95},
+                                              {"day", "2025-03-11"}, {"status", "open"}}});
+    QmlScene scene(Appearance::Light, {1200, 760});
+    QQuickItem* view = loadDue(scene);
+    ASSERT_NE(view, nullptr);
+    EXPECT_FALSE(findItem(view, "headerStart")->isVisible());
+    shoot(scene, "projects-review-banner-due");
+
+    scene.click(*findItem(view, "bannerStart"));
+    waitFor([&] { return page->board()->isReviewing() && !page->board()->suggestions().isEmpty(); });
+    scene.settle(200);
+    EXPECT_EQ(sent("hanil_suggestions", "GET").size(), 1);
+    EXPECT_TRUE(findItem(view, "reviewFlow")->isVisible());
+    EXPECT_FALSE(findItem(view, "projectBoard")->isVisible());
+    EXPECT_EQ(page->review()->cardKind(), QStringLiteral("newProject"));
+    shoot(scene, "projects-review-flow-card");
+
+    // Declined: the closing view, then "끝내기" stores the record, then the settings.
+    scene.click(*findItem(view, "cardSecondary"));
+    waitFor([&] { return !page->review()->hasCard(); });
+    scene.settle(200);
+    shoot(scene, "projects-review-flow-closing");
+    backend.clearRequests();
+    scene.click(*findItem(view, "closingFinish"));
+    waitFor([&] { return sent("user_settings", "POST").size() == 1; });
+    scene.settle(200);
+    const QList<FakeRequest> writes = backend.requests();
+    ASSERT_GE(writes.size(), 2);
+    EXPECT_EQ(writes[0].path, QStringLiteral("/rest/v1/project_reviews"));
+    EXPECT_EQ(writes[0].method, QByteArray("POST"));
+    EXPECT_EQ(writes[1].path, QStringLiteral("/rest/v1/user_settings"));
+    EXPECT_FALSE(page->board()->isReviewing());
+    EXPECT_TRUE(findItem(view, "projectBoard")->isVisible());
+    EXPECT_EQ(page->review()->bannerForm(), ProjectReviewPresenter::SummaryBanner);
+    shoot(scene, "projects-review-summary");
+
+    scene.click(*findItem(view, "summaryClose"));
+    scene.settle(100);
+    EXPECT_EQ(page->review()->bannerForm(), ProjectReviewPresenter::NoBanner);
+    EXPECT_FALSE(findItem(view, "reviewBanner")->isVisible());
+    expectQuiet(scene);
+}
+
+TEST_F(ProjectsPageReview, SkipFromTheLaterMenu_ThenAnotherCadence)
+{
+    QmlScene scene(Appearance::Light, {1200, 760});
+    QQuickItem* view = loadDue(scene);
+    ASSERT_NE(view, nullptr);
+    auto* skip = view->findChild<QQuickItem*>("skipItem");
+    ASSERT_NE(skip, nullptr);
+    QMetaObject::invokeMethod(skip, "triggered");
+    waitFor([&] { return sent("user_settings", "POST").size() == 1; });
+    ASSERT_EQ(sent("user_settings", "POST").size(), 1);
+    EXPECT_EQ(sent("user_settings", "POST")[0].json().toObject(),
+              (QJsonObject{{"user_id", upperId(userId)},
+                           {"project_review",
+                            QJsonObject{{"cadence_days", 14}, {"next_review_on", "2025-03-26"}, {"skipped", 1}}}}));
+    scene.settle(100);
+    EXPECT_TRUE(findItem(view, "headerStart")->isVisible());
+    shoot(scene, "projects-review-status-row");
+
+    QQuickItem* cadence = findItem(view, "cadencePicker");
+    ASSERT_NE(cadence, nullptr);
+    EXPECT_EQ(cadence->property("currentIndex").toInt(), 2);
+    QMetaObject::invokeMethod(cadence, "activated", Q_ARG(int, 1));
+    waitFor([&] { return sent("user_settings", "POST").size() == 2; });
+    ASSERT_EQ(sent("user_settings", "POST").size(), 2);
+    EXPECT_EQ(sent("user_settings", "POST")[1].json().toObject().value("project_review").toObject().value("cadence_days"),
+              QJsonValue(7));
+    EXPECT_EQ(page->board()->toast()->message(), QStringLiteral("1주마다 점검할게요"));
+    scene.settle(50);
+    EXPECT_EQ(cadence->property("currentIndex").toInt(), 1);
     expectQuiet(scene);
 }
 
