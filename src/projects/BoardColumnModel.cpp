@@ -69,6 +69,9 @@ QVariant BoardColumnModel::data(const QModelIndex& index, int role) const
     case CardOpacityRole: return card.opacity;
     case StageIndexRole: return card.stageIndex;
     case RevisitDayTextRole: return card.revisitDayText;
+    case RevisitYearRole: return card.revisitDay.year();
+    case RevisitMonthRole: return card.revisitDay.month();
+    case RevisitDayRole: return card.revisitDay.day();
     case TrackedRole: return card.tracked;
     case AccessibleTextRole: return card.accessibleText;
     }
@@ -98,6 +101,9 @@ QHash<int, QByteArray> BoardColumnModel::roleNames() const
         {CardOpacityRole, "cardOpacity"},
         {StageIndexRole, "stageIndex"},
         {RevisitDayTextRole, "revisitDayText"},
+        {RevisitYearRole, "revisitYear"},
+        {RevisitMonthRole, "revisitMonth"},
+        {RevisitDayRole, "revisitDay"},
         {TrackedRole, "tracked"},
         {AccessibleTextRole, "accessibleText"},
     };

@@ -45,6 +45,9 @@ public:
         CardOpacityRole,
         StageIndexRole,
         RevisitDayTextRole,
+        RevisitYearRole,
+        RevisitMonthRole,
+        RevisitDayRole,
         TrackedRole,
         AccessibleTextRole,
     };

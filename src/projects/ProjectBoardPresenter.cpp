@@ -206,19 +206,20 @@ void ProjectBoardPresenter::setTracked(const QString& projectId, bool tracked)
 
 namespace corvel {
 
-void ProjectBoardPresenter::stepRevisitDay(const QString& projectId, int days)
+void ProjectBoardPresenter::pickRevisitDay(const QString& projectId, int year, int month, int day)
 {
     const std::optional<QUuid> id = parseUuidText(projectId);
-    if (!m_board || !id || !m_board->state().value())
+    const QDate picked(year, month, day);
+    if (!m_board || !id || !picked.isValid())
         return;
-    for (const BoardProject& project : *m_board->state().value()) {
-        if (project.id != *id)
-            continue;
-        const QDate shown = project.revisitOn.value_or(m_board->clock().now()).toTimeZone(kstTimeZone()).date();
-        const QDateTime picked = shown.addDays(days).startOfDay(kstTimeZone()).toUTC();
-        spawn(m_board->setRevisit(picked, *id));
-        return;
-    }
+    spawn(m_board->setRevisit(picked.startOfDay(kstTimeZone()).toUTC(), *id));
+}
+
+QVariantMap ProjectBoardPresenter::today() const
+{
+    const QDate date = m_board ? m_board->clock().now().toTimeZone(kstTimeZone()).date() : QDate();
+    return {{QStringLiteral("year"), date.year()}, {QStringLiteral("month"), date.month()},
+            {QStringLiteral("day"), date.day()}};
 }
 
 } // namespace corvel

@@ -9,6 +9,7 @@
 #include <QPointer>
 #include <QQmlEngine>
 #include <QStringList>
+#include <QVariantMap>
 
 #include <array>
 
@@ -62,9 +63,11 @@ public:
     Q_INVOKABLE void setGoal(const QString& projectId, const QString& goalId);
     Q_INVOKABLE void setStage(const QString& projectId, int stageIndex);
     Q_INVOKABLE void setTracked(const QString& projectId, bool tracked);
-    // Moves the revisit day by whole Korean days from the shown one; it is stored as 00:00 of
-    // that day in Korea, the day the card and the backend both read.
-    Q_INVOKABLE void stepRevisitDay(const QString& projectId, int days);
+    // The picked Korean calendar day, stored as 00:00 of it in Korea: the day the card and the
+    // backend both read.
+    Q_INVOKABLE void pickRevisitDay(const QString& projectId, int year, int month, int day);
+    // Today as a Korean calendar day, for the day picker.
+    Q_INVOKABLE QVariantMap today() const;
     Q_INVOKABLE QString goalTitleAt(int index) const;
 
 Q_SIGNALS:

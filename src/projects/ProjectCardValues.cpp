@@ -70,6 +70,7 @@ ProjectCardValues ProjectCardValues::of(const BoardProject& project, const Proje
     // The stored day is a Korean day; showing it in the local zone would give the day before
     // west of UTC.
     card.revisitDayText = kstMonthDayFormatter().format(project.revisitOn.value_or(now));
+    card.revisitDay = project.revisitOn.value_or(now).toTimeZone(kstTimeZone()).date();
     card.tracked = project.tracked;
 
     QStringList parts{project.name, stageLabel(project.stage)};

@@ -32,6 +32,7 @@ struct ProjectCardValues {
     double opacity = 1.0;
     int stageIndex = 0;      // go, hold, drop
     QString revisitDayText;  // the picker's day: the stored Korean day, today's when none
+    QDate revisitDay;        // the same day as a calendar date
     bool tracked = true;
     QString accessibleText;
 

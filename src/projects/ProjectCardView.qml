@@ -29,6 +29,9 @@ Rectangle {
     required property real cardOpacity
     required property int stageIndex
     required property string revisitDayText
+    required property int revisitYear
+    required property int revisitMonth
+    required property int revisitDay
     required property bool tracked
     required property string accessibleText
 
@@ -265,34 +268,6 @@ Rectangle {
                     font.pixelSize: 11
                     onActivated: index => card.presenter.setStage(card.projectId, index)
                 }
-                Row {
-                    visible: card.stageIndex === 1
-                    spacing: 2
-                    AbstractButton {
-                        objectName: "revisitEarlier"
-                        implicitWidth: 16
-                        implicitHeight: 16
-                        anchors.verticalCenter: parent.verticalCenter
-                        Accessible.name: "하루 앞으로"
-                        onClicked: card.presenter.stepRevisitDay(card.projectId, -1)
-                        contentItem: SymbolIcon { name: "chevron.left"; color: ThemeColor.secondaryText }
-                    }
-                    Label {
-                        anchors.verticalCenter: parent.verticalCenter
-                        text: card.revisitDayText
-                        font.pixelSize: 11
-                        color: ThemeColor.primaryText
-                    }
-                    AbstractButton {
-                        objectName: "revisitLater"
-                        implicitWidth: 16
-                        implicitHeight: 16
-                        anchors.verticalCenter: parent.verticalCenter
-                        Accessible.name: "하루 뒤로"
-                        onClicked: card.presenter.stepRevisitDay(card.projectId, 1)
-                        contentItem: SymbolIcon { name: "chevron.right"; color: ThemeColor.secondaryText }
-                    }
-                }
                 Item { Layout.fillWidth: true }
                 AbstractButton {
                     objectName: "trackedToggle"
@@ -312,6 +287,20 @@ Rectangle {
                         }
                     }
                 }
+            }
+            // The stored Korean day; a pick goes back as 00:00 of it in Korea.
+            DayPicker {
+                objectName: "revisitPicker"
+                visible: card.stageIndex === 1
+                Layout.fillWidth: true
+                readonly property var today: card.presenter.today()
+                year: card.revisitYear
+                month: card.revisitMonth
+                day: card.revisitDay
+                todayYear: today.year
+                todayMonth: today.month
+                todayDay: today.day
+                onPicked: (y, m, d) => card.presenter.pickRevisitDay(card.projectId, y, m, d)
             }
         }
     }

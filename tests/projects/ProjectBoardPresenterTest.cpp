@@ -279,7 +279,7 @@ TEST_F(BoardPresenter, RevisitPicker_ShowsAndPicksTheStoredKoreanDay)
     EXPECT_EQ(card(held.id).revisitDayText, QStringLiteral("3월 20일"));
     EXPECT_EQ(card(undated.id).revisitDayText, kstMonthDayFormatter().format(clock.now()));
 
-    presenter->stepRevisitDay(upperId(held.id), 1);
+    presenter->pickRevisitDay(upperId(held.id), 2025, 3, 21);
     settleEvents();
     const QDateTime stored = repository->store().value(held.id).revisitOn.value();
     EXPECT_EQ(kstDayKeyFormatter().format(stored), QStringLiteral("2025-03-21"));

@@ -200,3 +200,28 @@ TEST_F(ProjectBoardViewBackend, ExpandedCard_TrackingUnticked)
     scene.screenshot("project-board-expanded");
     EXPECT_TRUE(scene.warnings().isEmpty()) << joined(scene.warnings()).toStdString();
 }
+
+TEST_F(ProjectBoardViewBackend, ParkedCard_RevisitDayPickedFromTheDayPicker)
+{
+    QQuickItem* parked = findItem(view, "column-parked");
+    EXPECT_TRUE(invokeDrop(parked, "handleDrop", {QStringList{upperId(projectId)}, 0, true}));
+    waitForPatch();
+    backend.clearRequests();
+    model->setExpanded({projectId});
+    scene.settle(200);
+    QQuickItem* picker = findItem(view, "revisitPicker");
+    ASSERT_NE(picker, nullptr);
+    ASSERT_TRUE(picker->isVisible());
+    // Parked until 14 days after today in Los Angeles (12 March): 26 March, the stored day.
+    EXPECT_EQ(picker->property("month").toInt(), 3);
+    EXPECT_EQ(picker->property("day").toInt(), 26);
+    QMetaObject::invokeMethod(picker, "picked", Q_ARG(int, 2025), Q_ARG(int, 4), Q_ARG(int, 2));
+    waitForPatch();
+    ASSERT_EQ(patches().size(), 1);
+    EXPECT_EQ(patches()[0], (QJsonObject{{"revisit_on", "2025-04-02"}}));
+    scene.settle(100);
+    EXPECT_EQ(picker->property("month").toInt(), 4);
+    EXPECT_EQ(picker->property("day").toInt(), 2);
+    scene.screenshot("project-board-revisit-picker");
+    EXPECT_TRUE(scene.warnings().isEmpty()) << joined(scene.warnings()).toStdString();
+}
