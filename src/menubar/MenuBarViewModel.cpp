@@ -1,0 +1,235 @@
+#include "menubar/MenuBarViewModel.h"
+
+#include "backend/FocusSessionState.h"
+#include "collect/CollectorService.h"
+#include "core/Clock.h"
+#include "core/NotificationCenter.h"
+#include "core/Task.h"
+#include "menubar/MenuBarCurrentWork.h"
+#include "menubar/MenuBarFocusViewModel.h"
+#include "menubar/MenuBarPlanViewModel.h"
+#include "settings/PermissionMonitor.h"
+#include "todos/FocusTodosRepository.h"
+
+#include <QPointer>
+
+namespace corvel {
+
+QString menuBarPermissionWarning(bool screenRecording, bool accessibility)
+{
+    if (!screenRecording && !accessibility) return QStringLiteral("권한 2개가 꺼졌어요");
+    if (!screenRecording) return QStringLiteral("화면 기록 권한이 꺼졌어요");
+    if (!accessibility) return QStringLiteral("손쉬운 사용 권한이 꺼졌어요");
+    return {};
+}
+
+std::optional<QString> menuBarNowActivityKey(const std::optional<NowActivity>& activity)
+{
+    if (!activity) return std::nullopt;
+    if (activity->isAway) return QStringLiteral("자리를 비웠어요");
+    if (activity->title && !activity->title->isEmpty()) return *activity->title;
+    return activity->appName;
+}
+
+MenuBarViewModel::MenuBarViewModel(CollectorService& collector, MenuBarPlanViewModel& plan,
+                                   MenuBarFocusViewModel& focus, const FocusSessionState& session,
+                                   HanilRepository* hanils, std::unique_ptr<FocusTodosRepository> todos,
+                                   const Clock& clock, Actions actions, QObject* parent)
+    : QObject(parent)
+    , m_collector(collector)
+    , m_plan(plan)
+    , m_focus(focus)
+    , m_session(session)
+    , m_todos(std::move(todos))
+    , m_clock(clock)
+    , m_actions(std::move(actions))
+    , m_currentWork(std::make_unique<MenuBarCurrentWork>(hanils, m_todos.get(), clock))
+{
+    for (auto signal : {&CollectorService::isPausedChanged, &CollectorService::todaySummaryChanged,
+                        &CollectorService::liveActivityChanged, &CollectorService::pendingBlockCountChanged,
+                        &CollectorService::lastErrorMessageChanged})
+        connect(&m_collector, signal, this, &MenuBarViewModel::changed);
+    connect(&m_collector, &CollectorService::nowActivityChanged, this, &MenuBarViewModel::nowActivityMaybeChanged);
+    connect(&m_collector.permissions(), &PermissionMonitor::statusChanged, this, &MenuBarViewModel::changed);
+    connect(&m_plan, &MenuBarPlanViewModel::summaryChanged, this, &MenuBarViewModel::changed);
+    connect(&m_focus, &MenuBarFocusViewModel::itemsChanged, this, &MenuBarViewModel::changed);
+    connect(&m_focus, &MenuBarFocusViewModel::isLoadedChanged, this, &MenuBarViewModel::changed);
+    connect(m_currentWork.get(), &MenuBarCurrentWork::changed, this, &MenuBarViewModel::changed);
+    m_lastActivityKey = menuBarNowActivityKey(m_collector.nowActivity());
+
+    // A hidden panel resets too, so it never shows the last user's list.
+    NotificationCenter::instance().observe(Notifications::signedOut, this, [this](const QVariant&) {
+        m_plan.resetForSignedOut();
+        m_focus.resetForSignedOut();
+    });
+    m_tick.setInterval(30'000);
+    connect(&m_tick, &QTimer::timeout, this, &MenuBarViewModel::changed);
+}
+
+MenuBarViewModel::~MenuBarViewModel() = default;
+
+void MenuBarViewModel::setHostWindow(QWindow* window)
+{
+    if (m_hostWindow == window) return;
+    disconnect(m_hostConnection);
+    m_hostWindow = window;
+    if (window) m_hostConnection = connect(window, &QWindow::activeChanged, this, &MenuBarViewModel::hostActiveChanged);
+}
+
+void MenuBarViewModel::hostActiveChanged()
+{
+    if (!m_hostWindow) return;
+    if (m_hostWindow->isActive()) {
+        m_tick.start();
+        Q_EMIT changed();
+        spawn(refreshPanel());
+        return;
+    }
+    // Focus went elsewhere: the expanded list folds and the panel steps aside.
+    m_tick.stop();
+    m_focus.setExpanded(false);
+    m_hostWindow->hide();
+}
+
+void MenuBarViewModel::nowActivityMaybeChanged()
+{
+    const auto key = menuBarNowActivityKey(m_collector.nowActivity());
+    if (key != m_lastActivityKey) {
+        m_lastActivityKey = key;
+        m_currentWork->updateMatchedHanil(m_collector.nowActivity());
+    }
+    Q_EMIT changed();
+}
+
+QCoro::Task<void> MenuBarViewModel::refreshPanel()
+{
+    QPointer<MenuBarViewModel> self(this);
+    co_await m_plan.reloadIfStale(m_clock.now());
+    if (!self) co_return;
+    co_await m_focus.reloadIfStale(m_clock.now());
+    if (!self) co_return;
+    co_await m_currentWork->refreshActiveHanilIfNeeded();
+    if (!self) co_return;
+    m_currentWork->updateMatchedHanil(m_collector.nowActivity());
+}
+
+QString MenuBarViewModel::headerTitle() const
+{
+    if (m_collector.isPaused()) return QStringLiteral("잠시 쉬는 중이에요");
+    const TodaySummary& today = m_collector.todaySummary();
+    return menuBarTrackedTimeText(today.totalMinutes, today.focusMinutes);
+}
+
+QString MenuBarViewModel::uploadNotice() const
+{
+    return menuBarUploadNoticeText(m_collector.pendingBlockCount(), m_session.isSignedIn()).value_or(QString());
+}
+
+QString MenuBarViewModel::permissionWarning() const
+{
+    const auto status = m_collector.permissions().status();
+    return menuBarPermissionWarning(status.screenRecording, status.accessibility);
+}
+
+QString MenuBarViewModel::planText() const
+{
+    return menuBarPlanSummaryText(m_plan.summary()).value_or(QString());
+}
+
+bool MenuBarViewModel::isPaused() const
+{
+    return m_collector.isPaused();
+}
+
+QString MenuBarViewModel::lastErrorMessage() const
+{
+    return m_collector.lastErrorMessage().value_or(QString());
+}
+
+QString MenuBarViewModel::nowTodoId() const
+{
+    const auto id = MenuBarCurrentWork::liveTodoId(m_collector.liveActivity(), m_clock.now());
+    return id ? id->toString(QUuid::WithoutBraces) : QString();
+}
+
+QString MenuBarViewModel::nowElapsed() const
+{
+    const auto& activity = m_collector.nowActivity();
+    return activity ? activity->elapsedText(m_clock.now()) : QString();
+}
+
+bool MenuBarViewModel::showsCurrentWork() const
+{
+    if (m_collector.isPaused() || !m_collector.nowActivity()) return false;
+    const auto live = MenuBarCurrentWork::liveTodoId(m_collector.liveActivity(), m_clock.now());
+    return !MenuBarCurrentWork::isNowInFocusList(m_focus.isLoaded(), live, m_focus.visibleItems());
+}
+
+QString MenuBarViewModel::currentWorkFirstLine() const
+{
+    const auto& activity = m_collector.nowActivity();
+    return activity ? m_currentWork->firstLine(*activity, m_collector.liveActivity(), m_clock.now()) : QString();
+}
+
+QString MenuBarViewModel::currentWorkDetail() const
+{
+    const auto& activity = m_collector.nowActivity();
+    if (!activity) return {};
+    // The "·" and the elapsed text show even when the part before them is missing.
+    const QString before = m_currentWork->secondLinePrefix(*activity);
+    return (before.isEmpty() ? QString() : before + QLatin1Char(' ')) + QStringLiteral("· ") + activity->elapsedText(m_clock.now());
+}
+
+QString MenuBarViewModel::currentWorkColor() const
+{
+    const auto& activity = m_collector.nowActivity();
+    return activity ? activity->colorHex : QStringLiteral("#9AA0A6");
+}
+
+void MenuBarViewModel::resumeCollection()
+{
+    m_collector.setPaused(false);
+    m_collector.setPausedUntil(std::nullopt);
+}
+
+void MenuBarViewModel::closeHost()
+{
+    if (m_hostWindow) m_hostWindow->hide();
+}
+
+void MenuBarViewModel::closeAndShowDashboard()
+{
+    closeHost();
+    if (m_actions.showDashboard) m_actions.showDashboard();
+}
+
+void MenuBarViewModel::openPlan()
+{
+    if (m_actions.openPlan) m_actions.openPlan();
+    closeAndShowDashboard();
+}
+
+void MenuBarViewModel::openDayPlan()
+{
+    if (m_actions.openDayPlan) m_actions.openDayPlan();
+    closeAndShowDashboard();
+}
+
+void MenuBarViewModel::openDashboard()
+{
+    closeAndShowDashboard();
+}
+
+void MenuBarViewModel::openSettings()
+{
+    if (m_actions.openSettings) m_actions.openSettings();
+    closeAndShowDashboard();
+}
+
+void MenuBarViewModel::toggleWidgetMode()
+{
+    closeHost();
+    if (m_actions.toggleWidgetMode) m_actions.toggleWidgetMode();
+}
+
+} // namespace corvel
