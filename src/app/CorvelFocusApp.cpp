@@ -94,7 +94,7 @@ bool CorvelFocusApp::start()
     prepareQmlEngine(*m_engine);
     m_dashboard = std::make_unique<DashboardWindowHost>(*m_environment, *m_engine);
     DockPresence::setHost(m_dashboard.get());
-    m_tray = std::make_unique<TrayController>(m_mode, *m_environment, *m_engine);
+    m_tray = std::make_unique<TrayController>(m_mode, *m_environment, *m_engine, m_aiStatusMonitor.get());
     m_hasTray = m_tray->show();
     m_label = std::make_unique<MenuBarLabel>(*m_environment, m_defaults);
 

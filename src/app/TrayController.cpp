@@ -4,7 +4,17 @@
 #include "app/DashboardEnvironment.h"
 #include "app/DockPresence.h"
 #include "app/MenuBarIcon.h"
+#include "backend/SupabaseSync.h"
 #include "collect/CollectorService.h"
+#include "hanil/HanilRepository.h"
+#include "menubar/MenuBarFocusViewModel.h"
+#include "menubar/MenuBarPlanViewModel.h"
+#include "ai/LocalAIRunner.h"
+#include "core/Clock.h"
+#include "menubar/MenuBarPanel.h"
+#include "menubar/MenuBarViewModel.h"
+#include "platform/DesktopSettingsOpener.h"
+#include "todos/SupabaseFocusTodosRepository.h"
 #include "settings/PermissionMonitor.h"
 #include "ui/QmlModule.h"
 #include "ui/ThemeColor.h"
@@ -20,17 +30,35 @@
 
 namespace corvel {
 
-TrayController::TrayController(AppMode mode, DashboardEnvironment& environment, QQmlEngine& engine, QObject* parent)
+TrayController::TrayController(AppMode mode, DashboardEnvironment& environment, QQmlEngine& engine,
+                               AIExecutorStatusMonitor* aiMonitor, QObject* parent)
     : QObject(parent)
     , m_mode(mode)
     , m_environment(environment)
     , m_engine(engine)
     , m_commands(std::make_unique<CorvelCommands>(environment))
 {
+    if (m_mode != AppMode::Normal) return;
+    // Made now, not at the first click: its sign-out reset must reach the shared lists even
+    // while the panel was never opened.
+    MenuBarViewModel::Actions actions;
+    actions.openPlan = [&environment] { environment.setRequestedRoute(DashboardRoute::Plan); };
+    actions.openDayPlan = [&environment] { environment.setRequestedRoute(DashboardRoute::DayPlan); };
+    actions.openSettings = [&environment] { environment.setRequestedRoute(DashboardRoute::Settings); };
+    actions.toggleWidgetMode = [commands = m_commands.get()] { commands->toggleWidgetMode(); };
+    actions.showDashboard = [] { DockPresence::showDashboard(); };
+    actions.openPermissionSettings = [] { DesktopSettingsOpener::system().open(); };
+    auto model = std::make_unique<MenuBarViewModel>(
+        environment.collector(), environment.menuBarPlan(), environment.menuBarFocus(), environment.sync(),
+        &environment.hanilRepository(), std::make_unique<SupabaseFocusTodosRepository>(environment.sync()),
+        Clock::system(), std::move(actions));
+    model->setAIServices(aiMonitor, &environment.localAI());
+    m_menuBarPanel = std::make_unique<MenuBarPanel>(std::move(model), engine);
 }
 
 TrayController::~TrayController()
 {
+    m_menuBarPanel.reset();
     delete m_panel.data();
 }
 
@@ -66,9 +94,8 @@ void TrayController::updateIcon()
 
 void TrayController::activate()
 {
-    // The tray panel of the normal mode joins here; until then the click opens the dashboard.
-    if (m_mode == AppMode::Normal) {
-        DockPresence::showDashboard();
+    if (m_menuBarPanel) {
+        m_menuBarPanel->toggle(m_tray ? m_tray->geometry() : QRect());
         return;
     }
     togglePanel();

@@ -14,19 +14,22 @@ class QSystemTrayIcon;
 
 namespace corvel {
 
+class AIExecutorStatusMonitor;
 class CollectorService;
 class CorvelCommands;
 class DashboardEnvironment;
+class MenuBarPanel;
 
 // The program's place in the panel: the tray icon (a StatusNotifierItem where the desktop
-// offers one), its context menu, and the small frameless panel at the icon that shows what the
-// test harness and a failed start have to say. Where no tray exists, nothing here shows and
-// the dashboard opens at start instead.
+// offers one), its context menu, and the panel its left click opens: the tray panel of a normal
+// run, or the small panel that says what the test harness and a failed start have to say.
+// Where no tray exists, nothing here shows and the dashboard opens at start instead.
 class TrayController : public QObject {
     Q_OBJECT
 public:
+    // `aiMonitor` (not owned) drives the tray panel's AI notice; none: no notice.
     TrayController(AppMode mode, DashboardEnvironment& environment, QQmlEngine& engine,
-                   QObject* parent = nullptr);
+                   AIExecutorStatusMonitor* aiMonitor = nullptr, QObject* parent = nullptr);
     ~TrayController() override;
 
     static bool isTrayAvailable();
@@ -35,6 +38,9 @@ public:
     // The icon's left click.
     void activate();
     QQuickWindow* panel() const { return m_panel; }
+    // The tray panel of a normal run; none in the other modes.
+    MenuBarPanel* menuBarPanel() const { return m_menuBarPanel.get(); }
+    CorvelCommands& commands() const { return *m_commands; }
     QSystemTrayIcon* trayIcon() const { return m_tray.get(); }
 
 private:
@@ -48,6 +54,7 @@ private:
     std::unique_ptr<CorvelCommands> m_commands;
     std::unique_ptr<QMenu> m_menu;
     std::unique_ptr<QSystemTrayIcon> m_tray;
+    std::unique_ptr<MenuBarPanel> m_menuBarPanel;
     QPointer<QQuickWindow> m_panel;
 };
 

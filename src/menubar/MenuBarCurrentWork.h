@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QQmlEngine>
 #include "ai/FocusLiveClient.h"
 #include "collect/NowActivity.h"
 #include "hanil/Hanil.h"
@@ -23,6 +24,8 @@ class HanilRepository;
 // run with the panel, so the cached episodes and the 600-second fetch guard last the run.
 class MenuBarCurrentWork : public QObject {
     Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("Part of the tray panel's model")
     Q_PROPERTY(QString matchedName READ matchedName NOTIFY changed)
     Q_PROPERTY(bool canAddMatched READ canAddMatched NOTIFY changed)
     Q_PROPERTY(bool isAddingTodo READ isAddingTodo NOTIFY changed)

@@ -447,7 +447,11 @@ int MenuBarFocusViewModel::submitTitle(const QString& title)
     QPointer<MenuBarFocusViewModel> self(this);
     auto run = [](QPointer<MenuBarFocusViewModel> self, QString title, int ticket) -> QCoro::Task<void> {
         const bool created = co_await self->add(title);
-        if (self) Q_EMIT self->addFinished(ticket, created);
+        // Queued: an add that ends at once must not answer before the caller holds its ticket.
+        if (self)
+            QMetaObject::invokeMethod(self, [self, ticket, created] {
+                if (self) Q_EMIT self->addFinished(ticket, created);
+            }, Qt::QueuedConnection);
     };
     spawn(run(self, title, ticket));
     return ticket;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QQmlEngine>
 #include "projects/KeyedRowsModel.h"
 #include "todos/FocusOrder.h"
 #include "todos/Todo.h"
@@ -24,6 +25,8 @@ class MenuBarFocusSource;
 // every failed write becomes a short Korean notice. Rows are the whole list in focus order.
 class MenuBarFocusViewModel : public KeyedRowsModel {
     Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("The environment's one focus list")
     Q_PROPERTY(int count READ count NOTIFY itemsChanged)
     Q_PROPERTY(int visibleCount READ visibleCount NOTIFY itemsChanged)
     Q_PROPERTY(int hiddenCount READ hiddenCount NOTIFY itemsChanged)

@@ -1,5 +1,6 @@
 #include "menubar/MenuBarViewModel.h"
 
+#include "ai/LocalAIRunner.h"
 #include "backend/FocusSessionState.h"
 #include "collect/CollectorService.h"
 #include "core/Clock.h"
@@ -8,10 +9,12 @@
 #include "menubar/MenuBarCurrentWork.h"
 #include "menubar/MenuBarFocusViewModel.h"
 #include "menubar/MenuBarPlanViewModel.h"
+#include "menubar/MenuBarTodayProjects.h"
 #include "settings/PermissionMonitor.h"
 #include "todos/FocusTodosRepository.h"
 
 #include <QPointer>
+#include <QTimer>
 
 namespace corvel {
 
@@ -44,7 +47,11 @@ MenuBarViewModel::MenuBarViewModel(CollectorService& collector, MenuBarPlanViewM
     , m_clock(clock)
     , m_actions(std::move(actions))
     , m_currentWork(std::make_unique<MenuBarCurrentWork>(hanils, m_todos.get(), clock))
+    , m_projects(std::make_unique<MenuBarTodayProjects>())
 {
+    m_projects->setProjects(m_collector.todaySummary().topProjects);
+    connect(&m_collector, &CollectorService::todaySummaryChanged, this,
+            [this] { m_projects->setProjects(m_collector.todaySummary().topProjects); });
     for (auto signal : {&CollectorService::isPausedChanged, &CollectorService::todaySummaryChanged,
                         &CollectorService::liveActivityChanged, &CollectorService::pendingBlockCountChanged,
                         &CollectorService::lastErrorMessageChanged})
@@ -74,6 +81,101 @@ void MenuBarViewModel::setHostWindow(QWindow* window)
     disconnect(m_hostConnection);
     m_hostWindow = window;
     if (window) m_hostConnection = connect(window, &QWindow::activeChanged, this, &MenuBarViewModel::hostActiveChanged);
+}
+
+void MenuBarViewModel::setAIServices(AIExecutorStatusMonitor* monitor, LocalAIRunner* runner)
+{
+    m_runner = runner;
+    disconnect(m_monitorConnection);
+    if (!monitor) return;
+    setAIState(monitor->state());
+    m_monitorConnection = connect(monitor, &AIExecutorStatusMonitor::stateChanged, this,
+                                  [this, monitor] { setAIState(monitor->state()); });
+}
+
+void MenuBarViewModel::setAIState(AIState state)
+{
+    if (m_aiState == state) return;
+    m_aiState = state;
+    Q_EMIT changed();
+}
+
+QString MenuBarViewModel::aiNotice() const
+{
+    switch (m_aiState) {
+    case AIState::NoConnection:
+        return QStringLiteral("noConnection");
+    case AIState::Offline:
+        return QStringLiteral("offline");
+    case AIState::Reconnect:
+        return QStringLiteral("reconnect");
+    case AIState::Unknown:
+    case AIState::Ok:
+        break;
+    }
+    return {};
+}
+
+QString MenuBarViewModel::aiNoticeMessage() const
+{
+    switch (m_aiState) {
+    case AIState::NoConnection:
+        return QStringLiteral("AI를 연결하면 한 시간마다 기록이 정리돼요");
+    case AIState::Offline:
+        return QStringLiteral("이 컴퓨터에서 AI가 꺼져 있어 기록 정리가 멈췄어요");
+    case AIState::Reconnect:
+        return QStringLiteral("AI 계정 연결이 끊겨 기록 정리가 멈췄어요");
+    case AIState::Unknown:
+    case AIState::Ok:
+        break;
+    }
+    return {};
+}
+
+QString MenuBarViewModel::aiNoticeButton() const
+{
+    if (m_aiState == AIState::Offline) return QStringLiteral("AI 다시 켜기");
+    return aiNotice().isEmpty() ? QString() : QStringLiteral("연결 설정");
+}
+
+void MenuBarViewModel::aiNoticeAction()
+{
+    if (m_aiState == AIState::Offline) {
+        spawn(restartLocalAI());
+        return;
+    }
+    if (!aiNotice().isEmpty()) openSettings();
+}
+
+QCoro::Task<void> MenuBarViewModel::restartLocalAI()
+{
+    if (!m_runner) co_return;
+    QPointer<MenuBarViewModel> self(this);
+    QPointer<LocalAIRunner> runner = m_runner;
+    if (m_aiStartError) {
+        m_aiStartError.reset();
+        Q_EMIT changed();
+    }
+    co_await runner->start();
+    if (!self || !runner) co_return;
+    // The runner leaves a text after a good start too: only a stopped runner's text is a failure.
+    if (runner->message() && !runner->running()) {
+        m_aiStartError = runner->message();
+        Q_EMIT changed();
+        QTimer::singleShot(aiStartErrorMs, this, &MenuBarViewModel::clearAIStartError);
+    }
+}
+
+void MenuBarViewModel::clearAIStartError()
+{
+    if (!m_aiStartError) return;
+    m_aiStartError.reset();
+    Q_EMIT changed();
+}
+
+void MenuBarViewModel::openPermissionSettings()
+{
+    if (m_actions.openPermissionSettings) m_actions.openPermissionSettings();
 }
 
 void MenuBarViewModel::hostActiveChanged()

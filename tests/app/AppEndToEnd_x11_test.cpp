@@ -198,15 +198,20 @@ TEST_F(AppEndToEnd, TrayItemRegistersOpensTheDashboardAndASecondLaunchHandsOverI
     QDBusMessage activate = QDBusMessage::createMethodCall(item, "/StatusNotifierItem", "org.kde.StatusNotifierItem", "Activate");
     activate << 10 << 10;
     connection.call(activate, QDBus::NoBlock);
-    ASSERT_TRUE(waitFor([&] { return visibleWindowsTitled("Corvel Focus") > before; })) << "no dashboard after activation";
-    // Signed in on the local backend with a ready AI: the dashboard proper.
-    QTest::qWait(2500);
-    screenshot("app-end-to-end");
+    // The icon's click opens the tray panel, not the dashboard.
+    ASSERT_TRUE(waitFor([&] { return visibleWindowsTitled("Corvel Focus Tray") == 1; })) << "no tray panel after activation";
+    QTest::qWait(1500);
+    screenshot("app-tray-panel");
+    EXPECT_EQ(visibleWindowsTitled("Corvel Focus"), before);
 
     QProcess second;
     launch(second, { "corvelfocus://plan" });
     EXPECT_EQ(finish(second), 0);
     EXPECT_TRUE(waitFor([&] { return lastRoute() == QStringLiteral("plan"); })) << lastRoute().toStdString();
+    ASSERT_TRUE(waitFor([&] { return visibleWindowsTitled("Corvel Focus") > before; })) << "no dashboard for the link";
+    // Signed in on the local backend with a ready AI: the dashboard proper.
+    QTest::qWait(2500);
+    screenshot("app-end-to-end");
 
     app.terminate(); // SIGTERM
     EXPECT_EQ(finish(app), 0);

@@ -1,0 +1,417 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import CorvelFocus
+
+// The "지금 집중" block of the tray panel: the focus to-dos in order, each with its check box,
+// handle and menu; the undo bar after a completion; the inline add row. It keeps no to-do of
+// its own: every action goes to the model and the rows follow the model.
+ColumnLayout {
+    id: root
+
+    required property MenuBarFocusViewModel model
+    // The to-do worked on now (a UUID text) and how long it has lasted; empty for none.
+    property string nowTodoId: ""
+    property string nowElapsed: ""
+
+    // The row under the pointer.
+    property string hovered: ""
+    property string draft: ""
+    property int addTicket: -1
+
+    readonly property bool showsEmpty: root.model.count === 0 && !root.model.hasUndo
+    readonly property bool noticeUnderInput: root.model.notice !== "" && root.model.failedId === ""
+                                             && !root.model.hasUndo
+
+    function shownIds() {
+        const ids = []
+        for (let i = 0; i < root.model.visibleCount; ++i) {
+            const row = rows.itemAt(i)
+            if (row) ids.push(row.rowId)
+        }
+        return ids
+    }
+
+    // A released handle: the index among the shown rows without the dragged one.
+    function handleDrop(rowId, dropY) {
+        root.model.moveRow(rowId, reorder.insertionIndex(rowId, shownIds(), dropY))
+    }
+
+    function submitNewTodo() {
+        root.addTicket = root.model.submitTitle(input.text)
+    }
+
+    visible: root.model.isLoaded
+    spacing: 4
+
+    ReorderController { id: reorder }
+
+    Connections {
+        target: root.model
+        function onAddFinished(ticket, created) {
+            if (ticket === root.addTicket && created) input.text = ""
+        }
+    }
+
+    RowLayout {
+        objectName: "focusHeader"
+        Layout.leftMargin: 6
+        Layout.rightMargin: 6
+        spacing: 5
+
+        SymbolIcon {
+            Layout.preferredWidth: 11
+            Layout.preferredHeight: 11
+            name: "flame.fill"
+            color: ThemeColor.focusGold
+        }
+        Text {
+            text: "지금 집중"
+            font: Kit.font(12, Font.DemiBold)
+            color: ThemeColor.accentText
+        }
+        TabularText {
+            objectName: "focusCount"
+            text: String(root.model.count)
+            font: Kit.font(12, Font.DemiBold)
+            color: ThemeColor.secondaryText
+        }
+    }
+
+    ColumnLayout {
+        objectName: "focusEmpty"
+        visible: root.showsEmpty
+        Layout.leftMargin: 6
+        Layout.rightMargin: 6
+        Layout.topMargin: 2
+        Layout.bottomMargin: 2
+        spacing: 2
+
+        Text {
+            text: "집중할 일이 없어요"
+            font: Kit.font(13, Font.DemiBold)
+            color: ThemeColor.primaryText
+        }
+        Text {
+            Layout.fillWidth: true
+            text: "아래에 적으면 바로 지금 집중에 들어가요"
+            font: Kit.font(11)
+            color: ThemeColor.secondaryText
+            wrapMode: Text.WordWrap
+        }
+    }
+
+    Flickable {
+        id: scroller
+        objectName: "focusRows"
+        visible: !root.showsEmpty && root.model.count > 0
+        Layout.fillWidth: true
+        Layout.preferredHeight: root.model.isExpanded ? Math.min(rowSpace.height, 420) : rowSpace.height
+        contentHeight: rowSpace.height
+        clip: root.model.isExpanded
+        interactive: root.model.isExpanded && rowSpace.height > height
+        boundsBehavior: Flickable.StopAtBounds
+        ScrollBar.vertical: ScrollBar {
+            policy: root.model.isExpanded && rowSpace.height > scroller.height ? ScrollBar.AlwaysOn : ScrollBar.AlwaysOff
+        }
+
+        // The rows' coordinate space for dragging.
+        Column {
+            id: rowSpace
+            width: scroller.width
+
+            Repeater {
+                id: rows
+                model: root.model
+
+                delegate: ReorderLiftedRow {
+                    id: row
+
+                    required property int index
+                    required property string todoId
+                    required property string title
+                    required property string displayTitle
+                    required property string urgency
+                    required property bool isFailed
+
+                    readonly property bool isNow: root.nowTodoId !== "" && root.nowTodoId === todoId
+                    readonly property bool handleOut: root.hovered === todoId || reorder.isDragging(todoId)
+                    readonly property bool shown: index < root.model.visibleCount
+
+                    objectName: "focusRow" + index
+                    rowId: todoId
+                    controller: reorder
+                    visible: shown
+                    width: rowSpace.width
+
+                    Rectangle {
+                        width: row.width
+                        height: lines.implicitHeight + 8
+                        radius: 6
+                        color: row.isNow ? Qt.rgba(ThemeColor.systemGreen.r, ThemeColor.systemGreen.g, ThemeColor.systemGreen.b, 0.10)
+                             : root.hovered === row.todoId ? Qt.rgba(ThemeColor.primaryText.r, ThemeColor.primaryText.g, ThemeColor.primaryText.b, 0.05)
+                             : "transparent"
+
+                        ReorderFrameReporter {
+                            rowId: row.todoId
+                            space: rowSpace
+                            controller: reorder
+                        }
+
+                        HoverHandler {
+                            onHoveredChanged: {
+                                if (hovered) root.hovered = row.todoId
+                                else if (root.hovered === row.todoId) root.hovered = ""
+                            }
+                        }
+
+                        TapHandler {
+                            acceptedButtons: Qt.RightButton
+                            onTapped: rowMenu.popup()
+                        }
+
+                        Column {
+                            id: lines
+                            x: 6
+                            y: 4
+                            width: parent.width - 12
+                            spacing: 2
+
+                            RowLayout {
+                                width: parent.width
+                                spacing: 8
+
+                                Item {
+                                    Layout.preferredWidth: 16
+                                    Layout.preferredHeight: 22
+
+                                    Text {
+                                        anchors.centerIn: parent
+                                        text: String(row.index + 1)
+                                        font.pixelSize: 11
+                                        font.weight: Font.Medium
+                                        font.family: "monospace"
+                                        color: ThemeColor.tertiaryText
+                                        opacity: row.handleOut ? 0 : 1
+                                        Accessible.ignored: true
+                                    }
+                                    ReorderHandle {
+                                        objectName: "handle"
+                                        anchors.centerIn: parent
+                                        rowId: row.todoId
+                                        space: rowSpace
+                                        controller: reorder
+                                        isVisible: row.handleOut
+                                        onDropped: (id, dropY) => root.handleDrop(id, dropY)
+                                    }
+                                }
+
+                                AbstractButton {
+                                    objectName: "check"
+                                    implicitWidth: 16
+                                    implicitHeight: 16
+                                    Accessible.name: row.title + " 완료"
+                                    ToolTip.text: "완료"
+                                    ToolTip.visible: hovered
+                                    ToolTip.delay: 600
+                                    contentItem: CorvelCheckbox { isOn: false; size: 16 }
+                                    background: null
+                                    onClicked: root.model.completeRow(row.todoId)
+                                }
+
+                                Text {
+                                    Layout.fillWidth: true
+                                    text: row.displayTitle
+                                    textFormat: Text.PlainText
+                                    font: Kit.font(13)
+                                    color: ThemeColor.primaryText
+                                    elide: Text.ElideRight
+                                    maximumLineCount: 1
+
+                                    HoverHandler { id: titleHover }
+                                    ToolTip.text: row.title
+                                    ToolTip.visible: titleHover.hovered && row.title !== "" && truncated
+                                    ToolTip.delay: 800
+                                }
+
+                                FocusRowBadges {
+                                    nowText: row.isNow ? Kit.makeNowText(root.nowElapsed) : null
+                                    urgency: row.urgency !== "" ? row.urgency : null
+                                }
+                            }
+
+                            Text {
+                                objectName: "rowNotice"
+                                visible: row.isFailed && root.model.notice !== ""
+                                leftPadding: 46 - 6
+                                width: parent.width
+                                text: root.model.notice
+                                font: Kit.font(11)
+                                color: ThemeColor.systemRed
+                                wrapMode: Text.WordWrap
+                            }
+                        }
+
+                        Menu {
+                            id: rowMenu
+                            MenuItem { text: "완료"; onTriggered: root.model.completeRow(row.todoId) }
+                            MenuSeparator {}
+                            MenuItem {
+                                text: "위로 옮기기"
+                                enabled: row.index > 0
+                                onTriggered: root.model.moveRow(row.todoId, row.index - 1)
+                            }
+                            MenuItem {
+                                text: "아래로 옮기기"
+                                enabled: row.index < root.model.visibleCount - 1
+                                onTriggered: root.model.moveRow(row.todoId, row.index + 1)
+                            }
+                        }
+                    }
+                }
+            }
+        }
+    }
+
+    AbstractButton {
+        objectName: "expander"
+        visible: root.model.hiddenCount > 0 || root.model.isExpanded
+        Layout.leftMargin: 6
+        Layout.rightMargin: 6
+        Layout.topMargin: 2
+        contentItem: Text {
+            text: root.model.hiddenCount > 0 ? "외 " + root.model.hiddenCount + "개 더 보기 ›" : "접기"
+            font: Kit.font(11)
+            color: ThemeColor.secondaryText
+        }
+        background: null
+        onClicked: root.model.isExpanded = root.model.hiddenCount > 0
+    }
+
+    Rectangle {
+        Layout.fillWidth: true
+        Layout.topMargin: 4
+        implicitHeight: inputRow.implicitHeight + 10
+        radius: 6
+        color: "transparent"
+        border.width: input.activeFocus ? 1 : 0
+        border.color: Qt.rgba(ThemeColor.focusGold.r, ThemeColor.focusGold.g, ThemeColor.focusGold.b, 0.55)
+
+        // The dashed outline while the field waits.
+        Canvas {
+            anchors.fill: parent
+            visible: !input.activeFocus
+            property color ink: Qt.rgba(ThemeColor.primaryText.r, ThemeColor.primaryText.g, ThemeColor.primaryText.b, 0.14)
+            onInkChanged: requestPaint()
+            onWidthChanged: requestPaint()
+            onHeightChanged: requestPaint()
+            onPaint: {
+                const ctx = getContext("2d")
+                ctx.reset()
+                ctx.strokeStyle = ink
+                ctx.lineWidth = 1
+                ctx.setLineDash([3, 3])
+                const r = 6
+                const w = width - 1
+                const h = height - 1
+                ctx.beginPath()
+                ctx.moveTo(0.5 + r, 0.5)
+                ctx.arcTo(0.5 + w, 0.5, 0.5 + w, 0.5 + h, r)
+                ctx.arcTo(0.5 + w, 0.5 + h, 0.5, 0.5 + h, r)
+                ctx.arcTo(0.5, 0.5 + h, 0.5, 0.5, r)
+                ctx.arcTo(0.5, 0.5, 0.5 + w, 0.5, r)
+                ctx.closePath()
+                ctx.stroke()
+            }
+        }
+
+        RowLayout {
+            id: inputRow
+            x: 6
+            y: 5
+            width: parent.width - 12
+            spacing: 8
+
+            Item {
+                Layout.preferredWidth: 16
+                Layout.preferredHeight: 16
+                SymbolIcon {
+                    anchors.centerIn: parent
+                    width: 11
+                    height: 11
+                    name: "plus"
+                    color: ThemeColor.focusGold
+                    weight: Font.DemiBold
+                }
+            }
+
+            TextField {
+                id: input
+                objectName: "focusInput"
+                Layout.fillWidth: true
+                placeholderText: "집중할 일 바로 적기"
+                Accessible.name: "집중할 일 바로 적기"
+                font: Kit.font(13)
+                enabled: !root.model.isAdding
+                background: null
+                leftPadding: 0
+                rightPadding: 0
+                topPadding: 2
+                bottomPadding: 2
+                onAccepted: root.submitNewTodo()
+            }
+
+            BusyIndicator {
+                visible: root.model.isAdding
+                running: visible
+                Layout.preferredWidth: 14
+                Layout.preferredHeight: 14
+            }
+        }
+    }
+
+    Rectangle {
+        objectName: "undoBar"
+        visible: root.model.hasUndo
+        Layout.fillWidth: true
+        implicitHeight: undoRow.implicitHeight + 10
+        radius: 6
+        color: Qt.rgba(ThemeColor.primaryText.r, ThemeColor.primaryText.g, ThemeColor.primaryText.b, 0.05)
+
+        RowLayout {
+            id: undoRow
+            x: 8
+            y: 5
+            width: parent.width - 16
+
+            Text {
+                Layout.fillWidth: true
+                text: "완료했어요"
+                font: Kit.font(11)
+                color: ThemeColor.primaryText
+            }
+            AbstractButton {
+                objectName: "undoButton"
+                contentItem: Text {
+                    text: "되돌리기"
+                    font: Kit.font(11, Font.DemiBold)
+                    color: ThemeColor.accentText
+                }
+                background: null
+                onClicked: root.model.undo()
+            }
+        }
+    }
+
+    Text {
+        objectName: "inputNotice"
+        visible: root.noticeUnderInput
+        Layout.fillWidth: true
+        Layout.leftMargin: 6
+        Layout.rightMargin: 6
+        text: root.model.notice
+        font: Kit.font(11)
+        color: ThemeColor.systemRed
+        wrapMode: Text.WordWrap
+    }
+}
