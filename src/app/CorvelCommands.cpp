@@ -2,6 +2,8 @@
 
 #include "app/DashboardEnvironment.h"
 #include "core/NotificationCenter.h"
+#include "menubar/QuickAddPanel.h"
+#include "menubar/WidgetModeController.h"
 
 #include <QTimer>
 
@@ -30,12 +32,12 @@ void CorvelCommands::newGoal()
 
 void CorvelCommands::toggleQuickAdd()
 {
-    // The quick-add panel's toggle joins here with the tray panel.
+    m_environment.quickAddPanel().show();
 }
 
 void CorvelCommands::toggleWidgetMode()
 {
-    // The widget-mode window's toggle joins here with the tray panel.
+    m_environment.widgetMode().toggle();
 }
 
 void CorvelCommands::openRoute(const QString& rawValue)

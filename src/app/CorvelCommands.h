@@ -17,7 +17,7 @@ class CorvelCommands : public QObject {
     QML_ELEMENT
     QML_UNCREATABLE("Built with the dashboard window")
 
-    // False until the member the command drives exists: its item shows disabled.
+    // False while the member the command drives does not exist: its item shows disabled.
     Q_PROPERTY(bool quickAddAvailable READ quickAddAvailable CONSTANT)
     Q_PROPERTY(bool widgetModeAvailable READ widgetModeAvailable CONSTANT)
 
@@ -26,14 +26,15 @@ public:
 
     explicit CorvelCommands(DashboardEnvironment& environment, QObject* parent = nullptr);
 
-    bool quickAddAvailable() const { return false; }
-    bool widgetModeAvailable() const { return false; }
+    bool quickAddAvailable() const { return true; }
+    bool widgetModeAvailable() const { return true; }
 
     // "새 할일" / "새 프로젝트" / "새 목표": the route, the dashboard, and 0.3 s later the page's
     // new-item notification.
     Q_INVOKABLE void newTodo();
     Q_INVOKABLE void newProject();
     Q_INVOKABLE void newGoal();
+    // Opens the quick-add panel or brings it forward (it never closes it).
     Q_INVOKABLE void toggleQuickAdd();
     Q_INVOKABLE void toggleWidgetMode();
     // A go-menu item, by the route's raw value.

@@ -14,6 +14,7 @@
 #include "record/ReportArrivalNotifier.h"
 #include "widget/bridge/WidgetBridge.h"
 #include "core/Task.h"
+#include "menubar/QuickAddPanel.h"
 #include "core/UserDefaults.h"
 #include "platform/AppRelauncher.h"
 #include "platform/DesktopEntry.h"
@@ -51,6 +52,7 @@ CorvelFocusApp::~CorvelFocusApp()
     // The window and the tray hold views over the environment: they go first.
     m_label.reset();
     m_tray.reset();
+    if (m_environment) m_environment->endViews();
     DockPresence::setHost(nullptr);
     m_dashboard.reset();
     m_engine.reset();
@@ -92,6 +94,7 @@ bool CorvelFocusApp::start()
     // 8. The window host, the tray and the label beside it.
     m_engine = std::make_unique<QQmlEngine>();
     prepareQmlEngine(*m_engine);
+    m_environment->setViewEngine(m_engine.get());
     m_dashboard = std::make_unique<DashboardWindowHost>(*m_environment, *m_engine);
     DockPresence::setHost(m_dashboard.get());
     m_tray = std::make_unique<TrayController>(m_mode, *m_environment, *m_engine, m_aiStatusMonitor.get());
@@ -149,7 +152,7 @@ void CorvelFocusApp::runStartupPlan()
     if (m_plan.startAIMonitor) aiStatusMonitor().start();
     if (m_plan.startCollector) m_collector->start();
     if (m_plan.startWidgetBridge) m_environment->widgetBridge().start();
-    // Quick-add panel: its start call joins here (m_plan.startQuickAddPanel).
+    if (m_plan.startQuickAddPanel) m_environment->quickAddPanel().start();
     if (m_plan.waitForSignInThenStartLocalAI) {
         spawn(startLocalAIWhenSignedIn(m_collector->sync(),
                                        [runner = &m_environment->localAI()] { return runner->startIfEnabled(); }));

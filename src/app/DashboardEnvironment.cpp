@@ -1,5 +1,11 @@
 #include "app/DashboardEnvironment.h"
 
+#include "app/AppDelegate.h"
+#include "menubar/QuickAddPanel.h"
+#include "menubar/WidgetModeController.h"
+#include "platform/GlobalShortcut.h"
+#include "ui/QmlModule.h"
+
 #include "ai/FocusAnalyzeClient.h"
 #include "ai/LocalAIRunner.h"
 #include "ai/TodoCategorySuggestionClient.h"
@@ -164,6 +170,45 @@ void DashboardEnvironment::handleGoogleCallback(const QVariant& object)
         self->setRequestedRoute(DashboardRoute::Settings);
         NotificationCenter::instance().post(Notifications::openDashboard);
     }(QPointer<DashboardEnvironment>(this), object.toUrl()));
+}
+
+QQmlEngine& DashboardEnvironment::viewEngine()
+{
+    if (m_viewEngine) return *m_viewEngine;
+    if (!m_ownViewEngine) {
+        m_ownViewEngine = std::make_unique<QQmlEngine>();
+        prepareQmlEngine(*m_ownViewEngine);
+    }
+    return *m_ownViewEngine;
+}
+
+void DashboardEnvironment::endViews()
+{
+    m_widgetMode.reset();
+    m_quickAddPanel.reset();
+    m_viewEngine = nullptr;
+}
+
+QuickAddPanel& DashboardEnvironment::quickAddPanel()
+{
+    if (!m_quickAddPanel) {
+        m_quickAddPanel = std::make_unique<QuickAddPanel>(
+            *m_menuBarFocus, m_sync, AppDelegate::pendingQuickAdd, [this]() -> QQmlEngine& { return viewEngine(); },
+            X11GlobalShortcut::forApplication(X11GlobalShortcut::keysymN,
+                                              X11GlobalShortcut::controlMask | X11GlobalShortcut::alt1Mask));
+        connect(m_quickAddPanel.get(), &QuickAddPanel::shortcutTakenChanged, this,
+                [this] { setQuickAddKeyTaken(m_quickAddPanel->shortcutTaken()); });
+    }
+    return *m_quickAddPanel;
+}
+
+WidgetModeController& DashboardEnvironment::widgetMode()
+{
+    if (!m_widgetMode) {
+        m_widgetMode = std::make_unique<WidgetModeController>(m_collector, *m_menuBarFocus, Clock::system(),
+                                                              [this]() -> QQmlEngine& { return viewEngine(); });
+    }
+    return *m_widgetMode;
 }
 
 } // namespace corvel

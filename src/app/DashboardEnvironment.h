@@ -21,6 +21,8 @@ Q_MOC_INCLUDE("settings/LoginItemService.h")
 Q_MOC_INCLUDE("menubar/MenuBarFocusViewModel.h")
 Q_MOC_INCLUDE("menubar/MenuBarPlanViewModel.h")
 Q_MOC_INCLUDE("plan/PlanViewModel.h")
+Q_MOC_INCLUDE("menubar/QuickAddPanel.h")
+Q_MOC_INCLUDE("menubar/WidgetModeController.h")
 
 namespace corvel {
 
@@ -41,6 +43,8 @@ class LocalAIRunner;
 class MenuBarFocusViewModel;
 class MenuBarPlanViewModel;
 class PlanViewModel;
+class QuickAddPanel;
+class WidgetModeController;
 class SupabaseSync;
 class TodoCategoriesRepository;
 class TodoCategorySuggestionClient;
@@ -74,6 +78,9 @@ class DashboardEnvironment : public QObject {
     Q_PROPERTY(corvel::MenuBarPlanViewModel* menuBarPlan READ menuBarPlanObject CONSTANT)
     Q_PROPERTY(corvel::PlanViewModel* planModel READ planModelObject CONSTANT)
     Q_PROPERTY(corvel::GoogleCalendarService* calendar READ calendarObject CONSTANT)
+    // Made on first read.
+    Q_PROPERTY(corvel::QuickAddPanel* quickAddPanel READ quickAddPanelObject CONSTANT)
+    Q_PROPERTY(corvel::WidgetModeController* widgetMode READ widgetModeObject CONSTANT)
 
 public:
     // `loginItemBackend` none: a record in memory (a run that must not touch the session).
@@ -99,6 +106,14 @@ public:
     WidgetBridge& widgetBridge();
     // The one Google Calendar connection.
     GoogleCalendarService& calendar() const { return *m_calendar; }
+    // The quick-add panel and the widget-mode window, each made on first use.
+    QuickAddPanel& quickAddPanel();
+    WidgetModeController& widgetMode();
+    // The engine that builds the windows of those two (the app's); without one they get an
+    // engine of their own on first use.
+    void setViewEngine(QQmlEngine* engine) { m_viewEngine = engine; }
+    // At the end of the run, before that engine goes: the two controllers and their windows.
+    void endViews();
 
     std::optional<DashboardRoute> requestedRoute() const { return m_requestedRoute; }
     void setRequestedRoute(std::optional<DashboardRoute> route);
@@ -133,6 +148,9 @@ private:
     MenuBarPlanViewModel* menuBarPlanObject() const { return m_menuBarPlan.get(); }
     PlanViewModel* planModelObject() const { return m_planModel.get(); }
     GoogleCalendarService* calendarObject() const { return m_calendar.get(); }
+    QuickAddPanel* quickAddPanelObject() { return &quickAddPanel(); }
+    WidgetModeController* widgetModeObject() { return &widgetMode(); }
+    QQmlEngine& viewEngine();
 
     SupabaseSync& m_sync;
     CollectorService& m_collector;
@@ -160,7 +178,10 @@ private:
     std::unique_ptr<HanilScheduler> m_hanilScheduler;
     std::unique_ptr<WidgetBridge> m_widgetBridge;
     std::unique_ptr<GoogleCalendarService> m_calendar;
-    // Later: quick-add panel and widget mode on first use.
+    std::unique_ptr<QQmlEngine> m_ownViewEngine;
+    QQmlEngine* m_viewEngine = nullptr;
+    std::unique_ptr<QuickAddPanel> m_quickAddPanel;
+    std::unique_ptr<WidgetModeController> m_widgetMode;
 
     std::optional<DashboardRoute> m_requestedRoute;
     bool m_quickAddKeyTaken = false;

@@ -1,0 +1,123 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import CorvelFocus
+
+// The quick-add field: Return adds the typed title to the focus list and, once it is added,
+// asks to close; a failed add keeps the text. Signed out, a one-line notice with "닫기".
+Item {
+    id: root
+
+    required property MenuBarFocusViewModel model
+    // The sign-in state when the panel was built; not followed afterwards.
+    property bool isSignedIn: true
+    property int addTicket: -1
+    readonly property Item field: input
+
+    signal dismissed()
+
+    function submit() {
+        root.addTicket = root.model.submitTitle(input.text)
+    }
+
+    implicitWidth: 480
+    implicitHeight: (root.isSignedIn ? fieldRow.height : signedOutRow.implicitHeight) + 28
+
+    Connections {
+        target: root.model
+        function onAddFinished(ticket, created) {
+            if (ticket !== root.addTicket || !created) return
+            input.text = ""
+            root.dismissed()
+        }
+    }
+
+    Rectangle {
+        id: fieldRow
+        visible: root.isSignedIn
+        x: 14
+        y: 14
+        width: root.width - 28
+        height: 40
+        radius: 6
+        color: "#16161A"
+        border.width: 1
+        border.color: "#E8B75C"
+
+        RowLayout {
+            anchors.fill: parent
+            anchors.leftMargin: 12
+            anchors.rightMargin: 12
+            spacing: 10
+
+            CorvelCheckbox { isOn: false; size: 16 }
+
+            TextField {
+                id: input
+                objectName: "quickAddInput"
+                Layout.fillWidth: true
+                placeholderText: "할일을 바로 적기"
+                placeholderTextColor: Qt.rgba(1, 1, 1, 0.35)
+                color: "white"
+                font: Kit.font(15)
+                enabled: !root.model.isAdding
+                background: null
+                leftPadding: 0
+                rightPadding: 0
+                focus: true
+                Component.onCompleted: forceActiveFocus()
+                onAccepted: root.submit()
+                Keys.onEscapePressed: root.dismissed()
+            }
+
+            BusyIndicator {
+                visible: root.model.isAdding
+                running: visible
+                Layout.preferredWidth: 14
+                Layout.preferredHeight: 14
+            }
+
+            Rectangle {
+                visible: !root.model.isAdding
+                implicitWidth: hint.implicitWidth + 10
+                implicitHeight: hint.implicitHeight + 2
+                radius: 3
+                color: "transparent"
+                border.width: 1
+                border.color: Qt.rgba(1, 1, 1, 0.12)
+                Text {
+                    id: hint
+                    anchors.centerIn: parent
+                    text: "↵ 적기"
+                    font: Kit.font(11)
+                    color: Qt.rgba(1, 1, 1, 0.55)
+                }
+            }
+        }
+    }
+
+    RowLayout {
+        id: signedOutRow
+        visible: !root.isSignedIn
+        x: 14
+        y: 14
+        width: root.width - 28
+
+        Text {
+            Layout.fillWidth: true
+            text: "로그인하면 할일을 적을 수 있어요"
+            font: Kit.font(13)
+            color: ThemeColor.secondaryText
+        }
+        AbstractButton {
+            objectName: "quickAddClose"
+            background: null
+            contentItem: Text {
+                text: "닫기"
+                font: Kit.font(11, Font.DemiBold)
+                color: ThemeColor.secondaryText
+            }
+            onClicked: root.dismissed()
+        }
+    }
+}

@@ -1,0 +1,365 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import CorvelFocus
+
+// Widget mode's content: what the collector sees now and every focus to-do with its check box
+// and an add field; at 80 px of height or less, a one-line bar. It shows none of the focus
+// model's notices and no undo offer.
+Item {
+    id: root
+
+    required property WidgetModeController controller
+    readonly property MenuBarFocusViewModel focusModel: root.controller.focus
+    readonly property bool compact: height <= 80
+    property int addTicket: -1
+
+    function submitDraft() {
+        root.addTicket = root.focusModel.submitTitle(addField.text)
+    }
+
+    Component.onCompleted: root.controller.reloadFocus()
+
+    Connections {
+        target: root.focusModel
+        function onAddFinished(ticket, created) {
+            if (ticket === root.addTicket && created) addField.text = ""
+        }
+    }
+
+    component SwitchButton: AbstractButton {
+        id: switcher
+        property bool full: true
+        objectName: "switchButton"
+        ToolTip.text: "큰 창으로 전환 (Ctrl+Alt+M)"
+        ToolTip.visible: hovered
+        ToolTip.delay: 600
+        leftPadding: 7
+        rightPadding: 7
+        topPadding: 3
+        bottomPadding: 3
+        contentItem: Row {
+            spacing: 5
+            SymbolIcon {
+                anchors.verticalCenter: parent.verticalCenter
+                width: switcher.full ? 12 : 11
+                height: width
+                name: "macwindow"
+                color: ThemeColor.secondaryText
+            }
+            Text {
+                visible: switcher.full
+                anchors.verticalCenter: parent.verticalCenter
+                text: "큰 창으로"
+                font: Kit.font(10.5)
+                color: ThemeColor.secondaryText
+            }
+        }
+        background: Rectangle {
+            radius: 5
+            color: "transparent"
+            border.width: 1
+            border.color: Qt.rgba(ThemeColor.primaryText.r, ThemeColor.primaryText.g, ThemeColor.primaryText.b, 0.14)
+        }
+        onClicked: root.controller.switchToMainWindow()
+    }
+
+    component Divider: Rectangle {
+        Layout.fillWidth: true
+        implicitHeight: 1
+        color: ThemeColor.primaryText
+        opacity: 0.3 * 0.35
+    }
+
+    // The one-line bar.
+    Item {
+        objectName: "compactBar"
+        visible: root.compact
+        anchors.fill: parent
+
+        DragHandler {
+            target: null
+            onActiveChanged: if (active) root.controller.startMove()
+        }
+
+        RowLayout {
+            anchors.fill: parent
+            anchors.leftMargin: 10
+            anchors.rightMargin: 10
+            spacing: 8
+
+            Rectangle {
+                visible: root.controller.showsNow
+                Layout.preferredWidth: 7
+                Layout.preferredHeight: 7
+                radius: 3.5
+                color: ThemeColor.systemGreen
+            }
+            Text {
+                objectName: "compactHeadline"
+                visible: root.controller.showsNow
+                Layout.fillWidth: true
+                text: root.controller.headline
+                textFormat: Text.PlainText
+                font: Kit.font(13, Font.DemiBold)
+                color: ThemeColor.primaryText
+                elide: Text.ElideRight
+            }
+            TabularText {
+                visible: root.controller.showsNow
+                Layout.leftMargin: 4
+                text: root.controller.elapsedText
+                font: Kit.font(12, Font.DemiBold)
+                color: ThemeColor.accentText
+            }
+            Item { visible: !root.controller.showsNow; Layout.fillWidth: true }
+            SwitchButton { full: false }
+        }
+    }
+
+    ColumnLayout {
+        objectName: "fullLayout"
+        visible: !root.compact
+        anchors.fill: parent
+        spacing: 0
+
+        Item {
+            Layout.fillWidth: true
+            implicitHeight: header.implicitHeight + 8
+
+            DragHandler {
+                target: null
+                onActiveChanged: if (active) root.controller.startMove()
+            }
+
+            RowLayout {
+                id: header
+                anchors.fill: parent
+                anchors.leftMargin: 8
+                anchors.rightMargin: 8
+                spacing: 6
+
+                AbstractButton {
+                    objectName: "closeDot"
+                    implicitWidth: 10
+                    implicitHeight: 10
+                    ToolTip.text: "닫기"
+                    ToolTip.visible: hovered
+                    ToolTip.delay: 600
+                    background: Rectangle { radius: 5; color: Qt.rgba(1.0, 0.373, 0.341, 1) }
+                    onClicked: root.controller.closePanel()
+                }
+                Text {
+                    Layout.fillWidth: true
+                    text: "위젯 모드 · 늘 위에"
+                    font: Kit.font(10.5)
+                    color: ThemeColor.secondaryText
+                    elide: Text.ElideRight
+                }
+                SwitchButton { full: true }
+            }
+        }
+
+        Divider {}
+
+        Flickable {
+            id: scroller
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+            contentHeight: body.implicitHeight
+            clip: true
+            boundsBehavior: Flickable.StopAtBounds
+            ScrollBar.vertical: ScrollBar { policy: body.implicitHeight > scroller.height ? ScrollBar.AsNeeded : ScrollBar.AlwaysOff }
+
+            ColumnLayout {
+                id: body
+                width: scroller.width
+                spacing: 0
+
+                ColumnLayout {
+                    objectName: "nowSection"
+                    visible: root.controller.showsNow
+                    Layout.fillWidth: true
+                    Layout.leftMargin: 12
+                    Layout.rightMargin: 12
+                    Layout.topMargin: 8
+                    Layout.bottomMargin: 8
+                    spacing: 4
+
+                    RowLayout {
+                        spacing: 7
+                        Rectangle { Layout.preferredWidth: 7; Layout.preferredHeight: 7; radius: 3.5; color: ThemeColor.systemGreen }
+                        Text {
+                            Layout.fillWidth: true
+                            text: "지금 하는 일"
+                            font: Kit.font(11)
+                            color: ThemeColor.secondaryText
+                        }
+                        TabularText {
+                            text: root.controller.elapsedText
+                            font: Kit.font(12, Font.DemiBold)
+                            color: ThemeColor.accentText
+                        }
+                    }
+                    Text {
+                        objectName: "nowHeadline"
+                        Layout.fillWidth: true
+                        text: root.controller.liveHeadline
+                        textFormat: Text.PlainText
+                        font: Kit.font(15, Font.DemiBold)
+                        color: ThemeColor.primaryText
+                        wrapMode: Text.Wrap
+                        maximumLineCount: 2
+                        elide: Text.ElideRight
+                    }
+                    RowLayout {
+                        visible: root.controller.detailText !== ""
+                        spacing: 6
+                        Rectangle { Layout.preferredWidth: 7; Layout.preferredHeight: 7; radius: 2; color: root.controller.activityColor }
+                        Text {
+                            Layout.fillWidth: true
+                            text: root.controller.detailText
+                            textFormat: Text.PlainText
+                            font: Kit.font(11)
+                            color: ThemeColor.secondaryText
+                            elide: Text.ElideRight
+                        }
+                    }
+                }
+
+                Divider { Layout.leftMargin: 12; Layout.rightMargin: 12 }
+
+                ColumnLayout {
+                    objectName: "focusSection"
+                    visible: root.focusModel.isLoaded
+                    Layout.fillWidth: true
+                    spacing: 2
+
+                    RowLayout {
+                        Layout.leftMargin: 14
+                        Layout.rightMargin: 14
+                        Layout.topMargin: 8
+                        Layout.bottomMargin: 2
+                        spacing: 6
+                        SymbolIcon { Layout.preferredWidth: 10; Layout.preferredHeight: 10; name: "flame.fill"; color: ThemeColor.focusGold }
+                        Text { text: "지금 집중"; font: Kit.font(10.5, Font.Bold); color: ThemeColor.accentText }
+                        Item { Layout.fillWidth: true }
+                        Text {
+                            objectName: "widgetFocusCount"
+                            text: String(root.focusModel.count)
+                            font: Kit.font(10.5)
+                            color: ThemeColor.secondaryText
+                        }
+                    }
+
+                    ColumnLayout {
+                        objectName: "widgetEmpty"
+                        visible: root.focusModel.count === 0
+                        Layout.fillWidth: true
+                        Layout.topMargin: 22
+                        Layout.bottomMargin: 22
+                        spacing: 10
+                        CorvelStarIcon { size: 40; Layout.alignment: Qt.AlignHCenter }
+                        Text {
+                            Layout.alignment: Qt.AlignHCenter
+                            text: "집중한 것을 다 끝냈어요"
+                            font: Kit.font(13.5, Font.DemiBold)
+                            color: ThemeColor.primaryText
+                        }
+                    }
+
+                    Repeater {
+                        model: root.focusModel
+                        delegate: RowLayout {
+                            required property int index
+                            required property string todoId
+                            required property string displayTitle
+                            objectName: "widgetRow" + index
+                            Layout.fillWidth: true
+                            Layout.leftMargin: 14
+                            Layout.rightMargin: 14
+                            Layout.topMargin: 4
+                            Layout.bottomMargin: 4
+                            spacing: 9
+                            AbstractButton {
+                                objectName: "widgetCheck"
+                                implicitWidth: 16
+                                implicitHeight: 16
+                                Accessible.name: displayTitle + " 완료"
+                                contentItem: CorvelCheckbox { isOn: false; size: 16 }
+                                background: null
+                                onClicked: root.focusModel.completeRow(todoId)
+                            }
+                            Text {
+                                Layout.fillWidth: true
+                                text: displayTitle
+                                textFormat: Text.PlainText
+                                font: Kit.font(13)
+                                color: ThemeColor.primaryText
+                                elide: Text.ElideRight
+                            }
+                        }
+                    }
+                }
+
+                Rectangle {
+                    Layout.fillWidth: true
+                    Layout.leftMargin: 10
+                    Layout.rightMargin: 10
+                    Layout.topMargin: 8
+                    Layout.bottomMargin: 8
+                    implicitHeight: addRow.implicitHeight + 12
+                    radius: 6
+                    color: "transparent"
+                    border.width: 1
+                    border.color: addField.activeFocus
+                                  ? Qt.rgba(ThemeColor.accentText.r, ThemeColor.accentText.g, ThemeColor.accentText.b, 0.55)
+                                  : Qt.rgba(ThemeColor.primaryText.r, ThemeColor.primaryText.g, ThemeColor.primaryText.b, 0.14)
+
+                    RowLayout {
+                        id: addRow
+                        x: 10
+                        y: 6
+                        width: parent.width - 20
+                        spacing: 8
+                        SymbolIcon { Layout.preferredWidth: 11; Layout.preferredHeight: 11; name: "plus"; color: ThemeColor.secondaryText }
+                        TextField {
+                            id: addField
+                            objectName: "widgetInput"
+                            Layout.fillWidth: true
+                            placeholderText: root.focusModel.count === 0 ? "다음에 집중할 일 적기" : "집중할 일 바로 적기"
+                            font: Kit.font(12)
+                            enabled: !root.focusModel.isAdding
+                            background: null
+                            leftPadding: 0
+                            rightPadding: 0
+                            topPadding: 2
+                            bottomPadding: 2
+                            onAccepted: root.submitDraft()
+                        }
+                        BusyIndicator {
+                            visible: root.focusModel.isAdding
+                            running: visible
+                            Layout.preferredWidth: 14
+                            Layout.preferredHeight: 14
+                        }
+                    }
+                }
+            }
+        }
+
+        Divider {}
+    }
+
+    // The corner that resizes the frameless window.
+    MouseArea {
+        objectName: "resizeGrip"
+        visible: !root.compact
+        anchors.right: parent.right
+        anchors.bottom: parent.bottom
+        width: 14
+        height: 14
+        cursorShape: Qt.SizeFDiagCursor
+        onPressed: root.controller.startResize()
+    }
+}

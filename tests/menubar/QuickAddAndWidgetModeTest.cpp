@@ -1,0 +1,347 @@
+#include "BackendTest.h"
+#include "CollectorHarness.h"
+#include "FakeFocusSource.h"
+#include "QmlScene.h"
+#include "RunSync.h"
+
+#include "backend/FocusSessionState.h"
+#include "collect/CollectorService.h"
+#include "core/NotificationCenter.h"
+#include "core/UuidText.h"
+#include "menubar/MenuBarFocusViewModel.h"
+#include "menubar/QuickAddPanel.h"
+#include "menubar/SupabaseMenuBarFocusSource.h"
+#include "menubar/WidgetModeController.h"
+#include "platform/GlobalShortcut.h"
+#include "todos/FocusOrder.h"
+
+#include <QGuiApplication>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QKeyEvent>
+#include <QQuickItem>
+#include <QtCore/qtestsupport_core.h>
+
+#include <gtest/gtest.h>
+
+using namespace corvel;
+using namespace corvel::test;
+
+namespace {
+
+const Appearance appearances[] = {Appearance::Light, Appearance::Dark};
+
+QString joined(const QStringList& warnings)
+{
+    return warnings.join(u'\n');
+}
+
+struct Session final : FocusSessionState {
+    bool signedIn = true;
+    bool isSignedIn() const override { return signedIn; }
+};
+
+// Answers each grab as the test says; counts the grabs and releases.
+struct FakeShortcut final : GlobalShortcut {
+    Outcome answer = Outcome::Grabbed;
+    int grabs = 0;
+    int releases = 0;
+    Outcome grab() override
+    {
+        ++grabs;
+        return answer;
+    }
+    void release() override { ++releases; }
+};
+
+void sendKeys(QWindow& window, const QString& text)
+{
+    for (const QChar c : text) {
+        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+        QGuiApplication::sendEvent(&window, &press);
+    }
+}
+
+void sendKey(QWindow& window, Qt::Key key)
+{
+    for (const auto type : {QEvent::KeyPress, QEvent::KeyRelease}) {
+        QKeyEvent event(type, key, Qt::NoModifier);
+        QGuiApplication::sendEvent(&window, &event);
+    }
+}
+
+QQuickItem* itemIn(QQuickWindow* window, const char* name)
+{
+    return window ? findItem(window->contentItem(), QString::fromLatin1(name)) : nullptr;
+}
+
+Todo focusTodo(const QString& title, double position)
+{
+    Todo t;
+    t.id = QUuid::createUuid();
+    t.title = title;
+    t.isActive = true;
+    t.position = position;
+    t.status = QStringLiteral("active");
+    t.createdAt = QDateTime::fromSecsSinceEpoch(1'700'000'000, Qt::UTC);
+    return t;
+}
+
+} // namespace
+
+TEST(QuickAddPlacement, CentredWithItsLowerEdgeAtAThirdOfTheScreenAndOnIt)
+{
+    const struct {
+        const char* name;
+        QRect screen;
+        QSize size;
+        QPoint origin;
+    } cases[] = {
+        {"1440×900", QRect(0, 0, 1440, 900), QSize(480, 68), QPoint(480, 315 - 68)},
+        {"a second screen to the right", QRect(1440, 0, 1920, 1080), QSize(480, 68), QPoint(1440 + 720, 378 - 68)},
+        {"a screen too short for the formula", QRect(0, 0, 400, 100), QSize(480, 68), QPoint(0, 0)},
+    };
+    for (const auto& c : cases) {
+        const QPoint origin = quickAddPanelOrigin(c.screen, c.size);
+        EXPECT_EQ(origin, c.origin) << c.name;
+    }
+}
+
+TEST(WidgetModePlacement, TopRightOfTheAvailableAreaAndOnIt)
+{
+    const QRect available(0, 27, 1440, 873);
+    const QPoint origin = widgetModeOrigin(available);
+    EXPECT_EQ(origin, QPoint(1110, 27));
+    EXPECT_TRUE(available.contains(QRect(origin, WidgetModeController::defaultSize)));
+    EXPECT_EQ(widgetModeOrigin(QRect(0, 0, 200, 300)).x(), 0); // narrower than the offset
+}
+
+class QuickAdd : public BackendTest {
+protected:
+    void SetUp() override
+    {
+        BackendTest::SetUp();
+        storeSession();
+        sync = makeSync();
+        focus = std::make_unique<MenuBarFocusViewModel>(std::make_unique<SupabaseMenuBarFocusSource>(*sync), session, clock);
+        auto owned = std::make_unique<FakeShortcut>();
+        shortcut = owned.get();
+        panel = std::make_unique<QuickAddPanel>(*focus, session, pending, [this]() -> QQmlEngine& { return scene.engine(); },
+                                                std::move(owned));
+    }
+
+    QmlScene scene;
+    Session session;
+    bool pending = false;
+    std::unique_ptr<SupabaseSync> sync;
+    std::unique_ptr<MenuBarFocusViewModel> focus;
+    FakeShortcut* shortcut = nullptr;
+    std::unique_ptr<QuickAddPanel> panel;
+};
+
+TEST_F(QuickAdd, TypedTitleAndReturn_CreatesTheFocusTodoAndCloses)
+{
+    panel->show();
+    QQuickWindow* window = panel->window();
+    ASSERT_NE(window, nullptr) << joined(scene.warnings()).toStdString();
+    QQuickItem* input = itemIn(window, "quickAddInput");
+    ASSERT_NE(input, nullptr);
+    input->forceActiveFocus();
+    sendKeys(*window, "원고 마감");
+    // A second show brings the same window forward with the text still there.
+    panel->show();
+    EXPECT_EQ(panel->window(), window);
+    EXPECT_EQ(input->property("text").toString(), "원고 마감");
+
+    sendKey(*window, Qt::Key_Return);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !panel->window(); }, 5000)) << "the panel stayed open";
+    const auto requests = backend.requestsTo(QStringLiteral("/rest/v1/todos"));
+    ASSERT_EQ(requests.size(), 1);
+    EXPECT_EQ(requests[0].method, "POST");
+    EXPECT_EQ(QJsonDocument(requests[0].json().toObject()).toJson(QJsonDocument::Compact).toStdString(),
+              QJsonDocument(QJsonObject{{"user_id", canonicalUuidText(userId)},
+                                                          {"title", "원고 마감"},
+                                                          {"is_active", true},
+                                                          {"position", FocusOrder::nextPosition({}, {}, clock.now())}}).toJson(QJsonDocument::Compact).toStdString());
+    ASSERT_EQ(focus->count(), 1);
+    EXPECT_EQ(focus->items().first().title, "원고 마감");
+    EXPECT_TRUE(scene.warnings().isEmpty()) << joined(scene.warnings()).toStdString();
+}
+
+TEST_F(QuickAdd, FailedAddKeepsTheTextAndTheWindow_BlanksDoNothing_EscapeCloses)
+{
+    backend.fail(FakeBackend::Failure::ServerError, QStringLiteral("/rest/v1/todos"));
+    panel->show();
+    QQuickWindow* window = panel->window();
+    ASSERT_NE(window, nullptr) << joined(scene.warnings()).toStdString();
+    QQuickItem* input = itemIn(window, "quickAddInput");
+    input->forceActiveFocus();
+
+    sendKeys(*window, "  ");
+    sendKey(*window, Qt::Key_Return);
+    QTest::qWait(50);
+    EXPECT_TRUE(backend.requestsTo(QStringLiteral("/rest/v1/todos")).isEmpty());
+    EXPECT_EQ(panel->window(), window);
+
+    sendKeys(*window, "보고서");
+    sendKey(*window, Qt::Key_Return);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return focus->notice().has_value(); }, 5000));
+    QTest::qWait(50);
+    EXPECT_EQ(panel->window(), window);
+    EXPECT_EQ(input->property("text").toString(), "  보고서");
+    EXPECT_TRUE(input->isEnabled());
+
+    sendKey(*window, Qt::Key_Escape);
+    EXPECT_FALSE(panel->window());
+    EXPECT_TRUE(scene.warnings().isEmpty()) << joined(scene.warnings()).toStdString();
+}
+
+TEST_F(QuickAdd, Start_ShowsForAnEarlierLink_ObservesLaterOnes_PublishesATakenKeyOnce)
+{
+    shortcut->answer = GlobalShortcut::Outcome::Taken;
+    int published = 0;
+    QObject::connect(panel.get(), &QuickAddPanel::shortcutTakenChanged, [&] { ++published; });
+    pending = true;
+    panel->start();
+    panel->start();
+    EXPECT_TRUE(panel->isShown());
+    EXPECT_FALSE(pending);
+    EXPECT_EQ(shortcut->grabs, 1);
+    EXPECT_TRUE(panel->shortcutTaken());
+    EXPECT_EQ(published, 1);
+
+    panel->close();
+    pending = true;
+    NotificationCenter::instance().post(Notifications::openQuickAdd);
+    EXPECT_TRUE(panel->isShown());
+    EXPECT_FALSE(pending);
+    // The key itself opens it too.
+    panel->close();
+    Q_EMIT shortcut->activated();
+    EXPECT_TRUE(panel->isShown());
+}
+
+TEST_F(QuickAdd, SignedInAndSignedOutLooks)
+{
+    for (bool signedIn : {true, false}) {
+        session.signedIn = signedIn;
+        for (Appearance appearance : appearances) {
+            QmlScene view(appearance, {512, 110});
+            QQuickItem* item = view.load("menubar/QuickAddPanelView.qml",
+                                         {{"model", QVariant::fromValue(focus.get())}, {"isSignedIn", signedIn}});
+            ASSERT_NE(item, nullptr) << joined(view.warnings()).toStdString();
+            EXPECT_EQ(item->implicitWidth(), 480);
+            EXPECT_EQ(findItem(item, "quickAddInput")->isVisible(), signedIn);
+            EXPECT_EQ(findItem(item, "quickAddClose")->isVisible(), !signedIn);
+            view.screenshot(signedIn ? "quick-add" : "quick-add-signed-out");
+            EXPECT_TRUE(view.warnings().isEmpty()) << joined(view.warnings()).toStdString();
+        }
+    }
+}
+
+class WidgetMode : public ::testing::Test {
+protected:
+    WidgetMode()
+    {
+        auto owned = std::make_unique<FakeFocusSource>();
+        source = owned.get();
+        focus = std::make_unique<MenuBarFocusViewModel>(std::move(owned), session, harness.clock);
+        controller = std::make_unique<WidgetModeController>(harness.collector(), *focus, harness.clock,
+                                                            [this]() -> QQmlEngine& { return scene.engine(); });
+    }
+
+    CollectorHarness harness;
+    QmlScene scene;
+    Session session;
+    FakeFocusSource* source = nullptr;
+    std::unique_ptr<MenuBarFocusViewModel> focus;
+    std::unique_ptr<WidgetModeController> controller;
+};
+
+TEST_F(WidgetMode, ToggleTwiceOpensThenCloses_SwitchAsksForTheDashboard)
+{
+    controller->toggle();
+    ASSERT_TRUE(controller->isShown()) << joined(scene.warnings()).toStdString();
+    QQuickWindow* window = controller->window();
+    EXPECT_EQ(window->size(), WidgetModeController::defaultSize);
+    EXPECT_EQ(window->minimumSize(), WidgetModeController::minimumSize);
+    EXPECT_EQ(window->maximumSize(), WidgetModeController::maximumSize);
+    EXPECT_TRUE(window->flags().testFlag(Qt::Tool));
+    EXPECT_FALSE(window->flags().testFlag(Qt::WindowDoesNotAcceptFocus));
+    // Opening it loads the list.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return source->calls.contains("fetch"); }, 2000));
+    controller->toggle();
+    EXPECT_FALSE(controller->window());
+
+    int dashboards = 0;
+    QObject context;
+    NotificationCenter::instance().observe(Notifications::openDashboard, &context, [&](const QVariant&) { ++dashboards; });
+    controller->toggle();
+    controller->switchToMainWindow();
+    EXPECT_FALSE(controller->window());
+    EXPECT_EQ(dashboards, 1);
+    EXPECT_TRUE(scene.warnings().isEmpty()) << joined(scene.warnings()).toStdString();
+}
+
+TEST_F(WidgetMode, EightyPixelsIsTheBar_EightyOneTheFullLayout)
+{
+    harness.windows.app = FrontmostApp{QStringLiteral("Editor"), QStringLiteral("org.example.Editor"), 1};
+    harness.windows.window = FocusedWindow{QStringLiteral("3장 원고.md"), QRectF(0, 0, 800, 600)};
+    harness.ticks(4);
+    ASSERT_TRUE(controller->showsNow());
+    source->rows = {focusTodo("원고 고치기", 1), focusTodo("", 2)};
+    runSync(focus->reloadIfStale(harness.clock.now()));
+
+    for (const int height : {80, 81, 400}) {
+        for (Appearance appearance : appearances) {
+            QmlScene view(appearance, {300 + 32, height + 32});
+            QQuickItem* item = view.loadText(R"(
+                import QtQuick
+                import CorvelFocus
+                WidgetModeView { width: 300 }
+            )",
+                                             {{"controller", QVariant::fromValue(controller.get())}, {"height", height}});
+            ASSERT_NE(item, nullptr) << joined(view.warnings()).toStdString();
+            view.settle();
+            const bool compact = height <= 80;
+            EXPECT_EQ(findItem(item, "compactBar")->isVisible(), compact) << height;
+            EXPECT_EQ(findItem(item, "fullLayout")->isVisible(), !compact) << height;
+            if (compact) {
+                EXPECT_EQ(findItem(item, "compactHeadline")->property("text").toString(), "3장 원고.md");
+            } else {
+                EXPECT_EQ(findItem(item, "widgetFocusCount")->property("text").toString(), "2");
+                EXPECT_TRUE(findItem(item, "widgetRow1")->isVisible());
+            }
+            view.screenshot(QStringLiteral("widget-mode-%1").arg(height));
+            EXPECT_TRUE(view.warnings().isEmpty()) << joined(view.warnings()).toStdString();
+        }
+    }
+}
+
+TEST_F(WidgetMode, TickOffsARowAndAddsWithReturn_NoUndoRow)
+{
+    source->rows = {focusTodo("하나", 1)};
+    runSync(focus->reloadIfStale(harness.clock.now()));
+    QmlScene view(Appearance::Light, {332, 432});
+    QQuickItem* item = view.loadText(R"(
+        import QtQuick
+        import CorvelFocus
+        WidgetModeView { width: 300; height: 400 }
+    )", {{"controller", QVariant::fromValue(controller.get())}});
+    ASSERT_NE(item, nullptr) << joined(view.warnings()).toStdString();
+    view.settle();
+    view.click(*findItem(findItem(item, "widgetRow0"), "widgetCheck"));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return source->calls.contains("complete 하나 true"); }, 2000));
+    view.settle();
+    EXPECT_TRUE(findItem(item, "widgetEmpty")->isVisible());
+    EXPECT_EQ(findItem(item, "widgetInput")->property("placeholderText").toString(), "다음에 집중할 일 적기");
+
+    QQuickItem* input = findItem(item, "widgetInput");
+    input->forceActiveFocus();
+    sendKeys(view.window(), "다음 일");
+    sendKey(view.window(), Qt::Key_Return);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return focus->count() == 1; }, 2000));
+    view.settle();
+    EXPECT_EQ(input->property("text").toString(), "");
+    EXPECT_TRUE(view.warnings().isEmpty()) << joined(view.warnings()).toStdString();
+}
