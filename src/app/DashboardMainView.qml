@@ -22,6 +22,7 @@ SplitView {
         SplitView.maximumWidth: 260
         navigation: root.navigation
         aiSidebar: root.content.aiSidebar
+        commands: root.content.commands
     }
 
     Item {

@@ -9,6 +9,8 @@ Rectangle {
 
     required property DashboardWindowModel navigation
     required property AISidebarModel aiSidebar
+    // The widget-mode button at the foot; none hides it.
+    property CorvelCommands commands: null
 
     color: Qt.rgba(ThemeColor.primaryText.r, ThemeColor.primaryText.g, ThemeColor.primaryText.b, 0.035)
 
@@ -82,6 +84,44 @@ Rectangle {
                 }
                 onClicked: root.navigation.select(route)
             }
+        }
+
+        ItemDelegate {
+            objectName: "sidebar-widgetMode"
+            visible: root.commands !== null
+            Layout.fillWidth: true
+            Layout.preferredHeight: 30
+            leftPadding: 18
+            rightPadding: 14
+            Accessible.name: "위젯 모드로 전환"
+            ToolTip.text: "위젯 모드로 전환 (Ctrl+Alt+M)"
+            ToolTip.visible: hovered
+            ToolTip.delay: 600
+            background: Rectangle {
+                anchors.fill: parent
+                anchors.leftMargin: 8
+                anchors.rightMargin: 8
+                radius: 6
+                color: parent.hovered ? Qt.rgba(ThemeColor.primaryText.r, ThemeColor.primaryText.g, ThemeColor.primaryText.b, 0.06)
+                                      : "transparent"
+            }
+            contentItem: RowLayout {
+                spacing: 9
+                SymbolIcon {
+                    implicitWidth: 16
+                    implicitHeight: 16
+                    name: "macwindow.on.rectangle"
+                    color: ThemeColor.secondaryText
+                }
+                Text {
+                    Layout.fillWidth: true
+                    text: "위젯 모드"
+                    font: Kit.font(13)
+                    color: ThemeColor.secondaryText
+                    elide: Text.ElideRight
+                }
+            }
+            onClicked: root.commands.toggleWidgetMode()
         }
 
         AISidebarControl {

@@ -292,37 +292,11 @@ ColumnLayout {
         Layout.fillWidth: true
         Layout.topMargin: 4
         implicitHeight: inputRow.implicitHeight + 10
-        radius: 6
         color: "transparent"
-        border.width: input.activeFocus ? 1 : 0
-        border.color: Qt.rgba(ThemeColor.focusGold.r, ThemeColor.focusGold.g, ThemeColor.focusGold.b, 0.55)
 
-        // The dashed outline while the field waits.
-        Canvas {
-            anchors.fill: parent
-            visible: !input.activeFocus
-            property color ink: Qt.rgba(ThemeColor.primaryText.r, ThemeColor.primaryText.g, ThemeColor.primaryText.b, 0.14)
-            onInkChanged: requestPaint()
-            onWidthChanged: requestPaint()
-            onHeightChanged: requestPaint()
-            onPaint: {
-                const ctx = getContext("2d")
-                ctx.reset()
-                ctx.strokeStyle = ink
-                ctx.lineWidth = 1
-                ctx.setLineDash([3, 3])
-                const r = 6
-                const w = width - 1
-                const h = height - 1
-                ctx.beginPath()
-                ctx.moveTo(0.5 + r, 0.5)
-                ctx.arcTo(0.5 + w, 0.5, 0.5 + w, 0.5 + h, r)
-                ctx.arcTo(0.5 + w, 0.5 + h, 0.5, 0.5 + h, r)
-                ctx.arcTo(0.5, 0.5 + h, 0.5, 0.5, r)
-                ctx.arcTo(0.5, 0.5, 0.5 + w, 0.5, r)
-                ctx.closePath()
-                ctx.stroke()
-            }
+        FieldOutline {
+            focused: input.activeFocus
+            focusColor: ThemeColor.focusGold
         }
 
         RowLayout {

@@ -309,12 +309,9 @@ Item {
                     Layout.topMargin: 8
                     Layout.bottomMargin: 8
                     implicitHeight: addRow.implicitHeight + 12
-                    radius: 6
                     color: "transparent"
-                    border.width: 1
-                    border.color: addField.activeFocus
-                                  ? Qt.rgba(ThemeColor.accentText.r, ThemeColor.accentText.g, ThemeColor.accentText.b, 0.55)
-                                  : Qt.rgba(ThemeColor.primaryText.r, ThemeColor.primaryText.g, ThemeColor.primaryText.b, 0.14)
+
+                    FieldOutline { focused: addField.activeFocus }
 
                     RowLayout {
                         id: addRow

@@ -12,6 +12,8 @@
 #include "core/NotificationCenter.h"
 #include "core/Task.h"
 #include "hanil/HanilScheduler.h"
+#include "menubar/QuickAddPanel.h"
+#include "menubar/WidgetModeController.h"
 #include "record/ReportArrivalNotifier.h"
 
 #include <QCoroTimer>
@@ -173,7 +175,19 @@ TEST_F(CommandsTest, GoMenuRequestsTheRouteAndOpensTheDashboard)
 
     commands.openSettings();
     EXPECT_EQ(environment.requestedRoute(), DashboardRoute::Settings);
-    EXPECT_FALSE(commands.quickAddAvailable());
+
+    // Quick add opens and is never closed by its command; widget mode toggles.
+    EXPECT_TRUE(commands.quickAddAvailable());
+    commands.toggleQuickAdd();
+    EXPECT_TRUE(environment.quickAddPanel().isShown());
+    commands.toggleQuickAdd();
+    EXPECT_TRUE(environment.quickAddPanel().isShown());
+    EXPECT_TRUE(commands.widgetModeAvailable());
+    commands.toggleWidgetMode();
+    EXPECT_TRUE(environment.widgetMode().isShown());
+    commands.toggleWidgetMode();
+    EXPECT_FALSE(environment.widgetMode().isShown());
+    environment.endViews();
 }
 
 TEST_F(CommandsTest, OpenRouteWithoutPendingRouteDoesNothing)
