@@ -81,6 +81,18 @@ PlanPageModel::PlanPageModel(PlanViewModel& plan, CollectorService* collector, Q
         Q_EMIT changed();
     });
 
+    // A new edited id gets a new form model (its draft goes with the old one).
+    connect(&plan, &PlanViewModel::editingTodoChanged, this, [this] {
+        const std::optional<Todo> editing = m_plan->editingTodo();
+        if (m_editModel && (!editing || m_editModel->todoId() != editing->id)) {
+            m_editModel->deleteLater();
+            m_editModel = nullptr;
+        }
+        if (editing && !m_editModel) m_editModel = m_plan->makeEditViewModel(*editing, this);
+        Q_EMIT changed();
+    });
+    connect(&plan, &PlanViewModel::pendingEditChanged, this, &PlanPageModel::changed);
+
     NotificationCenter& center = NotificationCenter::instance();
     center.observe(Notifications::newTodo, this, [this](const QVariant&) {
         if (!m_showingCompleted) openAddSheetWithDraft();
@@ -264,6 +276,39 @@ QString PlanPageModel::deleteRequestTitle() const
 QString PlanPageModel::toastUndoTitle() const
 {
     return m_plan ? m_plan->toastUndoTitle().value_or(QString()) : QString();
+}
+
+bool PlanPageModel::wantsSwitch() const
+{
+    return m_plan && m_plan->pendingEdit().has_value();
+}
+
+QVariant PlanPageModel::inspectorFocusControl() const
+{
+    if (!m_plan || !m_editModel) return {};
+    const PlanSections* sections = m_plan->state().value();
+    if (!sections) return {};
+    const QUuid id = m_editModel->todoId();
+    // The list's copy is the current one: focus first, then the briefing plan, the rest, done.
+    for (const QList<Todo>* list : {&sections->focus, &sections->briefingPlan, &sections->remaining, &sections->completed}) {
+        for (qsizetype i = 0; i < list->size(); ++i) {
+            const Todo& todo = list->at(i);
+            if (todo.id != id) continue;
+            const int order = list == &sections->focus ? int(i) + 1 : 0;
+            return QVariantMap{{QStringLiteral("isOn"), todo.isActive}, {QStringLiteral("order"), order}};
+        }
+    }
+    return {};
+}
+
+void PlanPageModel::cancelSwitch()
+{
+    if (m_plan) m_plan->cancelPendingEdit();
+}
+
+void PlanPageModel::toggleInspectorFocus()
+{
+    if (m_editModel) toggleFocus(m_editModel->todoId().toString(QUuid::WithoutBraces));
 }
 
 void PlanPageModel::start()

@@ -4,6 +4,7 @@
 #include "plan/PlanViewModel.h"
 #include "plan/TodoAddViewModel.h"
 #include "plan/TodoCompletedListModel.h"
+#include "plan/TodoEditViewModel.h"
 #include "ui/ToastController.h"
 
 #include <QDateTime>
@@ -49,6 +50,12 @@ class PlanPageModel : public QObject {
     Q_PROPERTY(bool showsNewTodoButton READ showsNewTodoButton NOTIFY changed)
     Q_PROPERTY(QString deleteRequestTitle READ deleteRequestTitle NOTIFY changed)
     Q_PROPERTY(QString toastUndoTitle READ toastUndoTitle NOTIFY changed)
+    // The inspector's form model while a to-do is edited, one per edited id.
+    Q_PROPERTY(corvel::TodoEditViewModel* editModel READ editModel NOTIFY changed)
+    // Another to-do waits to be opened in its place.
+    Q_PROPERTY(bool wantsSwitch READ wantsSwitch NOTIFY changed)
+    // { isOn, order } of the edited to-do's focus switch, or null while the list is not loaded.
+    Q_PROPERTY(QVariant inspectorFocusControl READ inspectorFocusControl NOTIFY changed)
 
 public:
     PlanPageModel(PlanViewModel& plan, CollectorService* collector, QObject* parent = nullptr);
@@ -77,6 +84,11 @@ public:
     bool showsNewTodoButton() const;
     QString deleteRequestTitle() const;
     QString toastUndoTitle() const;
+    TodoEditViewModel* editModel() const { return m_editModel; }
+    bool wantsSwitch() const;
+    QVariant inspectorFocusControl() const;
+    Q_INVOKABLE void cancelSwitch();
+    Q_INVOKABLE void toggleInspectorFocus();
 
     // The badge text of a to-do the user works on now: the live label must name it and have
     // ended at most 600 s before `now`; completed to-dos have none.
@@ -130,6 +142,7 @@ private:
     TodoCompletedListModel* m_completed;
     ToastController* m_toast;
     TodoAddViewModel* m_addModel = nullptr;
+    TodoEditViewModel* m_editModel = nullptr;
     QTimer m_minuteTimer;
     bool m_showingCompleted = false;
     bool m_rebuildQueued = false;

@@ -24,11 +24,53 @@ Item {
         }
     }
 
+    // The inspector: the edited to-do's form beside the list.
+    Rectangle {
+        id: inspector
+        objectName: "inspector"
+        visible: !view.page.showingCompleted && view.page.editModel !== null
+        anchors.top: parent.top
+        anchors.bottom: parent.bottom
+        anchors.right: parent.right
+        width: visible ? Math.max(280, Math.min(380, view.width * 0.32)) : 0
+        color: ThemeColor.windowBackground
+        Rectangle { width: 1; height: parent.height; color: ThemeColor.controlBorder }
+
+        Flickable {
+            anchors.fill: parent
+            anchors.leftMargin: 1
+            clip: true
+            contentHeight: inspectorForms.height
+            ScrollBar.vertical: ScrollBar {}
+            Column {
+                id: inspectorForms
+                width: parent.width
+                Repeater {
+                    model: view.page.editModel ? [view.page.editModel] : []
+                    delegate: TodoEditSheet {
+                        required property var modelData
+                        width: inspectorForms.width
+                        height: implicitHeight
+                        model: modelData
+                        isInspector: true
+                        focusControl: view.page.inspectorFocusControl ? view.page.inspectorFocusControl : null
+                        wantsSwitch: view.page.wantsSwitch
+                        onFocusToggled: view.page.toggleInspectorFocus()
+                        onCancelSwitch: view.page.cancelSwitch()
+                    }
+                }
+            }
+        }
+    }
+
     ListView {
         id: list
         objectName: "planList"
         visible: !view.page.showingCompleted
-        anchors.fill: parent
+        anchors.top: parent.top
+        anchors.bottom: parent.bottom
+        anchors.left: parent.left
+        anchors.right: inspector.left
         clip: true
         model: view.page.content === "list" ? view.page.columns : null
         ScrollBar.vertical: ScrollBar {}

@@ -336,6 +336,13 @@ public:
     TodoEditViewModel* makeEditViewModel(const Todo& todo, QObject* parent);
     // The header's "설정 열기" clears the notice before the settings open.
     void clearSessionNotice() { setSessionNotice(std::nullopt); }
+    // The inspector's "계속 고치기": the to-do waiting to be opened is dropped.
+    void cancelPendingEdit()
+    {
+        if (!m_pendingEdit) return;
+        m_pendingEdit.reset();
+        Q_EMIT pendingEditChanged();
+    }
 
     // --- board
     QList<PlanBoardColumn> boardColumns() const;

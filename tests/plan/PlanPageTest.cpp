@@ -301,7 +301,7 @@ TEST_F(PlanViewTest, States_LightAndDark)
 
 TEST_F(PlanViewTest, List_CheckBoxCompletesAndQuickAddPosts)
 {
-    seed("첫 집중", {{"is_active", true}, {"position", 1}, {"memo", "자료 모으기"}});
+    const QUuid first = seed("첫 집중", {{"is_active", true}, {"position", 1}, {"memo", "자료 모으기"}});
     seed("둘째 집중", {{"is_active", true}, {"position", 2}, {"urgency", "urgent"}});
     const QUuid target = seed("빨래 개기", {{"category", "집"}});
     seed("어제 끝낸 일", {{"is_completed", true}, {"updated_at", "2026-03-14T01:00:00.000Z"}});
@@ -349,5 +349,42 @@ TEST_F(PlanViewTest, List_CheckBoxCompletesAndQuickAddPosts)
                                                           {"title", "우유 사기"},
                                                           {"status", "active"}}));
     EXPECT_EQ(page.draftTitle(), QString());
+
+    // Opening a row shows its form in the inspector beside the list.
+    page.open(first.toString(QUuid::WithoutBraces));
+    ASSERT_NE(page.editModel(), nullptr);
+    ASSERT_TRUE(waitUntil([&] { return page.editModel()->state().isLoaded(); }));
+    scene.settle(100);
+    EXPECT_TRUE(findItem(view, "inspector")->isVisible());
+    scene.screenshot(QStringLiteral("PlanView-inspector"));
     EXPECT_TRUE(scene.warnings().isEmpty()) << joined(scene.warnings()).toStdString();
+}
+
+TEST_F(PlanPage, Inspector_OneFormPerEditedIdAndSwitchQuestion)
+{
+    Todo a = makeTodo("가"), b = makeTodo("나"), c = makeTodo("다");
+    a.isActive = b.isActive = c.isActive = true;
+    a.position = 1;
+    b.position = 2;
+    c.position = 3;
+    h.repository.rows = {a, b, c};
+    EXPECT_EQ(page->inspectorFocusControl(), QVariant());
+    runSync(plan->load());
+    page->open(c.id.toString(QUuid::WithoutBraces));
+    TodoEditViewModel* form = page->editModel();
+    ASSERT_NE(form, nullptr);
+    EXPECT_EQ(form->todoId(), c.id);
+    EXPECT_EQ(page->inspectorFocusControl(), QVariant(QVariantMap{{"isOn", true}, {"order", 3}}));
+
+    page->open(a.id.toString(QUuid::WithoutBraces)); // parked while c is open
+    EXPECT_TRUE(page->wantsSwitch());
+    EXPECT_EQ(page->editModel(), form);
+    page->cancelSwitch(); // "계속 고치기"
+    EXPECT_FALSE(page->wantsSwitch());
+    EXPECT_EQ(page->editModel(), form);
+
+    page->open(a.id.toString(QUuid::WithoutBraces));
+    plan->closeEditor(); // the form closed: the parked to-do opens with a new form
+    ASSERT_NE(page->editModel(), nullptr);
+    EXPECT_EQ(page->editModel()->todoId(), a.id);
 }
