@@ -168,6 +168,7 @@ TEST_F(GoalsPage, TheMinuteClockReloadsPacingAndTheYearOnANewKoreanDay)
     p.tick();
     ASSERT_TRUE(waitUntil([&] { return requestedTables().contains("year_goal_texts"); }));
     EXPECT_EQ(requestedTables().mid(0, 2), (QStringList { "focus_reports", "year_goal_texts" }));
+    drainRequests();
 }
 
 TEST_F(GoalsPage, ShowingLoadsFiveThingsActivationThreeInOrder)

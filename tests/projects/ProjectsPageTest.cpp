@@ -122,16 +122,6 @@ protected:
         settleEvents();
     }
 
-    // Lets every load still out get its answer, so nothing is left waiting when the page goes.
-    void drain()
-    {
-        qsizetype seen = -1;
-        for (int i = 0; i < 100 && seen != backend.requests().size(); ++i) {
-            seen = backend.requests().size();
-            waitUntil([] { return false; }, 50);
-        }
-    }
-
     ScopedTimeZone tz{"America/Los_Angeles"};
     std::unique_ptr<SupabaseSync> sync;
     std::shared_ptr<ListedGoals> goals;
@@ -246,7 +236,7 @@ TEST_F(ProjectsPage, Activation_ReloadsGoalsAndBoard_FailedGoalsLeaveNone)
     Q_EMIT qGuiApp->applicationStateChanged(Qt::ApplicationInactive);
     settleEvents();
     EXPECT_EQ(goals->readsBefore.size(), 2);
-    drain();
+    drainRequests();
 }
 
 class ProjectsPageView : public ProjectsPage {

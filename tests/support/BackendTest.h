@@ -6,6 +6,7 @@
 #include "core/UserDefaults.h"
 
 #include "FakeBackend.h"
+#include "RunSync.h"
 
 #include <gtest/gtest.h>
 
@@ -47,7 +48,7 @@ protected:
         env.clock = &clock;
         env.defaults = &defaults;
         env.device = device;
-        env.timeout = std::chrono::milliseconds(5'000);
+        env.timeout = requestTimeout;
         env.appVersion = [this] { return appVersion; };
         return env;
     }
@@ -69,6 +70,18 @@ protected:
         return std::make_unique<BackendClient>(backend.url(), backend.anonKey(), options);
     }
 
+    // Lets every request still out get its answer, so no load is left waiting when the test's
+    // objects go.
+    void drainRequests()
+    {
+        qsizetype seen = -1;
+        for (int i = 0; i < 100 && seen != backend.requests().size(); ++i) {
+            seen = backend.requests().size();
+            waitUntil([] { return false; }, 50);
+        }
+    }
+
+    std::chrono::milliseconds requestTimeout { 5'000 };
     ManualClock clock;
     FakeBackend backend { &clock };
     std::shared_ptr<MemoryAuthStorage> storage = std::make_shared<MemoryAuthStorage>();
