@@ -1,4 +1,4 @@
-#include "BackendTest.h"
+#include "TodoBackendTest.h"
 #include "RunSync.h"
 
 #include "backend/FocusSessionState.h"
@@ -16,42 +16,14 @@ using namespace corvel::test;
 
 namespace {
 
-class MenuBarSources : public BackendTest {
+class MenuBarSources : public TodoBackendTest {
 protected:
     void SetUp() override
     {
-        BackendTest::SetUp();
+        TodoBackendTest::SetUp();
         clock.set(QDateTime(QDate(2026, 3, 15), QTime(1, 2, 3), Qt::UTC));
     }
 
-    QJsonObject row(const QString& title, QJsonObject extra = {}) const
-    {
-        QJsonObject r{{"id", QUuid::createUuid().toString(QUuid::WithoutBraces)},
-                      {"user_id", userId.toString(QUuid::WithoutBraces)},
-                      {"title", title}};
-        for (auto it = extra.begin(); it != extra.end(); ++it) r.insert(it.key(), it.value());
-        return r;
-    }
-
-    QList<FakeRequest> todoRequests() const { return backend.requestsTo(QStringLiteral("/rest/v1/todos")); }
-
-    static QStringList titles(const QList<Todo>& todos)
-    {
-        QStringList out;
-        for (const Todo& t : todos) out << t.title;
-        return out;
-    }
-
-    static TodoWriteFailureKind kindOf(const std::function<void()>& call)
-    {
-        try {
-            call();
-        } catch (...) {
-            return todoWriteFailureKind(std::current_exception());
-        }
-        ADD_FAILURE() << "the call did not fail";
-        return TodoWriteFailureKind::Other;
-    }
 };
 
 } // namespace

@@ -1,4 +1,4 @@
-#include "BackendTest.h"
+#include "TodoBackendTest.h"
 #include "PlanFakes.h"
 #include "QmlScene.h"
 #include "RunSync.h"
@@ -208,11 +208,11 @@ void key(QmlScene& scene, int code, const QString& text = {})
 }
 
 // The page through its QML over the real to-do repository on the fake backend.
-class PlanViewTest : public BackendTest {
+class PlanViewTest : public TodoBackendTest {
 protected:
     void SetUp() override
     {
-        BackendTest::SetUp();
+        TodoBackendTest::SetUp();
         clock.set(QDateTime(QDate(2026, 3, 15), QTime(1, 0), Qt::UTC));
         storeSession();
         sync = makeSync();
@@ -226,26 +226,6 @@ protected:
         PlanViewModel::Dependencies d{*repository, h.categories, h.briefings, h.analyze, h.logger, h.session, h.defaults, h.clock};
         d.sleep = [](std::chrono::milliseconds) -> QCoro::Task<void> { co_return; };
         return std::make_unique<PlanViewModel>(std::move(d));
-    }
-
-    QUuid seed(const QString& title, QJsonObject extra = {})
-    {
-        const QUuid id = QUuid::createUuid();
-        QJsonObject row{{"id", id.toString(QUuid::WithoutBraces)},
-                        {"user_id", userId.toString(QUuid::WithoutBraces)},
-                        {"title", title},
-                        {"created_at", "2026-03-01T00:00:00.000Z"}};
-        for (auto it = extra.begin(); it != extra.end(); ++it) row.insert(it.key(), it.value());
-        backend.insertRows(QStringLiteral("todos"), {row});
-        return id;
-    }
-
-    QList<FakeRequest> writes() const
-    {
-        QList<FakeRequest> out;
-        for (const FakeRequest& r : backend.requestsTo(QStringLiteral("/rest/v1/todos")))
-            if (r.method != "GET") out.append(r);
-        return out;
     }
 
     QQuickItem* load(QmlScene& scene, PlanPageModel& page)

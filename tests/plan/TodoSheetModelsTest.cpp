@@ -1,4 +1,4 @@
-#include "BackendTest.h"
+#include "TodoBackendTest.h"
 #include "PlanFakes.h"
 #include "RunSync.h"
 #include "ScopedTimeZone.h"
@@ -28,11 +28,11 @@ QDateTime kst(int y, int m, int d, int h, int min, int s = 0)
 
 // The sheets' models over the real to-do repository and the fake backend, at 10:00 on
 // 15 March 2026 in Korea.
-class SheetModels : public BackendTest {
+class SheetModels : public TodoBackendTest {
 protected:
     void SetUp() override
     {
-        BackendTest::SetUp();
+        TodoBackendTest::SetUp();
         clock.set(kst(2026, 3, 15, 10, 0));
         storeSession();
         sync = makeSync();
@@ -60,25 +60,7 @@ protected:
                                                    clock.now(), std::move(actions));
     }
 
-    QUuid seed(QJsonObject extra)
-    {
-        const QUuid id = QUuid::createUuid();
-        QJsonObject row{{"id", id.toString(QUuid::WithoutBraces)},
-                        {"user_id", userId.toString(QUuid::WithoutBraces)},
-                        {"title", "보고서 쓰기"},
-                        {"created_at", "2026-03-01T00:00:00.000Z"}};
-        for (auto it = extra.begin(); it != extra.end(); ++it) row.insert(it.key(), it.value());
-        backend.insertRows(QStringLiteral("todos"), {row});
-        return id;
-    }
-
-    QList<FakeRequest> writes() const
-    {
-        QList<FakeRequest> out;
-        for (const FakeRequest& r : backend.requestsTo(QStringLiteral("/rest/v1/todos")))
-            if (r.method != "GET") out.append(r);
-        return out;
-    }
+    QUuid seed(QJsonObject extra) { return TodoBackendTest::seed(QStringLiteral("보고서 쓰기"), std::move(extra)); }
 
     void failNext(int status, const char* code)
     {

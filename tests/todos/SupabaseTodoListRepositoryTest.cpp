@@ -1,4 +1,4 @@
-#include "BackendTest.h"
+#include "TodoBackendTest.h"
 #include "RunSync.h"
 
 #include "core/UuidText.h"
@@ -18,26 +18,15 @@ using namespace corvel::test;
 
 namespace {
 
-class SupabaseTodos : public BackendTest {
+class SupabaseTodos : public TodoBackendTest {
 protected:
     void SetUp() override
     {
-        BackendTest::SetUp();
+        TodoBackendTest::SetUp();
         clock.set(QDateTime(QDate(2026, 3, 15), QTime(1, 2, 3, 456), Qt::UTC));
     }
 
-    QJsonObject row(const QString& title, QJsonObject extra = {}) const
-    {
-        QJsonObject r{{"id", QUuid::createUuid().toString(QUuid::WithoutBraces)},
-                      {"user_id", userId.toString(QUuid::WithoutBraces)},
-                      {"title", title}};
-        for (auto it = extra.begin(); it != extra.end(); ++it) r.insert(it.key(), it.value());
-        return r;
-    }
-
     void seed(const QJsonArray& rows) { backend.insertRows(QStringLiteral("todos"), rows); }
-
-    QList<FakeRequest> todoRequests() const { return backend.requestsTo(QStringLiteral("/rest/v1/todos")); }
 
     std::unique_ptr<SupabaseSync> signedIn()
     {
@@ -45,23 +34,6 @@ protected:
         return makeSync();
     }
 
-    static QStringList titles(const QList<Todo>& todos)
-    {
-        QStringList out;
-        for (const Todo& t : todos) out << t.title;
-        return out;
-    }
-
-    static TodoWriteFailureKind kindOf(const std::function<void()>& call)
-    {
-        try {
-            call();
-        } catch (...) {
-            return todoWriteFailureKind(std::current_exception());
-        }
-        ADD_FAILURE() << "the call did not fail";
-        return TodoWriteFailureKind::Other;
-    }
 };
 
 } // namespace
