@@ -1,3 +1,4 @@
+#include "FakeFocusSession.h"
 #include "RunSync.h"
 #include "ScriptedProjectBoardRepository.h"
 
@@ -190,10 +191,7 @@ struct Events final : CompanionEventLogger {
     }
 };
 
-struct Session final : FocusSessionState {
-    bool signedIn = true;
-    bool isSignedIn() const override { return signedIn; }
-};
+using Session = FakeFocusSession;
 
 Fail http(int status, const char* code)
 {

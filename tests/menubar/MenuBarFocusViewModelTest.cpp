@@ -1,3 +1,4 @@
+#include "FakeFocusSession.h"
 #include "FakeFocusSource.h"
 #include "RunSync.h"
 
@@ -16,10 +17,7 @@ using namespace corvel::test;
 
 namespace {
 
-struct Session final : FocusSessionState {
-    bool signedIn = true;
-    bool isSignedIn() const override { return signedIn; }
-};
+using Session = FakeFocusSession;
 
 QByteArray pgBody(const char* code)
 {

@@ -1,3 +1,4 @@
+#include "FakeFocusSession.h"
 #include "RunSync.h"
 
 #include "backend/BackendError.h"
@@ -13,10 +14,7 @@ using namespace corvel::test;
 
 namespace {
 
-struct Session final : FocusSessionState {
-    bool signedIn = true;
-    bool isSignedIn() const override { return signedIn; }
-};
+using Session = FakeFocusSession;
 
 struct ScriptedPlanSource final : MenuBarPlanSummarySource {
     QList<Todo> todos;

@@ -1,4 +1,5 @@
 #include "CollectorHarness.h"
+#include "FakeFocusSession.h"
 #include "FakeFocusSource.h"
 #include "FakeHanilRepository.h"
 #include "RunSync.h"
@@ -21,10 +22,7 @@ using namespace corvel::test;
 
 namespace {
 
-struct Session final : FocusSessionState {
-    bool signedIn = true;
-    bool isSignedIn() const override { return signedIn; }
-};
+using Session = FakeFocusSession;
 
 // Logs its fetch into the shared call list so the refresh order shows.
 struct LoggingPlanSource final : MenuBarPlanSummarySource {

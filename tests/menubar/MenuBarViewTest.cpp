@@ -1,4 +1,5 @@
 #include "CollectorHarness.h"
+#include "FakeFocusSession.h"
 #include "FakeFocusSource.h"
 #include "FakeHanilRepository.h"
 #include "QmlScene.h"
@@ -32,10 +33,7 @@ QString joined(const QStringList& warnings)
     return warnings.join(u'\n');
 }
 
-struct Session final : FocusSessionState {
-    bool signedIn = true;
-    bool isSignedIn() const override { return signedIn; }
-};
+using Session = FakeFocusSession;
 
 struct OpenTodos final : MenuBarPlanSummarySource {
     QList<Todo> rows;

@@ -1,5 +1,6 @@
 #include "BackendTest.h"
 #include "CollectorHarness.h"
+#include "FakeFocusSession.h"
 #include "FakeFocusSource.h"
 #include "QmlScene.h"
 #include "RunSync.h"
@@ -36,10 +37,7 @@ QString joined(const QStringList& warnings)
     return warnings.join(u'\n');
 }
 
-struct Session final : FocusSessionState {
-    bool signedIn = true;
-    bool isSignedIn() const override { return signedIn; }
-};
+using Session = FakeFocusSession;
 
 // Answers each grab as the test says; counts the grabs and releases.
 struct FakeShortcut final : GlobalShortcut {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "FakeFocusSession.h"
+
 #include "ai/FocusAnalyzeClient.h"
 #include "ai/TodoCategorySuggestionClient.h"
 #include "backend/BackendError.h"
@@ -373,11 +375,7 @@ public:
     }
 };
 
-class FakeSession final : public FocusSessionState {
-public:
-    bool signedIn = true;
-    bool isSignedIn() const override { return signedIn; }
-};
+using FakeSession = FakeFocusSession;
 
 // Everything a plan model needs, faked; waits are recorded and return at once.
 struct PlanHarness {
