@@ -12,7 +12,12 @@
 #include "calendar/GoogleCalendarSectionModel.h"
 #include "backend/BackendConfig.h"
 #include "backend/SupabaseSync.h"
+#include "calendar/GoogleOAuthClient.h"
+#include "calendar/SupabaseSyncedEventsRepository.h"
 #include "collect/CollectorService.h"
+#include "collect/TimelineBlockSource.h"
+#include "dayplan/DayPlanPageModel.h"
+#include "dayplan/SupabaseDayPlanRepository.h"
 #include "core/Clock.h"
 #include "core/UserDefaults.h"
 #include "goals/GoalsPageModel.h"
@@ -101,6 +106,26 @@ OnboardingViewModel* DashboardContent::makeOnboarding()
 }
 
 DashboardContent::~DashboardContent() = default;
+
+DayPlanPageModel* DashboardContent::makeDayPlanPage(QObject* owner) const
+{
+    auto& env = m_environment;
+    SupabaseSync& sync = env.sync();
+    DayPlanPageModel::Services services;
+    services.plan = &env.planModel();
+    services.calendar = &env.calendar();
+    services.repository = std::make_shared<SupabaseDayPlanRepository>(sync);
+    services.eventsRepository = std::make_shared<SupabaseSyncedEventsRepository>(sync, GoogleOAuthClient(env.serverFunctions()));
+    services.session = &sync;
+    services.defaults = &env.defaults();
+    services.blockSource = std::make_shared<CollectorBlockSource>(env.collector());
+    services.projectsRepository = std::make_shared<SupabaseFocusProjectsRepository>(sync);
+    services.collector = &env.collector();
+    services.clock = &Clock::system();
+    auto* page = new DayPlanPageModel(std::move(services), owner);
+    QQmlEngine::setObjectOwnership(page, QQmlEngine::CppOwnership);
+    return page;
+}
 
 ProjectsPageModel* DashboardContent::makeProjectsPage(QObject* owner) const
 {

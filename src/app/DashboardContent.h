@@ -12,6 +12,7 @@ Q_MOC_INCLUDE("app/DashboardGateModel.h")
 Q_MOC_INCLUDE("app/DashboardWindowModel.h")
 Q_MOC_INCLUDE("goals/GoalsPageModel.h")
 Q_MOC_INCLUDE("calendar/GoogleCalendarSectionModel.h")
+Q_MOC_INCLUDE("dayplan/DayPlanPageModel.h")
 Q_MOC_INCLUDE("plan/PlanPageModel.h")
 Q_MOC_INCLUDE("projects/ProjectsPageModel.h")
 Q_MOC_INCLUDE("record/RecordViewModel.h")
@@ -29,6 +30,7 @@ class CorvelCommands;
 class DashboardEnvironment;
 class DashboardGateModel;
 class DashboardWindowModel;
+class DayPlanPageModel;
 class GoogleCalendarSectionModel;
 class OnboardingViewModel;
 class PermissionBannerModel;
@@ -74,6 +76,11 @@ public:
     // A fresh onboarding flow each time the gate shows it: sign-in, permissions, projects,
     // AI, finishing through the gate.
     Q_INVOKABLE corvel::OnboardingViewModel* makeOnboarding();
+
+    // The day-plan route's page model over the dashboard's plan model, calendar connection,
+    // collector and the system clock, with its own schedule, activity timeline and block
+    // repository; it goes with `owner` (the page's item).
+    Q_INVOKABLE corvel::DayPlanPageModel* makeDayPlanPage(QObject* owner) const;
 
     // The projects route's page model, over the backend client, the system clock and zone;
     // it goes with `owner` (the page's item).
