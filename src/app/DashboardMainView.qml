@@ -58,7 +58,7 @@ SplitView {
             sourceComponent: detail.pages[root.navigation.route]
         }
 
-        Component { id: dayPlanPage; DashboardEmptyPage { title: "하루 계획" } }
+        Component { id: dayPlanPage; DayPlanView { id: dayPlanView; page: root.content.makeDayPlanPage(dayPlanView) } }
         Component { id: planPage; PlanView { id: planView; page: root.content.makePlanPage(planView) } }
         Component { id: projectsPage; ProjectsView { id: projectsView; page: root.content.makeProjectsPage(projectsView) } }
         Component { id: goalsPage; GoalsView { id: goalsView; page: root.content.makeGoalsPage(goalsView) } }

@@ -1,0 +1,207 @@
+#include "DayPlanPageRig.h"
+
+#include "QmlScene.h"
+
+#include <QQuickItem>
+
+#include <gtest/gtest.h>
+
+namespace corvel::test {
+namespace {
+
+QString joined(const QStringList& warnings)
+{
+    return warnings.join(u'\n');
+}
+
+// Today's recorded activity: one run of an unlabelled app ending at 09:50 in Korea.
+TimelineBlock activity(const QDateTime& from, const QDateTime& to)
+{
+    TimelineBlock b;
+    b.id = QUuid::createUuid();
+    b.startedAt = from;
+    b.endedAt = to;
+    b.appName = QStringLiteral("코드 편집기");
+    return b;
+}
+
+class DayPlanView : public DayPlanPageTest {
+protected:
+    QQuickItem* load(QmlScene& scene, DayPlanPageModel& p)
+    {
+        QQuickItem* view = scene.load(QStringLiteral("dayplan/DayPlanView.qml"), { { "page", QVariant::fromValue(&p) } }, true);
+        EXPECT_NE(view, nullptr) << joined(scene.warnings()).toStdString();
+        return view;
+    }
+
+    // Loads the plan and the page as the route does, and waits for the blocks' read.
+    void show(QmlScene& scene, DayPlanPageModel& p, QQuickItem*& view)
+    {
+        runSync(plan->refresh(PlanRefreshTrigger::Appeared));
+        const auto before = blockRequests().size();
+        view = load(scene, p);
+        ASSERT_NE(view, nullptr);
+        ASSERT_TRUE(waitUntil([&] { return blockRequests().size() > before; }));
+        drainRequests();
+        scene.settle(100);
+    }
+
+    static QString text(QQuickItem* root, const char* name)
+    {
+        QQuickItem* item = findItem(root, QString::fromLatin1(name));
+        return item ? item->property("text").toString() : QStringLiteral("<none>");
+    }
+
+    static QVariant dragMime(QQuickItem* row)
+    {
+        for (QObject* child : row->children())
+            if (QByteArray(child->metaObject()->className()).contains("DragAttached")) return child->property("mimeData");
+        return {};
+    }
+};
+
+TEST_F(DayPlanView, States_LightAndDark)
+{
+    for (Appearance appearance : { Appearance::Light, Appearance::Dark }) {
+        // Not connected, nothing planned: the banner and the panel's empty texts.
+        {
+            backend.clearRows(QStringLiteral("todos"));
+            backend.clearRows(QStringLiteral("daily_time_blocks"));
+            DayPlanPageModel& p = makePage();
+            QmlScene scene(appearance, { 1000, 640 });
+            QQuickItem* view = nullptr;
+            show(scene, p, view);
+            ASSERT_NE(view, nullptr);
+            EXPECT_TRUE(findItem(view, "calendarBanner")->isVisible());
+            EXPECT_EQ(text(view, "summaryLine"), QStringLiteral("캘린더가 연결돼 있지 않아요"));
+            EXPECT_EQ(text(view, "headerDate"), QStringLiteral("3월 15일 일요일"));
+            EXPECT_EQ(findItem(view, "todoPanel")->width(), 330);
+            EXPECT_EQ(findItem(view, "workAreaSeparator")->width(), 1);
+            EXPECT_NE(findItem(view, "dayPlanTimelineColumn"), nullptr);
+            scene.screenshot(QStringLiteral("DayPlanView-empty"));
+            EXPECT_TRUE(scene.warnings().isEmpty()) << joined(scene.warnings()).toStdString();
+        }
+        // Day mode: blocks placed, one done, to-dos in groups, the current activity.
+        {
+            backend.clearRows(QStringLiteral("todos"));
+            backend.clearRows(QStringLiteral("daily_time_blocks"));
+            const QUuid done = seed("아침 운동", { { "is_completed", true } });
+            const QUuid report = seed("분기 보고서 초안 쓰기", { { "is_active", true }, { "position", 1 } });
+            seed("치과 예약 전화하기", { { "is_active", true }, { "position", 2 }, { "due_date", "2026-03-15T14:59:00.000Z" } });
+            seed("장보기", { { "category", "집" } });
+            seed("세탁소 맡기기 — 아주 긴 제목이라 한 줄에 다 들어가지 않고 잘려야 하는 할일", { { "category", "집" } });
+            seed("정리");
+            seedBlock(480, 510, done);
+            seedBlock(600, 660, report);
+            seedBlock(720, 750, std::nullopt, "점심 약속");
+            blockSource->blocks = { activity(clock.now().addSecs(-3600), clock.now().addSecs(-600)) };
+            DayPlanPageModel& p = makePage();
+            QmlScene scene(appearance, { 1000, 640 });
+            QQuickItem* view = nullptr;
+            show(scene, p, view);
+            ASSERT_NE(view, nullptr);
+            EXPECT_TRUE(p.isDayMode());
+            EXPECT_EQ(text(view, "summaryLine"), QStringLiteral("계획한 3개 중 1개 끝냄"));
+            EXPECT_TRUE(findItem(view, "currentActivity")->isVisible());
+            EXPECT_NE(findItem(view, "placedRow-점심 약속"), nullptr);
+            EXPECT_NE(findItem(view, "todoRow-장보기"), nullptr);
+            EXPECT_EQ(findItem(view, "todoRow-분기 보고서 초안 쓰기"), nullptr) << "placed to-dos are not offered again";
+            scene.screenshot(QStringLiteral("DayPlanView-dayMode"));
+            EXPECT_TRUE(scene.warnings().isEmpty()) << joined(scene.warnings()).toStdString();
+        }
+        // The briefing strip open while its suggestions are taken over.
+        {
+            backend.clearRows(QStringLiteral("todos"));
+            backend.clearRows(QStringLiteral("daily_time_blocks"));
+            backend.clearRows(QStringLiteral("focus_reports"));
+            seedBriefing({ "주간 회고 쓰기", "운동 30분", "세 번째는 안 보여요" });
+            seedBlock(660, 690, std::nullopt, "산책");
+            DayPlanPageModel& p = makePage();
+            QmlScene scene(appearance, { 1000, 640 });
+            QQuickItem* view = nullptr;
+            show(scene, p, view);
+            ASSERT_NE(view, nullptr);
+            ASSERT_TRUE(waitUntil([&] { return p.hasBriefingStrip(); }));
+            scene.settle();
+            scene.click(*findItem(view, "briefingExpandButton"));
+            backend.holdAnswers(QStringLiteral("/rest/v1/todos"));
+            scene.click(*findItem(view, "adoptBriefingButton"));
+            ASSERT_TRUE(waitUntil([&] { return p.isAdopting(); }));
+            scene.settle(300);
+            EXPECT_FALSE(findItem(view, "adoptBriefingButton")->isVisible());
+            scene.screenshot(QStringLiteral("DayPlanView-briefing"));
+            backend.releaseHeld();
+            backend.clearFailures();
+            ASSERT_TRUE(waitUntil([&] {
+                backend.releaseHeld();
+                return !p.isAdopting();
+            }));
+            EXPECT_TRUE(scene.warnings().isEmpty()) << joined(scene.warnings()).toStdString();
+        }
+    }
+}
+
+TEST_F(DayPlanView, DoubleTapOnATodoPlacesItInTheNextFreeSlot)
+{
+    setKorean(2026, 3, 15, 10, 10);
+    const QUuid todo = seed("보고서 쓰기");
+    DayPlanPageModel& p = makePage();
+    QmlScene scene(Appearance::Dark, { 1000, 640 });
+    QQuickItem* view = nullptr;
+    show(scene, p, view);
+    ASSERT_NE(view, nullptr);
+    QQuickItem* row = findItem(view, "todoRow-보고서 쓰기");
+    ASSERT_NE(row, nullptr);
+    EXPECT_EQ(dragMime(row).toMap(), (QVariantMap { { "text/plain", canonicalUuidText(todo) } }));
+    backend.clearRequests();
+
+    scene.click(*row); // a single press does nothing
+    scene.settle(10);
+    EXPECT_TRUE(p.blocks().isEmpty());
+    scene.click(*row);
+    ASSERT_TRUE(waitUntil([&] { return !blockWrites().isEmpty() && p.runningActions() == 0; }));
+    ASSERT_EQ(blockWrites().size(), 1);
+    EXPECT_EQ(blockWrites()[0].method, "POST");
+    EXPECT_EQ(blockWrites()[0].json().toObject(), (QJsonObject { { "user_id", userId.toString(QUuid::WithoutBraces).toUpper() },
+                                                                 { "plan_date", "2026-03-15" },
+                                                                 { "start_minute", 630 },
+                                                                 { "end_minute", 660 },
+                                                                 { "todo_id", canonicalUuidText(todo) },
+                                                                 { "title", "보고서 쓰기" } }));
+    EXPECT_TRUE(p.toast()->message().startsWith(QStringLiteral("10:30에 놓았어요")));
+    scene.settle(300);
+    EXPECT_NE(findItem(view, "placedRow-보고서 쓰기"), nullptr);
+    scene.screenshot(QStringLiteral("DayPlanView-placed"));
+    EXPECT_TRUE(scene.warnings().isEmpty()) << joined(scene.warnings()).toStdString();
+}
+
+TEST_F(DayPlanView, BannerButtonsAndPlacedRows)
+{
+    seedBlock(600, 630, std::nullopt, "집중 시간");
+    DayPlanPageModel& p = makePage();
+    QmlScene scene(Appearance::Light, { 1000, 640 });
+    QQuickItem* view = nullptr;
+    show(scene, p, view);
+    ASSERT_NE(view, nullptr);
+
+    QQuickItem* placed = findItem(view, "placedRow-집중 시간");
+    ASSERT_NE(placed, nullptr);
+    scene.click(*placed);
+    EXPECT_EQ(p.focusSerial(), 1);
+    scene.click(*placed);
+    EXPECT_EQ(p.focusSerial(), 2);
+    EXPECT_EQ(p.focusBlockId(), canonicalUuidText(p.blocks()[0].id));
+
+    scene.click(*findItem(view, "connectCalendarButton"));
+    ASSERT_TRUE(waitUntil([&] { return calendarFunction->actions().contains(QStringLiteral("config")); }));
+    EXPECT_EQ(calendarFunction->actions().count(QStringLiteral("config")), 1);
+    EXPECT_TRUE(findItem(view, "calendarBanner")->isVisible());
+
+    scene.click(*findItem(view, "laterButton"));
+    scene.settle();
+    EXPECT_FALSE(findItem(view, "calendarBanner")->isVisible());
+    EXPECT_TRUE(scene.warnings().isEmpty()) << joined(scene.warnings()).toStdString();
+}
+
+} // namespace
+} // namespace corvel::test
