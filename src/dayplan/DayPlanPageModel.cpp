@@ -75,6 +75,7 @@ DayPlanPageModel::DayPlanPageModel(Services services, QObject* parent)
     , m_clock(services.clock ? *services.clock : Clock::system())
     , m_blocksModel(new DayPlanBlocksModel(this))
     , m_panelRows(new DayPlanPanelRowsModel(this))
+    , m_timelineModel(new DayPlanTimelineModel(this))
     , m_toast(new ToastController(m_clock, this))
     , m_now(m_clock.now())
 {
@@ -83,6 +84,21 @@ DayPlanPageModel::DayPlanPageModel(Services services, QObject* parent)
                                                           *services.defaults);
     if (m_blockSource && m_projectsRepository)
         m_timeline = std::make_shared<TimelineViewModel>(*m_blockSource, *m_projectsRepository, m_clock);
+
+    m_timelineModel->setTitleFor([this](const DayPlanBlock& block) { return blockTitle(block); });
+    const auto idOf = [](const DayPlanBlock& block) { return canonicalUuidText(block.id); };
+    connect(m_timelineModel, &DayPlanTimelineModel::deleteBlockRequested, this,
+            [this, idOf](const DayPlanBlock& block) { removeBlock(idOf(block)); });
+    connect(m_timelineModel, &DayPlanTimelineModel::dropTodoRequested, this,
+            [this](const QUuid& todoId, int minute) { dropTodo(todoId, minute); });
+    connect(m_timelineModel, &DayPlanTimelineModel::moveBlockRequested, this,
+            [this, idOf](const DayPlanBlock& block, int start) { moveBlock(idOf(block), start); });
+    connect(m_timelineModel, &DayPlanTimelineModel::resizeBlockRequested, this,
+            [this, idOf](const DayPlanBlock& block, int length) { resizeBlock(idOf(block), length); });
+    connect(m_timelineModel, &DayPlanTimelineModel::setBlockTimeRequested, this,
+            [this, idOf](const DayPlanBlock& block, int start, int end) { setBlockTime(idOf(block), start, end); });
+    connect(m_timelineModel, &DayPlanTimelineModel::toggleDoneRequested, this,
+            [this, idOf](const DayPlanBlock& block) { toggleBlockDone(idOf(block)); });
 
     m_minuteTimer.setInterval(minuteTickMs);
     m_minuteTimer.setTimerType(Qt::PreciseTimer);
@@ -327,6 +343,17 @@ void DayPlanPageModel::rebuild()
     }
     m_blocksModel->setRows(blockRows);
     m_panelRows->setRows(panel);
+
+    // The timeline takes the same values; each of its inputs ignores an unchanged value.
+    m_timelineModel->setNow(m_now);
+    m_timelineModel->setEvents(events());
+    m_timelineModel->setPlannedBlocks(m_blocks);
+    m_timelineModel->setFreeSlots(freeSlots());
+    m_timelineModel->setCompletedTodoIds(done);
+    m_timelineModel->setActivityGroups(activityGroups());
+    m_timelineModel->setCalendarConnected(isCalendarConnected());
+    m_timelineModel->setShowActual(isDayMode());
+    m_timelineModel->refreshTitles();
     Q_EMIT changed();
 }
 
@@ -731,6 +758,7 @@ void DayPlanPageModel::focusBlock(const QString& blockId)
     const std::optional<DayPlanBlock> block = blockById(blockId);
     if (!block) return;
     m_focusRequest = DayPlanFocusRequest { block->id, m_focusRequest ? m_focusRequest->serial + 1 : 1 };
+    m_timelineModel->setFocusRequest(m_focusRequest);
     Q_EMIT focusRequestChanged();
 }
 

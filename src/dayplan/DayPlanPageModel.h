@@ -8,6 +8,7 @@
 #include "dayplan/DayPlanMath.h"
 #include "dayplan/DayPlanPanelRowsModel.h"
 #include "dayplan/DayPlanRepository.h"
+#include "dayplan/DayPlanTimelineModel.h"
 #include "plan/PlanViewModel.h"
 #include "ui/ToastController.h"
 
@@ -43,9 +44,9 @@ class UserDefaults;
 // the recorded-activity timeline and its block repository, and observes the dashboard's one
 // plan model and calendar connection.
 //
-// The timeline reads its inputs through the C++ accessors (events, freeSlots, blocks,
-// completedTodoIds, activityGroups, now, isCalendarConnected, isDayMode, blockTitle,
-// focusRequest; each group with its signal) and calls the block actions by id.
+// The page owns the day timeline's model, hands it these values (events, freeSlots, blocks,
+// completedTodoIds, activityGroups, now, isCalendarConnected, isDayMode as showActual,
+// blockTitle, focusRequest) whenever they change, and runs its requests as block actions.
 //
 // Block actions show their change at once and write in a task of their own; such a task keeps
 // the repository and the plan model and touches the page only while it still exists, so a
@@ -56,6 +57,8 @@ class DayPlanPageModel : public QObject {
     QML_UNCREATABLE("Made by the day-plan route")
     Q_PROPERTY(corvel::DayPlanBlocksModel* plannedBlocks READ plannedBlocks CONSTANT)
     Q_PROPERTY(corvel::DayPlanPanelRowsModel* panelRows READ panelRows CONSTANT)
+    // The day timeline's model: the page hands it its inputs and carries out its requests.
+    Q_PROPERTY(corvel::DayPlanTimelineModel* timelineModel READ timelineModel CONSTANT)
     Q_PROPERTY(corvel::ToastController* toast READ toast CONSTANT)
     Q_PROPERTY(corvel::PlanViewModel* plan READ plan CONSTANT)
     Q_PROPERTY(corvel::GoogleCalendarService* calendar READ calendar CONSTANT)
@@ -103,6 +106,7 @@ public:
 
     DayPlanBlocksModel* plannedBlocks() const { return m_blocksModel; }
     DayPlanPanelRowsModel* panelRows() const { return m_panelRows; }
+    DayPlanTimelineModel* timelineModel() const { return m_timelineModel; }
     ToastController* toast() const { return m_toast; }
     PlanViewModel* plan() const { return m_plan; }
     GoogleCalendarService* calendar() const { return m_calendar; }
@@ -216,6 +220,7 @@ private:
 
     DayPlanBlocksModel* m_blocksModel;
     DayPlanPanelRowsModel* m_panelRows;
+    DayPlanTimelineModel* m_timelineModel;
     ToastController* m_toast;
     QTimer m_minuteTimer;
     QDateTime m_now;

@@ -330,3 +330,38 @@ TEST_F(Actions, APageGoneDuringItsInsertStillAlignsTheDeadline)
 
 } // namespace
 } // namespace corvel::test
+
+namespace corvel::test {
+namespace {
+
+TEST_F(Actions, TheTimelineGetsThePagesValuesAndItsRequestsBecomeBlockActions)
+{
+    const QUuid todo = seed(QStringLiteral("운동"));
+    const QUuid block = seedBlock(540, 600, todo);
+    DayPlanPageModel& p = makePage();
+    loadAll(p);
+    DayPlanTimelineModel& timeline = *p.timelineModel();
+    EXPECT_EQ(timeline.plannedBlocks(), p.blocks());
+    EXPECT_TRUE(timeline.showActual());
+    EXPECT_EQ(timeline.nowMinute(), 600);
+
+    const QString id = canonicalUuidText(block);
+    p.focusBlock(id);
+    EXPECT_EQ(timeline.highlightedBlockId(), id);
+
+    timeline.moveChanged(id, 35);
+    timeline.moveEnded(id);
+    settle(p);
+    ASSERT_EQ(blockWrites().size(), 1);
+    EXPECT_EQ(blockWrites()[0].json().toObject(), (QJsonObject { { "start_minute", 570 }, { "end_minute", 630 } }));
+    EXPECT_EQ(p.toast()->message(), QStringLiteral("09:30–10:30로 옮겼어요 · 마감도 맞췄어요"));
+    EXPECT_EQ(timeline.plannedBlocks(), p.blocks());
+
+    timeline.deleteBlock(id);
+    settle(p);
+    EXPECT_EQ(blockWrites().last().method, "DELETE");
+    EXPECT_TRUE(timeline.plannedBlocks().isEmpty());
+}
+
+} // namespace
+} // namespace corvel::test
