@@ -33,6 +33,7 @@ PlanPageModel::PlanPageModel(PlanViewModel& plan, CollectorService* collector, Q
     , m_columns(new PlanColumnsModel(this))
     , m_completed(new TodoCompletedListModel(plan, this))
     , m_toast(new ToastController(Clock::system(), this))
+    , m_triageRows(new PlanRowsModel(this))
 {
     // Any published change of the plan may change rows, texts or the content; one rebuild per
     // turn of the event loop covers a burst of them.
@@ -47,7 +48,9 @@ PlanPageModel::PlanPageModel(PlanViewModel& plan, CollectorService* collector, Q
                         &PlanViewModel::pendingCompletionIdsChanged, &PlanViewModel::editingTodoChanged,
                         &PlanViewModel::reminderHintTodoIdChanged, &PlanViewModel::goalTitlesChanged,
                         &PlanViewModel::categoriesChanged, &PlanViewModel::isSignedInChanged,
-                        &PlanViewModel::viewModeChanged, &PlanViewModel::sortChanged})
+                        &PlanViewModel::viewModeChanged, &PlanViewModel::sortChanged,
+                        &PlanViewModel::selectionChanged, &PlanViewModel::bulkChanged,
+                        &PlanViewModel::triageChanged})
         connect(&plan, signal, this, queue);
     for (auto signal : {&PlanViewModel::isRefreshingChanged, &PlanViewModel::offlineNoticeChanged,
                         &PlanViewModel::sessionNoticeChanged, &PlanViewModel::draftTitleChanged,
@@ -145,6 +148,8 @@ QList<PlanRowsModel::Row> PlanPageModel::rowsOf(const PlanBoardColumn& column) c
         in.isEditing = editing && editing->id == todo.id;
         in.isAutoCategorized = m_plan->isAutoCategorized(todo);
         in.isPendingCompletion = pending.contains(todo.id);
+        in.isSelecting = m_plan->isSelecting();
+        in.isSelected = in.isSelecting && m_plan->selection().contains(todo.id);
         in.hasFlameAction = true;
         in.showsFlameButton = !isFocus;
         in.canMoveUp = isFocus && i >= 1;
@@ -166,13 +171,23 @@ void PlanPageModel::rebuild()
     QList<PlanColumnsModel::Column> columns;
     QHash<QString, QList<PlanRowsModel::Row>> rows;
     if (m_plan->state().isLoaded()) {
-        for (const PlanBoardColumn& column : m_plan->boardColumns()) {
+        for (const PlanBoardColumn& column : m_plan->listColumns()) {
             columns.append({column.id, column.title, kindText(column.kind), int(column.todos.size())});
             // The completed column never lists its rows inline.
             if (column.kind != PlanBoardColumn::Kind::Completed) rows.insert(column.id, rowsOf(column));
         }
     }
     m_columns->setColumns(columns, rows);
+
+    QList<PlanRowsModel::Row> triage;
+    if (const auto suggestion = m_plan->triageSuggestion()) {
+        for (const Todo& todo : suggestion->todos) {
+            triage.append({todo.id, {{QStringLiteral("todoId"), todo.id.toString(QUuid::WithoutBraces)},
+                                     {QStringLiteral("displayTitle"), TodoRowPresenter::displayTitle(todo, false)},
+                                     {QStringLiteral("title"), todo.title}}});
+        }
+    }
+    m_triageRows->setRows(triage);
     Q_EMIT changed();
 }
 
@@ -189,7 +204,7 @@ QString PlanPageModel::content() const
     case PlanEmptyState::AllDone:
     case PlanEmptyState::None: break;
     }
-    return QStringLiteral("list");
+    return m_plan->viewMode() == PlanViewModel::PlanViewMode::Board ? QStringLiteral("board") : QStringLiteral("list");
 }
 
 QString PlanPageModel::failureMessage() const
@@ -327,6 +342,8 @@ QCoro::Task<void> PlanPageModel::startTask()
     co_await plan->loadCategories();
     if (!self || !plan || m_showingCompleted) co_return;
     co_await plan->loadGoalTitles();
+    if (!self || !plan || m_showingCompleted) co_return;
+    co_await plan->loadBriefing();
 }
 
 void PlanPageModel::tick()
@@ -450,6 +467,207 @@ void PlanPageModel::toggleFocus(const QString& id)
 void PlanPageModel::moveFocus(const QString& id, int index)
 {
     if (const auto todo = todoById(id)) spawn(m_plan->moveFocus(*todo, index));
+}
+
+int PlanPageModel::dropFocusRow(const QString& id, qreal dropY, ReorderController* reorder)
+{
+    if (!m_plan || !reorder) return -1;
+    if (!m_plan->state().isLoaded()) return -1;
+    // The focus rows as the list shows them.
+    QList<QUuid> ordered;
+    for (const PlanBoardColumn& column : m_plan->listColumns()) {
+        if (column.kind != PlanBoardColumn::Kind::Focus) continue;
+        for (const Todo& todo : column.todos) ordered.append(todo.id);
+    }
+    const QUuid dragged(id);
+    if (!ordered.contains(dragged)) return -1;
+    const int index = reorderInsertionIndex(dragged, ordered, reorder->frames(), dropY);
+    moveFocus(id, index);
+    return index;
+}
+
+// --- header ----------------------------------------------------------------------------------
+
+QString PlanPageModel::viewMode() const
+{
+    return m_plan && m_plan->viewMode() == PlanViewModel::PlanViewMode::Board ? QStringLiteral("board")
+                                                                               : QStringLiteral("list");
+}
+
+QString PlanPageModel::sort() const
+{
+    return m_plan ? toWire(m_plan->sort()) : toWire(TodoListSort::Standard);
+}
+
+QString PlanPageModel::sortTitle(const QString& sort) const
+{
+    switch (todoListSortFromWire(sort)) {
+    case TodoListSort::Newest: return QStringLiteral("최근 추가순");
+    case TodoListSort::Due: return QStringLiteral("마감 임박순");
+    case TodoListSort::Standard: break;
+    }
+    return QStringLiteral("기본 (중요도·마감순)");
+}
+
+QString PlanPageModel::sortHelp() const
+{
+    return QStringLiteral("정렬: ") + sortTitle(sort());
+}
+
+QStringList PlanPageModel::categories() const
+{
+    return m_plan ? m_plan->categories() : QStringList();
+}
+
+QString PlanPageModel::selectedCategory() const
+{
+    return m_plan ? m_plan->selectedCategory().value_or(QString()) : QString();
+}
+
+bool PlanPageModel::hidesCompleted() const
+{
+    return m_plan && m_plan->hidesCompleted();
+}
+
+bool PlanPageModel::isFiltered() const
+{
+    return m_plan && (m_plan->selectedCategory().has_value() || m_plan->hidesCompleted());
+}
+
+bool PlanPageModel::isSelecting() const
+{
+    return m_plan && m_plan->isSelecting();
+}
+
+bool PlanPageModel::isBulkRunning() const
+{
+    return m_plan && m_plan->bulkProgress().has_value();
+}
+
+bool PlanPageModel::canBeginSelection() const
+{
+    return m_plan && !m_plan->isSelecting() && !m_plan->visibleTodos().isEmpty();
+}
+
+QString PlanPageModel::selectAllLabel() const
+{
+    if (m_plan && m_plan->selection().size() == m_plan->visibleTodos().size()) return QStringLiteral("선택 해제");
+    return QStringLiteral("전체 선택");
+}
+
+void PlanPageModel::setViewMode(const QString& mode)
+{
+    if (!m_plan || m_showingCompleted) return;
+    m_plan->setViewMode(mode == u"board" ? PlanViewModel::PlanViewMode::Board : PlanViewModel::PlanViewMode::List);
+}
+
+void PlanPageModel::setSort(const QString& sort)
+{
+    if (m_plan) m_plan->setSort(todoListSortFromWire(sort));
+}
+
+void PlanPageModel::setHidesCompleted(bool hides)
+{
+    if (m_plan) m_plan->setHidesCompleted(hides);
+}
+
+void PlanPageModel::selectCategory(const QString& name)
+{
+    if (m_plan) m_plan->setSelectedCategory(name.isEmpty() ? std::nullopt : std::optional<QString>(name));
+}
+
+void PlanPageModel::beginSelection()
+{
+    if (!m_plan || m_plan->isSelecting()) return;
+    m_plan->setIsSelecting(true);
+    m_plan->clearSelection();
+}
+
+void PlanPageModel::toggleSelectAll()
+{
+    if (!m_plan) return;
+    if (m_plan->selection().size() == m_plan->visibleTodos().size()) m_plan->clearSelection();
+    else m_plan->selectAllVisible();
+}
+
+void PlanPageModel::endSelection()
+{
+    if (m_plan) m_plan->endSelection();
+}
+
+// --- tidy-up card ----------------------------------------------------------------------------
+
+bool PlanPageModel::hasTriage() const
+{
+    return m_plan && m_plan->triageSuggestion().has_value();
+}
+
+QString PlanPageModel::triageTitle() const
+{
+    return m_plan && m_plan->triageSuggestion() ? m_plan->triageSuggestion()->title() : QString();
+}
+
+namespace {
+
+bool isSleeping(const std::optional<TriageSuggestion>& suggestion)
+{
+    return !suggestion || suggestion->kind == TriageSuggestion::Kind::SleepingToSomeday;
+}
+
+} // namespace
+
+QString PlanPageModel::triageNote() const
+{
+    if (!hasTriage()) return {};
+    return isSleeping(m_plan->triageSuggestion())
+               ? QStringLiteral("나중에로 옮겨 오늘 리스트를 가볍게 만들 수 있어요 · 언제든 꺼낼 수 있어요")
+               : QStringLiteral("안 함으로 옮기면 보관함에 담겨요 · 언제든 복구할 수 있어요");
+}
+
+QString PlanPageModel::triageMoveTitle() const
+{
+    if (!hasTriage()) return {};
+    return isSleeping(m_plan->triageSuggestion()) ? QStringLiteral("나중에로") : QStringLiteral("안 함으로");
+}
+
+QString PlanPageModel::triageAllTitle() const
+{
+    if (!hasTriage()) return {};
+    return isSleeping(m_plan->triageSuggestion()) ? QStringLiteral("모두 나중에로") : QStringLiteral("모두 안 함으로");
+}
+
+int PlanPageModel::triageOverflow() const
+{
+    return hasTriage() ? m_plan->triageSuggestion()->overflowCount : 0;
+}
+
+bool PlanPageModel::isApplyingTriage() const
+{
+    return m_plan && m_plan->isApplyingTriage();
+}
+
+void PlanPageModel::triageMoveOne(const QString& id)
+{
+    if (!m_plan) return;
+    const auto suggestion = m_plan->triageSuggestion();
+    if (!suggestion) return;
+    const QUuid uuid(id);
+    for (const Todo& todo : suggestion->todos) {
+        if (todo.id == uuid) {
+            spawn(m_plan->applyTriageSuggestion(todo));
+            return;
+        }
+    }
+}
+
+void PlanPageModel::triageAcceptAll()
+{
+    if (m_plan) spawn(m_plan->applyAllTriageSuggestions());
+}
+
+void PlanPageModel::dismissTriage()
+{
+    if (m_plan) m_plan->dismissTriageSuggestion();
 }
 
 } // namespace corvel

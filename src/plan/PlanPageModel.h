@@ -5,6 +5,7 @@
 #include "plan/TodoAddViewModel.h"
 #include "plan/TodoCompletedListModel.h"
 #include "plan/TodoEditViewModel.h"
+#include "ui/ReorderController.h"
 #include "ui/ToastController.h"
 
 #include <QDateTime>
@@ -33,7 +34,8 @@ class PlanPageModel : public QObject {
     Q_PROPERTY(corvel::PlanColumnsModel* columns READ columns CONSTANT)
     Q_PROPERTY(corvel::TodoCompletedListModel* completed READ completed CONSTANT)
     Q_PROPERTY(corvel::ToastController* toast READ toast CONSTANT)
-    // "loading", "failed", "signedOut", "empty", "filtered" or "list".
+    Q_PROPERTY(corvel::PlanRowsModel* triageRows READ triageRows CONSTANT)
+    // "loading", "failed", "signedOut", "empty", "filtered", "list" or "board".
     Q_PROPERTY(QString content READ content NOTIFY changed)
     Q_PROPERTY(QString failureMessage READ failureMessage NOTIFY changed)
     Q_PROPERTY(QString subtitle READ subtitle NOTIFY changed)
@@ -56,6 +58,26 @@ class PlanPageModel : public QObject {
     Q_PROPERTY(bool wantsSwitch READ wantsSwitch NOTIFY changed)
     // { isOn, order } of the edited to-do's focus switch, or null while the list is not loaded.
     Q_PROPERTY(QVariant inspectorFocusControl READ inspectorFocusControl NOTIFY changed)
+    // Header: view form, order, filters and the selection controls.
+    Q_PROPERTY(QString viewMode READ viewMode NOTIFY changed)
+    Q_PROPERTY(QString sort READ sort NOTIFY changed)
+    Q_PROPERTY(QString sortHelp READ sortHelp NOTIFY changed)
+    Q_PROPERTY(QStringList categories READ categories NOTIFY changed)
+    Q_PROPERTY(QString selectedCategory READ selectedCategory NOTIFY changed)
+    Q_PROPERTY(bool hidesCompleted READ hidesCompleted NOTIFY changed)
+    Q_PROPERTY(bool isFiltered READ isFiltered NOTIFY changed)
+    Q_PROPERTY(bool isSelecting READ isSelecting NOTIFY changed)
+    Q_PROPERTY(bool isBulkRunning READ isBulkRunning NOTIFY changed)
+    Q_PROPERTY(bool canBeginSelection READ canBeginSelection NOTIFY changed)
+    Q_PROPERTY(QString selectAllLabel READ selectAllLabel NOTIFY changed)
+    // The tidy-up card (list form only); its rows are in triageRows.
+    Q_PROPERTY(bool hasTriage READ hasTriage NOTIFY changed)
+    Q_PROPERTY(QString triageTitle READ triageTitle NOTIFY changed)
+    Q_PROPERTY(QString triageNote READ triageNote NOTIFY changed)
+    Q_PROPERTY(QString triageMoveTitle READ triageMoveTitle NOTIFY changed)
+    Q_PROPERTY(QString triageAllTitle READ triageAllTitle NOTIFY changed)
+    Q_PROPERTY(int triageOverflow READ triageOverflow NOTIFY changed)
+    Q_PROPERTY(bool isApplyingTriage READ isApplyingTriage NOTIFY changed)
 
 public:
     PlanPageModel(PlanViewModel& plan, CollectorService* collector, QObject* parent = nullptr);
@@ -65,6 +87,7 @@ public:
     PlanColumnsModel* columns() const { return m_columns; }
     TodoCompletedListModel* completed() const { return m_completed; }
     ToastController* toast() const { return m_toast; }
+    PlanRowsModel* triageRows() const { return m_triageRows; }
 
     QString content() const;
     QString failureMessage() const;
@@ -87,6 +110,24 @@ public:
     TodoEditViewModel* editModel() const { return m_editModel; }
     bool wantsSwitch() const;
     QVariant inspectorFocusControl() const;
+    QString viewMode() const;
+    QString sort() const;
+    QString sortHelp() const;
+    QStringList categories() const;
+    QString selectedCategory() const;
+    bool hidesCompleted() const;
+    bool isFiltered() const;
+    bool isSelecting() const;
+    bool isBulkRunning() const;
+    bool canBeginSelection() const;
+    QString selectAllLabel() const;
+    bool hasTriage() const;
+    QString triageTitle() const;
+    QString triageNote() const;
+    QString triageMoveTitle() const;
+    QString triageAllTitle() const;
+    int triageOverflow() const;
+    bool isApplyingTriage() const;
     Q_INVOKABLE void cancelSwitch();
     Q_INVOKABLE void toggleInspectorFocus();
 
@@ -127,6 +168,27 @@ public:
     Q_INVOKABLE void retryWrite(const QString& id);
     Q_INVOKABLE void toggleFocus(const QString& id);
     Q_INVOKABLE void moveFocus(const QString& id, int index);
+    // A focus row's handle let go at `dropY` (in the space its rows report their frames in):
+    // the row moves to the insertion index among the other focus rows, which is answered.
+    Q_INVOKABLE int dropFocusRow(const QString& id, qreal dropY, corvel::ReorderController* reorder);
+
+    // Header.
+    // "list" or "board" (the switch, Ctrl+1 and Ctrl+2); nothing over the completed archive.
+    Q_INVOKABLE void setViewMode(const QString& mode);
+    // "standard", "newest" or "due".
+    Q_INVOKABLE void setSort(const QString& sort);
+    Q_INVOKABLE QString sortTitle(const QString& sort) const;
+    Q_INVOKABLE void setHidesCompleted(bool hides);
+    // An empty name selects every category.
+    Q_INVOKABLE void selectCategory(const QString& name);
+    Q_INVOKABLE void beginSelection();
+    Q_INVOKABLE void toggleSelectAll();
+    Q_INVOKABLE void endSelection();
+
+    // Tidy-up card.
+    Q_INVOKABLE void triageMoveOne(const QString& id);
+    Q_INVOKABLE void triageAcceptAll();
+    Q_INVOKABLE void dismissTriage();
 
 Q_SIGNALS:
     void changed();
@@ -141,6 +203,7 @@ private:
     PlanColumnsModel* m_columns;
     TodoCompletedListModel* m_completed;
     ToastController* m_toast;
+    PlanRowsModel* m_triageRows;
     TodoAddViewModel* m_addModel = nullptr;
     TodoEditViewModel* m_editModel = nullptr;
     QTimer m_minuteTimer;

@@ -10,7 +10,7 @@ const QList<QByteArray> rowRoleNames{
     "isActive",        "urgency",         "nowText",     "dueLocked",          "isBusy",
     "hasFailedWrite",  "showsReminderHint", "isSelecting", "isSelected",       "isEditing",
     "isPendingCompletion", "hasFlameAction", "showsFlameButton", "canMoveUp",  "canMoveDown",
-    "position",        "isFocusRow",      "leadingPadding", "trailingPadding",
+    "position",        "isFocusRow",      "leadingPadding", "trailingPadding", "title",
 };
 
 } // namespace

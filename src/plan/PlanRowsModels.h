@@ -18,7 +18,7 @@ class PlanRowsModel : public KeyedRowsModel {
 public:
     struct Row {
         QUuid id;
-        QVariantMap properties; // TodoRowPresenter::viewProperties plus the row's place
+        QVariantMap properties; // TodoRowPresenter::viewProperties plus the row's place (or a tidy-up row's title)
         bool operator==(const Row&) const = default;
     };
 

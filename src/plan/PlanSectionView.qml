@@ -14,6 +14,10 @@ ColumnLayout {
     required property int count
     required property var rows
     property PlanPageModel pageModel
+    // The focus rows' drag state and frames, one for the page.
+    property ReorderController reorder
+    // The focus row under the pointer (a UUID text), empty for none.
+    property string focusHovered: ""
 
     spacing: 0
     visible: count > 0 || (kind === "completed" && pageModel.isAllDone)
@@ -45,54 +49,98 @@ ColumnLayout {
             }
             Repeater {
                 model: section.kind === "completed" ? null : section.rows
-                delegate: TodoRowView {
-                    id: row
+                // A focus row also carries its place number, which turns into the drag handle
+                // under the pointer, and follows the pointer while dragged.
+                delegate: ReorderLiftedRow {
+                    id: lifted
                     required property var model
-                    objectName: "row-" + model.displayTitle
+                    readonly property bool isFocusRow: model.isFocusRow
+                    readonly property bool hot: isFocusRow && !model.isSelecting
+                                                && (section.focusHovered === model.todoId || lifted.lifted)
                     Layout.fillWidth: true
-                    todoId: model.todoId
-                    displayTitle: model.displayTitle
-                    metaParts: model.metaParts
-                    accessibilityLabel: model.accessibilityLabel
-                    isCompleted: model.isCompleted
-                    isActive: model.isActive
-                    urgency: model.urgency
-                    nowText: model.nowText
-                    dueLocked: model.dueLocked
-                    isBusy: model.isBusy
-                    hasFailedWrite: model.hasFailedWrite
-                    showsReminderHint: model.showsReminderHint
-                    isSelecting: model.isSelecting
-                    isSelected: model.isSelected
-                    isEditing: model.isEditing
-                    isPendingCompletion: model.isPendingCompletion
-                    hasFlameAction: model.hasFlameAction
-                    showsFlameButton: model.showsFlameButton
-                    canMoveUp: model.canMoveUp
-                    canMoveDown: model.canMoveDown
-                    leadingPadding: model.leadingPadding
-                    trailingPadding: model.trailingPadding
-                    onToggled: section.pageModel.toggleCompleted(todoId)
-                    onOpened: section.pageModel.open(todoId)
-                    onUrgencyChosen: urgency => section.pageModel.setUrgency(todoId, urgency)
-                    onDueChosen: choice => section.pageModel.setDue(todoId, choice)
-                    onDeleteRequested: section.pageModel.requestDelete(todoId)
-                    onRetryRequested: section.pageModel.retryWrite(todoId)
-                    onFlameToggled: section.pageModel.toggleFocus(todoId)
-                    onMovedUp: section.pageModel.moveFocus(todoId, model.position - 2)
-                    onMovedDown: section.pageModel.moveFocus(todoId, model.position)
+                    implicitHeight: row.implicitHeight
+                    rowId: isFocusRow ? model.todoId : ""
+                    controller: section.reorder
 
-                    // The focus list's place number.
-                    Text {
-                        visible: row.model.isFocusRow
+                    TodoRowView {
+                        id: row
+                        objectName: "row-" + lifted.model.displayTitle
+                        width: lifted.width
+                        todoId: lifted.model.todoId
+                        displayTitle: lifted.model.displayTitle
+                        metaParts: lifted.model.metaParts
+                        accessibilityLabel: lifted.model.accessibilityLabel
+                        isCompleted: lifted.model.isCompleted
+                        isActive: lifted.model.isActive
+                        urgency: lifted.model.urgency
+                        nowText: lifted.model.nowText
+                        dueLocked: lifted.model.dueLocked
+                        isBusy: lifted.model.isBusy
+                        hasFailedWrite: lifted.model.hasFailedWrite
+                        showsReminderHint: lifted.model.showsReminderHint
+                        isSelecting: lifted.model.isSelecting
+                        isSelected: lifted.model.isSelected
+                        isEditing: lifted.model.isEditing
+                        isPendingCompletion: lifted.model.isPendingCompletion
+                        hasFlameAction: lifted.model.hasFlameAction
+                        showsFlameButton: lifted.model.showsFlameButton
+                        canMoveUp: lifted.model.canMoveUp
+                        canMoveDown: lifted.model.canMoveDown
+                        leadingPadding: lifted.model.leadingPadding
+                        trailingPadding: lifted.model.trailingPadding
+                        onToggled: section.pageModel.toggleCompleted(todoId)
+                        onOpened: section.pageModel.open(todoId)
+                        onUrgencyChosen: urgency => section.pageModel.setUrgency(todoId, urgency)
+                        onDueChosen: choice => section.pageModel.setDue(todoId, choice)
+                        onDeleteRequested: section.pageModel.requestDelete(todoId)
+                        onRetryRequested: section.pageModel.retryWrite(todoId)
+                        onFlameToggled: section.pageModel.toggleFocus(todoId)
+                        onMovedUp: section.pageModel.moveFocus(todoId, lifted.model.position - 2)
+                        onMovedDown: section.pageModel.moveFocus(todoId, lifted.model.position)
+
+                        ReorderFrameReporter {
+                            rowId: lifted.isFocusRow ? lifted.model.todoId : ""
+                            space: lifted.isFocusRow ? body : null
+                            controller: section.reorder
+                        }
+
+                        // A leave only clears the hover when it is still this row's.
+                        HoverHandler {
+                            enabled: lifted.isFocusRow
+                            onHoveredChanged: {
+                                if (hovered) section.focusHovered = lifted.model.todoId
+                                else if (section.focusHovered === lifted.model.todoId) section.focusHovered = ""
+                            }
+                        }
+                    }
+
+                    // The focus list's place number, or the handle in its place.
+                    Item {
+                        visible: lifted.isFocusRow
                         x: 8
-                        y: 8
+                        y: 6
                         width: 16
-                        horizontalAlignment: Text.AlignHCenter
-                        text: row.model.position
-                        font: Kit.font(11, Font.Medium)
-                        color: ThemeColor.tertiaryText
-                        Accessible.ignored: true
+                        height: 22
+                        Text {
+                            anchors.centerIn: parent
+                            text: lifted.model.position
+                            opacity: lifted.hot ? 0 : 1
+                            font.pixelSize: 11
+                            font.weight: Font.Medium
+                            font.family: "monospace"
+                            color: ThemeColor.tertiaryText
+                            Accessible.ignored: true
+                        }
+                        ReorderHandle {
+                            objectName: "handle"
+                            visible: !lifted.model.isSelecting
+                            anchors.centerIn: parent
+                            rowId: lifted.isFocusRow ? lifted.model.todoId : ""
+                            space: body
+                            controller: section.reorder
+                            isVisible: lifted.hot
+                            onDropped: (id, dropY) => section.pageModel.dropFocusRow(id, dropY, section.reorder)
+                        }
                     }
                 }
             }

@@ -15,6 +15,64 @@ Item {
     // Ctrl+N belongs to the app's "새 할일" command, which reaches the page as a notification.
     Component.onCompleted: page.start()
 
+    readonly property bool loaded: page.content === "list" || page.content === "board"
+                                   || page.content === "empty" || page.content === "filtered"
+    readonly property bool listForm: page.viewMode === "list"
+
+    // List and board form; off over the completed archive.
+    Shortcut {
+        sequence: "Ctrl+1"
+        enabled: view.visible && !view.page.showingCompleted
+        onActivated: view.page.setViewMode("list")
+    }
+    Shortcut {
+        sequence: "Ctrl+2"
+        enabled: view.visible && !view.page.showingCompleted
+        onActivated: view.page.setViewMode("board")
+    }
+
+    // The drag state and frames of the focus rows.
+    ReorderController { id: focusReorder }
+
+    // A menu toggle whose check mark stays the model's: a press reports the wanted state and
+    // the mark follows whatever the model then holds.
+    component BoundToggle: MenuItem {
+        property bool on: false
+        signal turned(bool on)
+        checkable: true
+        checked: on
+        height: visible ? implicitHeight : 0
+        onTriggered: {
+            const wanted = checked
+            checked = Qt.binding(() => on)
+            turned(wanted)
+        }
+    }
+
+    component HeaderIconButton: AbstractButton {
+        property string symbol
+        property bool emphasized: false
+        implicitWidth: 22
+        implicitHeight: 22
+        ToolTip.visible: hovered
+        ToolTip.delay: 600
+        contentItem: Item {
+            SymbolIcon {
+                anchors.centerIn: parent
+                width: 15
+                height: 15
+                name: parent.parent.symbol
+                color: parent.parent.emphasized ? ThemeColor.accentText : ThemeColor.secondaryText
+            }
+        }
+        background: Rectangle {
+            radius: 5
+            color: parent.down || parent.hovered
+                   ? Qt.rgba(ThemeColor.primaryText.r, ThemeColor.primaryText.g, ThemeColor.primaryText.b, 0.06)
+                   : "transparent"
+        }
+    }
+
     Loader {
         anchors.fill: parent
         active: view.page.showingCompleted
@@ -72,6 +130,7 @@ Item {
         anchors.left: parent.left
         anchors.right: inspector.left
         clip: true
+        // The board takes the sections' place in board form.
         model: view.page.content === "list" ? view.page.columns : null
         ScrollBar.vertical: ScrollBar {}
         bottomMargin: 72
@@ -114,8 +173,7 @@ Item {
 
             // The loaded page's header and quick add.
             ColumnLayout {
-                visible: view.page.content === "list" || view.page.content === "empty"
-                         || view.page.content === "filtered"
+                visible: view.loaded
                 Layout.fillWidth: true
                 spacing: 6
 
@@ -143,6 +201,168 @@ Item {
                         running: visible
                         Layout.preferredWidth: 16
                         Layout.preferredHeight: 16
+                    }
+
+                    // List or board.
+                    Rectangle {
+                        objectName: "viewModeSwitch"
+                        implicitWidth: modes.implicitWidth + 4
+                        implicitHeight: modes.implicitHeight + 4
+                        radius: 6
+                        color: Qt.rgba(ThemeColor.primaryText.r, ThemeColor.primaryText.g, ThemeColor.primaryText.b, 0.06)
+                        Row {
+                            id: modes
+                            x: 2
+                            y: 2
+                            Repeater {
+                                model: [{ title: "목록", mode: "list" }, { title: "칸", mode: "board" }]
+                                delegate: AbstractButton {
+                                    required property var modelData
+                                    readonly property bool isCurrent: view.page.viewMode === modelData.mode
+                                    objectName: "mode-" + modelData.mode
+                                    text: modelData.title
+                                    leftPadding: 12
+                                    rightPadding: 12
+                                    implicitHeight: 22
+                                    Accessible.role: Accessible.RadioButton
+                                    Accessible.checked: isCurrent
+                                    onClicked: view.page.setViewMode(modelData.mode)
+                                    contentItem: Text {
+                                        text: parent.text
+                                        font: Kit.font(12, parent.isCurrent ? Font.DemiBold : Font.Normal)
+                                        color: parent.isCurrent ? ThemeColor.primaryText : ThemeColor.secondaryText
+                                        verticalAlignment: Text.AlignVCenter
+                                    }
+                                    background: Rectangle {
+                                        radius: 3
+                                        color: parent.isCurrent
+                                               ? Qt.rgba(ThemeColor.primaryText.r, ThemeColor.primaryText.g, ThemeColor.primaryText.b, 0.12)
+                                               : "transparent"
+                                    }
+                                }
+                            }
+                        }
+                    }
+
+                    // Selection controls, list form only.
+                    AbstractButton {
+                        objectName: "selectAllButton"
+                        visible: view.listForm && view.page.isSelecting
+                        enabled: !view.page.isBulkRunning
+                        text: view.page.selectAllLabel
+                        onClicked: view.page.toggleSelectAll()
+                        contentItem: Text { text: parent.text; font: Kit.font(11); color: ThemeColor.accentText; opacity: parent.enabled ? 1 : 0.4 }
+                        background: null
+                    }
+                    AbstractButton {
+                        objectName: "endSelectionButton"
+                        visible: view.listForm && view.page.isSelecting
+                        enabled: !view.page.isBulkRunning
+                        text: "취소"
+                        onClicked: view.page.endSelection()
+                        contentItem: Text { text: parent.text; font: Kit.font(11); color: ThemeColor.secondaryText; opacity: parent.enabled ? 1 : 0.4 }
+                        background: null
+                    }
+                    AbstractButton {
+                        objectName: "beginSelectionButton"
+                        visible: view.listForm && view.page.canBeginSelection
+                        text: "정리"
+                        onClicked: view.page.beginSelection()
+                        contentItem: Text { text: parent.text; font: Kit.font(11); color: ThemeColor.accentText }
+                        background: null
+                    }
+
+                    HeaderIconButton {
+                        id: sortButton
+                        objectName: "sortButton"
+                        visible: view.listForm
+                        symbol: view.page.sort === "standard" ? "arrow.up.arrow.down.circle" : "arrow.up.arrow.down.circle.fill"
+                        emphasized: view.page.sort !== "standard"
+                        Accessible.name: "정렬"
+                        ToolTip.text: view.page.sortHelp
+                        onClicked: sortMenu.open()
+
+                        Menu {
+                            id: sortMenu
+                            objectName: "sortMenu"
+                            y: sortButton.height
+                            // Turning the current order off changes nothing.
+                            BoundToggle {
+                                objectName: "sort-standard"
+                                text: view.page.sortTitle("standard")
+                                on: view.page.sort === "standard"
+                                onTurned: wanted => { if (wanted) view.page.setSort("standard") }
+                            }
+                            BoundToggle {
+                                objectName: "sort-newest"
+                                text: view.page.sortTitle("newest")
+                                on: view.page.sort === "newest"
+                                onTurned: wanted => { if (wanted) view.page.setSort("newest") }
+                            }
+                            BoundToggle {
+                                objectName: "sort-due"
+                                text: view.page.sortTitle("due")
+                                on: view.page.sort === "due"
+                                onTurned: wanted => { if (wanted) view.page.setSort("due") }
+                            }
+                        }
+                    }
+
+                    HeaderIconButton {
+                        id: filterButton
+                        objectName: "filterButton"
+                        visible: view.listForm
+                        symbol: view.page.isFiltered ? "line.3.horizontal.decrease.circle.fill" : "line.3.horizontal.decrease.circle"
+                        emphasized: view.page.isFiltered
+                        Accessible.name: "필터"
+                        ToolTip.text: "필터"
+                        onClicked: filterMenu.open()
+
+                        Menu {
+                            id: filterMenu
+                            objectName: "filterMenu"
+                            y: filterButton.height
+                            BoundToggle {
+                                objectName: "hideCompleted"
+                                text: "완료 숨기기"
+                                on: view.page.hidesCompleted
+                                onTurned: wanted => view.page.setHidesCompleted(wanted)
+                            }
+                            MenuSeparator {
+                                visible: view.page.categories.length > 0
+                                height: visible ? implicitHeight : 0
+                            }
+                            BoundToggle {
+                                objectName: "allCategories"
+                                visible: view.page.categories.length > 0
+                                text: "카테고리 전체"
+                                on: view.page.selectedCategory === ""
+                                onTurned: wanted => { if (wanted) view.page.selectCategory("") }
+                            }
+                            Instantiator {
+                                model: view.page.categories
+                                delegate: BoundToggle {
+                                    required property string modelData
+                                    objectName: "category-" + modelData
+                                    text: modelData
+                                    on: view.page.selectedCategory === modelData
+                                    onTurned: wanted => view.page.selectCategory(wanted ? modelData : "")
+                                }
+                                onObjectAdded: (index, object) => filterMenu.insertItem(3 + index, object)
+                                onObjectRemoved: (index, object) => filterMenu.removeItem(object)
+                            }
+                            MenuSeparator {
+                                visible: view.page.isFiltered
+                                height: visible ? implicitHeight : 0
+                            }
+                            MenuItem {
+                                objectName: "clearFilters"
+                                visible: view.page.isFiltered
+                                height: visible ? implicitHeight : 0
+                                text: "필터 지우기"
+                                onTriggered: view.page.clearFilters()
+                            }
+                        }
                     }
                 }
                 Text {
@@ -229,6 +449,25 @@ Item {
                 }
             }
 
+            TriageCardView {
+                objectName: "triageCard"
+                visible: view.page.content === "list" && view.page.hasTriage
+                Layout.fillWidth: true
+                Layout.leftMargin: 12
+                Layout.rightMargin: 12
+                Layout.bottomMargin: 10
+                title: view.page.triageTitle
+                note: view.page.triageNote
+                moveTitle: view.page.triageMoveTitle
+                acceptAllTitle: view.page.triageAllTitle
+                overflowCount: view.page.triageOverflow
+                isApplying: view.page.isApplyingTriage
+                rows: view.page.triageRows
+                onMoveOne: id => view.page.triageMoveOne(id)
+                onAcceptAll: view.page.triageAcceptAll()
+                onDismissed: view.page.dismissTriage()
+            }
+
             ColumnLayout {
                 objectName: "emptyState"
                 visible: view.page.content === "empty" || view.page.content === "filtered"
@@ -260,6 +499,7 @@ Item {
         delegate: PlanSectionView {
             width: list.width
             pageModel: view.page
+            reorder: focusReorder
         }
 
         remove: Transition { NumberAnimation { property: "opacity"; to: 0; duration: 300; easing.type: Easing.OutCubic } }

@@ -346,6 +346,10 @@ public:
 
     // --- board
     QList<PlanBoardColumn> boardColumns() const;
+    // The list form's sections: the board's columns with the list's filters and its chosen
+    // order applied (the board shows every to-do in the standard order; the list's sort and
+    // filter menus must change what the list shows).
+    QList<PlanBoardColumn> listColumns() const;
     QList<HiddenColumnSummary> hiddenColumnSummaries() const;
     bool canMoveCategory(const QString& name, int offset) const;
     QCoro::Task<void> moveCategory(QString name, int offset);

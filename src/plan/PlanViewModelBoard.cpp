@@ -112,6 +112,20 @@ QList<PlanBoardColumn> PlanViewModel::boardColumns() const
     return columns;
 }
 
+QList<PlanBoardColumn> PlanViewModel::listColumns() const
+{
+    QList<PlanBoardColumn> columns = boardColumns();
+    for (PlanBoardColumn& column : columns) {
+        QList<Todo> kept;
+        for (const Todo& todo : column.todos)
+            if (passesListFilter(todo)) kept.append(todo);
+        // Focus keeps its own order, the completed column its last-change order.
+        if (column.kind == PlanBoardColumn::Kind::Category) kept = sorted(m_sort, kept);
+        column.todos = kept;
+    }
+    return columns;
+}
+
 QList<HiddenColumnSummary> PlanViewModel::hiddenColumnSummaries() const
 {
     if (m_hiddenColumnNames.isEmpty()) return {};

@@ -12,6 +12,11 @@ Item {
 
     anchors.fill: parent
 
+    // Rows also move without this item moving inside its row (a row above grew, the order
+    // changed): every row reports again as a drag begins.
+    readonly property bool dragRunning: controller !== null && controller.draggedId !== ""
+    onDragRunningChanged: if (dragRunning) report()
+
     function report() {
         if (!space || !controller || rowId === "") return
         const origin = mapToItem(space, 0, 0)

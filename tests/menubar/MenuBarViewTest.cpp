@@ -60,14 +60,6 @@ Todo focusTodo(const QString& title, double position)
     return t;
 }
 
-void mouse(QQuickWindow& window, QEvent::Type type, QPointF at)
-{
-    const Qt::MouseButtons buttons = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton;
-    const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
-    QMouseEvent event(type, at, at, window.mapToGlobal(at.toPoint()), button, buttons, Qt::NoModifier);
-    QGuiApplication::sendEvent(&window, &event);
-}
-
 void typeText(QQuickWindow& window, const QString& text)
 {
     for (const QChar c : text) {
@@ -243,14 +235,14 @@ TEST_F(PanelView, FocusList_DragBelowTheLastRowMovesItToTheEnd)
     const QPointF start = handle->mapToScene({handle->width() / 2, handle->height() / 2});
     const QPointF end = last->mapToScene({10, last->height() - 2});
 
-    mouse(scene.window(), QEvent::MouseButtonPress, start);
-    mouse(scene.window(), QEvent::MouseMove, start + QPointF(0, 5));
-    mouse(scene.window(), QEvent::MouseMove, QPointF(start.x(), end.y()));
+    scene.mouse(QEvent::MouseButtonPress, start);
+    scene.mouse(QEvent::MouseMove, start + QPointF(0, 5));
+    scene.mouse(QEvent::MouseMove, QPointF(start.x(), end.y()));
     scene.settle();
     // Only the dragged row moves while the drag lasts.
     EXPECT_EQ(first->z(), 1);
     EXPECT_EQ(focusModel->items().first().title, "집중 1");
-    mouse(scene.window(), QEvent::MouseButtonRelease, QPointF(start.x(), end.y()));
+    scene.mouse(QEvent::MouseButtonRelease, QPointF(start.x(), end.y()));
     EXPECT_TRUE(QTest::qWaitFor([&] { return !focusSource->calls.isEmpty(); }, 2000));
     QStringList order;
     for (const Todo& t : focusModel->items()) order << t.title;

@@ -53,9 +53,13 @@ TEST_F(PlanPage, CompletedArchiveIgnoresNewTodoTicksAndActivation_LeavingItLoads
 {
     runSync(page->startTask());
     EXPECT_EQ(h.repository.fetchCount, 1);
+    const qsizetype briefingAsks = h.briefings.askedDays.size();
+    EXPECT_GE(briefingAsks, 1);
     page->setShowingCompleted(true);
     NotificationCenter::instance().post(Notifications::newTodo);
     EXPECT_FALSE(plan->isPresentingAdd());
+    page->setViewMode(QStringLiteral("board")); // Ctrl+2 over the archive
+    EXPECT_EQ(page->viewMode(), QStringLiteral("list"));
     h.clock.advanceMs(3'600'000);
     page->applicationBecameActive();
     page->tick();
@@ -66,6 +70,7 @@ TEST_F(PlanPage, CompletedArchiveIgnoresNewTodoTicksAndActivation_LeavingItLoads
     page->setShowingCompleted(false); // the list comes on screen anew
     drain();
     EXPECT_EQ(h.repository.fetchCount, 2);
+    EXPECT_GT(h.briefings.askedDays.size(), briefingAsks); // the briefing is read again too
     NotificationCenter::instance().post(Notifications::newTodo);
     EXPECT_TRUE(plan->isPresentingAdd());
 }
@@ -162,6 +167,133 @@ TEST_F(PlanPage, SectionsCarryRowsWithTheirPlaceAndMoves)
     EXPECT_FALSE(other[0].properties.value("canMoveUp").toBool());
 }
 
+TEST_F(PlanPage, ContentInBoardFormUnlessAnEmptyStateHolds)
+{
+    runSync(plan->load());
+    page->setViewMode(QStringLiteral("board"));
+    EXPECT_EQ(page->content(), QStringLiteral("empty"));
+    h.repository.rows = {makeTodo("설거지")};
+    runSync(plan->load());
+    EXPECT_EQ(page->content(), QStringLiteral("board"));
+    EXPECT_TRUE(page->subtitle().startsWith(QStringLiteral("칸 ")));
+    page->setViewMode(QStringLiteral("list"));
+    EXPECT_EQ(page->content(), QStringLiteral("list"));
+    EXPECT_EQ(h.defaults.text(QLatin1String(PlanViewModel::viewModeKey)), QStringLiteral("list"));
+}
+
+TEST_F(PlanPage, HeaderSortFilterAndSelectionControls)
+{
+    Todo done = makeTodo("끝낸 일");
+    done.isCompleted = true;
+    h.repository.rows = {makeTodo("설거지"), makeTodo("빨래"), done};
+    h.categories.names = {"집"};
+    runSync(plan->load());
+    runSync(plan->loadCategories());
+
+    EXPECT_EQ(page->sortHelp(), QStringLiteral("정렬: 기본 (중요도·마감순)"));
+    page->setSort(QStringLiteral("due"));
+    EXPECT_EQ(plan->sort(), TodoListSort::Due);
+    EXPECT_EQ(page->sortHelp(), QStringLiteral("정렬: 마감 임박순"));
+    EXPECT_EQ(h.defaults.text(QLatin1String(PlanViewModel::sortKey)), QStringLiteral("due"));
+
+    EXPECT_FALSE(page->isFiltered());
+    page->setHidesCompleted(true);
+    EXPECT_TRUE(page->isFiltered());
+    page->selectCategory(QStringLiteral("집"));
+    EXPECT_EQ(page->selectedCategory(), QStringLiteral("집"));
+    page->selectCategory(QString()); // "카테고리 전체", or the chosen one turned off
+    EXPECT_EQ(plan->selectedCategory(), std::nullopt);
+    page->clearFilters();
+    EXPECT_FALSE(page->isFiltered());
+
+    // "정리" → "전체 선택" ⇄ "선택 해제" without leaving the mode → "취소".
+    EXPECT_TRUE(page->canBeginSelection());
+    page->beginSelection();
+    EXPECT_TRUE(page->isSelecting());
+    EXPECT_FALSE(page->canBeginSelection());
+    EXPECT_EQ(page->selectAllLabel(), QStringLiteral("전체 선택"));
+    page->toggleSelectAll();
+    EXPECT_EQ(plan->selectionCount(), plan->visibleTodos().size());
+    EXPECT_EQ(page->selectAllLabel(), QStringLiteral("선택 해제"));
+    page->toggleSelectAll();
+    EXPECT_EQ(plan->selectionCount(), 0);
+    EXPECT_TRUE(page->isSelecting());
+    page->endSelection();
+    EXPECT_FALSE(page->isSelecting());
+}
+
+TEST_F(PlanPage, DropIndexFromTheReportedFrames)
+{
+    Todo a = makeTodo("가"), b = makeTodo("나"), c = makeTodo("다");
+    a.isActive = b.isActive = c.isActive = true;
+    a.position = 1;
+    b.position = 2;
+    c.position = 3;
+    const struct {
+        const char* name;
+        const Todo& dragged;
+        qreal dropY;
+        bool framed;
+        int index;
+        QStringList order; // the writes, as id letter and position
+    } cases[] = {
+        {"above the first", c, 5, true, 0, {"다1", "가2", "나3"}},
+        {"below every row", a, 500, true, 2, {"나1", "다2", "가3"}},
+        {"back in its place", b, 50, true, 1, {}},
+        {"no frames reported", c, 500, false, 0, {"다1", "가2", "나3"}},
+    };
+    const QHash<QUuid, QString> letters{{a.id, "가"}, {b.id, "나"}, {c.id, "다"}};
+    for (const auto& test : cases) {
+        h.repository.rows = {a, b, c};
+        h.repository.calls.clear();
+        runSync(plan->load());
+        ReorderController reorder;
+        if (test.framed) {
+            for (const Todo* todo : {&a, &b, &c})
+                reorder.reportFrame(todo->id.toString(), 0, 40 * (*todo->position - 1), 300, 40);
+        }
+        EXPECT_EQ(page->dropFocusRow(test.dragged.id.toString(QUuid::WithoutBraces), test.dropY, &reorder), test.index)
+            << test.name;
+        drain();
+        QStringList written;
+        for (const auto& call : h.repository.calls) written << letters.value(call.id) + call.value;
+        EXPECT_EQ(written, test.order) << test.name;
+    }
+    ReorderController none;
+    EXPECT_EQ(page->dropFocusRow(makeTodo("밖").id.toString(), 0, &none), -1);
+}
+
+TEST_F(PlanPage, TriageCardRowsAndActions)
+{
+    Todo untitled = makeTodo("");
+    h.repository.rows = {makeTodo("서랍 정리"), makeTodo("책 반납"), untitled, makeTodo("사진 백업")};
+    runSync(plan->load());
+    drain();
+    ASSERT_TRUE(page->hasTriage());
+    EXPECT_EQ(page->triageMoveTitle(), QStringLiteral("나중에로"));
+    EXPECT_EQ(page->triageAllTitle(), QStringLiteral("모두 나중에로"));
+    EXPECT_EQ(page->triageNote(), QStringLiteral("나중에로 옮겨 오늘 리스트를 가볍게 만들 수 있어요 · 언제든 꺼낼 수 있어요"));
+    EXPECT_EQ(page->triageOverflow(), 0);
+    const auto rows = page->triageRows()->rows();
+    ASSERT_EQ(rows.size(), 4);
+    const auto blank = std::find_if(rows.begin(), rows.end(), [&](const auto& r) { return r.id == untitled.id; });
+    ASSERT_NE(blank, rows.end());
+    EXPECT_EQ(blank->properties.value("displayTitle").toString(), QStringLiteral("제목 없는 할일"));
+    EXPECT_EQ(blank->properties.value("title").toString(), QString()); // the tooltip's text
+
+    page->triageMoveOne(untitled.id.toString(QUuid::WithoutBraces));
+    drain();
+    ASSERT_EQ(h.repository.calls.size(), 1);
+    EXPECT_EQ(h.repository.calls[0].name, QStringLiteral("setStatus"));
+    EXPECT_EQ(h.repository.calls[0].id, untitled.id);
+    EXPECT_EQ(page->triageRows()->rows().size(), 3);
+
+    page->dismissTriage();
+    drain();
+    EXPECT_FALSE(page->hasTriage());
+    EXPECT_EQ(page->triageRows()->rows().size(), 0);
+}
+
 TEST(PlanPageNowText, LabelWithinTenMinutesOfNowMarksItsTodo)
 {
     const QDateTime now(QDate(2026, 3, 15), QTime(1, 0), Qt::UTC);
@@ -199,10 +331,10 @@ TEST(PlanPageNowText, LabelWithinTenMinutesOfNowMarksItsTodo)
 
 namespace {
 
-void key(QmlScene& scene, int code, const QString& text = {})
+void key(QmlScene& scene, int code, const QString& text = {}, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
 {
     for (QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease}) {
-        QKeyEvent event(type, code, Qt::NoModifier, text);
+        QKeyEvent event(type, code, modifiers, text);
         QGuiApplication::sendEvent(&scene.window(), &event);
     }
 }
@@ -367,4 +499,124 @@ TEST_F(PlanPage, Inspector_OneFormPerEditedIdAndSwitchQuestion)
     plan->closeEditor(); // the form closed: the parked to-do opens with a new form
     ASSERT_NE(page->editModel(), nullptr);
     EXPECT_EQ(page->editModel()->todoId(), a.id);
+}
+
+TEST_F(PlanViewTest, FocusDrag_ThirdRowAboveTheFirstWritesThePositionsInTheNewOrder)
+{
+    const QUuid first = seed("첫째", {{"is_active", true}, {"position", 1}});
+    const QUuid second = seed("둘째", {{"is_active", true}, {"position", 2}});
+    const QUuid third = seed("셋째", {{"is_active", true}, {"position", 3}});
+    seed("빨래 개기", {{"updated_at", "2026-03-14T01:00:00.000Z"}});
+    PlanPageModel page(*plan, nullptr);
+    QmlScene scene(Appearance::Light, {760, 620});
+    QQuickItem* view = load(scene, page);
+    ASSERT_NE(view, nullptr);
+    ASSERT_TRUE(waitUntil([&] { return page.content() == QStringLiteral("list"); }));
+    scene.settle(100);
+    backend.clearRequests();
+
+    QQuickItem* top = findItem(view, "row-첫째");
+    QQuickItem* dragged = findItem(view, "row-셋째");
+    ASSERT_TRUE(top && dragged);
+    QQuickItem* handle = findItem(dragged->parentItem(), "handle");
+    ASSERT_NE(handle, nullptr);
+    const QPointF start = handle->mapToScene({handle->width() / 2, handle->height() / 2});
+    const QPointF end(start.x(), top->mapToScene({0, 3}).y());
+    scene.mouse(QEvent::MouseButtonPress, start);
+    scene.mouse(QEvent::MouseMove, start - QPointF(0, 5));
+    scene.mouse(QEvent::MouseMove, end);
+    scene.settle();
+    EXPECT_EQ(dragged->parentItem()->parentItem()->z(), 1); // lifted above its neighbours
+    scene.screenshot(QStringLiteral("PlanView-focus-drag"));
+    EXPECT_TRUE(writes().isEmpty()); // nothing moves before the drop
+    scene.mouse(QEvent::MouseButtonRelease, end);
+
+    ASSERT_TRUE(waitUntil([&] { return writes().size() == 3 && plan->inFlight().isEmpty(); }));
+    const struct {
+        QUuid id;
+        int position;
+    } expected[] = {{third, 1}, {first, 2}, {second, 3}};
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(writes()[i].method, "PATCH");
+        EXPECT_TRUE(writes()[i].queryValue("id").contains(expected[i].id.toString(QUuid::WithoutBraces), Qt::CaseInsensitive));
+        EXPECT_EQ(writes()[i].json().toObject(), (QJsonObject{{"position", expected[i].position}}));
+    }
+    scene.settle(100);
+    EXPECT_LT(findItem(view, "row-셋째")->mapToScene({0, 0}).y(), findItem(view, "row-첫째")->mapToScene({0, 0}).y());
+    EXPECT_TRUE(scene.warnings().isEmpty()) << joined(scene.warnings()).toStdString();
+}
+
+TEST_F(PlanViewTest, HeaderMenusReorderAndFilter_Ctrl2ShowsTheBoardForm)
+{
+    seed("오래된 긴급", {{"urgency", "urgent"}});
+    seed("새로 적은 일", {{"created_at", "2026-03-14T00:00:00.000Z"}, {"updated_at", "2026-03-14T00:00:00.000Z"}});
+    seed("집 청소", {{"category", "집"}});
+    h.categories.names = {"집"};
+    PlanPageModel page(*plan, nullptr);
+    QmlScene scene(Appearance::Light, {760, 620});
+    QQuickItem* view = load(scene, page);
+    ASSERT_NE(view, nullptr);
+    ASSERT_TRUE(waitUntil([&] { return page.content() == QStringLiteral("list") && plan->categories().size() == 1; }));
+    scene.window().requestActivate();
+    scene.settle(100);
+    QQuickItem* overlay = scene.window().contentItem();
+    const auto chooseFrom = [&](const char* button, const QString& item) {
+        scene.click(*findItem(view, QLatin1String(button)));
+        scene.settle(100);
+        QQuickItem* entry = findItem(overlay, item);
+        EXPECT_NE(entry, nullptr) << item.toStdString();
+        if (entry) scene.click(*entry);
+        scene.settle(100);
+        return entry;
+    };
+
+    const auto above = [&](const char* upper, const char* lower) {
+        QQuickItem* a = findItem(view, QString::fromUtf8(upper));
+        QQuickItem* b = findItem(view, QString::fromUtf8(lower));
+        return a && b && a->mapToScene({0, 0}).y() < b->mapToScene({0, 0}).y();
+    };
+    EXPECT_TRUE(above("row-오래된 긴급", "row-새로 적은 일")); // urgency first
+    chooseFrom("sortButton", QStringLiteral("sort-newest"));
+    EXPECT_EQ(plan->sort(), TodoListSort::Newest);
+    EXPECT_TRUE(above("row-새로 적은 일", "row-오래된 긴급"));
+    EXPECT_EQ(page.sortHelp(), QStringLiteral("정렬: 최근 추가순"));
+    // Choosing the current order again keeps it (and its check mark).
+    QQuickItem* current = chooseFrom("sortButton", QStringLiteral("sort-newest"));
+    EXPECT_EQ(plan->sort(), TodoListSort::Newest);
+    ASSERT_NE(current, nullptr);
+    EXPECT_TRUE(current->property("checked").toBool());
+
+    chooseFrom("filterButton", QStringLiteral("category-집"));
+    EXPECT_EQ(plan->selectedCategory(), std::optional<QString>(QStringLiteral("집")));
+    EXPECT_TRUE(waitUntil([&] {
+        scene.settle(10);
+        return findItem(view, "row-새로 적은 일") == nullptr;
+    }));
+    EXPECT_EQ(findItem(view, "row-오래된 긴급"), nullptr);
+    EXPECT_NE(findItem(view, "row-집 청소"), nullptr);
+    scene.screenshot(QStringLiteral("PlanView-filtered-by-category"));
+    // Turning the chosen category off shows every category again.
+    QQuickItem* chosen = chooseFrom("filterButton", QStringLiteral("category-집"));
+    EXPECT_EQ(plan->selectedCategory(), std::nullopt);
+    ASSERT_NE(chosen, nullptr);
+    EXPECT_FALSE(chosen->property("checked").toBool());
+    scene.settle(100);
+    EXPECT_NE(findItem(view, "row-새로 적은 일"), nullptr);
+
+    key(scene, Qt::Key_2, {}, Qt::ControlModifier);
+    scene.settle();
+    EXPECT_EQ(page.viewMode(), QStringLiteral("board"));
+    EXPECT_FALSE(findItem(view, "sortButton")->isVisible());
+    EXPECT_FALSE(findItem(view, "beginSelectionButton")->isVisible());
+    key(scene, Qt::Key_1, {}, Qt::ControlModifier);
+    scene.settle();
+    EXPECT_EQ(page.viewMode(), QStringLiteral("list"));
+
+    // Over the completed archive the keys do nothing.
+    page.setShowingCompleted(true);
+    scene.settle();
+    key(scene, Qt::Key_2, {}, Qt::ControlModifier);
+    scene.settle();
+    EXPECT_EQ(page.viewMode(), QStringLiteral("list"));
+    EXPECT_TRUE(scene.warnings().isEmpty()) << joined(scene.warnings()).toStdString();
 }

@@ -120,6 +120,14 @@ void QmlScene::click(QQuickItem& item)
     }
 }
 
+void QmlScene::mouse(QEvent::Type type, QPointF at)
+{
+    const Qt::MouseButtons buttons = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton;
+    const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
+    QMouseEvent event(type, at, at, m_window->mapToGlobal(at.toPoint()), button, buttons, Qt::NoModifier);
+    QCoreApplication::sendEvent(m_window.get(), &event);
+}
+
 void QmlScene::setAppearance(Appearance appearance)
 {
     m_appearance->set(appearance);

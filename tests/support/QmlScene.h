@@ -40,6 +40,8 @@ public:
 
     // A left click at the item's centre, pressed and released through the window.
     void click(QQuickItem& item);
+    // One left-button press, move (button held) or release at a scene point, for drags.
+    void mouse(QEvent::Type type, QPointF at);
 
     void setAppearance(Appearance appearance);
     // Lets bindings, layouts and animations settle for `ms` of wall time and renders a frame.

@@ -25,14 +25,6 @@ QString joined(const QStringList& warnings)
     return warnings.join(u'\n');
 }
 
-void mouse(QQuickWindow& window, QEvent::Type type, QPointF at)
-{
-    const Qt::MouseButtons buttons = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton;
-    const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
-    QMouseEvent event(type, at, at, window.mapToGlobal(at.toPoint()), button, buttons, Qt::NoModifier);
-    QGuiApplication::sendEvent(&window, &event);
-}
-
 QQuickItem* child(QQuickItem* root, const char* objectName)
 {
     return root->findChild<QQuickItem*>(QLatin1String(objectName));
@@ -187,8 +179,8 @@ TEST(KitViews, Toast_ActionRunsThenHides)
         if (item->inherits("QQuickAbstractButton")) button = item;
     ASSERT_NE(button, nullptr);
     const QPointF centre = button->mapToScene({button->width() / 2, button->height() / 2});
-    mouse(scene.window(), QEvent::MouseButtonPress, centre);
-    mouse(scene.window(), QEvent::MouseButtonRelease, centre);
+    scene.mouse(QEvent::MouseButtonPress, centre);
+    scene.mouse(QEvent::MouseButtonRelease, centre);
     EXPECT_EQ(actions, 1);
     EXPECT_FALSE(toast.isShown());
     EXPECT_TRUE(scene.warnings().isEmpty()) << joined(scene.warnings()).toStdString();
@@ -223,15 +215,15 @@ TEST(KitViews, ReorderHandle_DragsAfterTwoPixelsAndDropsOnce)
 
     EXPECT_DOUBLE_EQ(handle->opacity(), 0); // neither hovered nor dragged
     const QPointF start = handle->mapToScene({8, 11});
-    mouse(scene.window(), QEvent::MouseButtonPress, start);
-    mouse(scene.window(), QEvent::MouseMove, start + QPointF(0, 1.5));
+    scene.mouse(QEvent::MouseButtonPress, start);
+    scene.mouse(QEvent::MouseMove, start + QPointF(0, 1.5));
     EXPECT_TRUE(reorder.draggedId().isEmpty()) << "a 1.5 px move is still a press";
-    mouse(scene.window(), QEvent::MouseMove, start + QPointF(0, 30));
+    scene.mouse(QEvent::MouseMove, start + QPointF(0, 30));
     EXPECT_EQ(reorder.draggedId().toStdString(), id.toUpper().toStdString());
     EXPECT_DOUBLE_EQ(reorder.translation(), 30);
     EXPECT_DOUBLE_EQ(reorder.location(), 40 + 11 + 30); // in the list's space
     EXPECT_DOUBLE_EQ(handle->opacity(), 1);               // the dragged row's handle stays visible
-    mouse(scene.window(), QEvent::MouseButtonRelease, start + QPointF(0, 30));
+    scene.mouse(QEvent::MouseButtonRelease, start + QPointF(0, 30));
     EXPECT_TRUE(reorder.draggedId().isEmpty());
     const QVariantList drops = list->property("drops").toList();
     ASSERT_EQ(drops.size(), 2);
@@ -239,9 +231,9 @@ TEST(KitViews, ReorderHandle_DragsAfterTwoPixelsAndDropsOnce)
     EXPECT_DOUBLE_EQ(drops[1].toDouble(), 81);
 
     // A press that barely moves calls no drop.
-    mouse(scene.window(), QEvent::MouseButtonPress, start);
-    mouse(scene.window(), QEvent::MouseMove, start + QPointF(1, 1));
-    mouse(scene.window(), QEvent::MouseButtonRelease, start + QPointF(1, 1));
+    scene.mouse(QEvent::MouseButtonPress, start);
+    scene.mouse(QEvent::MouseMove, start + QPointF(1, 1));
+    scene.mouse(QEvent::MouseButtonRelease, start + QPointF(1, 1));
     EXPECT_EQ(list->property("drops").toList().size(), 2);
     EXPECT_TRUE(scene.warnings().isEmpty()) << joined(scene.warnings()).toStdString();
 }
