@@ -548,9 +548,12 @@ QCoro::Task<void> DayPlanPageModel::runPlace(Todo todo, DayPlanBlock local, std:
 
     std::optional<DayPlanBlock> stored;
     std::exception_ptr failure;
+    // Arguments as locals: GCC 12 mishandles temporaries made inside a co_await expression.
+    const std::optional<QUuid> todoId = todo.id;
+    const std::optional<QUuid> noProject;
     try {
-        stored = co_await repository->insertBlock(local.planDate, local.startMinute, local.endMinute, todo.id,
-                                                  todo.title, std::nullopt);
+        stored = co_await repository->insertBlock(local.planDate, local.startMinute, local.endMinute, todoId,
+                                                  todo.title, noProject);
     } catch (...) {
         failure = std::current_exception();
     }

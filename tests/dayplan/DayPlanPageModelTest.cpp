@@ -149,6 +149,31 @@ TEST_F(Page, BlockTitleTakesTheTodosTitleThenItsOwnThenItsTimes)
     EXPECT_EQ(row->durationText, QStringLiteral("30분"));
 }
 
+TEST_F(Page, BlockRowsFollowTheirIdsAndAreNeverReset)
+{
+    seedBlock(540, 570, std::nullopt, "앞");
+    const QUuid later = seedBlock(600, 630, std::nullopt, "뒤");
+    DayPlanPageModel& p = makePage();
+    loadAll(p);
+    QStringList seen;
+    DayPlanBlocksModel* rows = p.plannedBlocks();
+    QObject::connect(rows, &QAbstractItemModel::modelReset, [&] { seen << "reset"; });
+    QObject::connect(rows, &QAbstractItemModel::rowsInserted, [&] { seen << "inserted"; });
+    QObject::connect(rows, &QAbstractItemModel::rowsRemoved, [&] { seen << "removed"; });
+    QObject::connect(rows, &QAbstractItemModel::rowsMoved, [&] { seen << "moved"; });
+    QObject::connect(rows, &QAbstractItemModel::dataChanged, [&] { seen << "changed"; });
+
+    runSync(p.loadBlocks()); // the same rows again
+    p.handleMinuteTick(clock.now().addSecs(60));
+    EXPECT_TRUE(seen.isEmpty()) << seen.join(',').toStdString();
+
+    p.moveBlock(canonicalUuidText(later), 480);
+    EXPECT_EQ(seen, (QStringList { "moved", "changed" }));
+    EXPECT_EQ(rows->rows()[0].block.id, later);
+    ASSERT_TRUE(waitUntil([&] { return p.runningActions() == 0; }));
+    EXPECT_FALSE(seen.contains("reset"));
+}
+
 TEST_F(Page, FocusRequestsRaiseTheSerialEachTime)
 {
     const QUuid block = seedBlock(540, 570);
