@@ -2,7 +2,7 @@ import QtQuick
 import QtQuick.Controls
 import CorvelFocus
 
-// One planned block on the day timeline. A drag moves it and a drag on its bottom strip
+// One planned block on the day timeline, on the page's fixed dark palette. A drag moves it and a drag on its bottom strip
 // resizes it, both in half-hour steps the model snaps; a click opens its editor beside it; the
 // right button opens its menu. It shows the live place during a gesture and writes nothing.
 Item {
@@ -24,7 +24,7 @@ Item {
     required property bool isMarked
     required property bool isEditing
 
-    readonly property color accent: ThemeColor.accent
+    readonly property color accent: "#E8B75C"
     readonly property font titleFont: {
         const f = Kit.font(12, Font.DemiBold)
         f.strikeout = block.isDone
@@ -102,11 +102,10 @@ Item {
         anchors.fill: parent
         radius: 6
         clip: true
-        color: block.isDone ? block.tinted(ThemeColor.secondaryText, 0.14)
-                            : block.tinted(block.accent, block.isHot ? 0.24 : 0.16)
+        color: block.isDone ? "#242428" : block.tinted(block.accent, block.isHot ? 0.24 : 0.16)
         border.width: block.isMarked ? 1.5 : 1
         border.color: block.isMarked ? block.accent
-                                     : block.isDone ? ThemeColor.controlBorder : block.tinted(block.accent, 0.7)
+                                     : block.isDone ? "#3A3A3C" : block.tinted(block.accent, 0.7)
 
         // The leading mark: the to-do's check box, or a plain circle for a block without one.
         AbstractButton {
@@ -125,7 +124,7 @@ Item {
             contentItem: SymbolIcon {
                 name: block.isDone ? "checkmark.square.fill" : "square"
                 weight: Font.DemiBold
-                color: block.isDone ? ThemeColor.tertiaryText : block.accent
+                color: block.isDone ? "#636366" : block.accent
             }
         }
         SymbolIcon {
@@ -153,13 +152,13 @@ Item {
                 elide: Text.ElideRight
                 maximumLineCount: 1
                 font: block.titleFont
-                color: block.isDone ? ThemeColor.tertiaryText : ThemeColor.primaryText
+                color: block.isDone ? "#636366" : "white"
             }
             Label {
                 objectName: "dayPlanBlockTime"
                 text: block.detail
                 font: Kit.font(10, block.isActive ? Font.DemiBold : Font.Normal)
-                color: block.isActive ? ThemeColor.accentText : ThemeColor.secondaryText
+                color: block.isActive ? block.accent : "#AEAEB2"
             }
         }
         Row {
@@ -177,14 +176,14 @@ Item {
                 elide: Text.ElideRight
                 maximumLineCount: 1
                 font: block.titleFont
-                color: block.isDone ? ThemeColor.tertiaryText : ThemeColor.primaryText
+                color: block.isDone ? "#636366" : "white"
             }
             Label {
                 id: clock
                 anchors.verticalCenter: parent.verticalCenter
                 text: block.detail
                 font: Kit.font(10, block.isActive ? Font.DemiBold : Font.Normal)
-                color: block.isActive ? ThemeColor.accentText : ThemeColor.secondaryText
+                color: block.isActive ? block.accent : "#AEAEB2"
             }
         }
     }

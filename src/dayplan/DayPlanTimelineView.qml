@@ -5,16 +5,18 @@ import CorvelFocus
 
 // Today's 24-hour grid, one point per minute in Korean time: hour lines, the past shade, free
 // gaps, events in lanes, planned blocks, the recorded activity and the now line. Everything is
-// placed by the model; this file only draws and forwards gestures.
+// placed by the model; this file only draws and forwards gestures. It draws on the day-plan
+// page's fixed dark palette in both appearances.
 Item {
     id: root
 
     required property DayPlanTimelineModel timeline
     readonly property real topPadding: 8
     readonly property real bottomPadding: 24
-    readonly property color pastShade: Qt.rgba(0, 0, 0, ThemeColor.isDark ? 0.16 : 0.05)
-    readonly property color gridLine: Qt.rgba(ThemeColor.primaryText.r, ThemeColor.primaryText.g,
-                                              ThemeColor.primaryText.b, ThemeColor.isDark ? 0.09 : 0.1)
+    readonly property color pastShade: Qt.rgba(0, 0, 0, 0.16)
+    readonly property color gridLine: "#232327"
+    readonly property color secondaryText: "#8E8E93"
+    readonly property color tertiaryText: "#636366"
     readonly property color nowRed: "#FF5F57"
 
     function tinted(color, opacity) { return Qt.rgba(color.r, color.g, color.b, opacity) }
@@ -36,7 +38,7 @@ Item {
             y: 12
             text: "계획"
             font: Kit.font(11, Font.Bold)
-            color: ThemeColor.secondaryText
+            color: root.secondaryText
         }
         Label {
             visible: root.timeline.showActual
@@ -45,7 +47,7 @@ Item {
             y: 12
             text: "실제 — 컴퓨터가 기록한 것"
             font: Kit.font(11, Font.Bold)
-            color: ThemeColor.secondaryText
+            color: root.secondaryText
         }
     }
 
@@ -133,7 +135,7 @@ Item {
                         horizontalAlignment: Text.AlignRight
                         text: parent.index + "시"
                         font: Kit.font(10)
-                        color: ThemeColor.tertiaryText
+                        color: root.tertiaryText
                     }
                     Rectangle {
                         x: root.timeline.gridLeading
@@ -162,7 +164,7 @@ Item {
                         readonly property real r: Math.min(6, width / 2, height / 2)
                         anchors.fill: parent
                         ShapePath {
-                            strokeColor: ThemeColor.controlBorder
+                            strokeColor: "#3A3A3C"
                             strokeWidth: 1
                             strokeStyle: ShapePath.DashLine
                             dashPattern: [4, 4]
@@ -187,7 +189,7 @@ Item {
                         elide: Text.ElideRight
                         maximumLineCount: 1
                         font: Kit.font(11)
-                        color: ThemeColor.tertiaryText
+                        color: root.tertiaryText
                     }
                 }
             }
@@ -238,13 +240,13 @@ Item {
                             elide: Text.ElideRight
                             maximumLineCount: eventItem.titleLines
                             font: Kit.font(12, Font.Medium)
-                            color: root.tinted(ThemeColor.primaryText, 0.9)
+                            color: Qt.rgba(1, 1, 1, 0.9)
                         }
                         Label {
                             visible: eventItem.showsDetail
                             text: eventItem.detail
                             font: Kit.font(10)
-                            color: ThemeColor.secondaryText
+                            color: root.secondaryText
                         }
                     }
                     HoverHandler { id: eventHover }
@@ -280,7 +282,7 @@ Item {
                         elide: Text.ElideRight
                         maximumLineCount: 1
                         font: Kit.font(12)
-                        color: root.tinted(ThemeColor.primaryText, 0.78)
+                        color: "#C7C7CC"
                     }
                 }
             }

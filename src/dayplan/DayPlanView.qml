@@ -83,9 +83,9 @@ Rectangle {
                     onDismissRequested: view.page.dismissBanner()
                 }
 
-                // The day timeline's place.
-                Item {
+                DayPlanTimelineView {
                     objectName: "dayPlanTimelineColumn"
+                    timeline: view.page.timelineModel
                     Layout.fillWidth: true
                     Layout.fillHeight: true
                     Layout.leftMargin: 18

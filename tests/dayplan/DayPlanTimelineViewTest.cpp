@@ -17,6 +17,20 @@ namespace {
 
 const Appearance appearances[] = { Appearance::Light, Appearance::Dark };
 
+// The timeline on the day-plan page's own background.
+const QByteArray onPage = R"(
+import QtQuick
+import CorvelFocus
+Rectangle {
+    required property DayPlanTimelineModel timeline
+    color: "#1B1B1E"
+    DayPlanTimelineView {
+        anchors.fill: parent
+        timeline: parent.timeline
+    }
+}
+)";
+
 void mouse(QQuickWindow& window, QEvent::Type type, QPointF at, Qt::MouseButton which = Qt::LeftButton)
 {
     const Qt::MouseButtons buttons = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::MouseButtons(which);
@@ -85,8 +99,7 @@ TEST(DayPlanTimelineView, DrawsEveryLayerInBothLooks)
                                   { QUuid::createUuid(), std::nullopt, QStringLiteral("미분류"), QStringLiteral("#9AA0A6"), kst(10, 30),
                                     kst(11, 45), 4500, {} } });
 
-        QQuickItem* view = scene.load(QStringLiteral("dayplan/DayPlanTimelineView.qml"),
-                                      { { "timeline", QVariant::fromValue(&model) } }, true);
+        QQuickItem* view = scene.loadText(onPage, { { "timeline", QVariant::fromValue(&model) } }, true);
         ASSERT_TRUE(view) << scene.warnings().join('\n').toStdString();
         scene.settle(250); // the first scroll to the morning
         auto* flick = findItem(view, QStringLiteral("dayPlanTimelineFlick"));
@@ -137,8 +150,7 @@ protected:
         DayPlanPageModel& p = makePage();
         loadAll(p);
         timeline = p.timelineModel();
-        view = scene.load(QStringLiteral("dayplan/DayPlanTimelineView.qml"), { { "timeline", QVariant::fromValue(timeline) } },
-                          true);
+        view = scene.loadText(onPage, { { "timeline", QVariant::fromValue(timeline) } }, true);
         ASSERT_TRUE(view) << scene.warnings().join('\n').toStdString();
         scene.settle(250);
         backend.clearRequests();
