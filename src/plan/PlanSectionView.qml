@@ -163,12 +163,13 @@ ColumnLayout {
         }
     }
     AbstractButton {
-        objectName: "completedButton"
+        objectName: section.kind === "completed" ? "completedButton" : ""
         visible: section.kind === "completed" && section.count > 0
         Layout.fillWidth: true
         Layout.leftMargin: 12
         Layout.rightMargin: 12
-        Layout.topMargin: 6
+        Layout.topMargin: 16
+        Layout.bottomMargin: 6
         leftPadding: 12
         rightPadding: 12
         topPadding: 9

@@ -475,14 +475,17 @@ Item {
                 Layout.margins: 32
                 spacing: 12
                 readonly property bool filtered: view.page.content === "filtered"
+                // Texts filling the width keep the stack as wide as the page, so it centres.
                 Text {
-                    Layout.alignment: Qt.AlignHCenter
+                    Layout.fillWidth: true
+                    horizontalAlignment: Text.AlignHCenter
                     text: parent.filtered ? "찾는 할일이 없어요" : "오늘 할일을 정리해볼까요?"
                     font: Kit.font(16, Font.DemiBold)
                     color: ThemeColor.primaryText
                 }
                 Text {
-                    Layout.alignment: Qt.AlignHCenter
+                    Layout.fillWidth: true
+                    horizontalAlignment: Text.AlignHCenter
                     text: parent.filtered ? "필터를 지우면 전체가 다시 보여요." : "여기 적으면 폰에서도 같이 보여요."
                     font: Kit.font(13)
                     color: ThemeColor.secondaryText

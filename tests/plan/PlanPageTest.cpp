@@ -620,3 +620,36 @@ TEST_F(PlanViewTest, HeaderMenusReorderAndFilter_Ctrl2ShowsTheBoardForm)
     EXPECT_EQ(page.viewMode(), QStringLiteral("list"));
     EXPECT_TRUE(scene.warnings().isEmpty()) << joined(scene.warnings()).toStdString();
 }
+
+TEST_F(PlanViewTest, EverySectionKindAndTheFilteredEmptyState_LightAndDark)
+{
+    seed("기획서 초안", {{"is_active", true}, {"position", 1}, {"urgency", "important"}});
+    seed("장보기", {{"category", "집"}});
+    seed("영수증 정리", {});
+    seed("어제 끝낸 일", {{"is_completed", true}, {"updated_at", "2026-03-14T01:00:00.000Z"}});
+    h.categories.names = {"집", "운동"};
+    for (Appearance appearance : {Appearance::Light, Appearance::Dark}) {
+        PlanPageModel page(*plan, nullptr);
+        QmlScene scene(appearance, {760, 680});
+        QQuickItem* view = load(scene, page);
+        ASSERT_NE(view, nullptr);
+        ASSERT_TRUE(waitUntil([&] { return page.content() == QStringLiteral("list") && plan->categories().size() == 2; }));
+        scene.settle(100);
+        EXPECT_TRUE(findItem(view, "triageCard")->isVisible());
+        for (const char* title : {"row-기획서 초안", "row-장보기", "row-영수증 정리"})
+            EXPECT_NE(findItem(view, QString::fromUtf8(title)), nullptr) << title;
+        EXPECT_TRUE(findItem(view, "completedButton")->isVisible());
+        scene.screenshot(QStringLiteral("PlanView-sections"));
+
+        page.selectCategory(QStringLiteral("운동")); // nothing open there
+        scene.settle(100);
+        EXPECT_EQ(page.content(), QStringLiteral("filtered"));
+        EXPECT_TRUE(findItem(view, "emptyState")->isVisible());
+        EXPECT_TRUE(findItem(view, "filterButton")->isVisible());
+        scene.screenshot(QStringLiteral("PlanView-filtered"));
+        page.clearFilters();
+        scene.settle(100);
+        EXPECT_EQ(page.content(), QStringLiteral("list"));
+        EXPECT_TRUE(scene.warnings().isEmpty()) << joined(scene.warnings()).toStdString();
+    }
+}
