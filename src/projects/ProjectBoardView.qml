@@ -68,7 +68,6 @@ Item {
             color: ThemeColor.windowBackground
             border.width: 1.5
             border.color: ThemeColor.accentBorder
-            opacity: 0.9
             Drag.dragType: Drag.Internal
             Drag.keys: ["text/plain"]
             Drag.hotSpot.x: 20

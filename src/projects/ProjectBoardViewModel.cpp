@@ -28,16 +28,21 @@ bool sameColumn(const BoardProject& a, const BoardProject& b)
     return a.priority == b.priority && a.stage == b.stage;
 }
 
-// The ids of the project's ordering column in `list`: same priority and stage, by sort order.
-QList<QUuid> columnIds(const QList<BoardProject>& list, const BoardProject& project)
+// The project's ordering column in `list`: same priority and stage, by sort order.
+QList<BoardProject> columnOf(const QList<BoardProject>& list, const BoardProject& project)
 {
     QList<BoardProject> column;
     for (const BoardProject& p : list) {
         if (sameColumn(p, project))
             column.append(p);
     }
+    return sortBySortOrder(std::move(column));
+}
+
+QList<QUuid> columnIds(const QList<BoardProject>& list, const BoardProject& project)
+{
     QList<QUuid> ids;
-    for (const BoardProject& p : sortBySortOrder(column))
+    for (const BoardProject& p : columnOf(list, project))
         ids.append(p.id);
     return ids;
 }
@@ -442,6 +447,10 @@ QCoro::Task<void> ProjectBoardViewModel::reorderProject(QUuid projectId, qsizety
     const std::optional<BoardProject> project = loadedProject(projectId);
     if (!project)
         co_return;
+    // A card let go on its own place leaves the order as it is: nothing to write or announce.
+    const QList<BoardProject>* list = m_state.value();
+    if (reorderedIDs(columnOf(*list, *project), projectId, position) == columnIds(*list, *project))
+        co_return;
     Edit edit;
     edit.renumber = true;
     edit.position = position;
@@ -458,6 +467,9 @@ QCoro::Task<void> ProjectBoardViewModel::moveProject(QUuid projectId, BoardColum
     Edit edit;
     BoardProject updated = *project;
     const QString name = project->name;
+    // Let go on its own column's background, a card keeps its column and its place.
+    if (!kind.parked && !position && project->stage == ProjectStage::Go && project->priority == kind.priority)
+        co_return;
     if (kind.parked) {
         if (project->stage != ProjectStage::Go)
             co_return;

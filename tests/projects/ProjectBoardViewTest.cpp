@@ -140,6 +140,59 @@ protected:
         return bodies;
     }
 
+    // The PATCHes sent to project rows, each as the row's upper-case id and the body.
+    QList<QPair<QString, QJsonObject>> rowPatches() const
+    {
+        QList<QPair<QString, QJsonObject>> sent;
+        for (const FakeRequest& request : backend.requestsTo("/rest/v1/focus_projects")) {
+            if (request.method == "PATCH")
+                sent.append({request.queryValue("id").mid(3).toUpper(), request.json().toObject()});
+        }
+        return sent;
+    }
+
+    QUuid addProject(const QString& name, int sortOrder)
+    {
+        const QUuid id = QUuid::createUuid();
+        backend.insertRows("focus_projects", QJsonArray{QJsonObject{{"id", upperId(id)},
+                                                                    {"user_id", userId.toString(QUuid::WithoutBraces)},
+                                                                    {"name", name}, {"stage", "go"},
+                                                                    {"priority", "normal"}, {"sort_order", sortOrder}}});
+        runSync(model->reload());
+        scene.settle();
+        backend.clearRequests();
+        return id;
+    }
+
+    // Presses on the card where its drag image keeps its hot spot.
+    void pressAndMove(QQuickItem& card, QQuickItem& target, QPointF to)
+    {
+        pointer = card.mapToScene({20, 20});
+        scene.mouse(QEvent::MouseButtonPress, pointer);
+        moveTo(target, to);
+    }
+
+    // Moves the pointer in steps to `to` in `target`, the button still down.
+    void moveTo(QQuickItem& target, QPointF to)
+    {
+        const QPointF from = pointer;
+        pointer = target.mapToScene(to);
+        for (int step = 1; step <= 12; ++step) {
+            scene.mouse(QEvent::MouseMove, from + (pointer - from) * step / 12.0);
+            scene.settle(5);
+        }
+        scene.settle();
+    }
+
+    void release(QQuickItem& target, QPointF at)
+    {
+        scene.mouse(QEvent::MouseButtonRelease, target.mapToScene(at));
+        waitForPatch();
+        scene.settle(100);
+    }
+
+    QQuickItem* card(const QUuid& id) const { return findItem(view, "card-" + upperId(id)); }
+
     void waitForPatch()
     {
         for (int i = 0; i < 200 && patches().isEmpty(); ++i) {
@@ -157,6 +210,7 @@ protected:
     std::unique_ptr<ProjectBoardPresenter> presenter;
     QmlScene scene{Appearance::Light, {1400, 900}};
     QQuickItem* view = nullptr;
+    QPointF pointer;
 };
 
 TEST_F(ProjectBoardViewBackend, CardOnParkedColumn_OnePatchWithStageStampAndRevisitDay)
@@ -192,8 +246,7 @@ TEST_F(ProjectBoardViewBackend, ExpandedCard_TrackingUnticked)
     QQuickItem* toggle = findItem(view, "trackedToggle");
     ASSERT_NE(toggle, nullptr);
     ASSERT_TRUE(toggle->isVisible());
-    // The button's own signal: synthetic presses on the offscreen window also start the card's drag.
-    QMetaObject::invokeMethod(toggle, "clicked");
+    scene.click(*toggle);
     waitForPatch();
     ASSERT_EQ(patches().size(), 1);
     EXPECT_EQ(QJsonDocument(patches()[0]).toJson(QJsonDocument::Compact), QByteArray(R"({"tracked":false})"));
@@ -223,5 +276,68 @@ TEST_F(ProjectBoardViewBackend, ParkedCard_RevisitDayPickedFromTheDayPicker)
     EXPECT_EQ(picker->property("month").toInt(), 4);
     EXPECT_EQ(picker->property("day").toInt(), 2);
     scene.screenshot("project-board-revisit-picker");
+    EXPECT_TRUE(scene.warnings().isEmpty()) << joined(scene.warnings()).toStdString();
+}
+
+
+TEST_F(ProjectBoardViewBackend, MouseDrag_OntoParkedColumn_OneWriteAtRelease)
+{
+    QQuickItem* parked = findItem(view, "column-parked");
+    ASSERT_NE(parked, nullptr);
+    ASSERT_NE(card(projectId), nullptr);
+    pressAndMove(*card(projectId), *parked, {60, 90});
+    EXPECT_TRUE(parked->property("isTargeted").toBool());
+    EXPECT_TRUE(backend.requestsTo("/rest/v1/focus_projects").isEmpty());
+    scene.screenshot("project-board-hovered-column");
+    scene.setAppearance(Appearance::Dark);
+    scene.screenshot("project-board-hovered-column");
+    EXPECT_TRUE(backend.requestsTo("/rest/v1/focus_projects").isEmpty());
+
+    release(*parked, {60, 90});
+    EXPECT_EQ(rowPatches(), (QList<QPair<QString, QJsonObject>>{
+                                {upperId(projectId), QJsonObject{{"stage", "hold"},
+                                                                 {"stage_changed_at", "2025-03-12T20:00:00Z"},
+                                                                 {"revisit_on", "2025-03-26"}}}}));
+    EXPECT_FALSE(parked->property("isTargeted").toBool());
+    EXPECT_NE(findItem(parked, "card-" + upperId(projectId)), nullptr);
+    EXPECT_TRUE(scene.warnings().isEmpty()) << joined(scene.warnings()).toStdString();
+}
+
+TEST_F(ProjectBoardViewBackend, MouseDrag_OntoTheCardAbove_OneReorder)
+{
+    const QUuid second = addProject("교정", 5);
+    ASSERT_NE(card(second), nullptr);
+    pressAndMove(*card(second), *card(projectId), {20, 20});
+    EXPECT_TRUE(backend.requestsTo("/rest/v1/focus_projects").isEmpty());
+    release(*card(projectId), {20, 20});
+    EXPECT_EQ(rowPatches(), (QList<QPair<QString, QJsonObject>>{
+                                {upperId(second), QJsonObject{{"sort_order", 1}}},
+                                {upperId(projectId), QJsonObject{{"sort_order", 2}}}}));
+    EXPECT_EQ(model->toast()->message(), QStringLiteral("교정의 순서를 바꿨어요"));
+    EXPECT_TRUE(scene.warnings().isEmpty()) << joined(scene.warnings()).toStdString();
+}
+
+TEST_F(ProjectBoardViewBackend, MouseDrag_TinyOrBackToItsPlace_WritesNothing)
+{
+    addProject("교정", 5);
+    QQuickItem* own = card(projectId);
+    ASSERT_NE(own, nullptr);
+    // Below the drag distance: a press that wandered, no drag.
+    pressAndMove(*own, *own, {23, 22});
+    release(*own, {23, 22});
+    // Out to the parked column and back onto its own place.
+    QQuickItem* parked = findItem(view, "column-parked");
+    pressAndMove(*own, *parked, {60, 90});
+    EXPECT_TRUE(parked->property("isTargeted").toBool());
+    moveTo(*own, {20, 20});
+    release(*own, {20, 20});
+    // Onto its own column's background below the cards.
+    QQuickItem* column = findItem(view, "column-priority:normal");
+    ASSERT_NE(column, nullptr);
+    pressAndMove(*own, *column, {40, column->height() - 10});
+    EXPECT_TRUE(column->property("isTargeted").toBool());
+    release(*column, {40, column->height() - 10});
+    EXPECT_TRUE(backend.requestsTo("/rest/v1/focus_projects").isEmpty());
+    EXPECT_FALSE(model->toast()->isShown());
     EXPECT_TRUE(scene.warnings().isEmpty()) << joined(scene.warnings()).toStdString();
 }

@@ -113,18 +113,19 @@ QQuickItem* QmlScene::place(QObject* object, bool fill)
 void QmlScene::click(QQuickItem& item)
 {
     const QPointF at = item.mapToScene({item.width() / 2, item.height() / 2});
-    for (const QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
-        QMouseEvent event(type, at, at, m_window->mapToGlobal(at.toPoint()), Qt::LeftButton,
-                          type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
-        QCoreApplication::sendEvent(m_window.get(), &event);
-    }
+    mouse(QEvent::MouseButtonPress, at);
+    mouse(QEvent::MouseButtonRelease, at);
 }
 
 void QmlScene::mouse(QEvent::Type type, QPointF at)
 {
-    const Qt::MouseButtons buttons = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton;
+    // One clock for every scene: the pointing device outlives them and keeps its last stamp.
+    static quint64 timestamp = 1000;
+    timestamp += 16;
     const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
+    const Qt::MouseButtons buttons = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton;
     QMouseEvent event(type, at, at, m_window->mapToGlobal(at.toPoint()), button, buttons, Qt::NoModifier);
+    event.setTimestamp(timestamp);
     QCoreApplication::sendEvent(m_window.get(), &event);
 }
 

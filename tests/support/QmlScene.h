@@ -40,7 +40,9 @@ public:
 
     // A left click at the item's centre, pressed and released through the window.
     void click(QQuickItem& item);
-    // One left-button press, move (button held) or release at a scene point, for drags.
+    // One mouse event of the left button at a scene position, sent through the window. Events
+    // carry rising time stamps: Qt Quick reads a pointer's speed from them, and events all
+    // stamped 0 look infinitely fast, so a press alone would start a drag.
     void mouse(QEvent::Type type, QPointF at);
 
     void setAppearance(Appearance appearance);
