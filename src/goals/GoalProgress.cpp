@@ -102,12 +102,16 @@ std::optional<QString> GoalProgress::summaryText() const
     case Kind::Unsupported: return std::nullopt;
     case Kind::Percentage: break;
     }
+    // A cell that spells NaN or infinity measured nothing: it is left out rather than shown as "nan%".
+    const auto measured = [](std::optional<double> v) { return v && std::isfinite(*v) ? v : std::nullopt; };
+    const std::optional<double> target = measured(targetValue);
     std::optional<QString> count;
-    if (targetValue && targetUnit) {
+    if (target && targetUnit) {
         if (const auto month = lastRecordedMonth())
-            count = goalNumberText(progressByMonth.value(*month)) + QStringLiteral(" / ") + goalNumberText(*targetValue)
+            count = goalNumberText(progressByMonth.value(*month)) + QStringLiteral(" / ") + goalNumberText(*target)
                     + *targetUnit;
     }
+    const std::optional<double> percentage = measured(this->percentage);
     if (!percentage) return count;
     const QString part = goalNumberText(*percentage) + QLatin1Char('%');
     if (!count) return part;

@@ -96,6 +96,14 @@ TEST(GoalProgressPercentage, CountsSummaryAndCompletion)
     EXPECT_TRUE(counted(120, std::nullopt, std::nullopt, std::nullopt).isComplete());
     EXPECT_EQ(counted(120, std::nullopt, std::nullopt, std::nullopt).summaryText(), QStringLiteral("120%"));
 
+    // Cells that spell NaN or infinity are no measurement: never "nan%" or "3 / inf권".
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    EXPECT_EQ(counted(nan, std::nullopt, std::nullopt, std::nullopt).summaryText(), std::nullopt);
+    EXPECT_EQ(counted(nan, 10, QStringLiteral("권"), third).summaryText(), QStringLiteral("3 / 10권"));
+    EXPECT_EQ(counted(30, nan, QStringLiteral("권"), third).summaryText(), QStringLiteral("30%"));
+    EXPECT_EQ(counted(-inf, inf, QStringLiteral("권"), third).summaryText(), std::nullopt);
+
     const auto capital = GoalProgress::make(QStringLiteral("Percentage"), 100, std::nullopt, std::nullopt, std::nullopt, std::nullopt);
     EXPECT_EQ(capital.kind, GoalProgress::Kind::Unsupported);
     EXPECT_FALSE(capital.isComplete());

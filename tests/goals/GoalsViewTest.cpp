@@ -14,6 +14,16 @@ using namespace corvel::test;
 
 namespace {
 
+// The texts that `root` and the items under it show.
+QStringList shownTexts(QQuickItem* root)
+{
+    QStringList texts;
+    if (!root->isVisible()) return texts;
+    if (const QString text = root->property("text").toString(); !text.isEmpty()) texts << text;
+    for (QQuickItem* child : root->childItems()) texts << shownTexts(child);
+    return texts;
+}
+
 const QString goalA = QStringLiteral("0B8E5C1E-3F7A-4C2B-9D11-2A6F0E4B7C01");
 const QString goalB = QStringLiteral("0B8E5C1E-3F7A-4C2B-9D11-2A6F0E4B7C02");
 const QString goalC = QStringLiteral("0B8E5C1E-3F7A-4C2B-9D11-2A6F0E4B7C03");
@@ -169,6 +179,12 @@ TEST_P(GoalsView, GridCreateSheetAndPanel)
     EXPECT_TRUE(shows("alignedCard"));
     EXPECT_TRUE(shows("monthLegend"));
     EXPECT_EQ(page->columnCount(), 2);
+    // The goal whose percentage cell spells NaN shows its title and no number.
+    QQuickItem* unmeasured = item("goalCard-" + goalE);
+    ASSERT_TRUE(unmeasured);
+    const QStringList texts = shownTexts(unmeasured);
+    EXPECT_TRUE(texts.contains(QStringLiteral("측정 불가")));
+    EXPECT_FALSE(texts.join(u' ').contains(QStringLiteral("nan"), Qt::CaseInsensitive)) << texts.join(u'|').toStdString();
     expectClean();
     scene.screenshot("goals-grid");
 
