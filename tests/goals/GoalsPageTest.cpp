@@ -237,7 +237,8 @@ TEST(GoalCard, ValuesForEveryKindOfGoal)
         { "150 fills", percentageGoal(150), true, 1.0, false },
         { "-20 is empty", percentageGoal(-20), true, 0.0, false },
         { "40", percentageGoal(40), true, 0.4, false },
-        { "not a number draws nothing", percentageGoal(nan), true, 0.0, false },
+        // No measurement: an empty bar and the line for a goal without records, never "nan%".
+        { "not a number draws nothing", percentageGoal(nan), true, 0.0, true },
         { "no percentage, no bar", percentageGoal(std::nullopt), false, 0.0, true },
         { "unsupported shows nothing", unsupported, false, 0.0, false },
     };
@@ -251,6 +252,7 @@ TEST(GoalCard, ValuesForEveryKindOfGoal)
         EXPECT_TRUE(v.deadlineBadge.isEmpty());
         EXPECT_TRUE(v.paceText.isEmpty());
     }
+    EXPECT_EQ(GoalCardValues::make(percentageGoal(nan), std::nullopt, 0, false, {}).summaryText, QString());
 
     // Empty title, a confirmed deadline, to-dos and linked projects in the summary.
     Goal titled = percentageGoal(40, QString());

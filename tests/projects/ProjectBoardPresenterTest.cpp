@@ -233,12 +233,13 @@ TEST_F(BoardPresenter, Drops_AcceptAtOnceAndTheModelActsLater)
     std::sort(orders.begin(), orders.end());
     EXPECT_EQ(orders, (QList<qint64>{1, 2, 3}));
 
-    // Own background: a move to its own kind keeps its place.
-    const qint64 before = repository->store().value(a.id).sortOrder;
+    // Own background: accepted, but the card keeps its column and place, so nothing is written
+    // or announced (the last toast is still the one of C's move).
+    const BoardProject before = repository->store().value(a.id);
     EXPECT_TRUE(presenter->dropOnColumn("priority:focus", {upperId(a.id)}, 0, true));
     settleEvents();
-    EXPECT_EQ(repository->store().value(a.id).sortOrder, before);
-    EXPECT_EQ(model->toast()->message(), QStringLiteral("A를 '집중'(으)로 옮겼어요"));
+    EXPECT_EQ(repository->store().value(a.id), before);
+    EXPECT_EQ(model->toast()->message(), QStringLiteral("C를 '집중'(으)로 옮겼어요"));
 
     EXPECT_FALSE(presenter->dropOnGoal(QString(), {"x"}));
 }

@@ -6,6 +6,7 @@
 #include "ScopedTimeZone.h"
 
 #include "core/NotificationCenter.h"
+#include "core/UuidText.h"
 #include "goals/GoalsRepository.h"
 #include "hanil/SupabaseHanilRepository.h"
 #include "projects/ProjectBoardViewModel.h"
@@ -534,6 +535,14 @@ protected:
         return view;
     }
 
+    // Opens the review with the banner's button and waits for it (and for its first card).
+    void startFromTheBanner(QmlScene& scene, QQuickItem* view, bool withCard)
+    {
+        scene.click(*findItem(view, "bannerStart"));
+        waitFor([&] { return page->board()->isReviewing() && (!withCard || page->review()->hasCard()); });
+        scene.settle(200);
+    }
+
     void shoot(QmlScene& scene, const QString& name)
     {
         for (Appearance appearance : {Appearance::Light, Appearance::Dark}) {
@@ -597,9 +606,12 @@ TEST_F(ProjectsPageReview, SkipFromTheLaterMenu_ThenAnotherCadence)
     QmlScene scene(Appearance::Light, {1200, 760});
     QQuickItem* view = loadDue(scene);
     ASSERT_NE(view, nullptr);
-    auto* skip = view->findChild<QQuickItem*>("skipItem");
+    scene.click(*findItem(view, "bannerLater"));
+    scene.settle(300);
+    QQuickItem* skip = findItem(scene.window().contentItem(), "skipItem");
     ASSERT_NE(skip, nullptr);
-    QMetaObject::invokeMethod(skip, "triggered");
+    ASSERT_TRUE(skip->isVisible());
+    scene.click(*skip);
     waitFor([&] { return sent("user_settings", "POST").size() == 1; });
     ASSERT_EQ(sent("user_settings", "POST").size(), 1);
     EXPECT_EQ(sent("user_settings", "POST")[0].json().toObject(),
@@ -613,7 +625,11 @@ TEST_F(ProjectsPageReview, SkipFromTheLaterMenu_ThenAnotherCadence)
     QQuickItem* cadence = findItem(view, "cadencePicker");
     ASSERT_NE(cadence, nullptr);
     EXPECT_EQ(cadence->property("currentIndex").toInt(), 2);
-    QMetaObject::invokeMethod(cadence, "activated", Q_ARG(int, 1));
+    scene.click(*cadence);
+    scene.settle(300);
+    QQuickItem* weekly = visibleItemWithText(scene.window().contentItem(), QStringLiteral("1주마다"));
+    ASSERT_NE(weekly, nullptr);
+    scene.click(*weekly);
     waitFor([&] { return sent("user_settings", "POST").size() == 2; });
     ASSERT_EQ(sent("user_settings", "POST").size(), 2);
     EXPECT_EQ(sent("user_settings", "POST")[1].json().toObject().value("project_review").toObject().value("cadence_days"),
@@ -621,6 +637,88 @@ TEST_F(ProjectsPageReview, SkipFromTheLaterMenu_ThenAnotherCadence)
     EXPECT_EQ(page->board()->toast()->message(), QStringLiteral("1주마다 점검할게요"));
     scene.settle(50);
     EXPECT_EQ(cadence->property("currentIndex").toInt(), 1);
+    expectQuiet(scene);
+}
+
+TEST_F(ProjectsPageReview, NoSuggestions_OpensOnTheFinishedView)
+{
+    QmlScene scene(Appearance::Light, {1200, 760});
+    QQuickItem* view = loadDue(scene);
+    ASSERT_NE(view, nullptr);
+    startFromTheBanner(scene, view, false);
+    EXPECT_FALSE(page->review()->hasCard());
+    EXPECT_FALSE(findItem(view, "progress")->isVisible());
+    EXPECT_EQ(findItem(view, "closingTitle")->property("text").toString(), QStringLiteral("지금은 고칠 게 안 보여요"));
+    shoot(scene, "projects-review-flow-opening");
+    expectQuiet(scene);
+}
+
+TEST_F(ProjectsPageReview, GoalLinkCard_AGoalPickedFromTheMenu_ThatRowLinked)
+{
+    const QString user = userId.toString(QUuid::WithoutBraces);
+    const QUuid plan = QUuid::createUuid();
+    const QUuid tidy = QUuid::createUuid();
+    backend.insertRows("focus_projects",
+                       QJsonArray{QJsonObject{{"id", upperId(plan)}, {"user_id", user}, {"name", "기획서"},
+                                              {"color", "#30A46C"}, {"stage", "go"}, {"priority", "focus"}, {"sort_order", 2}},
+                                  QJsonObject{{"id", upperId(tidy)}, {"user_id", user}, {"name", "서류 정리"},
+                                              {"stage", "go"}, {"priority", "focus"}, {"sort_order", 3}}});
+    QmlScene scene(Appearance::Light, {1200, 760});
+    QQuickItem* view = loadDue(scene);
+    ASSERT_NE(view, nullptr);
+    startFromTheBanner(scene, view, true);
+    ASSERT_EQ(page->review()->cardKind(), QStringLiteral("linkGoal"));
+    backend.clearRequests();
+
+    QQuickItem* pick = findItem(view, "pickGoal-" + canonicalUuidText(plan));
+    ASSERT_NE(pick, nullptr);
+    scene.click(*pick);
+    scene.settle(300);
+    QQuickItem* book = findItem(scene.window().contentItem(), "goalItem-0");
+    ASSERT_NE(book, nullptr);
+    ASSERT_TRUE(book->isVisible());
+    scene.click(*book);
+    waitFor([&] { return !patches().isEmpty(); });
+    ASSERT_EQ(patches().size(), 1);
+    EXPECT_EQ(patches()[0], (QJsonObject{{"goal_id", upperId(bookGoal.id)}}));
+    EXPECT_EQ(backend.requestsTo("/rest/v1/focus_projects").last().queryValue("id").toUpper(), "EQ." + upperId(plan));
+    scene.settle(200);
+    // The linked row shows its goal; the other still offers the menu, and the card stays.
+    EXPECT_FALSE(findItem(view, "pickGoal-" + canonicalUuidText(plan))->isVisible());
+    EXPECT_NE(visibleItemWithText(findItem(view, "suggestionCard"), bookGoal.title), nullptr);
+    EXPECT_TRUE(findItem(view, "pickGoal-" + canonicalUuidText(tidy))->isVisible());
+    EXPECT_EQ(page->review()->cardKind(), QStringLiteral("linkGoal"));
+    shoot(scene, "projects-review-flow-goal-link");
+    expectQuiet(scene);
+}
+
+TEST_F(ProjectsPageReview, LowerPairCard_BothMovedToLaterInOrder)
+{
+    // 웹사이트 last worked on 50 days ago, 운동 40: both a month and more without a record.
+    const QString user = userId.toString(QUuid::WithoutBraces);
+    const QList<std::pair<QUuid, const char*>> lastDays{{normal, "2025-01-21"}, {second, "2025-01-31"}};
+    for (const auto& [project, day] : lastDays)
+        backend.insertRows("hanil", QJsonArray{QJsonObject{{"id", upperId(QUuid::createUuid())}, {"user_id", user},
+                                                           {"name", "정리"}, {"project_id", upperId(project)},
+                                                           {"kind", "work"}, {"status", "active"},
+                                                           {"last_day", day}, {"total_minutes", 60}}});
+    QmlScene scene(Appearance::Light, {1200, 760});
+    QQuickItem* view = loadDue(scene);
+    ASSERT_NE(view, nullptr);
+    startFromTheBanner(scene, view, true);
+    ASSERT_EQ(page->review()->cardKind(), QStringLiteral("lower"));
+    QQuickItem* primary = findItem(view, "cardPrimary");
+    ASSERT_EQ(primary->property("text").toString(), QStringLiteral("나중에로 내리기"));
+    backend.clearRequests();
+    scene.click(*primary);
+    waitFor([&] { return patches().size() >= 2; });
+    const QList<FakeRequest> sentPatches = sent("focus_projects", "PATCH");
+    ASSERT_EQ(sentPatches.size(), 2);
+    const QJsonObject later{{"priority", "later"}, {"sort_order", 0}};
+    EXPECT_EQ(sentPatches[0].json().toObject(), later);
+    EXPECT_EQ(sentPatches[0].queryValue("id").toUpper(), "EQ." + upperId(normal));
+    EXPECT_EQ(sentPatches[1].json().toObject(), later);
+    EXPECT_EQ(sentPatches[1].queryValue("id").toUpper(), "EQ." + upperId(second));
     expectQuiet(scene);
 }
 

@@ -29,16 +29,6 @@ void rightClick(QQuickWindow& window, QQuickItem& item)
     }
 }
 
-// A shown item whose text is `text`, searched through the visual tree (popups included).
-QQuickItem* visibleItemWithText(QQuickItem* root, const QString& text)
-{
-    if (!root || !root->isVisible()) return nullptr;
-    if (root->property("text").toString() == text) return root;
-    for (QQuickItem* child : root->childItems())
-        if (QQuickItem* found = visibleItemWithText(child, text)) return found;
-    return nullptr;
-}
-
 } // namespace
 
 // The record page over the fake backend, in both appearances.

@@ -170,4 +170,14 @@ QQuickItem* findItem(QQuickItem* root, const QString& name)
     return nullptr;
 }
 
+QQuickItem* visibleItemWithText(QQuickItem* root, const QString& text)
+{
+    if (!root || !root->isVisible()) return nullptr;
+    if (root->property("text").toString() == text) return root;
+    for (QQuickItem* child : root->childItems()) {
+        if (QQuickItem* found = visibleItemWithText(child, text)) return found;
+    }
+    return nullptr;
+}
+
 } // namespace corvel::test

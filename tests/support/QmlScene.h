@@ -67,5 +67,8 @@ private:
 // The item named `name` under `root`, searched through the visual tree (where delegates live,
 // unlike the object tree); null when there is none.
 QQuickItem* findItem(QQuickItem* root, const QString& name);
+// A shown item whose text is `text`, searched the same way (open popups included when `root` is
+// the window's content item); null when there is none.
+QQuickItem* visibleItemWithText(QQuickItem* root, const QString& text);
 
 } // namespace corvel::test
