@@ -89,7 +89,8 @@ TEST(DayPlanTimelineView, DrawsEveryLayerInBothLooks)
         const auto hot = planned(630, 720, QUuid::createUuid(), QStringLiteral("보고서 초안 쓰기"));
         const auto shortBlock = planned(720, 730, std::nullopt, QStringLiteral("전화"));
         const auto late = planned(780, 840, QUuid::createUuid(), QStringLiteral("코드 리뷰"));
-        model.setPlannedBlocks({ done, hot, shortBlock, late });
+        const auto early = planned(150, 180, std::nullopt, QStringLiteral("새벽 작업"));
+        model.setPlannedBlocks({ early, done, hot, shortBlock, late });
         model.setCompletedTodoIds({ doneTodo });
         model.setFreeSlots({ { QUuid::createUuid(), kst(13, 7), kst(13, 12) }, { QUuid::createUuid(), kst(14, 0), kst(20, 0) } });
         TimelineRow row;
@@ -107,6 +108,13 @@ TEST(DayPlanTimelineView, DrawsEveryLayerInBothLooks)
         EXPECT_EQ(flick->property("contentY").toReal(), 8 + 465);
         EXPECT_TRUE(model.didInitialScroll());
         EXPECT_TRUE(findItem(view, QStringLiteral("dayPlanEvent-e:a")));
+
+        // A focus request keeps one hour of the grid above its block.
+        model.setFocusRequest(DayPlanFocusRequest { early.id, 1 });
+        scene.settle(450);
+        EXPECT_EQ(flick->property("contentY").toReal(), 8 + 60);
+        EXPECT_EQ(model.highlightedBlockId(), canonicalUuidText(early.id));
+        flick->setProperty("contentY", 8 + 465);
         model.hoverEntered(canonicalUuidText(hot.id));
         scene.settle();
         scene.screenshot(QStringLiteral("dayplan-timeline"));
@@ -131,7 +139,7 @@ TEST(DayPlanTimelineView, DrawsEveryLayerInBothLooks)
         EXPECT_TRUE(findItem(scene.window().contentItem(), QStringLiteral("dayPlanBlockRemove")));
         scene.screenshot(QStringLiteral("dayplan-block-menu"));
         key(scene.window(), Qt::Key_Escape);
-        scene.settle(50);
+        scene.settle(600);
 
         EXPECT_TRUE(scene.warnings().isEmpty()) << scene.warnings().join('\n').toStdString();
     }
