@@ -244,6 +244,13 @@ TEST_F(TimelineModelTest, MoveDrag_ShowsLiveAndCallsOnceAtTheEndOnlyOnAChange)
     // Now overlapping the next block: both take a lane.
     EXPECT_EQ(model.laneAssignments().value(QStringLiteral("b:") + key(other)).laneCount, 2);
     EXPECT_EQ(model.plannedBlocks().first().startMinute, 540);
+    // A reload and a tick while the gesture lasts leave it alone.
+    auto longer = other;
+    longer.endMinute = 660;
+    model.setPlannedBlocks({ nine, longer });
+    model.setNow(kst(9, 8));
+    EXPECT_EQ(model.dragStartMinute(), 570);
+    EXPECT_EQ(rowOf(model.blockRows(), key(nine))->y, 570);
 
     model.moveEnded(key(nine));
     EXPECT_EQ(moves, QList<int> { 570 });

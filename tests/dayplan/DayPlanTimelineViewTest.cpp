@@ -8,6 +8,7 @@
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <QWheelEvent>
 #include <QQuickItem>
 
 #include <gtest/gtest.h>
@@ -39,8 +40,9 @@ void mouse(QQuickWindow& window, QEvent::Type type, QPointF at, Qt::MouseButton 
     QGuiApplication::sendEvent(&window, &event);
 }
 
-// A press at `from`, moves in 5-point steps to `dy` below it, then the release.
-void drag(QmlScene& scene, QPointF from, qreal dy)
+// A press at `from`, moves in 5-point steps to `dy` below it, then the release (after
+// `beforeRelease`, when given).
+void drag(QmlScene& scene, QPointF from, qreal dy, const std::function<void()>& beforeRelease = {})
 {
     mouse(scene.window(), QEvent::MouseButtonPress, from);
     const int steps = int(std::abs(dy) / 5) + 1;
@@ -48,6 +50,7 @@ void drag(QmlScene& scene, QPointF from, qreal dy)
         mouse(scene.window(), QEvent::MouseMove, from + QPointF(0, dy * i / steps));
         scene.settle(5);
     }
+    if (beforeRelease) beforeRelease();
     mouse(scene.window(), QEvent::MouseButtonRelease, from + QPointF(0, dy));
     scene.settle(20);
 }
@@ -192,7 +195,13 @@ TEST_F(TimelineOnPage, DraggingTheBlockDownMovesItAndItsDeadline)
 {
     QQuickItem* item = blockItem();
     ASSERT_TRUE(item);
-    drag(scene, item->mapToScene({ item->width() / 2, 20 }), 35);
+    drag(scene, item->mapToScene({ item->width() / 2, 20 }), 35, [&] {
+        // Nothing is written while the gesture lasts, and the view never scrolls with it.
+        scene.settle(50);
+        EXPECT_TRUE(writes(QStringLiteral("daily_time_blocks")).isEmpty());
+        EXPECT_EQ(timeline->dragStartMinute(), 570);
+        EXPECT_EQ(findItem(view, QStringLiteral("dayPlanTimelineFlick"))->property("contentY").toReal(), 8 + 465);
+    });
     settle(*page);
     const auto moves = writes(QStringLiteral("daily_time_blocks"));
     ASSERT_EQ(moves.size(), 1);
@@ -205,6 +214,20 @@ TEST_F(TimelineOnPage, DraggingTheBlockDownMovesItAndItsDeadline)
     EXPECT_EQ(page->toast()->message(), QStringLiteral("09:30–10:30로 옮겼어요 · 마감도 맞췄어요"));
     EXPECT_EQ(timeline->draggingBlockId(), QString());
     EXPECT_EQ(blockItem()->y(), 570);
+}
+
+TEST_F(TimelineOnPage, WheelOverABlockStillScrolls)
+{
+    QQuickItem* item = blockItem();
+    ASSERT_TRUE(item);
+    auto* flick = findItem(view, QStringLiteral("dayPlanTimelineFlick"));
+    const qreal before = flick->property("contentY").toReal();
+    const QPointF at = item->mapToScene({ item->width() / 2, 20 });
+    QWheelEvent wheel(at, scene.window().mapToGlobal(at.toPoint()), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
+                      Qt::NoScrollPhase, false);
+    QGuiApplication::sendEvent(&scene.window(), &wheel);
+    scene.settle(400);
+    EXPECT_GT(flick->property("contentY").toReal(), before);
 }
 
 TEST_F(TimelineOnPage, HandleDragResizesAndASmallDragSendsNothing)
