@@ -279,7 +279,7 @@ bool PlanPageModel::isPresentingAdd() const
 
 bool PlanPageModel::showsNewTodoButton() const
 {
-    return m_plan && m_plan->isSignedIn() && !m_showingCompleted;
+    return m_plan && m_plan->isSignedIn() && !m_plan->isSelecting() && !m_showingCompleted;
 }
 
 QString PlanPageModel::deleteRequestTitle() const

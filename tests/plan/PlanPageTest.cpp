@@ -181,6 +181,37 @@ TEST_F(PlanPage, ContentInBoardFormUnlessAnEmptyStateHolds)
     EXPECT_EQ(h.defaults.text(QLatin1String(PlanViewModel::viewModeKey)), QStringLiteral("list"));
 }
 
+TEST_F(PlanPage, SubtitleByFormAndHiddenColumns)
+{
+    h.repository.rows = {makeTodo("설거지")};
+    h.categories.names = {"집", "일", "운동", "공부"};
+    runSync(plan->load());
+    runSync(plan->loadCategories());
+    EXPECT_EQ(page->subtitle(), QStringLiteral("프로젝트 먼저, 그다음 카테고리. 칸 보기와 같은 순서예요"));
+    page->setViewMode(QStringLiteral("board"));
+    plan->setHiddenColumnNames({QStringLiteral("운동")});
+    EXPECT_EQ(page->subtitle(), QStringLiteral("칸 6개 · 숨긴 칸 1개 · 옆으로 밀어 더 보기"));
+    plan->setHiddenColumnNames({QStringLiteral("운동"), QStringLiteral("공부")});
+    EXPECT_EQ(page->subtitle(), QStringLiteral("칸 5개 · 숨긴 칸 2개 · 옆으로 밀어 더 보기"));
+    plan->setHiddenColumnNames({});
+    EXPECT_EQ(page->subtitle(), QStringLiteral("칸 7개 · 옆으로 밀어 더 보기"));
+}
+
+TEST_F(PlanPage, ActivationWithinThirtySecondsOfALoadDoesNotReload)
+{
+    runSync(page->startTask());
+    const int loads = h.repository.fetchCount;
+    h.clock.advanceMs(20'000);
+    page->applicationBecameActive();
+    page->applicationBecameActive();
+    drain();
+    EXPECT_EQ(h.repository.fetchCount, loads);
+    h.clock.advanceMs(11'000);
+    page->applicationBecameActive();
+    drain();
+    EXPECT_EQ(h.repository.fetchCount, loads + 1);
+}
+
 TEST_F(PlanPage, HeaderSortFilterAndSelectionControls)
 {
     Todo done = makeTodo("끝낸 일");
@@ -208,8 +239,10 @@ TEST_F(PlanPage, HeaderSortFilterAndSelectionControls)
 
     // "정리" → "전체 선택" ⇄ "선택 해제" without leaving the mode → "취소".
     EXPECT_TRUE(page->canBeginSelection());
+    EXPECT_TRUE(page->showsNewTodoButton());
     page->beginSelection();
     EXPECT_TRUE(page->isSelecting());
+    EXPECT_FALSE(page->showsNewTodoButton()); // the selection bar's place
     EXPECT_FALSE(page->canBeginSelection());
     EXPECT_EQ(page->selectAllLabel(), QStringLiteral("전체 선택"));
     page->toggleSelectAll();
@@ -220,6 +253,7 @@ TEST_F(PlanPage, HeaderSortFilterAndSelectionControls)
     EXPECT_TRUE(page->isSelecting());
     page->endSelection();
     EXPECT_FALSE(page->isSelecting());
+    EXPECT_TRUE(page->showsNewTodoButton());
 }
 
 TEST_F(PlanPage, DropIndexFromTheReportedFrames)
@@ -543,6 +577,15 @@ TEST_F(PlanViewTest, FocusDrag_ThirdRowAboveTheFirstWritesThePositionsInTheNewOr
     }
     scene.settle(100);
     EXPECT_LT(findItem(view, "row-셋째")->mapToScene({0, 0}).y(), findItem(view, "row-첫째")->mapToScene({0, 0}).y());
+
+    // Selecting: the numbers stay, the handles go.
+    page.beginSelection();
+    scene.settle(100);
+    scene.screenshot(QStringLiteral("PlanView-selecting"));
+    EXPECT_FALSE(findItem(findItem(view, "row-첫째")->parentItem(), "handle")->isVisible());
+    page.endSelection();
+    scene.settle(100);
+    EXPECT_TRUE(findItem(findItem(view, "row-첫째")->parentItem(), "handle")->isVisible());
     EXPECT_TRUE(scene.warnings().isEmpty()) << joined(scene.warnings()).toStdString();
 }
 
