@@ -269,6 +269,38 @@ TEST(KitViews, FrameReporter_ReportsRowFramesInTheListSpace)
     EXPECT_TRUE(scene.warnings().isEmpty()) << joined(scene.warnings()).toStdString();
 }
 
+TEST(KitViews, FrameReporter_ReportsAgainAsADragBegins)
+{
+    QmlScene scene;
+    ReorderController reorder;
+    const QString a = QUuid::createUuid().toString(QUuid::WithoutBraces);
+    QQuickItem* list = scene.loadText(R"(
+        import QtQuick
+        import CorvelFocus
+        Item {
+            id: list
+            property ReorderController controller
+            property string rowId
+            width: 200; height: 300
+            // The row moves; the item holding the reporter does not move inside it.
+            Item {
+                objectName: "row"
+                width: 200; height: 40
+                Item {
+                    width: 200; height: 40
+                    ReorderFrameReporter { rowId: list.rowId; space: list; controller: list.controller }
+                }
+            }
+        })", {{"controller", QVariant::fromValue(&reorder)}, {"rowId", a}});
+    ASSERT_NE(list, nullptr) << joined(scene.warnings()).toStdString();
+    EXPECT_EQ(reorder.frames().value(QUuid(a)), QRectF(0, 0, 200, 40));
+    child(list, "row")->setY(120);
+    reorder.updateDrag(QUuid::createUuid().toString(), 5, 5);
+    EXPECT_EQ(reorder.frames().value(QUuid(a)), QRectF(0, 120, 200, 40));
+    reorder.resetDrag();
+    EXPECT_TRUE(scene.warnings().isEmpty()) << joined(scene.warnings()).toStdString();
+}
+
 // A page of the kit in both appearances; with CORVEL_SCREENSHOT_DIR set it is saved as
 // kit-gallery-light.png and kit-gallery-dark.png for a person to look at.
 TEST(KitViews, Gallery_InBothAppearances)
