@@ -87,19 +87,18 @@ Item {
 
         property string proxyName: ""
 
-        // Starts a drag of `projectId` from the card at `item`.
-        function begin(item, projectId, name) {
-            const p = item.mapToItem(dragLayer, 0, 0)
-            dragProxy.x = p.x
-            dragProxy.y = p.y
+        // Starts a drag of `projectId` at a scene point. The drag image keeps its hot spot under
+        // the pointer, so a drop lands where the pointer is, wherever the card was taken.
+        function begin(scenePoint, projectId, name) {
             draggedId = projectId
             proxyName = name
+            moveTo(scenePoint)
             dragProxy.Drag.active = true
         }
-        function moveBy(dx, dy, item) {
-            const p = item.mapToItem(dragLayer, 0, 0)
-            dragProxy.x = p.x + dx
-            dragProxy.y = p.y + dy
+        function moveTo(scenePoint) {
+            const p = dragLayer.mapFromItem(null, scenePoint.x, scenePoint.y)
+            dragProxy.x = p.x - dragProxy.Drag.hotSpot.x
+            dragProxy.y = p.y - dragProxy.Drag.hotSpot.y
         }
         function end() {
             if (dragProxy.Drag.active)

@@ -59,11 +59,11 @@ Rectangle {
         target: null
         onActiveChanged: {
             if (active)
-                card.dragLayer.begin(card, card.projectId, card.name)
+                card.dragLayer.begin(centroid.scenePosition, card.projectId, card.name)
             else
                 card.dragLayer.end()
         }
-        onTranslationChanged: if (active) card.dragLayer.moveBy(translation.x, translation.y, card)
+        onTranslationChanged: if (active) card.dragLayer.moveTo(centroid.scenePosition)
     }
     DropArea {
         anchors.fill: parent

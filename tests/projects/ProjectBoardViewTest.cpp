@@ -164,10 +164,11 @@ protected:
         return id;
     }
 
-    // Presses on the card where its drag image keeps its hot spot.
+    // Presses near the card's right edge (the drop lands under the pointer wherever the card
+    // was taken) and moves.
     void pressAndMove(QQuickItem& card, QQuickItem& target, QPointF to)
     {
-        pointer = card.mapToScene({20, 20});
+        pointer = card.mapToScene({card.width() - 24, 24});
         scene.mouse(QEvent::MouseButtonPress, pointer);
         moveTo(target, to);
     }
@@ -300,6 +301,18 @@ TEST_F(ProjectBoardViewBackend, MouseDrag_OntoParkedColumn_OneWriteAtRelease)
                                                                  {"revisit_on", "2025-03-26"}}}}));
     EXPECT_FALSE(parked->property("isTargeted").toBool());
     EXPECT_NE(findItem(parked, "card-" + upperId(projectId)), nullptr);
+    EXPECT_TRUE(scene.warnings().isEmpty()) << joined(scene.warnings()).toStdString();
+}
+
+TEST_F(ProjectBoardViewBackend, MouseDrag_OntoARailGoal_LinksIt)
+{
+    QQuickItem* row = findItem(view, "goal-" + upperId(goalId));
+    ASSERT_NE(row, nullptr);
+    pressAndMove(*card(projectId), *row, {20, 20});
+    EXPECT_TRUE(backend.requestsTo("/rest/v1/focus_projects").isEmpty());
+    release(*row, {20, 20});
+    EXPECT_EQ(rowPatches(), (QList<QPair<QString, QJsonObject>>{
+                                {upperId(projectId), QJsonObject{{"goal_id", upperId(goalId)}}}}));
     EXPECT_TRUE(scene.warnings().isEmpty()) << joined(scene.warnings()).toStdString();
 }
 
