@@ -603,9 +603,10 @@ TEST_F(PlanViewTest, HeaderMenusReorderAndFilter_Ctrl2ShowsTheBoardForm)
     scene.window().requestActivate();
     scene.settle(100);
     QQuickItem* overlay = scene.window().contentItem();
-    const auto chooseFrom = [&](const char* button, const QString& item) {
+    const auto chooseFrom = [&](const char* button, const QString& item, const QString& shot = {}) {
         scene.click(*findItem(view, QLatin1String(button)));
         scene.settle(100);
+        if (!shot.isEmpty()) scene.screenshot(shot);
         QQuickItem* entry = findItem(overlay, item);
         EXPECT_NE(entry, nullptr) << item.toStdString();
         if (entry) scene.click(*entry);
@@ -619,7 +620,7 @@ TEST_F(PlanViewTest, HeaderMenusReorderAndFilter_Ctrl2ShowsTheBoardForm)
         return a && b && a->mapToScene({0, 0}).y() < b->mapToScene({0, 0}).y();
     };
     EXPECT_TRUE(above("row-오래된 긴급", "row-새로 적은 일")); // urgency first
-    chooseFrom("sortButton", QStringLiteral("sort-newest"));
+    chooseFrom("sortButton", QStringLiteral("sort-newest"), QStringLiteral("PlanView-sort-menu"));
     EXPECT_EQ(plan->sort(), TodoListSort::Newest);
     EXPECT_TRUE(above("row-새로 적은 일", "row-오래된 긴급"));
     EXPECT_EQ(page.sortHelp(), QStringLiteral("정렬: 최근 추가순"));
@@ -629,7 +630,7 @@ TEST_F(PlanViewTest, HeaderMenusReorderAndFilter_Ctrl2ShowsTheBoardForm)
     ASSERT_NE(current, nullptr);
     EXPECT_TRUE(current->property("checked").toBool());
 
-    chooseFrom("filterButton", QStringLiteral("category-집"));
+    chooseFrom("filterButton", QStringLiteral("category-집"), QStringLiteral("PlanView-filter-menu"));
     EXPECT_EQ(plan->selectedCategory(), std::optional<QString>(QStringLiteral("집")));
     EXPECT_TRUE(waitUntil([&] {
         scene.settle(10);
