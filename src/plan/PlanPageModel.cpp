@@ -5,10 +5,13 @@
 #include "collect/NowActivity.h"
 #include "core/NotificationCenter.h"
 #include "core/Task.h"
+#include "core/UuidText.h"
 #include "plan/TodoRowPresenter.h"
 #include "ui/UiKit.h"
 
 #include <QGuiApplication>
+
+#include <algorithm>
 
 namespace corvel {
 
@@ -24,6 +27,16 @@ QString kindText(PlanBoardColumn::Kind kind)
     return QStringLiteral("category");
 }
 
+// "today", "tomorrow"; anything else clears the due date.
+PlanViewModel::DueChoice dueChoiceFrom(const QString& choice)
+{
+    PlanViewModel::DueChoice due;
+    if (choice == u"today") due.kind = PlanViewModel::DueChoice::Kind::Today;
+    else if (choice == u"tomorrow") due.kind = PlanViewModel::DueChoice::Kind::Tomorrow;
+    else due.kind = PlanViewModel::DueChoice::Kind::Clear;
+    return due;
+}
+
 } // namespace
 
 PlanPageModel::PlanPageModel(PlanViewModel& plan, CollectorService* collector, QObject* parent)
@@ -31,6 +44,7 @@ PlanPageModel::PlanPageModel(PlanViewModel& plan, CollectorService* collector, Q
     , m_plan(&plan)
     , m_collector(collector)
     , m_columns(new PlanColumnsModel(this))
+    , m_hiddenColumns(new PlanHiddenColumnsModel(this))
     , m_completed(new TodoCompletedListModel(plan, this))
     , m_toast(new ToastController(Clock::system(), this))
     , m_triageRows(new PlanRowsModel(this))
@@ -55,7 +69,8 @@ PlanPageModel::PlanPageModel(PlanViewModel& plan, CollectorService* collector, Q
     for (auto signal : {&PlanViewModel::isRefreshingChanged, &PlanViewModel::offlineNoticeChanged,
                         &PlanViewModel::sessionNoticeChanged, &PlanViewModel::draftTitleChanged,
                         &PlanViewModel::isAddingChanged, &PlanViewModel::deleteRequestChanged,
-                        &PlanViewModel::undoChanged})
+                        &PlanViewModel::undoChanged, &PlanViewModel::selectionChanged,
+                        &PlanViewModel::renamingColumnChanged})
         connect(&plan, signal, this, &PlanPageModel::changed);
     if (collector) {
         connect(collector, &CollectorService::liveActivityChanged, this, queue);
@@ -170,12 +185,20 @@ void PlanPageModel::rebuild()
     if (!m_plan) return;
     QList<PlanColumnsModel::Column> columns;
     QHash<QString, QList<PlanRowsModel::Row>> rows;
+    QList<PlanHiddenColumnsModel::Entry> hidden;
     if (m_plan->state().isLoaded()) {
-        for (const PlanBoardColumn& column : m_plan->listColumns()) {
-            columns.append({column.id, column.title, kindText(column.kind), int(column.todos.size())});
-            // The completed column never lists its rows inline.
-            if (column.kind != PlanBoardColumn::Kind::Completed) rows.insert(column.id, rowsOf(column));
+        const bool board = m_plan->viewMode() == PlanViewModel::PlanViewMode::Board;
+        // The board shows every to-do of its columns; the list, what its filters and order keep.
+        for (const PlanBoardColumn& column : board ? m_plan->boardColumns() : m_plan->listColumns()) {
+            const QString name = column.kind == PlanBoardColumn::Kind::Category ? column.category.value_or(QString())
+                                                                                 : QString();
+            columns.append({column.id, column.title, kindText(column.kind), int(column.todos.size()), name,
+                            !name.isEmpty() && m_plan->canMoveCategory(name, -1),
+                            !name.isEmpty() && m_plan->canMoveCategory(name, 1)});
+            rows.insert(column.id, rowsOf(column));
         }
+        for (const HiddenColumnSummary& summary : m_plan->hiddenColumnSummaries())
+            hidden.append({summary.name, summary.count});
     }
     m_columns->setColumns(columns, rows);
 
@@ -188,6 +211,7 @@ void PlanPageModel::rebuild()
         }
     }
     m_triageRows->setRows(triage);
+    m_hiddenColumns->setEntries(hidden);
     Q_EMIT changed();
 }
 
@@ -428,13 +452,7 @@ void PlanPageModel::setUrgency(const QString& id, const QString& rawUrgency)
 
 void PlanPageModel::setDue(const QString& id, const QString& choice)
 {
-    const auto todo = todoById(id);
-    if (!todo) return;
-    PlanViewModel::DueChoice due;
-    if (choice == u"today") due.kind = PlanViewModel::DueChoice::Kind::Today;
-    else if (choice == u"tomorrow") due.kind = PlanViewModel::DueChoice::Kind::Tomorrow;
-    else due.kind = PlanViewModel::DueChoice::Kind::Clear;
-    spawn(m_plan->setDue(due, *todo));
+    if (const auto todo = todoById(id)) spawn(m_plan->setDue(dueChoiceFrom(choice), *todo));
 }
 
 void PlanPageModel::requestDelete(const QString& id)
@@ -668,6 +686,170 @@ void PlanPageModel::triageAcceptAll()
 void PlanPageModel::dismissTriage()
 {
     if (m_plan) m_plan->dismissTriageSuggestion();
+}
+
+// --- selection bar, selection keys and the bulk-delete question ----------------------------
+
+void PlanPageModel::setIsDraftFocused(bool focused)
+{
+    if (m_isDraftFocused == focused) return;
+    m_isDraftFocused = focused;
+    Q_EMIT changed();
+}
+
+bool PlanPageModel::selectionKeysEnabled() const
+{
+    return m_plan && !m_showingCompleted && !m_isDraftFocused && !m_plan->selection().isEmpty()
+        && !m_plan->editingTodo();
+}
+
+void PlanPageModel::toggleSelection(const QString& id)
+{
+    if (const auto uuid = parseUuidText(id); uuid && m_plan) m_plan->toggleSelection(*uuid);
+}
+
+void PlanPageModel::completeSelection()
+{
+    if (m_plan) spawn(m_plan->runBulkOnSelection(PlanBulkAction::complete()));
+}
+
+void PlanPageModel::setUrgencyForSelection(const QString& rawUrgency)
+{
+    if (m_plan) spawn(m_plan->runBulkOnSelection(PlanBulkAction::toUrgency(todoUrgencyFromWire(rawUrgency))));
+}
+
+void PlanPageModel::setDueForSelection(const QString& choice)
+{
+    if (m_plan) spawn(m_plan->setDueForSelection(dueChoiceFrom(choice)));
+}
+
+void PlanPageModel::toggleFocusForSelection()
+{
+    if (m_plan) spawn(m_plan->toggleFocusForSelection());
+}
+
+void PlanPageModel::placeSelectionOnTodayPlan()
+{
+    if (m_plan) spawn(m_plan->placeOnTodayPlan());
+}
+
+void PlanPageModel::requestBulkDelete()
+{
+    if (m_plan) m_plan->requestBulkDelete();
+}
+
+void PlanPageModel::confirmBulkDelete()
+{
+    if (!m_plan) return;
+    m_plan->setIsConfirmingBulkDelete(false);
+    spawn(m_plan->runBulkOnSelection(PlanBulkAction::remove()));
+}
+
+void PlanPageModel::cancelBulkDelete()
+{
+    if (m_plan) m_plan->setIsConfirmingBulkDelete(false);
+}
+
+void PlanPageModel::retryFailedBulk()
+{
+    if (m_plan) spawn(m_plan->retryFailedBulk());
+}
+
+// --- board -----------------------------------------------------------------------------------
+
+bool PlanPageModel::dropTodos(const QStringList& texts, const QString& columnId)
+{
+    if (!m_plan) return false;
+    // Read afresh: the board may have changed while the drag was under way.
+    const QList<PlanBoardColumn> columns = m_plan->boardColumns();
+    const auto target = std::find_if(columns.begin(), columns.end(),
+                                     [&](const PlanBoardColumn& c) { return c.id == columnId; });
+    if (target == columns.end()) return false;
+    QList<Todo> taken;
+    for (const QString& text : texts) {
+        const std::optional<QUuid> id = parseUuidText(text);
+        if (!id) continue;
+        bool found = false;
+        for (const PlanBoardColumn& column : columns) {
+            for (const Todo& todo : column.todos) {
+                if (todo.id != *id) continue;
+                taken.append(todo);
+                found = true;
+                break;
+            }
+            if (found) break;
+        }
+    }
+    for (const Todo& todo : taken) {
+        switch (target->kind) {
+        case PlanBoardColumn::Kind::Focus:
+            if (!todo.isActive) spawn(m_plan->toggleFocus(todo));
+            break;
+        case PlanBoardColumn::Kind::Category:
+            spawn(m_plan->moveToCategory(todo, target->category));
+            break;
+        case PlanBoardColumn::Kind::Completed:
+            if (!todo.isCompleted) spawn(m_plan->toggleCompleted(todo));
+            break;
+        }
+    }
+    return !taken.isEmpty();
+}
+
+void PlanPageModel::hideColumn(const QString& columnId)
+{
+    if (!m_plan) return;
+    for (const PlanBoardColumn& column : m_plan->boardColumns()) {
+        if (column.id != columnId) continue;
+        if (column.kind != PlanBoardColumn::Kind::Category || !column.category) return;
+        QSet<QString> hidden = m_plan->hiddenColumnNames();
+        hidden.insert(*column.category);
+        m_plan->setHiddenColumnNames(hidden);
+        m_plan->saveHiddenColumnNames();
+        return;
+    }
+}
+
+void PlanPageModel::showHiddenColumn(const QString& name)
+{
+    if (!m_plan) return;
+    QSet<QString> hidden = m_plan->hiddenColumnNames();
+    hidden.remove(name);
+    m_plan->setHiddenColumnNames(hidden);
+    m_plan->saveHiddenColumnNames();
+}
+
+void PlanPageModel::moveColumn(const QString& name, int offset)
+{
+    if (m_plan) spawn(m_plan->moveCategory(name, offset));
+}
+
+QString PlanPageModel::renamingColumn() const
+{
+    return m_plan ? m_plan->renamingColumn().value_or(QString()) : QString();
+}
+
+void PlanPageModel::beginRename(const QString& name)
+{
+    if (m_plan && !name.isEmpty()) m_plan->setRenamingColumn(name);
+}
+
+void PlanPageModel::cancelRename()
+{
+    if (m_plan) m_plan->setRenamingColumn(std::nullopt);
+}
+
+void PlanPageModel::submitRename(const QString& name)
+{
+    const QString oldName = renamingColumn();
+    if (oldName.isEmpty() || !canSaveRename(oldName, name)) return;
+    spawn(m_plan->renameCategory(oldName, name.trimmed()));
+}
+
+bool PlanPageModel::canSaveRename(const QString& oldName, const QString& name)
+{
+    const QString trimmed = name.trimmed();
+    return !trimmed.isEmpty() && trimmed != oldName;
 }
 
 } // namespace corvel

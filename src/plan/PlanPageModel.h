@@ -78,6 +78,12 @@ class PlanPageModel : public QObject {
     Q_PROPERTY(QString triageAllTitle READ triageAllTitle NOTIFY changed)
     Q_PROPERTY(int triageOverflow READ triageOverflow NOTIFY changed)
     Q_PROPERTY(bool isApplyingTriage READ isApplyingTriage NOTIFY changed)
+    // Written by the quick-add field; the bare selection keys stay off while it has the focus.
+    Q_PROPERTY(bool isDraftFocused READ isDraftFocused WRITE setIsDraftFocused NOTIFY changed)
+    Q_PROPERTY(bool selectionKeysEnabled READ selectionKeysEnabled NOTIFY changed)
+    Q_PROPERTY(corvel::PlanHiddenColumnsModel* hiddenColumns READ hiddenColumns CONSTANT)
+    // The category whose column is being renamed; empty while the rename sheet is closed.
+    Q_PROPERTY(QString renamingColumn READ renamingColumn NOTIFY changed)
 
 public:
     PlanPageModel(PlanViewModel& plan, CollectorService* collector, QObject* parent = nullptr);
@@ -130,6 +136,41 @@ public:
     bool isApplyingTriage() const;
     Q_INVOKABLE void cancelSwitch();
     Q_INVOKABLE void toggleInspectorFocus();
+
+    // --- selection bar, selection keys and the bulk-delete question
+    bool isDraftFocused() const { return m_isDraftFocused; }
+    void setIsDraftFocused(bool focused);
+    // A selection to act on, the quick add not typed into and no to-do open in the inspector.
+    bool selectionKeysEnabled() const;
+    Q_INVOKABLE void toggleSelection(const QString& id);
+    Q_INVOKABLE void completeSelection();
+    // "" clears the urgency, else "urgent" or "important".
+    Q_INVOKABLE void setUrgencyForSelection(const QString& rawUrgency);
+    // "today", "tomorrow" or "clear".
+    Q_INVOKABLE void setDueForSelection(const QString& choice);
+    Q_INVOKABLE void toggleFocusForSelection();
+    Q_INVOKABLE void placeSelectionOnTodayPlan();
+    Q_INVOKABLE void requestBulkDelete();
+    // The flag goes down before the run starts, so the question is gone while it runs.
+    Q_INVOKABLE void confirmBulkDelete();
+    Q_INVOKABLE void cancelBulkDelete();
+    Q_INVOKABLE void retryFailedBulk();
+
+    // --- board
+    PlanHiddenColumnsModel* hiddenColumns() const { return m_hiddenColumns; }
+    // Dropped texts onto a column: strict UUID texts of to-dos on the board, each its own write;
+    // true when any was taken.
+    Q_INVOKABLE bool dropTodos(const QStringList& texts, const QString& columnId);
+    // Only named category columns hide; the focus, unassigned and completed columns stay.
+    Q_INVOKABLE void hideColumn(const QString& columnId);
+    Q_INVOKABLE void showHiddenColumn(const QString& name);
+    Q_INVOKABLE void moveColumn(const QString& name, int offset);
+    QString renamingColumn() const;
+    Q_INVOKABLE void beginRename(const QString& name);
+    Q_INVOKABLE void cancelRename();
+    // Renames the column being renamed when `canSaveRename` allows it; nothing otherwise.
+    Q_INVOKABLE void submitRename(const QString& name);
+    Q_INVOKABLE static bool canSaveRename(const QString& oldName, const QString& name);
 
     // The badge text of a to-do the user works on now: the live label must name it and have
     // ended at most 600 s before `now`; completed to-dos have none.
@@ -201,6 +242,7 @@ private:
     QPointer<PlanViewModel> m_plan;
     QPointer<CollectorService> m_collector;
     PlanColumnsModel* m_columns;
+    PlanHiddenColumnsModel* m_hiddenColumns;
     TodoCompletedListModel* m_completed;
     ToastController* m_toast;
     PlanRowsModel* m_triageRows;
@@ -208,6 +250,7 @@ private:
     TodoEditViewModel* m_editModel = nullptr;
     QTimer m_minuteTimer;
     bool m_showingCompleted = false;
+    bool m_isDraftFocused = false;
     bool m_rebuildQueued = false;
 };
 

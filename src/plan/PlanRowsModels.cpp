@@ -65,13 +65,19 @@ QVariant PlanColumnsModel::data(const QModelIndex& index, int role) const
     case KindRole: return c.kind;
     case CountRole: return c.count;
     case RowsRole: return QVariant::fromValue<QObject*>(m_rowsModels.value(c.id));
+    case CategoryRole: return c.category;
+    case CanMoveLeftRole: return c.canMoveLeft;
+    case CanMoveRightRole: return c.canMoveRight;
     default: return {};
     }
 }
 
 QHash<int, QByteArray> PlanColumnsModel::roleNames() const
 {
-    return {{IdRole, "columnId"}, {TitleRole, "title"}, {KindRole, "kind"}, {CountRole, "count"}, {RowsRole, "rows"}};
+    return {{IdRole, "columnId"},          {TitleRole, "title"},
+            {KindRole, "kind"},              {CountRole, "count"},
+            {RowsRole, "rows"},              {CategoryRole, "category"},
+            {CanMoveLeftRole, "canMoveLeft"}, {CanMoveRightRole, "canMoveRight"}};
 }
 
 void PlanColumnsModel::setColumns(const QList<Column>& columns, const QHash<QString, QList<PlanRowsModel::Row>>& rows)
@@ -92,6 +98,39 @@ void PlanColumnsModel::setColumns(const QList<Column>& columns, const QHash<QStr
             it = m_rowsModels.erase(it);
         }
     }
+}
+
+PlanHiddenColumnsModel::PlanHiddenColumnsModel(QObject* parent)
+    : KeyedRowsModel(parent)
+{
+}
+
+int PlanHiddenColumnsModel::rowCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : int(m_entries.size());
+}
+
+QVariant PlanHiddenColumnsModel::data(const QModelIndex& index, int role) const
+{
+    if (!index.isValid() || index.row() >= m_entries.size()) return {};
+    const Entry& e = m_entries[index.row()];
+    switch (role) {
+    case NameRole: return e.name;
+    case CountRole: return e.count;
+    default: return {};
+    }
+}
+
+QHash<int, QByteArray> PlanHiddenColumnsModel::roleNames() const
+{
+    return {{NameRole, "name"}, {CountRole, "count"}};
+}
+
+void PlanHiddenColumnsModel::setEntries(const QList<Entry>& entries)
+{
+    const int before = int(m_entries.size());
+    syncRows(m_entries, entries, [](const Entry& e) { return e.name; });
+    if (before != m_entries.size()) Q_EMIT countChanged();
 }
 
 } // namespace corvel

@@ -41,13 +41,19 @@ class PlanColumnsModel : public KeyedRowsModel {
     Q_OBJECT
 
 public:
-    enum Role { IdRole = Qt::UserRole + 1, TitleRole, KindRole, CountRole, RowsRole };
+    enum Role {
+        IdRole = Qt::UserRole + 1, TitleRole, KindRole, CountRole, RowsRole, CategoryRole, CanMoveLeftRole,
+        CanMoveRightRole
+    };
 
     struct Column {
         QString id;
         QString title;
         QString kind; // "focus", "category" or "completed"
         int count = 0;
+        QString category; // a named category column's name; empty for every other column
+        bool canMoveLeft = false;
+        bool canMoveRight = false;
         bool operator==(const Column&) const = default;
     };
 
@@ -65,6 +71,37 @@ public:
 private:
     QList<Column> m_columns;
     QHash<QString, PlanRowsModel*> m_rowsModels;
+};
+
+// The board's hidden category columns with their open to-dos, in the plan's order.
+class PlanHiddenColumnsModel : public KeyedRowsModel {
+    Q_OBJECT
+    Q_PROPERTY(int count READ count NOTIFY countChanged)
+
+public:
+    enum Role { NameRole = Qt::UserRole + 1, CountRole };
+
+    struct Entry {
+        QString name;
+        int count = 0;
+        bool operator==(const Entry&) const = default;
+    };
+
+    explicit PlanHiddenColumnsModel(QObject* parent = nullptr);
+
+    int rowCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role) const override;
+    QHash<int, QByteArray> roleNames() const override;
+
+    void setEntries(const QList<Entry>& entries);
+    QList<Entry> entries() const { return m_entries; }
+    int count() const { return int(m_entries.size()); }
+
+Q_SIGNALS:
+    void countChanged();
+
+private:
+    QList<Entry> m_entries;
 };
 
 } // namespace corvel

@@ -94,6 +94,7 @@ ColumnLayout {
                         onDueChosen: choice => section.pageModel.setDue(todoId, choice)
                         onDeleteRequested: section.pageModel.requestDelete(todoId)
                         onRetryRequested: section.pageModel.retryWrite(todoId)
+                        onSelectionToggled: section.pageModel.toggleSelection(todoId)
                         onFlameToggled: section.pageModel.toggleFocus(todoId)
                         onMovedUp: section.pageModel.moveFocus(todoId, lifted.model.position - 2)
                         onMovedDown: section.pageModel.moveFocus(todoId, lifted.model.position)

@@ -422,6 +422,7 @@ Item {
                             padding: 0
                             text: view.page.draftTitle
                             onTextEdited: view.page.draftTitle = text
+                            onActiveFocusChanged: view.page.isDraftFocused = activeFocus
                             // The syllable being composed belongs to the title.
                             onAccepted: {
                                 Qt.inputMethod.commit()
@@ -505,8 +506,55 @@ Item {
             reorder: focusReorder
         }
 
+        // The board takes the sections' place.
+        footer: Loader {
+            width: list.width
+            active: view.page.content === "board"
+            sourceComponent: PlanBoardView { page: view.page }
+        }
+
         remove: Transition { NumberAnimation { property: "opacity"; to: 0; duration: 300; easing.type: Easing.OutCubic } }
         displaced: Transition { NumberAnimation { property: "y"; duration: 300; easing.type: Easing.OutCubic } }
+    }
+
+    PlanSelectionBar {
+        id: selectionBar
+        objectName: "selectionBar"
+        visible: view.page.plan.isSelecting && !view.page.showingCompleted
+        page: view.page
+        anchors.left: list.left
+        anchors.right: list.right
+        anchors.bottom: parent.bottom
+        anchors.leftMargin: 20
+        anchors.rightMargin: 20
+        anchors.bottomMargin: 14
+    }
+
+    // The bare keys that act on the selection; the page model says when they may.
+    Shortcut {
+        sequence: "Space"
+        enabled: view.page.selectionKeysEnabled
+        onActivated: view.page.completeSelection()
+    }
+    Shortcut {
+        sequence: "F"
+        enabled: view.page.selectionKeysEnabled
+        onActivated: view.page.toggleFocusForSelection()
+    }
+    Shortcut {
+        sequence: "L"
+        enabled: view.page.selectionKeysEnabled
+        onActivated: view.page.setDueForSelection("tomorrow")
+    }
+    Shortcut {
+        sequence: "P"
+        enabled: view.page.selectionKeysEnabled
+        onActivated: view.page.placeSelectionOnTodayPlan()
+    }
+    Shortcut {
+        sequences: ["Backspace", "Delete"]
+        enabled: view.page.selectionKeysEnabled
+        onActivated: view.page.requestBulkDelete()
     }
 
     AbstractButton {
@@ -546,6 +594,8 @@ Item {
     }
 
     FocusToast {
+        // Above the selection bar while it shows.
+        anchors.bottomMargin: selectionBar.visible ? selectionBar.height + 14 : 0
         controller: view.page.toast
         actionTitle: view.page.toastUndoTitle
     }
@@ -577,6 +627,18 @@ Item {
         destructive: true
         visible: view.page.deleteRequestTitle !== ""
         onAccepted: view.page.confirmDelete()
-        onRejected: view.page.cancelDelete()
+        onClosed: view.page.cancelDelete()
+    }
+
+    CorvelConfirmDialog {
+        objectName: "bulkDeleteDialog"
+        title: "선택한 " + view.page.plan.selectionCount + "개를 삭제할까요?"
+        message: "지우면 폰에서도 사라져요."
+        confirmTitle: "삭제"
+        cancelTitle: "그대로 두기"
+        destructive: true
+        visible: view.page.plan.isConfirmingBulkDelete
+        onAccepted: view.page.confirmBulkDelete()
+        onClosed: view.page.cancelBulkDelete()
     }
 }

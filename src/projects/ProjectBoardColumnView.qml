@@ -30,7 +30,7 @@ Rectangle {
     Accessible.name: column.accessibleName
 
     function droppedTexts(drop) {
-        return drop.hasText ? [drop.text] : [columnView.dragLayer.draggedId]
+        return columnView.dragLayer.droppedTexts(drop)
     }
     function handleDrop(texts, index, onColumn) {
         return columnView.presenter.dropOnColumn(columnView.column.columnId, texts, index, onColumn)

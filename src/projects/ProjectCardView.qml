@@ -69,7 +69,7 @@ Rectangle {
         anchors.fill: parent
         keys: ["text/plain"]
         onDropped: drop => {
-            const texts = drop.hasText ? [drop.text] : [card.dragLayer.draggedId]
+            const texts = card.dragLayer.droppedTexts(drop)
             card.droppedOn(texts, card.index)
             drop.accept()
         }

@@ -3,8 +3,8 @@ import QtQuick.Controls
 import CorvelFocus
 
 // A modal question answered by cancel or confirm. The buttons sit in a DialogButtonBox by
-// their roles, so their order is the desktop's; a destructive confirmation is drawn in the
-// destructive colour, any other one as the main action.
+// their roles, so their order is the desktop's; a destructive confirmation takes the
+// destructive role and colour, any other one is the main action.
 Dialog {
     id: dialog
 
@@ -74,7 +74,10 @@ Dialog {
             text: dialog.confirmTitle
             fill: dialog.destructive ? ThemeColor.systemRed : ThemeColor.accent
             ink: dialog.destructive ? "white" : ThemeColor.onAccent
-            DialogButtonBox.buttonRole: DialogButtonBox.AcceptRole
+            // A destructive answer still ends the question as accepted.
+            DialogButtonBox.buttonRole: dialog.destructive ? DialogButtonBox.DestructiveRole : DialogButtonBox.AcceptRole
         }
     }
+
+    onDiscarded: dialog.accept()
 }

@@ -660,6 +660,14 @@ void FakeBackend::releaseHeld()
     }
 }
 
+void FakeBackend::releaseFirstHeld(int count)
+{
+    for (int i = 0; i < count && !m_held.isEmpty(); ++i) {
+        const auto [socket, request] = m_held.takeFirst();
+        if (socket) answer(socket, request);
+    }
+}
+
 void FakeBackend::answer(QTcpSocket* socket, const FakeRequest& request)
 {
     FakeResponse response;

@@ -158,6 +158,8 @@ public:
     // only when the test calls releaseHeld(), in their order; a view can be seen mid-request.
     void holdAnswers(const QString& pathPrefix = {});
     void releaseHeld();
+    // Answers the first `count` held requests; later ones stay held.
+    void releaseFirstHeld(int count);
     int heldCount() const { return int(m_held.size()); }
 
     // Loads users, tables, rows and canned function answers from a seed document (see the

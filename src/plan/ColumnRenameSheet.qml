@@ -1,0 +1,81 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import CorvelFocus
+
+// The sheet that renames a category column; the name belongs to the category, so its to-dos
+// follow. Open while the page names a column to rename; every way out clears that name.
+Popup {
+    id: sheet
+
+    required property PlanPageModel page
+    readonly property string oldName: page.renamingColumn
+    readonly property bool canSave: page.canSaveRename(oldName, field.text)
+
+    objectName: "renameSheet"
+    parent: Overlay.overlay
+    anchors.centerIn: parent
+    width: 340
+    modal: true
+    closePolicy: Popup.NoAutoClose
+    padding: 20
+    visible: oldName !== ""
+    onOpened: {
+        field.text = sheet.oldName
+        field.forceActiveFocus()
+    }
+    onClosed: sheet.page.cancelRename()
+
+    function submit() {
+        if (sheet.canSave)
+            sheet.page.submitRename(field.text)
+    }
+
+    background: Rectangle {
+        radius: 10
+        color: ThemeColor.windowBackground
+        border.width: 1
+        border.color: ThemeColor.controlBorder
+    }
+
+    contentItem: ColumnLayout {
+        spacing: 14
+
+        Text {
+            text: "칸 이름 바꾸기"
+            font: Kit.font(13, Font.DemiBold)
+            color: ThemeColor.primaryText
+        }
+        Text {
+            text: "이 칸에 담긴 할일도 같이 따라가요."
+            font: Kit.font(11)
+            color: ThemeColor.secondaryText
+        }
+        TextField {
+            id: field
+            objectName: "renameField"
+            Layout.fillWidth: true
+            font: Kit.font(13)
+            onAccepted: {
+                Qt.inputMethod.commit()
+                sheet.submit()
+            }
+            Keys.onEscapePressed: sheet.page.cancelRename()
+        }
+        RowLayout {
+            Layout.fillWidth: true
+            Item { Layout.fillWidth: true }
+            CorvelSecondaryButtonStyle {
+                objectName: "renameCancelButton"
+                text: "그만두기"
+                onClicked: sheet.page.cancelRename()
+            }
+            CorvelPrimaryButtonStyle {
+                objectName: "renameSaveButton"
+                text: "바꾸기"
+                enabled: sheet.canSave
+                onClicked: sheet.submit()
+            }
+        }
+    }
+}

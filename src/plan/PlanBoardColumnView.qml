@@ -1,0 +1,139 @@
+import QtQuick
+import QtQuick.Controls
+import CorvelFocus
+
+// One column of the plan board: its title and count, the cards, and a dashed drop hint while
+// it is empty (the completed column has none). Dropped ids go to the page model, which decides.
+Rectangle {
+    id: columnView
+
+    required property string columnId
+    required property string title
+    required property string kind
+    required property int count
+    required property var rows
+    required property string category
+    required property bool canMoveLeft
+    required property bool canMoveRight
+    required property PlanPageModel page
+    required property Item dragLayer
+
+    readonly property bool isFocus: kind === "focus"
+    readonly property bool isTargeted: dropArea.containsDrag
+
+    objectName: "boardColumn-" + columnId
+    width: 268
+    implicitHeight: content.implicitHeight + 16
+    radius: 10
+    color: isFocus ? ThemeColor.accentSoft
+                   : Qt.rgba(ThemeColor.primaryText.r, ThemeColor.primaryText.g, ThemeColor.primaryText.b, 0.04)
+    border.width: isTargeted ? 1.5 : 1
+    border.color: isTargeted ? ThemeColor.accentText
+                             : isFocus ? ThemeColor.accentBorder
+                                       : Qt.rgba(ThemeColor.primaryText.r, ThemeColor.primaryText.g, ThemeColor.primaryText.b, 0.08)
+
+    Accessible.role: Accessible.Grouping
+    Accessible.name: title + " " + count + "개"
+
+    function handleDrop(texts) {
+        return columnView.page.dropTodos(texts, columnView.columnId)
+    }
+
+    DropArea {
+        id: dropArea
+        anchors.fill: parent
+        keys: ["text/plain"]
+        onDropped: drop => {
+            if (columnView.handleDrop(columnView.dragLayer.droppedTexts(drop)))
+                drop.accept()
+        }
+    }
+
+    Column {
+        id: content
+        x: 8
+        y: 8
+        width: parent.width - 16
+        spacing: 6
+
+        Item {
+            width: parent.width
+            height: heading.implicitHeight - 8
+
+            CorvelSectionTitle {
+                id: heading
+                y: -8
+                title: columnView.title
+                count: columnView.count
+                systemImage: columnView.isFocus ? "flame.fill" : ""
+                horizontalPadding: 6
+            }
+            // The completed column's title opens the archive; a named category's takes a menu.
+            MouseArea {
+                objectName: "columnHeader"
+                anchors.fill: parent
+                enabled: columnView.kind === "completed" || columnView.category !== ""
+                acceptedButtons: columnView.kind === "completed" ? Qt.LeftButton : Qt.RightButton
+                cursorShape: columnView.kind === "completed" ? Qt.PointingHandCursor : Qt.ArrowCursor
+                onClicked: {
+                    if (columnView.kind === "completed")
+                        columnView.page.showingCompleted = true
+                    else
+                        columnMenu.popup()
+                }
+            }
+        }
+
+        Repeater {
+            model: columnView.rows
+            delegate: PlanBoardCard {
+                width: content.width
+                page: columnView.page
+                dragLayer: columnView.dragLayer
+            }
+        }
+
+        Item {
+            objectName: "dropHint"
+            visible: columnView.count === 0 && columnView.kind !== "completed"
+            width: parent.width
+            height: Math.max(64, hint.implicitHeight)
+            BoardDashedOutline {
+                radius: 6
+                strokeColor: Qt.rgba(ThemeColor.primaryText.r, ThemeColor.primaryText.g, ThemeColor.primaryText.b, 0.16)
+            }
+            Text {
+                id: hint
+                anchors.centerIn: parent
+                text: "여기로 끌어오세요"
+                font: Kit.font(11)
+                color: ThemeColor.tertiaryText
+            }
+        }
+    }
+
+    Menu {
+        id: columnMenu
+        objectName: "columnMenu"
+        MenuItem {
+            text: "이름 바꾸기"
+            onTriggered: columnView.page.beginRename(columnView.category)
+        }
+        MenuSeparator {}
+        MenuItem {
+            text: "왼쪽으로 옮기기"
+            enabled: columnView.canMoveLeft
+            onTriggered: columnView.page.moveColumn(columnView.category, -1)
+        }
+        MenuItem {
+            text: "오른쪽으로 옮기기"
+            enabled: columnView.canMoveRight
+            onTriggered: columnView.page.moveColumn(columnView.category, 1)
+        }
+        MenuSeparator {}
+        MenuItem {
+            text: "칸에서 숨기기"
+            onTriggered: columnView.page.hideColumn(columnView.columnId)
+        }
+    }
+}

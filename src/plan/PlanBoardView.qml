@@ -1,0 +1,62 @@
+import QtQuick
+import QtQuick.Controls
+import CorvelFocus
+
+// The plan as a board: the plan's columns side by side, scrolled sideways, then the hidden
+// columns' panel while any is hidden. Cards are dragged as their upper-case id; a column hands
+// the dropped ids to the page model. The rename sheet belongs to the board.
+Item {
+    id: board
+
+    required property PlanPageModel page
+
+    implicitHeight: row.height + 4 + 12
+
+    Flickable {
+        id: flick
+        anchors.fill: parent
+        anchors.topMargin: 4
+        anchors.bottomMargin: 12
+        contentWidth: row.width
+        contentHeight: row.height
+        flickableDirection: Flickable.HorizontalFlick
+        boundsBehavior: Flickable.StopAtBounds
+        clip: true
+        ScrollBar.horizontal: ScrollBar { policy: ScrollBar.AlwaysOn }
+
+        Row {
+            id: row
+            spacing: 12
+            leftPadding: 20
+            rightPadding: 20
+            bottomPadding: 8
+
+            Repeater {
+                model: board.page.columns
+                delegate: PlanBoardColumnView {
+                    page: board.page
+                    dragLayer: cardDrags
+                }
+            }
+
+            HiddenColumnsPanel {
+                objectName: "hiddenColumnsPanel"
+                visible: board.page.hiddenColumns.count > 0
+                width: 212
+                columns: board.page.hiddenColumns
+                columnCount: board.page.hiddenColumns.count
+                onShow: name => board.page.showHiddenColumn(name)
+            }
+        }
+    }
+
+    BoardDragLayer {
+        id: cardDrags
+        anchors.fill: parent
+        proxyWidth: 252
+    }
+
+    ColumnRenameSheet {
+        page: board.page
+    }
+}

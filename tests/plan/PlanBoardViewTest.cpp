@@ -1,0 +1,178 @@
+#include "PlanViewFixture.h"
+#include "RunSync.h"
+
+#include <QJsonArray>
+#include <QMouseEvent>
+
+#include <gtest/gtest.h>
+
+using namespace corvel;
+using namespace corvel::test;
+
+namespace {
+
+void mouse(QQuickWindow& window, QEvent::Type type, QPointF at, Qt::MouseButton button, Qt::MouseButtons held)
+{
+    QMouseEvent event(type, at, window.mapToGlobal(at), button, held, Qt::NoModifier);
+    QGuiApplication::sendEvent(&window, &event);
+}
+
+QPointF centreOf(QQuickItem& item)
+{
+    return item.mapToScene(QPointF(item.width() / 2, item.height() / 2));
+}
+
+// Presses on `from`, moves the pointer in small steps onto `to` and lets go there.
+void dragOnto(QmlScene& scene, QQuickItem& from, QQuickItem& to)
+{
+    QQuickWindow& window = scene.window();
+    const QPointF start = centreOf(from);
+    const QPointF end = centreOf(to);
+    mouse(window, QEvent::MouseButtonPress, start, Qt::LeftButton, Qt::LeftButton);
+    for (int i = 1; i <= 20; ++i) {
+        mouse(window, QEvent::MouseMove, start + (end - start) * (i / 20.0), Qt::NoButton, Qt::LeftButton);
+        scene.settle(5);
+    }
+    mouse(window, QEvent::MouseButtonRelease, end, Qt::LeftButton, Qt::NoButton);
+    scene.settle(20);
+}
+
+void rightClick(QmlScene& scene, QQuickItem& item)
+{
+    const QPointF at = centreOf(item);
+    mouse(scene.window(), QEvent::MouseButtonPress, at, Qt::RightButton, Qt::RightButton);
+    mouse(scene.window(), QEvent::MouseButtonRelease, at, Qt::RightButton, Qt::NoButton);
+    scene.settle(100);
+}
+
+// The menu's item at `index` (separators count).
+QQuickItem* menuItem(QObject* menu, int index)
+{
+    QQuickItem* item = nullptr;
+    QMetaObject::invokeMethod(menu, "itemAt", Q_RETURN_ARG(QQuickItem*, item), Q_ARG(int, index));
+    return item;
+}
+
+class PlanBoardView : public PlanViewTest {
+protected:
+    QList<FakeRequest> patches() const
+    {
+        QList<FakeRequest> out;
+        for (const FakeRequest& r : writes())
+            if (r.method == "PATCH") out << r;
+        return out;
+    }
+
+    // Wide enough for five columns and the hidden columns' panel.
+    QmlScene scene{Appearance::Light, {1700, 560}};
+};
+
+} // namespace
+
+TEST_F(PlanBoardView, EmptyBoard_ThreeColumnsAndNoHintInCompleted)
+{
+    runSync(plan->refresh(PlanRefreshTrigger::Appeared));
+    PlanPageModel page(*plan, nullptr);
+    for (Appearance appearance : {Appearance::Light, Appearance::Dark}) {
+        QmlScene shot(appearance, {960, 360});
+        QQuickItem* board = shot.load(QStringLiteral("plan/PlanBoardView.qml"), {{"page", QVariant::fromValue(&page)}}, true);
+        ASSERT_NE(board, nullptr) << joined(shot.warnings()).toStdString();
+        shot.settle(100);
+        shot.screenshot(QStringLiteral("PlanBoard-empty"));
+        for (const char* id : {"focus", "category:미지정", "completed"}) {
+            QQuickItem* column = findItem(board, QStringLiteral("boardColumn-") + QString::fromUtf8(id));
+            ASSERT_NE(column, nullptr) << id;
+            EXPECT_EQ(findItem(column, "dropHint")->isVisible(), QByteArray(id) != "completed") << id;
+        }
+        EXPECT_FALSE(findItem(board, "hiddenColumnsPanel")->isVisible());
+        EXPECT_TRUE(shot.warnings().isEmpty()) << joined(shot.warnings()).toStdString();
+    }
+}
+
+TEST_F(PlanBoardView, CardDraggedOntoCategory_RenameHideAndShowFromTheHeader)
+{
+    seed("빨래 개기");
+    seed("장보기", {{"category", "집"}, {"urgency", "urgent"}});
+    seed("첫 집중", {{"is_active", true}, {"position", 1}});
+    seed("어제 끝낸 일", {{"is_completed", true}, {"updated_at", "2026-03-14T01:00:00.000Z"}});
+    h.categories.names = {"집", "회사"};
+    QJsonObject renameParams;
+    backend.onRpc(QStringLiteral("rename_todo_category"), [&](const FakeRequest& r, std::optional<QUuid>) {
+        renameParams = r.json().toObject();
+        return FakeResponse::json(200, QJsonValue(1));
+    });
+    plan->setViewMode(PlanViewModel::PlanViewMode::Board);
+    PlanPageModel page(*plan, nullptr);
+    QQuickItem* view = load(scene, page);
+    ASSERT_NE(view, nullptr);
+    ASSERT_TRUE(waitUntil([&] { return page.content() == QStringLiteral("board") && plan->categories().size() == 2; }));
+    scene.settle(150);
+    scene.screenshot(QStringLiteral("PlanBoard-cards"));
+    backend.clearRequests();
+
+    // A card from "미지정" onto "회사".
+    QQuickItem* card = findItem(view, "card-빨래 개기");
+    QQuickItem* work = findItem(view, "boardColumn-category:회사");
+    ASSERT_NE(card, nullptr);
+    ASSERT_NE(work, nullptr);
+    dragOnto(scene, *card, *work);
+    ASSERT_TRUE(waitUntil([&] { return patches().size() == 1 && plan->inFlight().isEmpty(); }));
+    EXPECT_EQ(patches()[0].json().toObject(), (QJsonObject{{"category", "회사"}}));
+    scene.settle(100);
+    EXPECT_NE(findItem(findItem(view, "boardColumn-category:회사"), "card-빨래 개기"), nullptr);
+
+    // Rename "집" from its header's menu; blanks around the new name go.
+    QQuickItem* home = findItem(view, "boardColumn-category:집");
+    ASSERT_NE(home, nullptr);
+    rightClick(scene, *findItem(home, "columnHeader"));
+    QObject* menu = home->findChild<QObject*>(QStringLiteral("columnMenu"));
+    ASSERT_NE(menu, nullptr);
+    ASSERT_TRUE(menu->property("visible").toBool());
+    EXPECT_FALSE(menuItem(menu, 2)->isEnabled()); // "왼쪽으로 옮기기" on the first category
+    EXPECT_TRUE(menuItem(menu, 3)->isEnabled());
+    scene.click(*menuItem(menu, 0));
+    scene.settle(150);
+    auto* sheet = view->findChild<QObject*>(QStringLiteral("renameSheet"));
+    ASSERT_NE(sheet, nullptr);
+    ASSERT_TRUE(sheet->property("visible").toBool());
+    QQuickItem* field = findItem(sheet->property("contentItem").value<QQuickItem*>(), "renameField");
+    ASSERT_NE(field, nullptr);
+    EXPECT_EQ(field->property("text").toString(), QStringLiteral("집"));
+    EXPECT_TRUE(field->hasActiveFocus());
+    EXPECT_FALSE(sheet->property("canSave").toBool());
+    field->setProperty("text", QStringLiteral("  집안일  "));
+    scene.settle(20);
+    scene.screenshot(QStringLiteral("PlanBoard-rename"));
+    key(scene, Qt::Key_Return, QStringLiteral("\r"));
+    ASSERT_TRUE(waitUntil([&] { return !renameParams.isEmpty() && page.renamingColumn().isEmpty(); }));
+    EXPECT_EQ(renameParams, (QJsonObject{{"old_name", "집"}, {"new_name", "집안일"}}));
+
+    // Hide "회사" from its menu, then bring it back from the panel.
+    QQuickItem* workColumn = findItem(view, "boardColumn-category:회사");
+    rightClick(scene, *findItem(workColumn, "columnHeader"));
+    QObject* workMenu = workColumn->findChild<QObject*>(QStringLiteral("columnMenu"));
+    ASSERT_TRUE(workMenu->property("visible").toBool());
+    scene.click(*menuItem(workMenu, 5));
+    ASSERT_TRUE(waitUntil([&] {
+        scene.settle(10);
+        return findItem(view, "boardColumn-category:회사") == nullptr;
+    }));
+    QQuickItem* panel = findItem(view, "hiddenColumnsPanel");
+    ASSERT_TRUE(panel && panel->isVisible());
+    scene.settle(100);
+    scene.screenshot(QStringLiteral("PlanBoard-hidden"));
+    scene.setAppearance(Appearance::Dark);
+    scene.settle(100);
+    scene.screenshot(QStringLiteral("PlanBoard-hidden"));
+    scene.setAppearance(Appearance::Light);
+    EXPECT_EQ(plan->hiddenColumnNames(), (QSet<QString>{"회사"}));
+
+    scene.click(*findItem(findItem(panel, "hidden-회사"), "showButton"));
+    ASSERT_TRUE(waitUntil([&] {
+        scene.settle(10);
+        return findItem(view, "boardColumn-category:회사") != nullptr;
+    }));
+    EXPECT_FALSE(panel->isVisible());
+    EXPECT_TRUE(plan->hiddenColumnNames().isEmpty());
+    EXPECT_TRUE(scene.warnings().isEmpty()) << joined(scene.warnings()).toStdString();
+}
