@@ -11,9 +11,11 @@ using namespace corvel::test;
 
 namespace {
 
-void mouse(QQuickWindow& window, QEvent::Type type, QPointF at, Qt::MouseButton button, Qt::MouseButtons held)
+// The right button's press and release, which the scene's own mouse does not send.
+void rightButton(QQuickWindow& window, QEvent::Type type, QPointF at)
 {
-    QMouseEvent event(type, at, window.mapToGlobal(at), button, held, Qt::NoModifier);
+    const Qt::MouseButtons held = type == QEvent::MouseButtonPress ? Qt::RightButton : Qt::NoButton;
+    QMouseEvent event(type, at, window.mapToGlobal(at), Qt::RightButton, held, Qt::NoModifier);
     QGuiApplication::sendEvent(&window, &event);
 }
 
@@ -25,23 +27,22 @@ QPointF centreOf(QQuickItem& item)
 // Presses on `from`, moves the pointer in small steps onto `to` and lets go there.
 void dragOnto(QmlScene& scene, QQuickItem& from, QQuickItem& to)
 {
-    QQuickWindow& window = scene.window();
     const QPointF start = centreOf(from);
     const QPointF end = centreOf(to);
-    mouse(window, QEvent::MouseButtonPress, start, Qt::LeftButton, Qt::LeftButton);
+    scene.mouse(QEvent::MouseButtonPress, start);
     for (int i = 1; i <= 20; ++i) {
-        mouse(window, QEvent::MouseMove, start + (end - start) * (i / 20.0), Qt::NoButton, Qt::LeftButton);
+        scene.mouse(QEvent::MouseMove, start + (end - start) * (i / 20.0));
         scene.settle(5);
     }
-    mouse(window, QEvent::MouseButtonRelease, end, Qt::LeftButton, Qt::NoButton);
+    scene.mouse(QEvent::MouseButtonRelease, end);
     scene.settle(20);
 }
 
 void rightClick(QmlScene& scene, QQuickItem& item)
 {
     const QPointF at = centreOf(item);
-    mouse(scene.window(), QEvent::MouseButtonPress, at, Qt::RightButton, Qt::RightButton);
-    mouse(scene.window(), QEvent::MouseButtonRelease, at, Qt::RightButton, Qt::NoButton);
+    rightButton(scene.window(), QEvent::MouseButtonPress, at);
+    rightButton(scene.window(), QEvent::MouseButtonRelease, at);
     scene.settle(100);
 }
 
