@@ -527,6 +527,19 @@ TEST_F(PlanViewTest, FocusDrag_ThirdRowAboveTheFirstWritesThePositionsInTheNewOr
     scene.settle(100);
     EXPECT_LT(findItem(view, "row-셋째")->mapToScene({0, 0}).y(), findItem(view, "row-첫째")->mapToScene({0, 0}).y());
 
+    // The handle shows on the row under the pointer only, in place of its number.
+    QQuickItem* firstRow = findItem(view, "row-첫째");
+    QQuickItem* secondRow = findItem(view, "row-둘째");
+    const auto handleOpacity = [&](QQuickItem* row) { return findItem(row->parentItem(), "handle")->opacity(); };
+    scene.hover(firstRow->mapToScene({200, firstRow->height() / 2}));
+    scene.settle();
+    EXPECT_DOUBLE_EQ(handleOpacity(firstRow), 1);
+    EXPECT_DOUBLE_EQ(handleOpacity(secondRow), 0);
+    scene.hover(secondRow->mapToScene({200, secondRow->height() / 2}));
+    scene.settle();
+    EXPECT_DOUBLE_EQ(handleOpacity(firstRow), 0);
+    EXPECT_DOUBLE_EQ(handleOpacity(secondRow), 1);
+
     // Selecting: the numbers stay, the handles go.
     page.beginSelection();
     scene.settle(100);

@@ -119,11 +119,20 @@ void QmlScene::click(QQuickItem& item)
 
 void QmlScene::mouse(QEvent::Type type, QPointF at)
 {
+    sendMouse(type, at, type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton);
+}
+
+void QmlScene::hover(QPointF at)
+{
+    sendMouse(QEvent::MouseMove, at, Qt::NoButton);
+}
+
+void QmlScene::sendMouse(QEvent::Type type, QPointF at, Qt::MouseButtons buttons)
+{
     // One clock for every scene: the pointing device outlives them and keeps its last stamp.
     static quint64 timestamp = 1000;
     timestamp += 16;
     const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
-    const Qt::MouseButtons buttons = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton;
     QMouseEvent event(type, at, at, m_window->mapToGlobal(at.toPoint()), button, buttons, Qt::NoModifier);
     event.setTimestamp(timestamp);
     QCoreApplication::sendEvent(m_window.get(), &event);

@@ -44,6 +44,8 @@ public:
     // carry rising time stamps: Qt Quick reads a pointer's speed from them, and events all
     // stamped 0 look infinitely fast, so a press alone would start a drag.
     void mouse(QEvent::Type type, QPointF at);
+    // The pointer moved to a scene position with no button held (hover).
+    void hover(QPointF at);
 
     void setAppearance(Appearance appearance);
     // Lets bindings, layouts and animations settle for `ms` of wall time and renders a frame.
@@ -55,6 +57,7 @@ public:
     QStringList warnings() const { return m_warnings; }
 
 private:
+    void sendMouse(QEvent::Type type, QPointF at, Qt::MouseButtons buttons);
     QQuickItem* place(QObject* object, bool fill);
 
     std::unique_ptr<FixedAppearanceSource> m_appearance;
