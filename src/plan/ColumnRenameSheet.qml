@@ -26,6 +26,13 @@ Popup {
     }
     onClosed: sheet.page.cancelRename()
 
+    // Escape leaves the name as it was, wherever the focus is in the sheet.
+    Shortcut {
+        sequence: "Escape"
+        enabled: sheet.visible
+        onActivated: sheet.page.cancelRename()
+    }
+
     function submit() {
         if (sheet.canSave)
             sheet.page.submitRename(field.text)
@@ -60,7 +67,6 @@ Popup {
                 Qt.inputMethod.commit()
                 sheet.submit()
             }
-            Keys.onEscapePressed: sheet.page.cancelRename()
         }
         RowLayout {
             Layout.fillWidth: true

@@ -43,7 +43,8 @@ Dialog {
     }
 
     contentItem: Item {
-        implicitHeight: messageText.implicitHeight
+        // A question without a message keeps no empty line under its title.
+        implicitHeight: dialog.message === "" ? 0 : messageText.implicitHeight
         Label {
             id: messageText
             width: dialog.dialogWidth - dialog.leftPadding - dialog.rightPadding

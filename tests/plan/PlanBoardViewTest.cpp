@@ -175,5 +175,16 @@ TEST_F(PlanBoardView, CardDraggedOntoCategory_RenameHideAndShowFromTheHeader)
     }));
     EXPECT_FALSE(panel->isVisible());
     EXPECT_TRUE(plan->hiddenColumnNames().isEmpty());
+
+    // Escape closes the sheet without a rename.
+    renameParams = {};
+    page.beginRename(QStringLiteral("회사"));
+    scene.settle(150);
+    ASSERT_TRUE(sheet->property("visible").toBool());
+    key(scene, Qt::Key_Escape);
+    scene.settle(300);
+    EXPECT_FALSE(sheet->property("visible").toBool());
+    EXPECT_EQ(page.renamingColumn(), QString());
+    EXPECT_TRUE(renameParams.isEmpty());
     EXPECT_TRUE(scene.warnings().isEmpty()) << joined(scene.warnings()).toStdString();
 }

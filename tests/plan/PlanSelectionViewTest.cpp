@@ -195,3 +195,41 @@ TEST_F(PlanSelectionView, DeleteKey_AsksFirst_KeepDeletesNothing_DeleteSendsTwo)
     EXPECT_FALSE(dialogVisible(view, "bulkDeleteDialog"));
     EXPECT_TRUE(scene.warnings().isEmpty()) << joined(scene.warnings()).toStdString();
 }
+
+TEST_F(PlanSelectionView, Inspector_OpeningAnotherRowAsksFirst_KeepEditingKeepsTheDraft)
+{
+    plan->endSelection();
+    scene.settle(50);
+    scene.click(*findItem(findItem(view, "row-빨래 개기"), "rowArea"));
+    ASSERT_NE(page->editModel(), nullptr);
+    ASSERT_TRUE(waitUntil([&] { return page->editModel()->state().isLoaded(); }));
+    TodoEditViewModel* form = page->editModel();
+    form->setMemo(QStringLiteral("건조기 말고 빨랫대"));
+    scene.settle(50);
+
+    scene.click(*findItem(findItem(view, "row-장보기"), "rowArea"));
+    scene.settle(150);
+    EXPECT_TRUE(page->wantsSwitch());
+    // The question belongs to the open form.
+    QObject* question = nullptr;
+    for (QQuickItem* item = findItem(view, "form"); item && !question; item = item->parentItem())
+        question = item->findChild<QObject*>(QStringLiteral("discardDialog"), Qt::FindDirectChildrenOnly);
+    ASSERT_NE(question, nullptr);
+    ASSERT_TRUE(question->property("visible").toBool());
+    EXPECT_EQ(question->property("title").toString(), QStringLiteral("고친 내용을 버릴까요?"));
+    shootBoth(scene, QStringLiteral("PlanView-inspector-switch"));
+
+    auto* footer = question->property("footer").value<QQuickItem*>();
+    QQuickItem* keep = findItem(footer, "cancelButton");
+    ASSERT_NE(keep, nullptr);
+    EXPECT_EQ(keep->property("text").toString(), QStringLiteral("계속 고치기"));
+    scene.click(*keep);
+    scene.settle(300);
+    EXPECT_FALSE(question->property("visible").toBool());
+    EXPECT_FALSE(page->wantsSwitch());
+    EXPECT_EQ(page->editModel(), form);
+    EXPECT_EQ(form->todoId(), laundry);
+    EXPECT_EQ(form->memo(), QStringLiteral("건조기 말고 빨랫대"));
+    EXPECT_TRUE(writes().isEmpty());
+    EXPECT_TRUE(scene.warnings().isEmpty()) << joined(scene.warnings()).toStdString();
+}
