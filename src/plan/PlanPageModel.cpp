@@ -337,7 +337,10 @@ QVariant PlanPageModel::inspectorFocusControl() const
             return QVariantMap{{QStringLiteral("isOn"), todo.isActive}, {QStringLiteral("order"), order}};
         }
     }
-    return {};
+    // Not on the list (filtered out, moved to someday): the edited copy still shows its switch.
+    const std::optional<Todo> editing = m_plan->editingTodo();
+    if (!editing || editing->id != id) return {};
+    return QVariantMap{{QStringLiteral("isOn"), editing->isActive}, {QStringLiteral("order"), 0}};
 }
 
 void PlanPageModel::cancelSwitch()

@@ -246,3 +246,28 @@ TEST_F(PlanBoardPage, ListRowsShowSelection_BoardCardsLeaveItToTheView)
     // The completed column has its cards for the board.
     EXPECT_EQ(page->columns()->rowsOf("completed")->rows().size(), 1);
 }
+
+TEST_F(PlanBoardPage, InspectorFocusControl_TheListsCopyWinsAndTheEditedOneWhenItIsOffTheList)
+{
+    page->open(upper(focus.id));
+    EXPECT_EQ(page->inspectorFocusControl(), QVariant(QVariantMap{{"isOn", true}, {"order", 1}}));
+    // Taken out of focus on the list (not yet re-sorted) while the form holds the copy it opened.
+    h.repository.holdWrites = true;
+    page->toggleFocus(upper(focus.id));
+    drain();
+    ASSERT_TRUE(plan->editingTodo());
+    EXPECT_TRUE(plan->editingTodo()->isActive);
+    EXPECT_EQ(page->inspectorFocusControl(), QVariant(QVariantMap{{"isOn", false}, {"order", 1}}));
+    h.repository.release();
+    ASSERT_TRUE(waitUntil([&] { return plan->inFlight().isEmpty(); }));
+
+    // A to-do the list does not show (moved to someday) keeps the switch of its edited copy.
+    plan->closeEditor();
+    Todo later = makeTodo("언젠가");
+    later.status = "someday";
+    later.isActive = true;
+    h.repository.rows.append(later);
+    runSync(plan->refresh(PlanRefreshTrigger::Requested));
+    plan->openEditor(later);
+    EXPECT_EQ(page->inspectorFocusControl(), QVariant(QVariantMap{{"isOn", true}, {"order", 0}}));
+}
