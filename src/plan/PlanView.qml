@@ -82,439 +82,449 @@ Item {
         }
     }
 
-    // The inspector: the edited to-do's form beside the list.
-    Rectangle {
-        id: inspector
-        objectName: "inspector"
-        visible: !view.page.showingCompleted && view.page.editModel !== null
-        anchors.top: parent.top
-        anchors.bottom: parent.bottom
-        anchors.right: parent.right
-        width: visible ? Math.max(280, Math.min(380, view.width * 0.32)) : 0
-        color: ThemeColor.windowBackground
-        Rectangle { width: 1; height: parent.height; color: ThemeColor.controlBorder }
-
-        Flickable {
-            anchors.fill: parent
-            anchors.leftMargin: 1
-            clip: true
-            contentHeight: inspectorForms.height
-            ScrollBar.vertical: ScrollBar {}
-            Column {
-                id: inspectorForms
-                width: parent.width
-                Repeater {
-                    model: view.page.editModel ? [view.page.editModel] : []
-                    delegate: TodoEditSheet {
-                        required property var modelData
-                        width: inspectorForms.width
-                        height: implicitHeight
-                        model: modelData
-                        isInspector: true
-                        focusControl: view.page.inspectorFocusControl ? view.page.inspectorFocusControl : null
-                        wantsSwitch: view.page.wantsSwitch
-                        onFocusToggled: view.page.toggleInspectorFocus()
-                        onCancelSwitch: view.page.cancelSwitch()
-                    }
-                }
+    // The list, and the edited to-do's form beside it while one is open.
+    SplitView {
+        id: split
+        anchors.fill: parent
+        visible: !view.page.showingCompleted
+        orientation: Qt.Horizontal
+        handle: Item {
+            implicitWidth: 5
+            Rectangle {
+                anchors.horizontalCenter: parent.horizontalCenter
+                width: 1
+                height: parent.height
+                color: ThemeColor.controlBorder
             }
         }
-    }
 
-    ListView {
-        id: list
-        objectName: "planList"
-        visible: !view.page.showingCompleted
-        anchors.top: parent.top
-        anchors.bottom: parent.bottom
-        anchors.left: parent.left
-        anchors.right: inspector.left
-        clip: true
-        // The board takes the sections' place in board form.
-        model: view.page.content === "list" ? view.page.columns : null
-        ScrollBar.vertical: ScrollBar {}
-        bottomMargin: 72
+        ListView {
+            id: list
+            objectName: "planList"
+            SplitView.fillWidth: true
+            clip: true
+            // The board takes the sections' place in board form.
+            model: view.page.content === "list" ? view.page.columns : null
+            ScrollBar.vertical: ScrollBar {}
+            bottomMargin: 72
 
-        header: ColumnLayout {
-            width: list.width
-            spacing: 0
+            header: ColumnLayout {
+                width: list.width
+                spacing: 0
 
-            // Placeholder while the first load runs.
-            ColumnLayout {
-                objectName: "loadingState"
-                visible: view.page.content === "loading"
-                Layout.fillWidth: true
-                Layout.margins: 20
-                spacing: 12
-                SkeletonBar { Layout.fillWidth: true; height: 44 }
-                Repeater {
-                    model: 3
-                    SkeletonBar { Layout.fillWidth: true; height: 34 }
-                }
-            }
-
-            ErrorStateView {
-                objectName: "failedState"
-                visible: view.page.content === "failed"
-                Layout.fillWidth: true
-                Layout.preferredHeight: 280
-                message: view.page.failureMessage
-                onRetry: view.page.retry()
-            }
-
-            EmptyStateView {
-                objectName: "signedOutState"
-                visible: view.page.content === "signedOut"
-                Layout.fillWidth: true
-                Layout.preferredHeight: 280
-                title: "로그인하면 폰에 적어둔 할일이 여기 보여요"
-                message: "설정 탭에서 로그인할 수 있어요."
-            }
-
-            // The loaded page's header and quick add.
-            ColumnLayout {
-                visible: view.loaded
-                Layout.fillWidth: true
-                spacing: 6
-
-                RowLayout {
+                // Placeholder while the first load runs.
+                ColumnLayout {
+                    objectName: "loadingState"
+                    visible: view.page.content === "loading"
                     Layout.fillWidth: true
-                    Layout.leftMargin: 18
-                    Layout.rightMargin: 18
-                    Layout.topMargin: 10
-                    Layout.bottomMargin: 6
-                    spacing: 8
+                    Layout.margins: 20
+                    spacing: 12
+                    SkeletonBar { Layout.fillWidth: true; height: 44 }
+                    Repeater {
+                        model: 3
+                        SkeletonBar { Layout.fillWidth: true; height: 34 }
+                    }
+                }
+
+                ErrorStateView {
+                    objectName: "failedState"
+                    visible: view.page.content === "failed"
+                    Layout.fillWidth: true
+                    Layout.preferredHeight: 280
+                    message: view.page.failureMessage
+                    onRetry: view.page.retry()
+                }
+
+                EmptyStateView {
+                    objectName: "signedOutState"
+                    visible: view.page.content === "signedOut"
+                    Layout.fillWidth: true
+                    Layout.preferredHeight: 280
+                    title: "로그인하면 폰에 적어둔 할일이 여기 보여요"
+                    message: "설정 탭에서 로그인할 수 있어요."
+                }
+
+                // The loaded page's header and quick add.
+                ColumnLayout {
+                    visible: view.loaded
+                    Layout.fillWidth: true
+                    spacing: 6
+
+                    RowLayout {
+                        Layout.fillWidth: true
+                        Layout.leftMargin: 18
+                        Layout.rightMargin: 18
+                        Layout.topMargin: 10
+                        Layout.bottomMargin: 6
+                        spacing: 8
+                        Text {
+                            text: "할일"
+                            font: Kit.font(15, Font.Bold)
+                            color: ThemeColor.primaryText
+                        }
+                        Text {
+                            Layout.fillWidth: true
+                            text: view.page.subtitle
+                            elide: Text.ElideRight
+                            font: Kit.font(12)
+                            color: ThemeColor.secondaryText
+                        }
+                        BusyIndicator {
+                            visible: view.page.isRefreshing
+                            running: visible
+                            Layout.preferredWidth: 16
+                            Layout.preferredHeight: 16
+                        }
+
+                        // List or board.
+                        Rectangle {
+                            objectName: "viewModeSwitch"
+                            implicitWidth: modes.implicitWidth + 4
+                            implicitHeight: modes.implicitHeight + 4
+                            radius: 6
+                            color: Qt.rgba(ThemeColor.primaryText.r, ThemeColor.primaryText.g, ThemeColor.primaryText.b, 0.06)
+                            Row {
+                                id: modes
+                                x: 2
+                                y: 2
+                                Repeater {
+                                    model: [{ title: "목록", mode: "list" }, { title: "칸", mode: "board" }]
+                                    delegate: AbstractButton {
+                                        required property var modelData
+                                        readonly property bool isCurrent: view.page.viewMode === modelData.mode
+                                        objectName: "mode-" + modelData.mode
+                                        text: modelData.title
+                                        leftPadding: 12
+                                        rightPadding: 12
+                                        implicitHeight: 22
+                                        Accessible.role: Accessible.RadioButton
+                                        Accessible.checked: isCurrent
+                                        onClicked: view.page.setViewMode(modelData.mode)
+                                        contentItem: Text {
+                                            text: parent.text
+                                            font: Kit.font(12, parent.isCurrent ? Font.DemiBold : Font.Normal)
+                                            color: parent.isCurrent ? ThemeColor.primaryText : ThemeColor.secondaryText
+                                            verticalAlignment: Text.AlignVCenter
+                                        }
+                                        background: Rectangle {
+                                            radius: 3
+                                            color: parent.isCurrent
+                                                   ? Qt.rgba(ThemeColor.primaryText.r, ThemeColor.primaryText.g, ThemeColor.primaryText.b, 0.12)
+                                                   : "transparent"
+                                        }
+                                    }
+                                }
+                            }
+                        }
+
+                        // Selection controls, list form only.
+                        AbstractButton {
+                            objectName: "selectAllButton"
+                            visible: view.listForm && view.page.isSelecting
+                            enabled: !view.page.isBulkRunning
+                            text: view.page.selectAllLabel
+                            onClicked: view.page.toggleSelectAll()
+                            contentItem: Text { text: parent.text; font: Kit.font(11); color: ThemeColor.accentText; opacity: parent.enabled ? 1 : 0.4 }
+                            background: null
+                        }
+                        AbstractButton {
+                            objectName: "endSelectionButton"
+                            visible: view.listForm && view.page.isSelecting
+                            enabled: !view.page.isBulkRunning
+                            text: "취소"
+                            onClicked: view.page.endSelection()
+                            contentItem: Text { text: parent.text; font: Kit.font(11); color: ThemeColor.secondaryText; opacity: parent.enabled ? 1 : 0.4 }
+                            background: null
+                        }
+                        AbstractButton {
+                            objectName: "beginSelectionButton"
+                            visible: view.listForm && view.page.canBeginSelection
+                            text: "정리"
+                            onClicked: view.page.beginSelection()
+                            contentItem: Text { text: parent.text; font: Kit.font(11); color: ThemeColor.accentText }
+                            background: null
+                        }
+
+                        HeaderIconButton {
+                            id: sortButton
+                            objectName: "sortButton"
+                            visible: view.listForm
+                            symbol: view.page.sort === "standard" ? "arrow.up.arrow.down.circle" : "arrow.up.arrow.down.circle.fill"
+                            emphasized: view.page.sort !== "standard"
+                            Accessible.name: "정렬"
+                            ToolTip.text: view.page.sortHelp
+                            onClicked: sortMenu.open()
+
+                            Menu {
+                                id: sortMenu
+                                objectName: "sortMenu"
+                                y: sortButton.height
+                                // Turning the current order off changes nothing.
+                                BoundToggle {
+                                    objectName: "sort-standard"
+                                    text: view.page.sortTitle("standard")
+                                    on: view.page.sort === "standard"
+                                    onTurned: wanted => { if (wanted) view.page.setSort("standard") }
+                                }
+                                BoundToggle {
+                                    objectName: "sort-newest"
+                                    text: view.page.sortTitle("newest")
+                                    on: view.page.sort === "newest"
+                                    onTurned: wanted => { if (wanted) view.page.setSort("newest") }
+                                }
+                                BoundToggle {
+                                    objectName: "sort-due"
+                                    text: view.page.sortTitle("due")
+                                    on: view.page.sort === "due"
+                                    onTurned: wanted => { if (wanted) view.page.setSort("due") }
+                                }
+                            }
+                        }
+
+                        HeaderIconButton {
+                            id: filterButton
+                            objectName: "filterButton"
+                            visible: view.listForm
+                            symbol: view.page.isFiltered ? "line.3.horizontal.decrease.circle.fill" : "line.3.horizontal.decrease.circle"
+                            emphasized: view.page.isFiltered
+                            Accessible.name: "필터"
+                            ToolTip.text: "필터"
+                            onClicked: filterMenu.open()
+
+                            Menu {
+                                id: filterMenu
+                                objectName: "filterMenu"
+                                y: filterButton.height
+                                BoundToggle {
+                                    objectName: "hideCompleted"
+                                    text: "완료 숨기기"
+                                    on: view.page.hidesCompleted
+                                    onTurned: wanted => view.page.setHidesCompleted(wanted)
+                                }
+                                MenuSeparator {
+                                    visible: view.page.categories.length > 0
+                                    height: visible ? implicitHeight : 0
+                                }
+                                BoundToggle {
+                                    objectName: "allCategories"
+                                    visible: view.page.categories.length > 0
+                                    text: "카테고리 전체"
+                                    on: view.page.selectedCategory === ""
+                                    onTurned: wanted => { if (wanted) view.page.selectCategory("") }
+                                }
+                                Instantiator {
+                                    model: view.page.categories
+                                    delegate: BoundToggle {
+                                        required property string modelData
+                                        objectName: "category-" + modelData
+                                        text: modelData
+                                        on: view.page.selectedCategory === modelData
+                                        onTurned: wanted => view.page.selectCategory(wanted ? modelData : "")
+                                    }
+                                    onObjectAdded: (index, object) => filterMenu.insertItem(3 + index, object)
+                                    onObjectRemoved: (index, object) => filterMenu.removeItem(object)
+                                }
+                                MenuSeparator {
+                                    visible: view.page.isFiltered
+                                    height: visible ? implicitHeight : 0
+                                }
+                                MenuItem {
+                                    objectName: "clearFilters"
+                                    visible: view.page.isFiltered
+                                    height: visible ? implicitHeight : 0
+                                    text: "필터 지우기"
+                                    onTriggered: view.page.clearFilters()
+                                }
+                            }
+                        }
+                    }
                     Text {
-                        text: "할일"
-                        font: Kit.font(15, Font.Bold)
+                        visible: view.page.offlineNotice !== ""
+                        Layout.leftMargin: 20
+                        Layout.rightMargin: 20
+                        text: view.page.offlineNotice
+                        font: Kit.font(11)
+                        color: ThemeColor.secondaryText
+                    }
+                    RowLayout {
+                        visible: view.page.sessionNotice !== ""
+                        Layout.leftMargin: 20
+                        Layout.rightMargin: 20
+                        spacing: 8
+                        Text {
+                            text: view.page.sessionNotice
+                            font: Kit.font(11)
+                            color: "#EF4444"
+                        }
+                        AbstractButton {
+                            text: "설정 열기"
+                            onClicked: view.page.openSettingsFromNotice()
+                            contentItem: Text { text: parent.text; font: Kit.font(11); color: ThemeColor.accentText }
+                        }
+                    }
+
+                    // Quick add.
+                    Rectangle {
+                        Layout.fillWidth: true
+                        Layout.leftMargin: 20
+                        Layout.rightMargin: 20
+                        Layout.bottomMargin: 10
+                        implicitHeight: quickRow.implicitHeight + 18
+                        radius: 8
+                        color: Qt.rgba(ThemeColor.secondaryText.r, ThemeColor.secondaryText.g, ThemeColor.secondaryText.b, 0.07)
+                        RowLayout {
+                            id: quickRow
+                            anchors.fill: parent
+                            anchors.leftMargin: 12
+                            anchors.rightMargin: 12
+                            spacing: 8
+                            SymbolIcon {
+                                name: "plus"
+                                weight: Font.DemiBold
+                                color: ThemeColor.accentText
+                                Layout.preferredWidth: 11
+                                Layout.preferredHeight: 11
+                            }
+                            TextField {
+                                id: quickAdd
+                                objectName: "quickAddField"
+                                Layout.fillWidth: true
+                                placeholderText: "무엇을 해야 하나요?"
+                                font: Kit.font(13)
+                                background: null
+                                padding: 0
+                                text: view.page.draftTitle
+                                onTextEdited: view.page.draftTitle = text
+                                onActiveFocusChanged: view.page.isDraftFocused = activeFocus
+                                // The syllable being composed belongs to the title.
+                                onAccepted: {
+                                    Qt.inputMethod.commit()
+                                    view.page.draftTitle = text
+                                    view.page.submitQuickAdd()
+                                }
+                                Keys.onEscapePressed: view.page.clearQuickAddDraft()
+                            }
+                            BusyIndicator {
+                                visible: view.page.isAdding
+                                running: visible
+                                Layout.preferredWidth: 14
+                                Layout.preferredHeight: 14
+                            }
+                            AbstractButton {
+                                objectName: "detailButton"
+                                text: "자세히"
+                                ToolTip.visible: hovered
+                                ToolTip.text: "마감·알림·중요도까지 정하기 (Ctrl+N)"
+                                ToolTip.delay: 600
+                                onClicked: view.page.openAddSheetWithDraft()
+                                contentItem: Text { text: parent.text; font: Kit.font(11); color: ThemeColor.accentText }
+                            }
+                        }
+                    }
+                }
+
+                TriageCardView {
+                    objectName: "triageCard"
+                    visible: view.page.content === "list" && view.page.hasTriage
+                    Layout.fillWidth: true
+                    Layout.leftMargin: 12
+                    Layout.rightMargin: 12
+                    Layout.bottomMargin: 10
+                    title: view.page.triageTitle
+                    note: view.page.triageNote
+                    moveTitle: view.page.triageMoveTitle
+                    acceptAllTitle: view.page.triageAllTitle
+                    overflowCount: view.page.triageOverflow
+                    isApplying: view.page.isApplyingTriage
+                    rows: view.page.triageRows
+                    onMoveOne: id => view.page.triageMoveOne(id)
+                    onAcceptAll: view.page.triageAcceptAll()
+                    onDismissed: view.page.dismissTriage()
+                }
+
+                ColumnLayout {
+                    objectName: "emptyState"
+                    visible: view.page.content === "empty" || view.page.content === "filtered"
+                    Layout.fillWidth: true
+                    Layout.margins: 32
+                    spacing: 12
+                    readonly property bool filtered: view.page.content === "filtered"
+                    // Texts filling the width keep the stack as wide as the page, so it centres.
+                    Text {
+                        Layout.fillWidth: true
+                        horizontalAlignment: Text.AlignHCenter
+                        text: parent.filtered ? "찾는 할일이 없어요" : "오늘 할일을 정리해볼까요?"
+                        font: Kit.font(16, Font.DemiBold)
                         color: ThemeColor.primaryText
                     }
                     Text {
                         Layout.fillWidth: true
-                        text: view.page.subtitle
-                        elide: Text.ElideRight
-                        font: Kit.font(12)
+                        horizontalAlignment: Text.AlignHCenter
+                        text: parent.filtered ? "필터를 지우면 전체가 다시 보여요." : "여기 적으면 폰에서도 같이 보여요."
+                        font: Kit.font(13)
                         color: ThemeColor.secondaryText
                     }
-                    BusyIndicator {
-                        visible: view.page.isRefreshing
-                        running: visible
-                        Layout.preferredWidth: 16
-                        Layout.preferredHeight: 16
-                    }
-
-                    // List or board.
-                    Rectangle {
-                        objectName: "viewModeSwitch"
-                        implicitWidth: modes.implicitWidth + 4
-                        implicitHeight: modes.implicitHeight + 4
-                        radius: 6
-                        color: Qt.rgba(ThemeColor.primaryText.r, ThemeColor.primaryText.g, ThemeColor.primaryText.b, 0.06)
-                        Row {
-                            id: modes
-                            x: 2
-                            y: 2
-                            Repeater {
-                                model: [{ title: "목록", mode: "list" }, { title: "칸", mode: "board" }]
-                                delegate: AbstractButton {
-                                    required property var modelData
-                                    readonly property bool isCurrent: view.page.viewMode === modelData.mode
-                                    objectName: "mode-" + modelData.mode
-                                    text: modelData.title
-                                    leftPadding: 12
-                                    rightPadding: 12
-                                    implicitHeight: 22
-                                    Accessible.role: Accessible.RadioButton
-                                    Accessible.checked: isCurrent
-                                    onClicked: view.page.setViewMode(modelData.mode)
-                                    contentItem: Text {
-                                        text: parent.text
-                                        font: Kit.font(12, parent.isCurrent ? Font.DemiBold : Font.Normal)
-                                        color: parent.isCurrent ? ThemeColor.primaryText : ThemeColor.secondaryText
-                                        verticalAlignment: Text.AlignVCenter
-                                    }
-                                    background: Rectangle {
-                                        radius: 3
-                                        color: parent.isCurrent
-                                               ? Qt.rgba(ThemeColor.primaryText.r, ThemeColor.primaryText.g, ThemeColor.primaryText.b, 0.12)
-                                               : "transparent"
-                                    }
-                                }
-                            }
-                        }
-                    }
-
-                    // Selection controls, list form only.
-                    AbstractButton {
-                        objectName: "selectAllButton"
-                        visible: view.listForm && view.page.isSelecting
-                        enabled: !view.page.isBulkRunning
-                        text: view.page.selectAllLabel
-                        onClicked: view.page.toggleSelectAll()
-                        contentItem: Text { text: parent.text; font: Kit.font(11); color: ThemeColor.accentText; opacity: parent.enabled ? 1 : 0.4 }
-                        background: null
-                    }
-                    AbstractButton {
-                        objectName: "endSelectionButton"
-                        visible: view.listForm && view.page.isSelecting
-                        enabled: !view.page.isBulkRunning
-                        text: "취소"
-                        onClicked: view.page.endSelection()
-                        contentItem: Text { text: parent.text; font: Kit.font(11); color: ThemeColor.secondaryText; opacity: parent.enabled ? 1 : 0.4 }
-                        background: null
-                    }
-                    AbstractButton {
-                        objectName: "beginSelectionButton"
-                        visible: view.listForm && view.page.canBeginSelection
-                        text: "정리"
-                        onClicked: view.page.beginSelection()
-                        contentItem: Text { text: parent.text; font: Kit.font(11); color: ThemeColor.accentText }
-                        background: null
-                    }
-
-                    HeaderIconButton {
-                        id: sortButton
-                        objectName: "sortButton"
-                        visible: view.listForm
-                        symbol: view.page.sort === "standard" ? "arrow.up.arrow.down.circle" : "arrow.up.arrow.down.circle.fill"
-                        emphasized: view.page.sort !== "standard"
-                        Accessible.name: "정렬"
-                        ToolTip.text: view.page.sortHelp
-                        onClicked: sortMenu.open()
-
-                        Menu {
-                            id: sortMenu
-                            objectName: "sortMenu"
-                            y: sortButton.height
-                            // Turning the current order off changes nothing.
-                            BoundToggle {
-                                objectName: "sort-standard"
-                                text: view.page.sortTitle("standard")
-                                on: view.page.sort === "standard"
-                                onTurned: wanted => { if (wanted) view.page.setSort("standard") }
-                            }
-                            BoundToggle {
-                                objectName: "sort-newest"
-                                text: view.page.sortTitle("newest")
-                                on: view.page.sort === "newest"
-                                onTurned: wanted => { if (wanted) view.page.setSort("newest") }
-                            }
-                            BoundToggle {
-                                objectName: "sort-due"
-                                text: view.page.sortTitle("due")
-                                on: view.page.sort === "due"
-                                onTurned: wanted => { if (wanted) view.page.setSort("due") }
-                            }
-                        }
-                    }
-
-                    HeaderIconButton {
-                        id: filterButton
-                        objectName: "filterButton"
-                        visible: view.listForm
-                        symbol: view.page.isFiltered ? "line.3.horizontal.decrease.circle.fill" : "line.3.horizontal.decrease.circle"
-                        emphasized: view.page.isFiltered
-                        Accessible.name: "필터"
-                        ToolTip.text: "필터"
-                        onClicked: filterMenu.open()
-
-                        Menu {
-                            id: filterMenu
-                            objectName: "filterMenu"
-                            y: filterButton.height
-                            BoundToggle {
-                                objectName: "hideCompleted"
-                                text: "완료 숨기기"
-                                on: view.page.hidesCompleted
-                                onTurned: wanted => view.page.setHidesCompleted(wanted)
-                            }
-                            MenuSeparator {
-                                visible: view.page.categories.length > 0
-                                height: visible ? implicitHeight : 0
-                            }
-                            BoundToggle {
-                                objectName: "allCategories"
-                                visible: view.page.categories.length > 0
-                                text: "카테고리 전체"
-                                on: view.page.selectedCategory === ""
-                                onTurned: wanted => { if (wanted) view.page.selectCategory("") }
-                            }
-                            Instantiator {
-                                model: view.page.categories
-                                delegate: BoundToggle {
-                                    required property string modelData
-                                    objectName: "category-" + modelData
-                                    text: modelData
-                                    on: view.page.selectedCategory === modelData
-                                    onTurned: wanted => view.page.selectCategory(wanted ? modelData : "")
-                                }
-                                onObjectAdded: (index, object) => filterMenu.insertItem(3 + index, object)
-                                onObjectRemoved: (index, object) => filterMenu.removeItem(object)
-                            }
-                            MenuSeparator {
-                                visible: view.page.isFiltered
-                                height: visible ? implicitHeight : 0
-                            }
-                            MenuItem {
-                                objectName: "clearFilters"
-                                visible: view.page.isFiltered
-                                height: visible ? implicitHeight : 0
-                                text: "필터 지우기"
-                                onTriggered: view.page.clearFilters()
-                            }
-                        }
-                    }
-                }
-                Text {
-                    visible: view.page.offlineNotice !== ""
-                    Layout.leftMargin: 20
-                    Layout.rightMargin: 20
-                    text: view.page.offlineNotice
-                    font: Kit.font(11)
-                    color: ThemeColor.secondaryText
-                }
-                RowLayout {
-                    visible: view.page.sessionNotice !== ""
-                    Layout.leftMargin: 20
-                    Layout.rightMargin: 20
-                    spacing: 8
-                    Text {
-                        text: view.page.sessionNotice
-                        font: Kit.font(11)
-                        color: "#EF4444"
-                    }
-                    AbstractButton {
-                        text: "설정 열기"
-                        onClicked: view.page.openSettingsFromNotice()
-                        contentItem: Text { text: parent.text; font: Kit.font(11); color: ThemeColor.accentText }
-                    }
-                }
-
-                // Quick add.
-                Rectangle {
-                    Layout.fillWidth: true
-                    Layout.leftMargin: 20
-                    Layout.rightMargin: 20
-                    Layout.bottomMargin: 10
-                    implicitHeight: quickRow.implicitHeight + 18
-                    radius: 8
-                    color: Qt.rgba(ThemeColor.secondaryText.r, ThemeColor.secondaryText.g, ThemeColor.secondaryText.b, 0.07)
-                    RowLayout {
-                        id: quickRow
-                        anchors.fill: parent
-                        anchors.leftMargin: 12
-                        anchors.rightMargin: 12
-                        spacing: 8
-                        SymbolIcon {
-                            name: "plus"
-                            weight: Font.DemiBold
-                            color: ThemeColor.accentText
-                            Layout.preferredWidth: 11
-                            Layout.preferredHeight: 11
-                        }
-                        TextField {
-                            id: quickAdd
-                            objectName: "quickAddField"
-                            Layout.fillWidth: true
-                            placeholderText: "무엇을 해야 하나요?"
-                            font: Kit.font(13)
-                            background: null
-                            padding: 0
-                            text: view.page.draftTitle
-                            onTextEdited: view.page.draftTitle = text
-                            onActiveFocusChanged: view.page.isDraftFocused = activeFocus
-                            // The syllable being composed belongs to the title.
-                            onAccepted: {
-                                Qt.inputMethod.commit()
-                                view.page.draftTitle = text
-                                view.page.submitQuickAdd()
-                            }
-                            Keys.onEscapePressed: view.page.clearQuickAddDraft()
-                        }
-                        BusyIndicator {
-                            visible: view.page.isAdding
-                            running: visible
-                            Layout.preferredWidth: 14
-                            Layout.preferredHeight: 14
-                        }
-                        AbstractButton {
-                            objectName: "detailButton"
-                            text: "자세히"
-                            ToolTip.visible: hovered
-                            ToolTip.text: "마감·알림·중요도까지 정하기 (Ctrl+N)"
-                            ToolTip.delay: 600
-                            onClicked: view.page.openAddSheetWithDraft()
-                            contentItem: Text { text: parent.text; font: Kit.font(11); color: ThemeColor.accentText }
-                        }
+                    CorvelPrimaryButtonStyle {
+                        Layout.alignment: Qt.AlignHCenter
+                        text: parent.filtered ? "필터 지우기" : "새 할일"
+                        systemImage: parent.filtered ? "" : "plus"
+                        onClicked: parent.filtered ? view.page.clearFilters() : view.page.openAddSheetWithDraft()
                     }
                 }
             }
 
-            TriageCardView {
-                objectName: "triageCard"
-                visible: view.page.content === "list" && view.page.hasTriage
-                Layout.fillWidth: true
-                Layout.leftMargin: 12
-                Layout.rightMargin: 12
-                Layout.bottomMargin: 10
-                title: view.page.triageTitle
-                note: view.page.triageNote
-                moveTitle: view.page.triageMoveTitle
-                acceptAllTitle: view.page.triageAllTitle
-                overflowCount: view.page.triageOverflow
-                isApplying: view.page.isApplyingTriage
-                rows: view.page.triageRows
-                onMoveOne: id => view.page.triageMoveOne(id)
-                onAcceptAll: view.page.triageAcceptAll()
-                onDismissed: view.page.dismissTriage()
+            delegate: PlanSectionView {
+                width: list.width
+                pageModel: view.page
+                reorder: focusReorder
             }
 
-            ColumnLayout {
-                objectName: "emptyState"
-                visible: view.page.content === "empty" || view.page.content === "filtered"
-                Layout.fillWidth: true
-                Layout.margins: 32
-                spacing: 12
-                readonly property bool filtered: view.page.content === "filtered"
-                // Texts filling the width keep the stack as wide as the page, so it centres.
-                Text {
-                    Layout.fillWidth: true
-                    horizontalAlignment: Text.AlignHCenter
-                    text: parent.filtered ? "찾는 할일이 없어요" : "오늘 할일을 정리해볼까요?"
-                    font: Kit.font(16, Font.DemiBold)
-                    color: ThemeColor.primaryText
-                }
-                Text {
-                    Layout.fillWidth: true
-                    horizontalAlignment: Text.AlignHCenter
-                    text: parent.filtered ? "필터를 지우면 전체가 다시 보여요." : "여기 적으면 폰에서도 같이 보여요."
-                    font: Kit.font(13)
-                    color: ThemeColor.secondaryText
-                }
-                CorvelPrimaryButtonStyle {
-                    Layout.alignment: Qt.AlignHCenter
-                    text: parent.filtered ? "필터 지우기" : "새 할일"
-                    systemImage: parent.filtered ? "" : "plus"
-                    onClicked: parent.filtered ? view.page.clearFilters() : view.page.openAddSheetWithDraft()
+            // The board takes the sections' place.
+            footer: Loader {
+                width: list.width
+                active: view.page.content === "board"
+                sourceComponent: PlanBoardView { page: view.page }
+            }
+
+            remove: Transition { NumberAnimation { property: "opacity"; to: 0; duration: 300; easing.type: Easing.OutCubic } }
+            displaced: Transition { NumberAnimation { property: "y"; duration: 300; easing.type: Easing.OutCubic } }
+        }
+
+        // The inspector: the edited to-do's form beside the list.
+        Rectangle {
+            id: inspector
+            objectName: "inspector"
+            SplitView.minimumWidth: 280
+            SplitView.preferredWidth: 320
+            SplitView.maximumWidth: 380
+            visible: view.page.editModel !== null
+            color: ThemeColor.windowBackground
+
+            Flickable {
+                anchors.fill: parent
+                clip: true
+                contentHeight: inspectorForms.height
+                ScrollBar.vertical: ScrollBar {}
+                Column {
+                    id: inspectorForms
+                    width: parent.width
+                    Repeater {
+                        model: view.page.editModel ? [view.page.editModel] : []
+                        delegate: TodoEditSheet {
+                            required property var modelData
+                            width: inspectorForms.width
+                            height: implicitHeight
+                            model: modelData
+                            isInspector: true
+                            focusControl: view.page.inspectorFocusControl ? view.page.inspectorFocusControl : null
+                            wantsSwitch: view.page.wantsSwitch
+                            onFocusToggled: view.page.toggleInspectorFocus()
+                            onCancelSwitch: view.page.cancelSwitch()
+                        }
+                    }
                 }
             }
         }
-
-        delegate: PlanSectionView {
-            width: list.width
-            pageModel: view.page
-            reorder: focusReorder
-        }
-
-        // The board takes the sections' place.
-        footer: Loader {
-            width: list.width
-            active: view.page.content === "board"
-            sourceComponent: PlanBoardView { page: view.page }
-        }
-
-        remove: Transition { NumberAnimation { property: "opacity"; to: 0; duration: 300; easing.type: Easing.OutCubic } }
-        displaced: Transition { NumberAnimation { property: "y"; duration: 300; easing.type: Easing.OutCubic } }
     }
 
     PlanSelectionBar {
@@ -522,11 +532,12 @@ Item {
         objectName: "selectionBar"
         visible: view.page.plan.isSelecting && !view.page.showingCompleted
         page: view.page
-        anchors.left: list.left
-        anchors.right: list.right
+        anchors.left: parent.left
+        anchors.right: parent.right
         anchors.bottom: parent.bottom
         anchors.leftMargin: 20
-        anchors.rightMargin: 20
+        // Over the list only, not over the inspector.
+        anchors.rightMargin: 20 + (inspector.visible ? inspector.width + 5 : 0)
         anchors.bottomMargin: 14
     }
 
