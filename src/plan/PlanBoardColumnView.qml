@@ -68,19 +68,22 @@ Rectangle {
                 systemImage: columnView.isFocus ? "flame.fill" : ""
                 horizontalPadding: 6
             }
-            // The completed column's title opens the archive; a named category's takes a menu.
+            // A named category's title takes a menu.
             MouseArea {
                 objectName: "columnHeader"
                 anchors.fill: parent
-                enabled: columnView.kind === "completed" || columnView.category !== ""
-                acceptedButtons: columnView.kind === "completed" ? Qt.LeftButton : Qt.RightButton
-                cursorShape: columnView.kind === "completed" ? Qt.PointingHandCursor : Qt.ArrowCursor
-                onClicked: {
-                    if (columnView.kind === "completed")
-                        columnView.page.showingCompleted = true
-                    else
-                        columnMenu.popup()
-                }
+                enabled: columnView.category !== ""
+                acceptedButtons: Qt.RightButton
+                onClicked: columnMenu.popup()
+            }
+            // The completed column's title is a button to the archive.
+            AbstractButton {
+                objectName: "openCompletedButton"
+                visible: columnView.kind === "completed"
+                anchors.fill: parent
+                Accessible.name: columnView.title + " " + columnView.count + "개 전체 보기"
+                onClicked: columnView.page.showingCompleted = true
+                HoverHandler { cursorShape: Qt.PointingHandCursor }
             }
         }
 

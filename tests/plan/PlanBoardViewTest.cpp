@@ -186,5 +186,9 @@ TEST_F(PlanBoardView, CardDraggedOntoCategory_RenameHideAndShowFromTheHeader)
     EXPECT_FALSE(sheet->property("visible").toBool());
     EXPECT_EQ(page.renamingColumn(), QString());
     EXPECT_TRUE(renameParams.isEmpty());
+
+    // The completed column's title opens the archive.
+    scene.click(*findItem(findItem(view, "boardColumn-completed"), "openCompletedButton"));
+    EXPECT_TRUE(page.showingCompleted());
     EXPECT_TRUE(scene.warnings().isEmpty()) << joined(scene.warnings()).toStdString();
 }
