@@ -42,7 +42,8 @@ public:
 
     QCoro::Task<QList<Hanil>> fetchHanils(std::optional<HanilStatus> s = std::nullopt) override
     {
-        co_await enter(QStringLiteral("fetchHanils"), s ? toWire(*s) : QString());
+        const QString arguments = s ? toWire(*s) : QString();
+        co_await enter(QStringLiteral("fetchHanils"), arguments);
         QList<Hanil> out;
         for (const Hanil& h : hanils)
             if (!s || h.status == *s) out << h;
@@ -67,7 +68,8 @@ public:
     }
     QCoro::Task<QList<HanilSuggestion>> fetchOpenSuggestions(std::optional<HanilSuggestionKind> kind = std::nullopt) override
     {
-        co_await enter(QStringLiteral("fetchOpenSuggestions"), kind ? toWire(*kind) : QString());
+        const QString arguments = kind ? toWire(*kind) : QString();
+        co_await enter(QStringLiteral("fetchOpenSuggestions"), arguments);
         co_return QList<HanilSuggestion>(suggestions);
     }
     QCoro::Task<QList<Hanil>> fetchHanils(QList<QUuid> ids) override
@@ -84,8 +86,9 @@ public:
     }
     QCoro::Task<void> move(QUuid id, std::optional<QUuid> projectId, std::optional<QUuid> todoId) override
     {
-        co_await enter(QStringLiteral("move"), text(id) + QLatin1Char(' ') + (projectId ? text(*projectId) : QStringLiteral("-"))
-                                                   + QLatin1Char(' ') + (todoId ? text(*todoId) : QStringLiteral("-")));
+        const QString arguments = text(id) + QLatin1Char(' ') + (projectId ? text(*projectId) : QStringLiteral("-"))
+                                  + QLatin1Char(' ') + (todoId ? text(*todoId) : QStringLiteral("-"));
+        co_await enter(QStringLiteral("move"), arguments);
     }
     QCoro::Task<void> setStatus(QUuid id, HanilStatus s) override
     {
@@ -94,8 +97,10 @@ public:
     QCoro::Task<std::optional<QUuid>> actOnSuggestion(QUuid id, HanilSuggestionStatus action,
                                                       std::optional<QString> title = std::nullopt) override
     {
-        co_await enter(QStringLiteral("actOnSuggestion"),
-                       text(id) + QLatin1Char(' ') + toWire(action) + (title ? QLatin1Char(' ') + *title : QString()));
+        // Built before the await: GCC 12 reads a conditional's temporaries inside a co_await
+        // expression uninitialised, which garbled this log line now and then.
+        const QString arguments = text(id) + QLatin1Char(' ') + toWire(action) + (title ? QLatin1Char(' ') + *title : QString());
+        co_await enter(QStringLiteral("actOnSuggestion"), arguments);
         co_return std::optional<QUuid>(actAnswer);
     }
     QCoro::Task<bool> requestNow() override
