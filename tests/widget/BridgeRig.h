@@ -90,7 +90,10 @@ protected:
         d.removeRequestFile = [this](const QString& path) {
             if (keptFiles.contains(path.section(u'/', -1)))
                 return false;
-            return folder->removeRequestFile(path);
+            const bool removed = folder->removeRequestFile(path);
+            if (removed)
+                removedFiles.append(path.section(u'/', -1));
+            return removed;
         };
         bridge = std::make_unique<WidgetBridge>(std::move(d));
         return *bridge;
@@ -201,6 +204,7 @@ protected:
     QList<std::chrono::milliseconds> sleeps;
     QList<std::shared_ptr<QPromise<void>>> pendingSleeps;
     QSet<QString> keptFiles; // file names whose removal fails
+    QStringList removedFiles; // request files the bridge carried out and removed, by name
 };
 
 } // namespace corvel::test

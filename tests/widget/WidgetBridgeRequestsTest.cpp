@@ -167,28 +167,38 @@ TEST_F(WidgetRequests, Moves_StaleOfflineAndFailedBatches)
 
 TEST_F(WidgetRequests, RequestArrivingDuringAPass_IsTakenByTheRerun)
 {
-    const Todo a = todo(QStringLiteral("A"), 1), b = todo(QStringLiteral("B"), 2);
-    source->rows = {a, b};
-    makeBridge();
-    const WidgetRequest first = request(WidgetRequestAction::complete, a.id);
-    source->hold = true;
-    bool done = false;
-    auto pass = [&]() -> QCoro::Task<void> {
-        co_await bridge->processRequests(false);
-        done = true;
-    };
-    spawn(pass());
-    ASSERT_TRUE(waitUntil([&] { return source->calls.contains("complete A true"); }));
+    // Whether the running pass changes something or, put off by the network, nothing at all.
+    for (const bool firstOffline : {false, true}) {
+        SCOPED_TRACE(firstOffline ? "first offline" : "first completed");
+        const Todo a = todo(QStringLiteral("A"), 1), b = todo(QStringLiteral("B"), 2);
+        source->rows = {a, b};
+        source->calls.clear();
+        source->failWith = [firstOffline](const QString& call) {
+            if (firstOffline && call == u"complete A true") std::rethrow_exception(offline());
+        };
+        makeBridge();
+        const WidgetRequest first = request(WidgetRequestAction::complete, a.id);
+        source->hold = true;
+        bool done = false;
+        auto pass = [&]() -> QCoro::Task<void> {
+            co_await bridge->processRequests(false);
+            done = true;
+        };
+        spawn(pass());
+        ASSERT_TRUE(waitUntil([&] { return source->calls.contains("complete A true"); }));
 
-    const WidgetRequest second = request(WidgetRequestAction::complete, b.id);
-    runSync(bridge->processRequests(false)); // dropped: the first pass holds the processors
-    source->hold = false;
-    source->gate.open();
-    ASSERT_TRUE(waitUntil([&] { return done; }));
+        const WidgetRequest second = request(WidgetRequestAction::complete, b.id);
+        runSync(bridge->processRequests(false)); // its folder event: the first pass holds the processors
+        source->hold = false;
+        source->gate.open();
+        ASSERT_TRUE(waitUntil([&] { return done; }));
 
-    EXPECT_EQ(source->calls, (QStringList{"complete A true", "complete B true"}));
-    EXPECT_FALSE(requestExists(first));
-    EXPECT_FALSE(requestExists(second));
+        EXPECT_EQ(source->calls, (QStringList{"complete A true", "complete B true"}));
+        EXPECT_EQ(requestExists(first), firstOffline);
+        EXPECT_FALSE(requestExists(second));
+        QFile::remove(requestPath(first));
+        bridge.reset();
+    }
 }
 
 TEST_F(WidgetRequests, Retries_OnlyByPassesThatIncludeThem)

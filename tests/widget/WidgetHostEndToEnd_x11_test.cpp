@@ -84,20 +84,21 @@ TEST_F(WidgetHostEndToEnd, HostShowsTheBridgesSnapshot_ACheckBoxCompletesOnTheBa
     EXPECT_TRUE(readWindow(*focus, QStringLiteral("widget-host-focus-before")).contains(QStringLiteral("Write report")));
     readWindow(*today, QStringLiteral("widget-host-today"));
 
-    // The first row's check box: a request file, carried out by the bridge.
+    // The first row's check box: a request file, carried out by the bridge. The bridge may take
+    // and remove the file before a look at the folder would see it: its removals tell.
     QQuickItem* check = findItem(focus->contentItem(), QStringLiteral("completeButton"));
     ASSERT_TRUE(check);
     const auto stamp = folder->readReloadStamp();
     harness.backend.clearRequests();
     clickItem(*focus, *check);
-    ASSERT_TRUE(waitUntil([&] { return QDir(folder->requestsPath()).entryList(QDir::Files).size() == 1; }));
 
     ASSERT_TRUE(waitUntil([&] { return !harness.backend.requestsTo(QStringLiteral("/rest/v1/todos")).isEmpty(); }));
     const FakeRequest patch = harness.backend.requestsTo(QStringLiteral("/rest/v1/todos"))[0];
     EXPECT_EQ(patch.method, "PATCH");
     EXPECT_EQ(patch.queryValue(QStringLiteral("id")), QStringLiteral("eq.") + canonicalUuidText(done));
     EXPECT_EQ(patch.json().toObject(), (QJsonObject{{"is_completed", true}}));
-    ASSERT_TRUE(waitUntil([&] { return folder->listRequests().requests.isEmpty() && folder->readReloadStamp() != stamp; }));
+    ASSERT_TRUE(waitUntil([&] { return removedFiles.size() == 1 && folder->readReloadStamp() != stamp; }));
+    EXPECT_TRUE(folder->listRequests().requests.isEmpty());
     ASSERT_TRUE(waitUntil([&] { return host.timeline().current().snapshot.focus.size() == 1; }));
     EXPECT_FALSE(readWindow(*focus, QStringLiteral("widget-host-focus-after")).contains(QStringLiteral("Write report")));
 }

@@ -190,8 +190,26 @@ QCoro::Task<void> WidgetBridge::refresh()
 
 QCoro::Task<void> WidgetBridge::processRequests(bool includeRetries)
 {
-    if (!m_files || !m_sync.isSignedIn() || m_isProcessing)
+    if (!m_files || !m_sync.isSignedIn())
         co_return;
+    if (m_isProcessing) {
+        // The running pass may have listed the folder before this request's file was there,
+        // and a pass that changed nothing ends without listing it again.
+        m_passWanted = true;
+        co_return;
+    }
+    QPointer<WidgetBridge> self(this);
+    do {
+        m_passWanted = false;
+        co_await processRequestsOnce(includeRetries);
+        if (!self)
+            co_return;
+        includeRetries = false;
+    } while (m_passWanted && m_files && m_sync.isSignedIn());
+}
+
+QCoro::Task<void> WidgetBridge::processRequestsOnce(bool includeRetries)
+{
     QPointer<WidgetBridge> self(this);
     const WidgetRequestContext context{*m_files, m_source, m_finishedRequests, m_removeRequestFile};
 

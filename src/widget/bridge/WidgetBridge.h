@@ -126,6 +126,7 @@ private:
     void watchRequestsDirectory();
     bool hasVisibleMainWindow() const;
     QCoro::Task<void> delayedRefetch(quint64 generation);
+    QCoro::Task<void> processRequestsOnce(bool includeRetries);
 
     std::optional<WidgetFiles> m_files;
     CollectorService& m_collector;
@@ -152,6 +153,8 @@ private:
     bool m_urgentPending = false;
     bool m_publishScheduled = false;
     bool m_isProcessing = false;
+    // A folder event came while a pass held the processors: one more pass follows.
+    bool m_passWanted = false;
     bool m_isFetching = false;
     std::unique_ptr<QTimer> m_timer;
     std::unique_ptr<QFileSystemWatcher> m_watcher;
