@@ -53,7 +53,9 @@ QCoro::Task<ServerFunctionReply> ServerFunctionClient::post(QString function,
     const QString token = co_await accessToken();
     request.setRawHeader("Authorization", "Bearer " + token.toUtf8());
 
-    std::unique_ptr<QNetworkReply> reply;
+    // Deleted later: this task resumes inside the reply's finished signal, and an aborted reply
+    // still works on after emitting it.
+    std::unique_ptr<QNetworkReply, void (*)(QNetworkReply*)> reply(nullptr, [](QNetworkReply* r) { r->deleteLater(); });
     if (jsonBody) {
         request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArray("application/json"));
         reply.reset(session->sendCustomRequest(request, "POST", *jsonBody));
@@ -68,7 +70,7 @@ QCoro::Task<ServerFunctionReply> ServerFunctionClient::post(QString function,
     if (status.isValid()) {
         answer.statusCode = status.toInt();
     } else if (reply->error() != QNetworkReply::NoError) {
-        // Nothing but the transfer time-out cancels our replies.
+        // Only the transfer time-out and the application's end cancel our replies.
         throw NetworkError(reply->error() == QNetworkReply::OperationCanceledError ? QNetworkReply::TimeoutError
                                                                                     : reply->error());
     }

@@ -27,7 +27,6 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
-#include <QCoroTimer>
 #include <QHostAddress>
 #include <QQmlEngine>
 #include <QTimer>
@@ -36,7 +35,7 @@ namespace corvel {
 
 namespace {
 
-constexpr int signInChecks = 20;
+constexpr std::chrono::seconds signInWait { 20 };
 
 } // namespace
 
@@ -154,24 +153,30 @@ void CorvelFocusApp::runStartupPlan()
     if (m_plan.startWidgetBridge) m_environment->widgetBridge().start();
     if (m_plan.startQuickAddPanel) m_environment->quickAddPanel().start();
     if (m_plan.waitForSignInThenStartLocalAI) {
-        spawn(startLocalAIWhenSignedIn(m_collector->sync(),
-                                       [runner = &m_environment->localAI()] { return runner->startIfEnabled(); }));
+        startLocalAIWhenSignedIn(m_collector->sync(), [runner = &m_environment->localAI()] { return runner->startIfEnabled(); });
     }
     if (m_plan.startReportNotifier) m_environment->reportNotifier().start();
     if (m_plan.pauseCollector) m_collector->pause(std::nullopt);
 }
 
-QCoro::Task<void> CorvelFocusApp::startLocalAIWhenSignedIn(SupabaseSync& sync,
-                                                           std::function<QCoro::Task<void>()> startIfEnabled)
+void CorvelFocusApp::startLocalAIWhenSignedIn(SupabaseSync& sync, std::function<QCoro::Task<void>()> startIfEnabled)
 {
-    QPointer<SupabaseSync> guard(&sync);
-    for (int check = 0; check < signInChecks; ++check) {
-        if (!guard) co_return;
-        if (guard->isSignedIn()) break;
-        co_await QCoro::sleepFor(std::chrono::seconds(1));
+    if (sync.isSignedIn()) {
+        spawn(startIfEnabled());
+        return;
     }
-    if (!guard || !guard->isSignedIn()) co_return;
-    co_await startIfEnabled();
+    // Watched by a connection, not a waiting task: a task still asleep when the app ends stays
+    // suspended for good. The watcher goes with the sync or at the end of the wait.
+    auto* watcher = new QObject(&sync);
+    QTimer::singleShot(signInWait, watcher, [watcher] { watcher->deleteLater(); });
+    QObject::connect(&sync, &SupabaseSync::isSignedInChanged, watcher,
+                     [&sync, watcher, start = std::move(startIfEnabled)](bool signedIn) {
+                         if (!signedIn) return;
+                         const auto begin = start; // the disconnect below ends this slot's captures
+                         QObject::disconnect(&sync, nullptr, watcher, nullptr);
+                         watcher->deleteLater();
+                         spawn(begin());
+                     });
 }
 
 void CorvelFocusApp::installDesktopEntry()

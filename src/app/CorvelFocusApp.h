@@ -74,9 +74,9 @@ public:
     SingleInstance* singleInstance() const { return m_instance.get(); }
     bool hasTray() const { return m_hasTray; }
 
-    // Waits up to about 20 s for a signed-in user (one check a second), then starts the local
-    // AI runner when the user enabled it.
-    static QCoro::Task<void> startLocalAIWhenSignedIn(SupabaseSync& sync, std::function<QCoro::Task<void>()> startIfEnabled);
+    // Starts the local AI runner (when the user enabled it) once a user is signed in: at once, or
+    // at a sign-in within 20 s.
+    static void startLocalAIWhenSignedIn(SupabaseSync& sync, std::function<QCoro::Task<void>()> startIfEnabled);
 
 private:
     void buildCollector();

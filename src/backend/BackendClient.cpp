@@ -63,11 +63,31 @@ QNetworkAccessManager* sharedManager = nullptr;
 // children stops its network thread after Qt's own threads are gone, which crashed now and then.
 void dropSharedManager()
 {
+    endNetworkRequests();
     delete sharedManager;
     sharedManager = nullptr;
 }
 
 } // namespace
+
+void endNetworkRequests()
+{
+    // A reply the manager's deletion takes along never finishes: its waiters, and whoever awaits
+    // them, would stay suspended for good. Their owners are mostly gone by the teardown; every
+    // continuation checks its owner before touching it.
+    if (!sharedManager) return;
+    // A task that fails may send once more (a renewed session, a fallback): a few rounds.
+    for (int round = 0; round < 8; ++round) {
+        QList<QPointer<QNetworkReply>> running;
+        for (auto* reply : sharedManager->findChildren<QNetworkReply*>(Qt::FindDirectChildrenOnly))
+            if (reply->isRunning()) running.append(reply);
+        for (const auto& reply : running)
+            if (reply) reply->abort();
+        // Waiters on a reply with a time-out resume through a queued call.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
+        if (running.isEmpty()) return;
+    }
+}
 
 QNetworkAccessManager& networkAccessManager()
 {
@@ -161,7 +181,10 @@ QCoro::Task<BackendClient::Reply> BackendClient::transfer(QByteArray method, QUr
         throw NetworkError(QNetworkReply::TimeoutError);
     }
     const auto status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-    if (!status.isValid()) {
+    // A transfer cut off after the headers (aborted, connection lost) has a status but only part
+    // of the body.
+    const bool cutOff = reply->error() != QNetworkReply::NoError && reply->error() < QNetworkReply::ContentAccessDenied;
+    if (!status.isValid() || cutOff) {
         const auto kind = reply->error() == QNetworkReply::NoError ? QNetworkReply::UnknownNetworkError : reply->error();
         throw NetworkError(kind);
     }

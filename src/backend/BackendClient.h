@@ -24,6 +24,10 @@ class Clock;
 
 // The main thread's one network access manager (created on first use).
 QNetworkAccessManager& networkAccessManager();
+// Ends every request of that manager still out: the tasks awaiting them fail with
+// NetworkError(OperationCanceledError) and finish. The application's teardown calls it before
+// the manager goes.
+void endNetworkRequests();
 
 // Parses any JSON text, scalars included; anything else fails with DecodingError.
 QJsonValue decodeJson(const QByteArray& body);

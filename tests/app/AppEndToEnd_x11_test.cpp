@@ -129,6 +129,12 @@ protected:
         env.insert("CORVEL_BACKEND_ANON_KEY", backend.anonKey());
         env.insert("CORVEL_DEMO_EMAIL", email);
         env.insert("CORVEL_DEMO_PASSWORD", password);
+#if defined(__SANITIZE_ADDRESS__)
+        // Xvfb's GLX loads Mesa's software driver, which keeps a few allocations in its own
+        // globals and is unloaded at exit: the leak checker then reports them under no module
+        // name a suppression could match. The software scene graph loads no driver.
+        env.insert("QT_QUICK_BACKEND", "software");
+#endif
         return env;
     }
 

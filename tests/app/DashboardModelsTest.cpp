@@ -286,13 +286,19 @@ TEST(StartLocalAIWhenSignedIn, StartsOnceSignedInAndGivesUpOtherwise)
         ++starts;
         co_return;
     };
-    runSync(CorvelFocusApp::startLocalAIWhenSignedIn(signedIn.sync(), start));
+    CorvelFocusApp::startLocalAIWhenSignedIn(signedIn.sync(), start);
     EXPECT_EQ(starts, 1);
 
     CollectorHarness::Options options;
     options.signedIn = false;
     CollectorHarness signedOut(options);
+    CorvelFocusApp::startLocalAIWhenSignedIn(signedOut.sync(), start);
+    EXPECT_EQ(starts, 1);
     QTimer::singleShot(1500, [&] { spawn(signedOut.sync().signIn(testEmail, testPassword)); });
-    runSync(CorvelFocusApp::startLocalAIWhenSignedIn(signedOut.sync(), start), 30'000);
+    EXPECT_TRUE(waitUntil([&] { return starts == 2; }, 30'000));
+    // Signing out and in again does not start it twice.
+    runSync(signedOut.sync().signOut());
+    runSync(signedOut.sync().signIn(testEmail, testPassword));
+    waitUntil([] { return false; }, 100);
     EXPECT_EQ(starts, 2);
 }

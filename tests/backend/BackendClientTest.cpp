@@ -404,6 +404,14 @@ TEST_F(BackendClientTest, Failures_AreTyped)
         EXPECT_TRUE(e.isOffline());
     }
 
+    backend.fail(FakeBackend::Failure::CutOff);
+    try {
+        runSync(client->from(QStringLiteral("focus_devices")).select().rows());
+        FAIL() << "expected a network failure";
+    } catch (const NetworkError& e) {
+        EXPECT_EQ(e.kind(), QNetworkReply::RemoteHostClosedError);
+    }
+
     backend.fail(FakeBackend::Failure::Garbage, {}, -1);
     EXPECT_THROW(runSync(client->from(QStringLiteral("focus_devices")).select().rows()), NetworkError);
     backend.clearFailures();
@@ -427,4 +435,31 @@ TEST_F(BackendClientTest, Failures_AreTyped)
         EXPECT_EQ(e.status(), 404);
     }
     EXPECT_THROW(runSync(client->invoke(QStringLiteral("focus-live"))), NoSessionError);
+}
+
+// At the application's end every request still out is ended, so the tasks awaiting them finish
+// (with the cancellation) instead of staying suspended for good, also when their client is gone.
+TEST_F(BackendClientTest, RequestsStillOutAtTheEnd_FinishWithCancellation)
+{
+    storeSession();
+    backend.fail(FakeBackend::Failure::NoAnswer, {}, -1);
+    auto client = makeClient();
+    auto pending = client->from(QStringLiteral("focus_devices")).select().rows();
+    auto orphaned = client->from(QStringLiteral("focus_devices")).select().rows();
+    waitUntil([] { return false; }, 100);
+    client.reset();
+    ASSERT_FALSE(pending.isReady());
+
+    endNetworkRequests();
+
+    ASSERT_TRUE(pending.isReady());
+    ASSERT_TRUE(orphaned.isReady());
+    for (auto* task : { &pending, &orphaned }) {
+        try {
+            runSync(std::move(*task));
+            FAIL() << "expected the cancellation";
+        } catch (const NetworkError& e) {
+            EXPECT_EQ(e.kind(), QNetworkReply::OperationCanceledError);
+        }
+    }
 }

@@ -694,6 +694,11 @@ void FakeBackend::answer(QTcpSocket* socket, const FakeRequest& request)
             case Failure::Disconnect:
                 socket->abort();
                 return;
+            case Failure::CutOff:
+                socket->write("HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: 64\r\n\r\n[{\"id\":");
+                socket->flush();
+                socket->disconnectFromHost();
+                return;
             }
         }
         overridden = true;

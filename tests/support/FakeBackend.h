@@ -93,6 +93,7 @@ public:
         NoAnswer,    // keeps the connection open and never answers
         Garbage,     // answers bytes that are not HTTP, then closes
         Disconnect,  // closes the connection without a word
+        CutOff,      // a 200 whose body stops short of its length, then closes
     };
 
     using Handler = std::function<FakeResponse(const FakeRequest& request, std::optional<QUuid> user)>;
