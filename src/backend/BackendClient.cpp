@@ -73,8 +73,9 @@ void dropSharedManager()
 void endNetworkRequests()
 {
     // A reply the manager's deletion takes along never finishes: its waiters, and whoever awaits
-    // them, would stay suspended for good. Their owners are mostly gone by the teardown; every
-    // continuation checks its owner before touching it.
+    // them, would stay suspended for good. In the teardown their owners are mostly gone: every
+    // continuation checks its owner before touching it, and no task that swallows failures goes
+    // on after this cancellation.
     if (!sharedManager) return;
     // A task that fails may send once more (a renewed session, a fallback): a few rounds.
     for (int round = 0; round < 8; ++round) {
@@ -96,6 +97,9 @@ QNetworkAccessManager& networkAccessManager()
         sharedManager = new QNetworkAccessManager;
         // Every request sets its own time-out; redirects are not expected from the backend.
         sharedManager->setRedirectPolicy(QNetworkRequest::ManualRedirectPolicy);
+        // Ended once while every owner is still there, and again in the teardown for any sent later.
+        QObject::connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, sharedManager,
+                         &endNetworkRequests);
         qAddPostRoutine(dropSharedManager);
     }
     return *sharedManager;

@@ -25,8 +25,9 @@ class Clock;
 // The main thread's one network access manager (created on first use).
 QNetworkAccessManager& networkAccessManager();
 // Ends every request of that manager still out: the tasks awaiting them fail with
-// NetworkError(OperationCanceledError) and finish. The application's teardown calls it before
-// the manager goes.
+// NetworkError(OperationCanceledError) and finish. Runs when the application quits and in its
+// teardown before the manager goes; the cancellation means the app is ending, so a task that
+// swallows failures lets it through.
 void endNetworkRequests();
 
 // Parses any JSON text, scalars included; anything else fails with DecodingError.

@@ -214,18 +214,19 @@ QCoro::Task<QJsonValue> PostgrestQuery::value() const
 
 QCoro::Task<void> PostgrestQuery::execute() const
 {
+    // Everything this query holds is read before the wait: a query made in the caller's
+    // statement is gone when the answer comes.
     const RestRequest sent = request();
-    const auto answer = co_await m_client->sendForAnswer(sent);
-    if (m_isRpc || m_method == "GET") co_return;
     bool minimal = false;
     for (const auto& p : m_prefer)
         if (p.first == u"return") minimal = p.second == u"minimal";
-    if (!minimal) co_return;
+    const bool checksAnswer = minimal && !m_isRpc && m_method != "GET";
     // A write with return=minimal is answered with no body: 201 for an insert or upsert, 204 for
     // an update or delete. Any other 2xx came from something else (a captive portal, a proxy)
     // and stored nothing, so the caller must not count the rows as written.
     const int expected = m_method == "POST" ? 201 : 204;
-    if (answer.status != expected || !answer.body.isEmpty()) throw DecodingError();
+    const auto answer = co_await m_client->sendForAnswer(sent);
+    if (checksAnswer && (answer.status != expected || !answer.body.isEmpty())) throw DecodingError();
 }
 
 } // namespace corvel

@@ -253,6 +253,9 @@ QCoro::Task<QList<BoardProject>> SupabaseProjectBoardRepository::loadBoard()
         const PostgrestQuery call = PostgrestQuery::rpc(&m_sync.client(), QStringLiteral("project_week_minutes"), params);
         const QJsonArray answer = co_await call.rows();
         weekMinutes = weekMinutesFromRows(answer).value_or(QHash<QUuid, QList<qint64>>());
+    } catch (const NetworkError& e) {
+        // Ended because the app ends: this repository may be gone already.
+        if (e.kind() == QNetworkReply::OperationCanceledError) throw;
     } catch (...) {
     }
 

@@ -15,6 +15,7 @@ using namespace corvel;
 using corvel::test::FakeBackend;
 using corvel::test::FakeResponse;
 using corvel::test::runSync;
+using corvel::test::waitUntil;
 
 namespace {
 
@@ -385,6 +386,11 @@ TEST_F(BackendClientTest, Failures_AreTyped)
 
     backend.respond(FakeResponse { 200, "<html>", {} });
     EXPECT_THROW(runSync(client->from(QStringLiteral("focus_devices")).select().rows()), DecodingError);
+
+    // A write kept as a task outlives the query it was made from and still checks its answer.
+    backend.respond(FakeResponse { 200, "<html>", {} });
+    auto write = client->from(QStringLiteral("focus_devices")).insert(QJsonObject { { "id", "x" } }).execute();
+    EXPECT_THROW(runSync(std::move(write)), DecodingError);
 
     backend.fail(FakeBackend::Failure::ServerError);
     try {
