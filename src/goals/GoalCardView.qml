@@ -181,35 +181,42 @@ Rectangle {
             font: Kit.font(11)
             color: ThemeColor.tertiaryText
         }
-        Repeater {
-            model: root.card.linkedProjects
-            RowLayout {
-                required property var modelData
-                Layout.fillWidth: true
-                spacing: 8
-                Rectangle { implicitWidth: 10; implicitHeight: 10; radius: 3; color: modelData.color }
-                Text {
-                    Layout.fillWidth: true
-                    text: modelData.name
-                    textFormat: Text.PlainText
-                    elide: Text.ElideRight
-                    maximumLineCount: 1
-                    font: Kit.font(12, Font.Medium)
-                    color: ThemeColor.primaryText
-                }
-                TabularText {
-                    visible: modelData.weekText !== ""
-                    text: modelData.weekText
-                    font: Kit.font(11)
-                    color: ThemeColor.tertiaryText
-                }
-                // Unlinking is offered on the board; here the button does nothing.
-                AbstractButton {
-                    implicitWidth: 14
-                    implicitHeight: 14
-                    ToolTip.text: "연결 끊기"
-                    ToolTip.visible: hovered
-                    contentItem: SymbolIcon { name: "xmark"; color: ThemeColor.secondaryText }
+        // The rows come and go with every change of the links: a plain column holds them, since a
+        // layout that loses a child in the middle of its arrangement reads the deleted item.
+        Column {
+            Layout.fillWidth: true
+            visible: root.card.linkedProjects.length > 0
+            spacing: body.spacing
+            Repeater {
+                model: root.card.linkedProjects
+                RowLayout {
+                    required property var modelData
+                    width: parent.width
+                    spacing: 8
+                    Rectangle { implicitWidth: 10; implicitHeight: 10; radius: 3; color: modelData.color }
+                    Text {
+                        Layout.fillWidth: true
+                        text: modelData.name
+                        textFormat: Text.PlainText
+                        elide: Text.ElideRight
+                        maximumLineCount: 1
+                        font: Kit.font(12, Font.Medium)
+                        color: ThemeColor.primaryText
+                    }
+                    TabularText {
+                        visible: modelData.weekText !== ""
+                        text: modelData.weekText
+                        font: Kit.font(11)
+                        color: ThemeColor.tertiaryText
+                    }
+                    // Unlinking is offered on the board; here the button does nothing.
+                    AbstractButton {
+                        implicitWidth: 14
+                        implicitHeight: 14
+                        ToolTip.text: "연결 끊기"
+                        ToolTip.visible: hovered
+                        contentItem: SymbolIcon { name: "xmark"; color: ThemeColor.secondaryText }
+                    }
                 }
             }
         }

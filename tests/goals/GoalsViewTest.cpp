@@ -52,7 +52,13 @@ protected:
         return view;
     }
 
-    void waitShown() { ASSERT_TRUE(waitUntil([&] { return !page->showsLoading() && !page->viewModel()->isRefreshing(); })); scene.settle(150); }
+    // The goals, then every side load (projects, minutes, counts) that fills the cards in.
+    void waitShown()
+    {
+        ASSERT_TRUE(waitUntil([&] { return !page->showsLoading() && !page->viewModel()->isRefreshing(); }));
+        drainRequests();
+        scene.settle(150);
+    }
 
     void expectClean() { EXPECT_TRUE(scene.warnings().isEmpty()) << scene.warnings().join('\n').toStdString(); }
 
@@ -252,6 +258,8 @@ TEST_P(GoalsView, DeadlineSheetAnswersAndEscape)
     EXPECT_FALSE(page->showsDeadlineSheet());
 
     // Another goal, the picker shown, then Escape: one dismissed row, the sheet closed by the model.
+    drainRequests();
+    scene.settle(100);
     QQuickItem* cardC = item("goalCard-" + goalC);
     QQuickItem* confirmC = cardC ? findItem(cardC, "confirmDeadlineButton") : nullptr;
     ASSERT_TRUE(confirmC);

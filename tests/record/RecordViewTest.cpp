@@ -176,7 +176,8 @@ TEST_P(RecordView, HanilDay_RequestNowChipsMoveAndRowOpening)
     EXPECT_EQ(body["p_project_id"].toString().toUpper(), projectX);
     ASSERT_TRUE(waitUntil([&] { return model->toast()->message() == RecordViewModel::movedText; }));
 
-    // A chip asks for its own Korean day.
+    // A chip asks for its own Korean day (once the reload after the move is done).
+    drainRequests();
     backend.clearRequests();
     auto* chip = findItem(view, "dayChip-2025-03-12");
     ASSERT_TRUE(chip);
