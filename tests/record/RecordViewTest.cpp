@@ -169,12 +169,15 @@ TEST_P(RecordView, HanilDay_RequestNowChipsMoveAndRowOpening)
     scene.settle(300);
     auto* project = findItem(scene.window().contentItem(), "moveTo-" + projectX);
     ASSERT_TRUE(project);
+    const qsizetype dayReads = backend.requestsTo("/rest/v1/hanil_days").size();
     scene.click(*project);
     ASSERT_TRUE(waitUntil([&] { return backend.requestsTo("/rest/v1/rpc/hanil_move").size() == 1; }));
     const QJsonValue body = backend.requestsTo("/rest/v1/rpc/hanil_move")[0].json();
     EXPECT_EQ(body["p_id"].toString().toUpper(), hanilA);
     EXPECT_EQ(body["p_project_id"].toString().toUpper(), projectX);
     ASSERT_TRUE(waitUntil([&] { return model->toast()->message() == RecordViewModel::movedText; }));
+    // The toast shows before the day is read again: that read must be in before the count below.
+    ASSERT_TRUE(waitUntil([&] { return backend.requestsTo("/rest/v1/hanil_days").size() == dayReads + 1; }));
 
     // A chip asks for its own Korean day (once the reload after the move is done).
     drainRequests();
