@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls
+import QtQuick.Templates as T
 import CorvelFocus
 
 // Hours and minutes as two editable steppers that wrap (23 → 0, 59 → 0). It shows the numbers
@@ -14,7 +15,9 @@ Row {
 
     spacing: 4
 
-    component TwoDigitBox: SpinBox {
+    // On the bare template: over the style's box, Qt 6.4 begins building both arrow indicators
+    // and never finishes them, which the engine reports at its end for every box shown.
+    component TwoDigitBox: T.SpinBox {
         id: box
         editable: true
         wrap: true
