@@ -159,7 +159,7 @@ void CorvelFocusApp::runStartupPlan()
     if (m_plan.pauseCollector) m_collector->pause(std::nullopt);
 }
 
-void CorvelFocusApp::startLocalAIWhenSignedIn(SupabaseSync& sync, std::function<QCoro::Task<void>()> startIfEnabled)
+void CorvelFocusApp::startLocalAIWhenSignedIn(SupabaseSync& sync, const std::function<QCoro::Task<void>()>& startIfEnabled)
 {
     if (sync.isSignedIn()) {
         spawn(startIfEnabled());
@@ -170,7 +170,7 @@ void CorvelFocusApp::startLocalAIWhenSignedIn(SupabaseSync& sync, std::function<
     auto* watcher = new QObject(&sync);
     QTimer::singleShot(signInWait, watcher, [watcher] { watcher->deleteLater(); });
     QObject::connect(&sync, &SupabaseSync::isSignedInChanged, watcher,
-                     [&sync, watcher, start = std::move(startIfEnabled)](bool signedIn) {
+                     [&sync, watcher, start = startIfEnabled](bool signedIn) {
                          if (!signedIn) return;
                          const auto begin = start; // the disconnect below ends this slot's captures
                          QObject::disconnect(&sync, nullptr, watcher, nullptr);

@@ -76,7 +76,7 @@ public:
 
     // Starts the local AI runner (when the user enabled it) once a user is signed in: at once, or
     // at a sign-in within 20 s.
-    static void startLocalAIWhenSignedIn(SupabaseSync& sync, std::function<QCoro::Task<void>()> startIfEnabled);
+    static void startLocalAIWhenSignedIn(SupabaseSync& sync, const std::function<QCoro::Task<void>()>& startIfEnabled);
 
 private:
     void buildCollector();
