@@ -105,8 +105,14 @@ QVariantMap AIConnectionRow::toVariant() const
 
 AIConnectionsModel::AIConnectionsModel(LocalAIRunner& runner, AIAccountClient client, UserDefaults& defaults,
                                        QObject* parent)
+    : AIConnectionsModel(runner, std::move(client), defaults, NodeDetector(), parent)
+{
+}
+
+AIConnectionsModel::AIConnectionsModel(LocalAIRunner& runner, AIAccountClient client, UserDefaults& defaults,
+                                       NodeDetector detectNode, QObject* parent)
     : AIConnectionsModel(runner, std::move(client), defaults, timerSleeper(),
-                         [] { return NodeRuntime::detect(); },
+                         detectNode ? std::move(detectNode) : NodeDetector([] { return NodeRuntime::detect(); }),
                          UrlOpener::system(), parent)
 {
 }

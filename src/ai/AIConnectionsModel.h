@@ -92,6 +92,9 @@ public:
 
     AIConnectionsModel(LocalAIRunner& runner, AIAccountClient client, UserDefaults& defaults,
                        QObject* parent = nullptr);
+    // An empty detector asks the real Node on this machine.
+    AIConnectionsModel(LocalAIRunner& runner, AIAccountClient client, UserDefaults& defaults, NodeDetector detectNode,
+                       QObject* parent = nullptr);
     // Tests: command polling without waits, fake Node detection, a recording URL opener.
     AIConnectionsModel(LocalAIRunner& runner, AIAccountClient client, UserDefaults& defaults, Sleeper sleep,
                        NodeDetector detectNode, UrlOpener& openUrl, QObject* parent = nullptr);

@@ -244,7 +244,7 @@ AIConnectionsModel* SettingsViewModel::makeAIConnections(QObject* owner)
     AccessTokenProvider token = [self, sync] { return tokenFor(self, sync); };
     ServerFunctionClient server(sync->client().baseUrl(), std::move(token), &networkAccessManager());
     auto* model = new AIConnectionsModel(*m_services.localAI, AIAccountClient(std::move(server), AIAccountCall::connectionsView()),
-                                         *m_services.defaults, owner);
+                                         *m_services.defaults, m_services.detectNode, owner);
     QQmlEngine::setObjectOwnership(model, QQmlEngine::CppOwnership);
     return model;
 }

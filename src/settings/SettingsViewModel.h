@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ai/NodeRuntime.h"
 #include "platform/X11Connection.h"
 #include "settings/DiagnosticsSnapshot.h"
 #include "settings/SettingsTab.h"
@@ -50,6 +51,8 @@ struct SettingsServices {
     LoginItemService* loginItem = nullptr;
     HanilScheduler* hanilScheduler = nullptr;
     LocalAIRunner* localAI = nullptr;
+    // How the AI tab finds Node; none: the login shell's real one.
+    std::function<QCoro::Task<NodeRuntime::Status>()> detectNode;
     BrowserURLReader* browser = nullptr;
     // A new repository for each request-now.
     std::function<std::unique_ptr<HanilRepository>()> makeHanilRepository;

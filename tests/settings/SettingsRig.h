@@ -67,6 +67,10 @@ protected:
         s.loginItem = &loginItem;
         s.hanilScheduler = &scheduler;
         s.localAI = &localAI;
+        // The real check runs a login shell, which could outlive a short test.
+        s.detectNode = []() -> QCoro::Task<NodeRuntime::Status> {
+            co_return NodeRuntime::Status::ready(QStringLiteral("/usr/bin/node"), QStringLiteral("v22.3.0"));
+        };
         s.browser = &browser;
         s.makeHanilRepository = [this] { return std::make_unique<SupabaseHanilRepository>(harness.sync()); };
         s.permissionProbe = &probe;
