@@ -61,6 +61,14 @@ QString failureText(const QString& prefix, const std::exception_ptr& error)
     return prefix + QStringLiteral(": ") + describe(error);
 }
 
+// A load still out when the page goes holds these models, and they read their repositories after
+// each await: the deleter keeps those alive until the model itself is gone.
+template <typename Model, typename... Kept>
+std::shared_ptr<Model> keepingAlive(Model* model, Kept... kept)
+{
+    return std::shared_ptr<Model>(model, [kept...](Model* m) { delete m; });
+}
+
 } // namespace
 
 DayPlanPageModel::DayPlanPageModel(Services services, QObject* parent)
@@ -80,10 +88,12 @@ DayPlanPageModel::DayPlanPageModel(Services services, QObject* parent)
     , m_now(m_clock.now())
 {
     Q_ASSERT(m_plan && m_calendar && m_repository && services.defaults);
-    m_schedule = std::make_shared<TodayScheduleViewModel>(m_eventsRepository.get(), services.session, m_clock,
-                                                          *services.defaults);
+    m_schedule = keepingAlive(new TodayScheduleViewModel(m_eventsRepository.get(), services.session, m_clock,
+                                                         *services.defaults),
+                              m_eventsRepository);
     if (m_blockSource && m_projectsRepository)
-        m_timeline = std::make_shared<TimelineViewModel>(*m_blockSource, *m_projectsRepository, m_clock);
+        m_timeline = keepingAlive(new TimelineViewModel(*m_blockSource, *m_projectsRepository, m_clock), m_blockSource,
+                                  m_projectsRepository);
 
     m_timelineModel->setTitleFor([this](const DayPlanBlock& block) { return blockTitle(block); });
     const auto idOf = [](const DayPlanBlock& block) { return canonicalUuidText(block.id); };

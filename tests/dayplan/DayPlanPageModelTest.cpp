@@ -129,6 +129,21 @@ TEST_F(Page, HiddenMidLoadStopsAtTheNextStep)
     p.setShown(false);
 }
 
+TEST_F(Page, LoadStillOutWhenThePageGoesKeepsWhatItReadsAlive)
+{
+    makePage();
+    backend.holdAnswers(QStringLiteral("/rest/v1/focus_projects"));
+    page->setShown(true);
+    ASSERT_TRUE(waitUntil([&] { return backend.heldCount() == 1; }));
+    const std::weak_ptr<ScriptedBlockSource> source = blockSource;
+    blockSource.reset();
+    page.reset();
+    EXPECT_FALSE(source.expired()); // the activity reload reads it once the projects answer
+    backend.releaseHeld();
+    drainRequests();
+    EXPECT_TRUE(waitUntil([&] { return source.expired(); }));
+}
+
 TEST_F(Page, BlockTitleTakesTheTodosTitleThenItsOwnThenItsTimes)
 {
     const QUuid renamed = seed("새 이름");
