@@ -1,5 +1,6 @@
 #include "platform/SystemProcessRunner.h"
 
+#include <QCoreApplication>
 #include <QProcess>
 #include <QTimer>
 
@@ -59,13 +60,16 @@ struct ChildAwaiter {
 };
 
 // The child is asked to stop; if it is still there after the grace period it is killed. Its
-// QProcess lives until the child has ended, so the child is always reaped, never a zombie.
+// QProcess lives until the child has ended, so the child is always reaped, never a zombie. One
+// still ending when the app goes goes with the application object, which kills and reaps it.
 void reapLater(QProcess* process, std::chrono::milliseconds grace)
 {
     if (process->state() == QProcess::NotRunning) {
         process->deleteLater();
         return;
     }
+    if (QCoreApplication* app = QCoreApplication::instance(); app && app->thread() == process->thread())
+        process->setParent(app);
     QObject::connect(process, &QProcess::finished, process, &QObject::deleteLater);
     process->terminate();
     QTimer::singleShot(grace, process, [process] {
