@@ -1,6 +1,6 @@
 // One step of a block drag on a busy day: 60 events and 60 planned blocks, the gesture state
 // set, the lanes laid out again and the changed rows reported.
-#include "calendar/ScheduleEvent.h"
+#include "calendar/data/ScheduleEvent.h"
 #include "core/UuidText.h"
 #include "dayplan/DayPlanTimelineModel.h"
 

@@ -1,6 +1,6 @@
 #include "app/MenuBarIcon.h"
 
-#include "settings/PermissionStatus.h"
+#include "platform/PermissionStatus.h"
 
 namespace corvel {
 

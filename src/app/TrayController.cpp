@@ -15,7 +15,7 @@
 #include "menubar/MenuBarViewModel.h"
 #include "platform/DesktopSettingsOpener.h"
 #include "todos/SupabaseFocusTodosRepository.h"
-#include "settings/PermissionMonitor.h"
+#include "collect/PermissionMonitor.h"
 #include "ui/QmlModule.h"
 #include "ui/ThemeColor.h"
 

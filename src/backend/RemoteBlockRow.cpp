@@ -2,7 +2,7 @@
 
 #include "backend/DateHelpers.h"
 #include "backend/JsonRowReader.h"
-#include "collect/ActivityBlock.h"
+#include "backend/ActivityBlock.h"
 #include "core/UuidText.h"
 
 namespace corvel {

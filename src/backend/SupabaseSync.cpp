@@ -4,7 +4,7 @@
 #include "backend/DateHelpers.h"
 #include "backend/RemoteBlockRow.h"
 #include "backend/SyncError.h"
-#include "collect/ActivityBlock.h"
+#include "backend/ActivityBlock.h"
 #include "core/Clock.h"
 #include "core/Error.h"
 #include "core/NotificationCenter.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "calendar/ScheduleEvent.h"
+#include "calendar/data/ScheduleEvent.h"
 
 #include <QCoroTask>
 #include <QList>

@@ -13,9 +13,9 @@
 #include "platform/IdleMonitor.h"
 #include "platform/ScreenOCR.h"
 #include "platform/SessionEventSource.h"
-#include "projects/SupabaseFocusProjectsRepository.h"
-#include "settings/OCRExclusionStore.h"
-#include "settings/PermissionMonitor.h"
+#include "projects/data/SupabaseFocusProjectsRepository.h"
+#include "collect/OCRExclusionStore.h"
+#include "collect/PermissionMonitor.h"
 
 #include <QCoreApplication>
 #include <QThread>

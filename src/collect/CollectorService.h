@@ -4,12 +4,12 @@
 #include "ai/ServerFunctionClient.h"
 #include "backend/DeviceIdentity.h"
 #include "platform/FrontmostApp.h"
-#include "collect/ActivityBlock.h"
+#include "backend/ActivityBlock.h"
 #include "collect/NowActivity.h"
 #include "collect/Sample.h"
 #include "collect/TodaySummary.h"
-#include "projects/FocusProject.h"
-#include "projects/FocusProjectsRepository.h"
+#include "projects/data/FocusProject.h"
+#include "projects/data/FocusProjectsRepository.h"
 
 #include <QCoroTask>
 #include <QDateTime>

@@ -11,7 +11,7 @@
 #include "platform/BrowserURLReader.h"
 #include "platform/IdleMonitor.h"
 #include "platform/ScreenOCR.h"
-#include "settings/PermissionMonitor.h"
+#include "collect/PermissionMonitor.h"
 
 #include <cmath>
 #include <limits>

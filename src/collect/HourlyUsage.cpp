@@ -1,6 +1,6 @@
 #include "collect/HourlyUsage.h"
 
-#include "collect/ActivityBlock.h"
+#include "backend/ActivityBlock.h"
 #include "core/TextOrder.h"
 
 #include <algorithm>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "collect/TimelineBlock.h"
-#include "projects/FocusProject.h"
+#include "projects/data/FocusProject.h"
 
 #include <QHash>
 #include <QList>

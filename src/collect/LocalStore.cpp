@@ -6,7 +6,7 @@
 #include "collect/StoredTime.h"
 #include "core/SafeFile.h"
 #include "core/UuidText.h"
-#include "projects/FocusProject.h"
+#include "projects/data/FocusProject.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "collect/ActivityBlock.h"
+#include "backend/ActivityBlock.h"
 #include "collect/DatabaseQueue.h"
 #include "collect/Sample.h"
 #include "core/Clock.h"

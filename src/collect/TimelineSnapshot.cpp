@@ -1,6 +1,6 @@
 #include "collect/TimelineSnapshot.h"
 
-#include "collect/ActivityBlock.h"
+#include "backend/ActivityBlock.h"
 
 #include "collect/WindowTitleCleaner.h"
 #include "core/TextOrder.h"

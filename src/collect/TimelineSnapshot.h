@@ -2,7 +2,7 @@
 
 #include "collect/HourlyUsage.h"
 #include "collect/TimelineBlock.h"
-#include "projects/FocusProject.h"
+#include "projects/data/FocusProject.h"
 
 #include <QDateTime>
 #include <QList>

@@ -2,8 +2,8 @@
 
 #include "collect/TimelineBlockSource.h"
 #include "collect/TimelineSnapshot.h"
-#include "projects/FocusProjectsRepository.h"
-#include "ui/LoadState.h"
+#include "projects/data/FocusProjectsRepository.h"
+#include "core/LoadState.h"
 
 #include <QCoroTask>
 #include <QDateTime>

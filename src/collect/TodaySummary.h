@@ -1,7 +1,7 @@
 #pragma once
 
-#include "collect/ActivityBlock.h"
-#include "projects/FocusProject.h"
+#include "backend/ActivityBlock.h"
+#include "projects/data/FocusProject.h"
 
 #include <QList>
 #include <QString>

@@ -1,9 +1,9 @@
 #include "dayplan/DayPlanBlockEditorModel.h"
 
 #include "backend/DateHelpers.h"
-#include "calendar/ScheduleEvent.h"
+#include "calendar/data/ScheduleEvent.h"
 #include "core/UuidText.h"
-#include "dayplan/DayPlanMath.h"
+#include "dayplan/data/DayPlanMath.h"
 
 #include <algorithm>
 

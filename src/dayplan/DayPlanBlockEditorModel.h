@@ -1,6 +1,6 @@
 #pragma once
 
-#include "dayplan/DayPlanRepository.h"
+#include "dayplan/data/DayPlanRepository.h"
 
 #include <QDateTime>
 #include <QObject>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "dayplan/DayPlanRepository.h"
-#include "projects/KeyedRowsModel.h"
+#include "dayplan/data/DayPlanRepository.h"
+#include "projects/data/KeyedRowsModel.h"
 
 #include <QQmlEngine>
 

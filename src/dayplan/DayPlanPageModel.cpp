@@ -11,8 +11,8 @@
 #include "core/Error.h"
 #include "core/Task.h"
 #include "core/UuidText.h"
-#include "dayplan/DayPlanBlockRow.h"
-#include "projects/FocusProjectsRepository.h"
+#include "dayplan/data/DayPlanBlockRow.h"
+#include "projects/data/FocusProjectsRepository.h"
 #include "ui/HeaderDate.h"
 
 #include <QCoroSignal>

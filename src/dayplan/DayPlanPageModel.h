@@ -1,13 +1,13 @@
 #pragma once
 
 #include "calendar/GoogleCalendarService.h"
-#include "calendar/ScheduleEvent.h"
+#include "calendar/data/ScheduleEvent.h"
 #include "collect/TimelineSnapshot.h"
 #include "dayplan/DayPlanBlocksModel.h"
 #include "dayplan/DayPlanFocusRequest.h"
-#include "dayplan/DayPlanMath.h"
+#include "dayplan/data/DayPlanMath.h"
 #include "dayplan/DayPlanPanelRowsModel.h"
-#include "dayplan/DayPlanRepository.h"
+#include "dayplan/data/DayPlanRepository.h"
 #include "dayplan/DayPlanTimelineModel.h"
 #include "plan/PlanViewModel.h"
 #include "ui/ToastController.h"

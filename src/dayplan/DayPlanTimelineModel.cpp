@@ -2,7 +2,7 @@
 
 #include "core/UuidText.h"
 #include "dayplan/DayPlanBlockEditorModel.h"
-#include "dayplan/DayPlanBlockRow.h"
+#include "dayplan/data/DayPlanBlockRow.h"
 #include "dayplan/DayPlanTimelineRows.h"
 #include "dayplan/TimelineDropTarget.h"
 

@@ -1,11 +1,11 @@
 #pragma once
 
-#include "calendar/ScheduleEvent.h"
+#include "calendar/data/ScheduleEvent.h"
 #include "collect/TimelineSnapshot.h"
 #include "dayplan/DayPlanBlockEditorModel.h"
 #include "dayplan/DayPlanFocusRequest.h"
-#include "dayplan/DayPlanMath.h"
-#include "dayplan/DayPlanRepository.h"
+#include "dayplan/data/DayPlanMath.h"
+#include "dayplan/data/DayPlanRepository.h"
 #include "dayplan/DayPlanTimelineRows.h"
 #include "dayplan/TimelineDropTarget.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "projects/KeyedRowsModel.h"
+#include "projects/data/KeyedRowsModel.h"
 
 #include <QQmlEngine>
 

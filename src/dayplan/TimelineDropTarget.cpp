@@ -1,7 +1,7 @@
 #include "dayplan/TimelineDropTarget.h"
 
 #include "core/UuidText.h"
-#include "dayplan/DayPlanMath.h"
+#include "dayplan/data/DayPlanMath.h"
 
 #include <algorithm>
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "goals/Goal.h"
-#include "projects/FocusProject.h"
-#include "record/PacingSnapshot.h"
+#include "goals/data/Goal.h"
+#include "projects/data/FocusProject.h"
+#include "record/data/PacingSnapshot.h"
 
 #include <QObject>
 #include <QQmlEngine>

@@ -10,13 +10,13 @@
 #include "goals/GoalCreateDraft.h"
 #include "goals/GoalDetailPresenter.h"
 #include "goals/GoalsViewModel.h"
-#include "goals/SupabaseGoalsRepository.h"
+#include "goals/data/SupabaseGoalsRepository.h"
 #include "goals/YearGoalTextRepository.h"
 #include "hanil/HanilDuration.h"
 #include "hanil/SupabaseHanilRepository.h"
-#include "projects/SupabaseFocusProjectsRepository.h"
-#include "record/Briefing.h"
-#include "record/KeyedVariantRows.h"
+#include "projects/data/SupabaseFocusProjectsRepository.h"
+#include "record/data/Briefing.h"
+#include "record/data/KeyedVariantRows.h"
 
 #include <QGuiApplication>
 #include <QVariantMap>

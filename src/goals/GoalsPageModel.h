@@ -1,6 +1,6 @@
 #pragma once
 
-#include "goals/Goal.h"
+#include "goals/data/Goal.h"
 #include "goals/GoalCardPresenter.h"
 #include "goals/GoalCreateDraft.h"
 #include "goals/GoalDetailPresenter.h"
@@ -17,7 +17,7 @@
 #include <optional>
 
 Q_MOC_INCLUDE("goals/GoalsViewModel.h")
-Q_MOC_INCLUDE("record/KeyedVariantRows.h")
+Q_MOC_INCLUDE("record/data/KeyedVariantRows.h")
 
 namespace corvel {
 

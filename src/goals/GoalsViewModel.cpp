@@ -6,13 +6,13 @@
 #include "core/NotificationCenter.h"
 #include "core/Task.h"
 #include "core/UuidText.h"
-#include "goals/GoalsRepository.h"
+#include "goals/data/GoalsRepository.h"
 #include "goals/YearGoalTextRepository.h"
 #include "hanil/Hanil.h"
 #include "hanil/HanilMinuteRow.h"
 #include "hanil/HanilRepository.h"
-#include "projects/FocusProjectsRepository.h"
-#include "record/Briefing.h"
+#include "projects/data/FocusProjectsRepository.h"
+#include "record/data/Briefing.h"
 #include "todos/TodoErrorSignals.h"
 
 #include <QPointer>

@@ -1,11 +1,11 @@
 #pragma once
 
 #include "backend/CompanionEventLogger.h"
-#include "goals/Goal.h"
+#include "goals/data/Goal.h"
 #include "hanil/GoalAlignmentSummary.h"
-#include "projects/FocusProject.h"
-#include "record/PacingSnapshot.h"
-#include "ui/LoadState.h"
+#include "projects/data/FocusProject.h"
+#include "record/data/PacingSnapshot.h"
+#include "core/LoadState.h"
 #include "ui/LoadStatus.h"
 #include "ui/ToastController.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include <QQmlEngine>
-#include "projects/KeyedRowsModel.h"
+#include "projects/data/KeyedRowsModel.h"
 #include "todos/FocusOrder.h"
 #include "todos/Todo.h"
 

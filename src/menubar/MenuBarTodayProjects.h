@@ -1,7 +1,7 @@
 #pragma once
 
 #include "collect/TodaySummary.h"
-#include "projects/KeyedRowsModel.h"
+#include "projects/data/KeyedRowsModel.h"
 
 #include <QQmlEngine>
 

@@ -10,7 +10,7 @@
 #include "menubar/MenuBarFocusViewModel.h"
 #include "menubar/MenuBarPlanViewModel.h"
 #include "menubar/MenuBarTodayProjects.h"
-#include "settings/PermissionMonitor.h"
+#include "collect/PermissionMonitor.h"
 #include "todos/FocusTodosRepository.h"
 
 #include <QPointer>

@@ -2,16 +2,16 @@
 
 #include "backend/CompanionEventLogger.h"
 #include "core/Sleeper.h"
-#include "dayplan/DayPlanRepository.h"
+#include "dayplan/data/DayPlanRepository.h"
 #include "plan/PlanBulkAction.h"
 #include "plan/PlanSections.h"
 #include "plan/TriageSuggestion.h"
-#include "record/Briefing.h"
+#include "record/data/Briefing.h"
 #include "todos/FocusOrder.h"
 #include "todos/Todo.h"
 #include "todos/TodoListSort.h"
 #include "todos/TodoTriageStatus.h"
-#include "ui/LoadState.h"
+#include "core/LoadState.h"
 
 #include <QCoroTask>
 #include <QDateTime>

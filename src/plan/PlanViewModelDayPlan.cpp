@@ -1,7 +1,7 @@
 #include "plan/PlanViewModel.h"
 
 #include "backend/DateHelpers.h"
-#include "dayplan/DayPlanMath.h"
+#include "dayplan/data/DayPlanMath.h"
 
 #include <algorithm>
 

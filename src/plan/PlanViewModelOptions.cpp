@@ -2,7 +2,7 @@
 
 #include "backend/FocusSessionState.h"
 #include "core/Task.h"
-#include "goals/GoalsRepository.h"
+#include "goals/data/GoalsRepository.h"
 #include "todos/TodoCategoriesRepository.h"
 
 namespace corvel {

@@ -1,7 +1,7 @@
 #include "plan/TodoEditViewModel.h"
 
 #include "core/Task.h"
-#include "goals/GoalsRepository.h"
+#include "goals/data/GoalsRepository.h"
 #include "plan/TodoFormFields.h"
 #include "todos/NewTodoDraft.h"
 #include "todos/TodoErrorSignals.h"

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "goals/Goal.h"
+#include "goals/data/Goal.h"
 #include "todos/Todo.h"
 #include "todos/TodoDraft.h"
-#include "ui/LoadState.h"
+#include "core/LoadState.h"
 #include "ui/LoadStatus.h"
 
 #include <QCoroTask>

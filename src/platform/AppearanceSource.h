@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/AdaptiveColor.h"
+#include "platform/Appearance.h"
 
 #include <QObject>
 

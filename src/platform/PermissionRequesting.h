@@ -1,6 +1,6 @@
 #pragma once
 
-#include "settings/PermissionStatus.h"
+#include "platform/PermissionStatus.h"
 
 namespace corvel {
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "projects/BoardColumn.h"
-#include "projects/KeyedRowsModel.h"
+#include "projects/data/KeyedRowsModel.h"
 #include "projects/ProjectCardValues.h"
 
 #include <QQmlEngine>

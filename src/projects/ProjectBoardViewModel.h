@@ -5,7 +5,7 @@
 #include "projects/ProjectBoardRepository.h"
 #include "projects/review/DeclinedSuggestions.h"
 #include "projects/review/ProjectSuggestion.h"
-#include "ui/LoadState.h"
+#include "core/LoadState.h"
 #include "ui/LoadStatus.h"
 #include "ui/ToastController.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "projects/FocusProject.h"
+#include "projects/data/FocusProject.h"
 #include "projects/ProjectBoardViewModel.h"
 
 #include <QAbstractListModel>

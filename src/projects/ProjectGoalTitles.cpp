@@ -1,7 +1,7 @@
 #include "projects/ProjectGoalTitles.h"
 
-#include "goals/GoalsRepository.h"
-#include "projects/FocusProjectsRepository.h"
+#include "goals/data/GoalsRepository.h"
+#include "projects/data/FocusProjectsRepository.h"
 
 #include <QPointer>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "goals/Goal.h"
+#include "goals/data/Goal.h"
 #include "projects/ProjectBoardViewModel.h"
 #include "ui/ToastController.h"
 

@@ -2,7 +2,7 @@
 
 #include "core/NotificationCenter.h"
 #include "core/Task.h"
-#include "projects/FocusProjectsRepository.h"
+#include "projects/data/FocusProjectsRepository.h"
 #include "projects/ProjectBoardPresenter.h"
 #include "projects/ProjectBoardViewModel.h"
 #include "projects/ProjectEditorDraft.h"

@@ -1,7 +1,7 @@
 #include "record/DayFlowModel.h"
 
 #include "core/Color.h"
-#include "record/KeyedVariantRows.h"
+#include "record/data/KeyedVariantRows.h"
 
 #include <QVariantList>
 

@@ -7,7 +7,7 @@
 #include <QObject>
 #include <QQmlEngine>
 
-Q_MOC_INCLUDE("record/KeyedVariantRows.h")
+Q_MOC_INCLUDE("record/data/KeyedVariantRows.h")
 
 namespace corvel {
 

@@ -6,10 +6,10 @@
 #include "core/UuidText.h"
 #include "hanil/HanilDuration.h"
 #include "hanil/HanilRepository.h"
-#include "projects/FocusProjectsRepository.h"
+#include "projects/data/FocusProjectsRepository.h"
 #include "record/DayFlowModel.h"
 #include "record/FocusReportsRepository.h"
-#include "record/KeyedVariantRows.h"
+#include "record/data/KeyedVariantRows.h"
 #include "record/ReportDetailModel.h"
 
 #include <QHash>

@@ -4,10 +4,10 @@
 #include "hanil/HanilDay.h"
 #include "hanil/HanilStatusResult.h"
 #include "hanil/JournalTimeGroup.h"
-#include "projects/FocusProject.h"
+#include "projects/data/FocusProject.h"
 #include "record/FocusReport.h"
 #include "record/ReportDetailModel.h"
-#include "ui/LoadState.h"
+#include "core/LoadState.h"
 #include "ui/LoadStatus.h"
 #include "ui/ToastController.h"
 
@@ -24,7 +24,7 @@
 #include <variant>
 
 Q_MOC_INCLUDE("record/DayFlowModel.h")
-Q_MOC_INCLUDE("record/KeyedVariantRows.h")
+Q_MOC_INCLUDE("record/data/KeyedVariantRows.h")
 
 namespace corvel {
 

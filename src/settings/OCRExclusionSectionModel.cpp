@@ -4,7 +4,7 @@
 #include "platform/DesktopEntryIndex.h"
 #include "platform/ScreenOCR.h"
 #include "settings/AppIdentityResolver.h"
-#include "settings/OCRExclusionStore.h"
+#include "collect/OCRExclusionStore.h"
 
 #include <QCollator>
 #include <QCoroFuture>

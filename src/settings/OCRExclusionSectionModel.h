@@ -1,7 +1,7 @@
 #pragma once
 
 #include "platform/InstalledAppsSource.h"
-#include "projects/KeyedRowsModel.h"
+#include "projects/data/KeyedRowsModel.h"
 
 #include <QCoroTask>
 #include <QObject>

@@ -5,7 +5,7 @@
 #include "platform/PermissionProbing.h"
 #include "platform/PermissionRequesting.h"
 #include "platform/UrlOpener.h"
-#include "projects/FocusProjectsRepository.h"
+#include "projects/data/FocusProjectsRepository.h"
 #include "settings/OnboardingAuthenticating.h"
 #include "settings/PermissionTexts.h"
 #include "ui/ColorText.h"

@@ -4,7 +4,7 @@
 #include "platform/BrowserLinkProbe.h"
 #include "platform/DesktopSettingsOpener.h"
 #include "platform/PermissionProbing.h"
-#include "settings/PermissionMonitor.h"
+#include "collect/PermissionMonitor.h"
 #include "settings/PermissionTexts.h"
 
 #include <QPointer>

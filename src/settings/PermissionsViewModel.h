@@ -2,7 +2,7 @@
 
 #include "platform/BrowserURLReader.h"
 #include "platform/X11Connection.h"
-#include "settings/PermissionStatus.h"
+#include "platform/PermissionStatus.h"
 
 #include <QAbstractListModel>
 #include <QCoroTask>

@@ -12,8 +12,8 @@
 #include "platform/DesktopSettingsOpener.h"
 #include "settings/DevicesSectionModel.h"
 #include "settings/OCRExclusionSectionModel.h"
-#include "settings/OCRExclusionStore.h"
-#include "settings/PermissionMonitor.h"
+#include "collect/OCRExclusionStore.h"
+#include "collect/PermissionMonitor.h"
 #include "settings/PermissionsViewModel.h"
 #include "ui/ToastController.h"
 

@@ -3,7 +3,7 @@
 #include "backend/BackendClient.h"
 #include "backend/SupabaseSync.h"
 #include "core/UuidText.h"
-#include "projects/FocusRepositoryError.h"
+#include "backend/FocusRepositoryError.h"
 #include "todos/TodoPatch.h"
 
 #include <QJsonArray>

@@ -1,11 +1,11 @@
 #pragma once
 
+#include "platform/Appearance.h"
+
 #include <QColor>
 #include <QString>
 
 namespace corvel {
-
-enum class Appearance { Light, Dark };
 
 // A colour with one value for the dark appearance and one for every other; the texts are read
 // again at every resolution.

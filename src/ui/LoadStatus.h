@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/LoadState.h"
+#include "core/LoadState.h"
 
 #include <QObject>
 #include <QQmlEngine>

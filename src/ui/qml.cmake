@@ -13,7 +13,7 @@ qt_add_qml_module(corvelfocus_core
   NO_LINT)
 
 # Qt 6.4's type registration includes each QML_ELEMENT header by its bare file name.
-file(GLOB corvel_src_dirs LIST_DIRECTORIES true ${CMAKE_CURRENT_SOURCE_DIR}/*)
+file(GLOB corvel_src_dirs LIST_DIRECTORIES true ${CMAKE_CURRENT_SOURCE_DIR}/* ${CMAKE_CURRENT_SOURCE_DIR}/*/data)
 foreach(dir IN LISTS corvel_src_dirs)
   if(IS_DIRECTORY ${dir})
     target_include_directories(corvelfocus_core PRIVATE ${dir})

@@ -7,7 +7,7 @@
 #include "core/NotificationCenter.h"
 #include "core/UserDefaults.h"
 #include "platform/SingleInstance.h"
-#include "settings/PermissionStatus.h"
+#include "platform/PermissionStatus.h"
 
 #include <QFile>
 #include <QJsonObject>

@@ -3,7 +3,7 @@
 #include "backend/RemoteBlockRow.h"
 #include "backend/SupabaseSync.h"
 #include "backend/SyncError.h"
-#include "collect/ActivityBlock.h"
+#include "backend/ActivityBlock.h"
 #include "core/Clock.h"
 #include "core/NotificationCenter.h"
 #include "core/UserDefaults.h"

@@ -1,6 +1,6 @@
 #include "backend/KeychainAuthStorage.h"
 #include "backend/SupabaseSync.h"
-#include "collect/ActivityBlock.h"
+#include "backend/ActivityBlock.h"
 #include "core/Clock.h"
 #include "core/UserDefaults.h"
 

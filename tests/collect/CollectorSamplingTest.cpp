@@ -4,7 +4,7 @@
 #include "collect/LocalStore.h"
 #include "collect/SampleText.h"
 #include "platform/IdleMonitor.h"
-#include "settings/PermissionMonitor.h"
+#include "collect/PermissionMonitor.h"
 
 #include <QTimer>
 

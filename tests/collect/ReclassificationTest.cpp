@@ -2,7 +2,7 @@
 
 #include "collect/LocalStore.h"
 #include "collect/Reclassification.h"
-#include "projects/FocusProject.h"
+#include "projects/data/FocusProject.h"
 
 #include <SQLiteCpp/Statement.h>
 

@@ -1,6 +1,6 @@
-#include "calendar/ScheduleEvent.h"
-#include "dayplan/DayPlanMath.h"
-#include "dayplan/DayPlanRepository.h"
+#include "calendar/data/ScheduleEvent.h"
+#include "dayplan/data/DayPlanMath.h"
+#include "dayplan/data/DayPlanRepository.h"
 #include "todos/Todo.h"
 
 #include "ScopedTimeZone.h"

@@ -13,10 +13,10 @@
 #include "backend/DateHelpers.h"
 #include "core/UuidText.h"
 #include "dayplan/DayPlanPageModel.h"
-#include "dayplan/SupabaseDayPlanRepository.h"
+#include "dayplan/data/SupabaseDayPlanRepository.h"
 #include "plan/PlanViewModel.h"
-#include "projects/SupabaseFocusProjectsRepository.h"
-#include "record/Briefing.h"
+#include "projects/data/SupabaseFocusProjectsRepository.h"
+#include "record/data/Briefing.h"
 #include "todos/SupabaseTodoCategoriesRepository.h"
 #include "todos/SupabaseTodoListRepository.h"
 

@@ -1,7 +1,7 @@
 #include "backend/SupabaseSync.h"
 #include "core/UuidText.h"
-#include "dayplan/DayPlanBlockRow.h"
-#include "dayplan/SupabaseDayPlanRepository.h"
+#include "dayplan/data/DayPlanBlockRow.h"
+#include "dayplan/data/SupabaseDayPlanRepository.h"
 
 #include "BackendTest.h"
 #include "RunSync.h"

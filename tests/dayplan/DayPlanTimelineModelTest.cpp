@@ -1,4 +1,4 @@
-#include "calendar/ScheduleEvent.h"
+#include "calendar/data/ScheduleEvent.h"
 #include "core/UuidText.h"
 #include "dayplan/DayPlanBlockEditorModel.h"
 #include "dayplan/DayPlanTimelineModel.h"

@@ -1,5 +1,5 @@
-#include "goals/GoalProgress.h"
-#include "record/PacingSnapshot.h"
+#include "goals/data/GoalProgress.h"
+#include "record/data/PacingSnapshot.h"
 
 #include "QtPrinters.h"
 

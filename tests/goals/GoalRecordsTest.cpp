@@ -1,4 +1,4 @@
-#include "goals/Goal.h"
+#include "goals/data/Goal.h"
 
 #include "QtPrinters.h"
 

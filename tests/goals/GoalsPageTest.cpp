@@ -5,7 +5,7 @@
 #include "goals/GoalCardPresenter.h"
 #include "goals/GoalCreateDraft.h"
 #include "goals/GoalDetailPresenter.h"
-#include "record/KeyedVariantRows.h"
+#include "record/data/KeyedVariantRows.h"
 
 #include <gtest/gtest.h>
 

@@ -4,9 +4,9 @@
 #include "backend/DateHelpers.h"
 #include "backend/SyncError.h"
 #include "core/UuidText.h"
-#include "goals/SupabaseGoalsRepository.h"
+#include "goals/data/SupabaseGoalsRepository.h"
 #include "goals/YearGoalTextRepository.h"
-#include "projects/FocusRepositoryError.h"
+#include "backend/FocusRepositoryError.h"
 
 #include <QJsonArray>
 

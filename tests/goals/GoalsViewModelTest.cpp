@@ -9,12 +9,12 @@
 #include "core/NotificationCenter.h"
 #include "core/Task.h"
 #include "core/UuidText.h"
-#include "goals/GoalsRepository.h"
+#include "goals/data/GoalsRepository.h"
 #include "goals/GoalsViewModel.h"
 #include "goals/YearGoalTextRepository.h"
 #include "hanil/HanilRepository.h"
-#include "projects/FocusProjectsRepository.h"
-#include "record/Briefing.h"
+#include "projects/data/FocusProjectsRepository.h"
+#include "record/data/Briefing.h"
 
 #include <QCoroSignal>
 #include <QThread>

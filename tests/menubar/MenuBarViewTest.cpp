@@ -11,7 +11,7 @@
 #include "menubar/MenuBarPanel.h"
 #include "menubar/MenuBarPlanViewModel.h"
 #include "menubar/MenuBarViewModel.h"
-#include "settings/PermissionMonitor.h"
+#include "collect/PermissionMonitor.h"
 #include "todos/FocusTodosRepository.h"
 
 #include <QGuiApplication>

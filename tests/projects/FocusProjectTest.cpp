@@ -1,4 +1,4 @@
-#include "projects/FocusProject.h"
+#include "projects/data/FocusProject.h"
 
 #include <QJsonDocument>
 

@@ -2,7 +2,7 @@
 #include "RunSync.h"
 
 #include "core/UuidText.h"
-#include "projects/SupabaseFocusProjectsRepository.h"
+#include "projects/data/SupabaseFocusProjectsRepository.h"
 
 #include <QJsonArray>
 

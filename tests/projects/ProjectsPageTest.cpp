@@ -7,7 +7,7 @@
 
 #include "core/NotificationCenter.h"
 #include "core/UuidText.h"
-#include "goals/GoalsRepository.h"
+#include "goals/data/GoalsRepository.h"
 #include "hanil/SupabaseHanilRepository.h"
 #include "projects/ProjectBoardViewModel.h"
 #include "projects/ProjectDetailModel.h"
@@ -15,7 +15,7 @@
 #include "projects/ProjectEditorDraft.h"
 #include "projects/ProjectGoalTitles.h"
 #include "projects/ProjectsPageModel.h"
-#include "projects/SupabaseFocusProjectsRepository.h"
+#include "projects/data/SupabaseFocusProjectsRepository.h"
 #include "projects/SupabaseProjectBoardRepository.h"
 
 #include <QCoroSignal>

@@ -2,8 +2,8 @@
 #include "RunSync.h"
 
 #include "core/UuidText.h"
-#include "projects/FocusRepositoryError.h"
-#include "projects/SupabaseFocusProjectsRepository.h"
+#include "backend/FocusRepositoryError.h"
+#include "projects/data/SupabaseFocusProjectsRepository.h"
 
 #include <QJsonArray>
 

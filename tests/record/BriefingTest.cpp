@@ -1,7 +1,7 @@
 #include "BackendTest.h"
 #include "RunSync.h"
 
-#include "record/Briefing.h"
+#include "record/data/Briefing.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

@@ -2,7 +2,7 @@
 
 #include "record/DayFlowModel.h"
 #include "record/DayFlowRows.h"
-#include "record/KeyedVariantRows.h"
+#include "record/data/KeyedVariantRows.h"
 
 #include <QColor>
 

@@ -4,7 +4,7 @@
 #include "ScopedTimeZone.h"
 
 #include "hanil/SupabaseHanilRepository.h"
-#include "projects/SupabaseFocusProjectsRepository.h"
+#include "projects/data/SupabaseFocusProjectsRepository.h"
 #include "record/RecordViewModel.h"
 #include "record/SupabaseFocusReportsRepository.h"
 

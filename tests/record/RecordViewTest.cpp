@@ -4,7 +4,7 @@
 #include "RunSync.h"
 
 #include "record/DayFlowModel.h"
-#include "record/KeyedVariantRows.h"
+#include "record/data/KeyedVariantRows.h"
 #include <QQuickItem>
 #include <QMouseEvent>
 

@@ -1,4 +1,4 @@
-#include "settings/PermissionMonitor.h"
+#include "collect/PermissionMonitor.h"
 #include "settings/PermissionTexts.h"
 #include "settings/PermissionsViewModel.h"
 

@@ -11,7 +11,7 @@
 #include "settings/DevicesSectionModel.h"
 #include "settings/DiagnosticsSnapshot.h"
 #include "settings/OCRExclusionSectionModel.h"
-#include "settings/OCRExclusionStore.h"
+#include "collect/OCRExclusionStore.h"
 #include "settings/SettingsTab.h"
 #include "ui/ToastController.h"
 

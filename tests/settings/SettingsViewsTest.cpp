@@ -4,7 +4,7 @@
 #include "RunSync.h"
 
 #include "backend/DateHelpers.h"
-#include "settings/OCRExclusionStore.h"
+#include "collect/OCRExclusionStore.h"
 #include "ui/ToastController.h"
 
 #include <QClipboard>

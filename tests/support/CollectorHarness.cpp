@@ -7,7 +7,7 @@
 #include "collect/LocalStore.h"
 #include "core/Error.h"
 #include "platform/IdleMonitor.h"
-#include "settings/PermissionMonitor.h"
+#include "collect/PermissionMonitor.h"
 
 #include <QJsonArray>
 

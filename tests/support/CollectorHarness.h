@@ -11,7 +11,7 @@
 #include "collect/CollectorService.h"
 #include "core/Clock.h"
 #include "core/UserDefaults.h"
-#include "projects/FocusProjectsRepository.h"
+#include "projects/data/FocusProjectsRepository.h"
 
 #include <QList>
 #include <QRectF>

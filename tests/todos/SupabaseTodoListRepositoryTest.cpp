@@ -2,7 +2,7 @@
 #include "RunSync.h"
 
 #include "core/UuidText.h"
-#include "projects/FocusRepositoryError.h"
+#include "backend/FocusRepositoryError.h"
 #include "todos/SupabaseFocusTodosRepository.h"
 #include "todos/SupabaseTodoCategoriesRepository.h"
 #include "todos/SupabaseTodoListRepository.h"

@@ -2,7 +2,7 @@
 
 #include "backend/BackendError.h"
 #include "backend/SyncError.h"
-#include "projects/FocusRepositoryError.h"
+#include "backend/FocusRepositoryError.h"
 
 #include <gtest/gtest.h>
 

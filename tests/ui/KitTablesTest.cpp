@@ -4,7 +4,7 @@
 #include "ui/ColorText.h"
 #include "ui/FocusRowBadges.h"
 #include "ui/HeaderDate.h"
-#include "ui/LoadState.h"
+#include "core/LoadState.h"
 #include "ui/LoadStatus.h"
 #include "ui/PretendardFont.h"
 #include "ui/Reorder.h"

@@ -10,7 +10,7 @@
 #include "backend/BackendError.h"
 #include "backend/SupabaseSync.h"
 #include "core/Task.h"
-#include "settings/PermissionMonitor.h"
+#include "collect/PermissionMonitor.h"
 #include "core/UuidText.h"
 #include "menubar/MenuBarFocusViewModel.h"
 #include "menubar/SupabaseMenuBarFocusSource.h"

@@ -1,0 +1,7 @@
+#pragma once
+
+namespace corvel {
+
+enum class Appearance { Light, Dark };
+
+} // namespace corvel
