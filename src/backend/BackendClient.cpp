@@ -13,6 +13,7 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
+#include <QScopedValueRollback>
 #include <QThread>
 
 namespace corvel {
@@ -58,6 +59,7 @@ Q_SIGNALS:
 namespace {
 
 QNetworkAccessManager* sharedManager = nullptr;
+bool endingRequests = false;
 
 // Runs first thing in the application's teardown: a manager left to go with the application's
 // children stops its network thread after Qt's own threads are gone, which crashed now and then.
@@ -77,6 +79,7 @@ void endNetworkRequests()
     // continuation checks its owner before touching it, and no task that swallows failures goes
     // on after this cancellation.
     if (!sharedManager) return;
+    const QScopedValueRollback<bool> ending(endingRequests, true);
     // A task that fails may send once more (a renewed session, a fallback): a few rounds.
     for (int round = 0; round < 8; ++round) {
         QList<QPointer<QNetworkReply>> running;
@@ -88,6 +91,11 @@ void endNetworkRequests()
         QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
         if (running.isEmpty()) return;
     }
+}
+
+bool networkRequestsEnding()
+{
+    return endingRequests;
 }
 
 QNetworkAccessManager& networkAccessManager()

@@ -29,6 +29,9 @@ QNetworkAccessManager& networkAccessManager();
 // teardown before the manager goes; the cancellation means the app is ending, so a task that
 // swallows failures lets it through.
 void endNetworkRequests();
+// True while endNetworkRequests ends the requests: a task that would go on after a failure (a
+// fallback read, a diagnostic) stops instead, as its owners' services may already be gone.
+bool networkRequestsEnding();
 
 // Parses any JSON text, scalars included; anything else fails with DecodingError.
 QJsonValue decodeJson(const QByteArray& body);

@@ -1,5 +1,6 @@
 #include "calendar/TodayScheduleViewModel.h"
 
+#include "backend/BackendClient.h"
 #include "backend/DateHelpers.h"
 #include "backend/FocusSessionState.h"
 #include "calendar/SyncedEventsRepository.h"
@@ -55,7 +56,8 @@ QCoro::Task<void> TodayScheduleViewModel::load(QDateTime day, bool force)
     } catch (...) {
         liveFailure = std::current_exception();
     }
-    if (!self) co_return;
+    // At the application's end the clock and the settings this records to may be gone already.
+    if (!self || networkRequestsEnding()) co_return;
     recordDiagnostic(QString::fromLatin1(lastErrorKey), QStringLiteral("server ") + describe(liveFailure));
     try {
         const QList<ScheduleEvent> stored = co_await repository->fetchEvents(day);
@@ -63,7 +65,7 @@ QCoro::Task<void> TodayScheduleViewModel::load(QDateTime day, bool force)
         setEvents(stored);
         recordDiagnostic(QString::fromLatin1(lastResultKey), QStringLiteral("table events=%1").arg(stored.size()));
     } catch (...) {
-        if (!self) co_return;
+        if (!self || networkRequestsEnding()) co_return;
         recordDiagnostic(QString::fromLatin1(lastErrorKey), QStringLiteral("table ") + describe(std::current_exception()));
     }
 }
