@@ -34,16 +34,16 @@ public:
     struct Row {
         QString kind;
         QString key;
-        QString itemId;
+        QString itemId{};
         QString title;
         int count = 0;
-        QString timeText;
-        QString durationText;
+        QString timeText{};
+        QString durationText{};
         bool isDone = false;
         bool isPast = false;
         bool isFocus = false;
-        QString badgeText;
-        QString badgeColor;
+        QString badgeText{};
+        QString badgeColor{};
         bool operator==(const Row&) const = default;
     };
 

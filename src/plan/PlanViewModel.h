@@ -195,7 +195,7 @@ public:
         TodoCategorySuggestionClient* categoryClient = nullptr;
         DayPlanRepository* dayPlanRepository = nullptr;
         QList<double> retryDelays{2, 6, 18}; // seconds
-        Sleeper sleep;                        // none: a timer the model cancels when it goes away
+        Sleeper sleep{};                      // none: a timer the model cancels when it goes away
         // The desktop's reduce-motion setting; none: off.
         const AccessibilitySettings* accessibility = nullptr;
     };

@@ -17,13 +17,13 @@ namespace corvel {
 struct TodoRowInputs {
     Todo todo;
     QDateTime now;
-    std::optional<QString> goalTitle;
+    std::optional<QString> goalTitle{};
     bool isBusy = false;
     bool hasFailedWrite = false;
     bool showsReminderHint = false;
     bool isSelecting = false;
     bool isSelected = false;
-    std::optional<QString> nowText;
+    std::optional<QString> nowText{};
     bool isEditing = false;
     bool isAutoCategorized = false;
     bool isPendingCompletion = false;

@@ -67,7 +67,7 @@ struct TimeTableEntry {
     QString project = QStringLiteral("미분류");
     qint64 minutes = 0;
     double share = 0; // 0.25 is 25 %
-    QString colorHex;
+    QString colorHex{};
     bool estimated = false; // grouped by the AI, not by a project rule
     bool rest = false;
 

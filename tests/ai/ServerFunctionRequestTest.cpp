@@ -155,7 +155,9 @@ TEST_F(ServerFunctionTest, AIAccount_StatusRulesOfTheFiveCallers)
         try {
             const QByteArray body = runSync(client.post(QJsonObject{{"action", "select"}, {"connectionId", "c1"}}));
             EXPECT_FALSE(c.refusal) << c.name << " should be refused";
-            if (c.status == 204) EXPECT_TRUE(body.isEmpty()) << c.name;
+            if (c.status == 204) {
+                EXPECT_TRUE(body.isEmpty()) << c.name;
+            }
         } catch (const AIError& e) {
             ASSERT_TRUE(c.refusal && !c.refusal->isEmpty()) << c.name;
             EXPECT_EQ(e.description(), *c.refusal) << c.name;
@@ -185,7 +187,7 @@ namespace {
 // Polls answer with the scripted statuses in turn, the last one for ever after.
 struct CommandScript {
     QStringList statuses;
-    QList<QJsonObject> bodies;
+    QList<QJsonObject> bodies{};
     int polls = 0;
 
     FakeResponse operator()(const FakeRequest& r)

@@ -147,7 +147,9 @@ TEST_F(GoalsPage, AlignedCardOnlyWithWorkTimeOnProjects)
         GoalsPageModel& p = makePage();
         runSync(p.show());
         EXPECT_EQ(p.showsAlignedCard(), c.shows);
-        if (c.shows) EXPECT_EQ(p.viewModel()->alignmentSummary()->alignedPercentText(), QString::fromLatin1(c.percent));
+        if (c.shows) {
+            EXPECT_EQ(p.viewModel()->alignmentSummary()->alignedPercentText(), QString::fromLatin1(c.percent));
+        }
     }
 }
 

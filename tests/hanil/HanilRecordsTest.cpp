@@ -92,7 +92,9 @@ TEST(BestMatchingHanil, ScoresContainmentBothWaysIgnoringCaseAndComposition)
     for (const auto& c : cases) {
         const auto best = bestMatchingHanil(c.texts, c.hanils);
         ASSERT_EQ(best.has_value(), c.expected.has_value()) << c.what;
-        if (best) EXPECT_EQ(best->name, *c.expected) << c.what;
+        if (best) {
+            EXPECT_EQ(best->name, *c.expected) << c.what;
+        }
     }
 }
 

@@ -106,7 +106,7 @@ TEST_F(PlanBoardPage, DropTodos_ResolvesStrictIdsAgainstTheBoard)
 TEST_F(PlanBoardPage, HideAndShow_OnlyNamedCategoriesAndStoredInDefaults)
 {
     EXPECT_EQ(columnIds(), (QStringList{"focus", "category:집", "category:회사", "category:미지정", "completed"}));
-    for (const QString& fixed : {"focus", "completed", "category:미지정"}) page->hideColumn(fixed);
+    for (const char* fixed : {"focus", "completed", "category:미지정"}) page->hideColumn(QString::fromUtf8(fixed));
     EXPECT_TRUE(plan->hiddenColumnNames().isEmpty());
 
     page->hideColumn("category:집");

@@ -69,7 +69,9 @@ TEST(TriageSuggestionMake, KindListedOverflowAndTitle)
         EXPECT_EQ(s->kind, *c.kind);
         EXPECT_EQ(s->todos.size(), c.listed);
         EXPECT_EQ(s->overflowCount, c.overflow);
-        if (!c.title.isEmpty()) EXPECT_EQ(s->title(), c.title);
+        if (!c.title.isEmpty()) {
+            EXPECT_EQ(s->title(), c.title);
+        }
     }
     // The five listed are the oldest; the youngest is the overflow.
     const QList<Todo> six = many(6, 15 * day);
@@ -103,7 +105,9 @@ TEST_F(PlanTriage, Evaluation_DismissalAndLastCardHoldTheNextOneBack)
         if (c.shownAgo) h.defaults.setDate("focus.triageCard.lastShown", now.addSecs(-*c.shownAgo));
         load(many(3, 15 * day));
         EXPECT_EQ(model->triageSuggestion().has_value(), c.card);
-        if (c.card) EXPECT_EQ(h.defaults.date("focus.triageCard.lastShown"), now);
+        if (c.card) {
+            EXPECT_EQ(h.defaults.date("focus.triageCard.lastShown"), now);
+        }
     }
 }
 

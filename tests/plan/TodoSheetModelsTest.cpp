@@ -129,7 +129,9 @@ TEST_F(SheetModels, AddModel_TwoQuickSavesSendOnePostAndTheCategoryFollowsTheFla
         const QJsonObject body = writes()[0].json().toObject();
         EXPECT_EQ(body.value("title").toString(), QStringLiteral("장보기"));
         EXPECT_EQ(body.contains("category"), withCategories);
-        if (withCategories) EXPECT_EQ(body.value("category").toString(), QStringLiteral("집"));
+        if (withCategories) {
+            EXPECT_EQ(body.value("category").toString(), QStringLiteral("집"));
+        }
         ASSERT_EQ(created.size(), 1);
         EXPECT_EQ(created[0].title, QStringLiteral("장보기"));
     }

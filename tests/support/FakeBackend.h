@@ -75,8 +75,8 @@ struct FakeTable {
     bool ownerFromCaller = false;
     // Columns the database stamps with the current time: on insert when missing, and (updated)
     // on every insert and update, as a trigger keeps it.
-    QString createdAtColumn;
-    QString updatedAtColumn;
+    QString createdAtColumn{};
+    QString updatedAtColumn{};
 };
 
 // A local stand-in for the hosted backend: a loopback HTTP server that applies the PostgREST

@@ -71,7 +71,7 @@ public:
         QList<BoardProject> copy = board;
         co_return copy;
     }
-    QCoro::Task<void> updateProject(QUuid projectId, ProjectBoardPatch patch) override
+    QCoro::Task<void> updateProject(QUuid /*projectId*/, ProjectBoardPatch patch) override
     {
         calls << QStringLiteral("update");
         patches << patch.toJson(stamp);

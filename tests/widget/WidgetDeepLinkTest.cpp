@@ -41,7 +41,8 @@ TEST(WidgetDeepLink, FromText_SchemeAndHostMustMatchExactly)
         const auto link = WidgetDeepLink::fromText(c.text);
         const std::string shown = QString::fromUtf16(c.text).toStdString();
         ASSERT_EQ(link.has_value(), c.page.has_value()) << shown;
-        if (link)
+        if (link) {
             EXPECT_EQ(link->page, *c.page) << shown;
+        }
     }
 }
