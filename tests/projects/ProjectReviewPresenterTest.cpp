@@ -29,6 +29,9 @@ protected:
         runSync(model->reload());
     }
     static QDateTime storedDay(QDate day) { return QDateTime(day, QTime(0, 0), Qt::UTC); }
+    // Built here, not as a nested brace list in a table: GCC 12 at -O2 then takes the table's
+    // optional dates for possibly uninitialised.
+    static ProjectReviewSettings review(qint64 cadenceDays, QDate next) { return {cadenceDays, storedDay(next), 0}; }
     QStringList names(ProjectReviewRows* rows) const
     {
         QStringList out;
@@ -61,14 +64,14 @@ TEST_F(ReviewPresenter, BannerAndStatusRow)
     };
     const QDateTime march1 = QDateTime(QDate(2025, 3, 1), QTime(12, 0), kLosAngeles);
     const QList<Case> cases{
-        {"due, never reviewed, date past", {14, storedDay(today.addDays(-2)), 0}, std::nullopt,
+        {"due, never reviewed, date past", review(14, today.addDays(-2)), std::nullopt,
          ProjectReviewPresenter::DueBanner, "프로젝트를 한 번 점검해 볼까요?", "아직 점검한 적 없어요",
          "다음 점검 3월 12일 (오늘)", 2},
-        {"due after a review", {7, storedDay(today), 0}, march1, ProjectReviewPresenter::DueBanner,
+        {"due after a review", review(7, today), march1, ProjectReviewPresenter::DueBanner,
          "점검할 때가 됐어요.", "지난 점검 3월 2일", "다음 점검 3월 14일 (오늘)", 1},
-        {"cadence 0", {0, storedDay(today), 0}, march1, ProjectReviewPresenter::NoBanner, "점검할 때가 됐어요.",
+        {"cadence 0", review(0, today), march1, ProjectReviewPresenter::NoBanner, "점검할 때가 됐어요.",
          "지난 점검 3월 2일", "다음 점검 원할 때", 0},
-        {"cadence 20, not due", {20, storedDay(today.addDays(5)), 0}, march1, ProjectReviewPresenter::NoBanner,
+        {"cadence 20, not due", review(20, today.addDays(5)), march1, ProjectReviewPresenter::NoBanner,
          "점검할 때가 됐어요.", "지난 점검 3월 2일", "다음 점검 3월 19일", -1},
     };
     for (const Case& c : cases) {
