@@ -1,4 +1,4 @@
-#include "FakeBackend.h"
+#include "localbackend/LocalBackend.h"
 
 #include "core/Clock.h"
 
@@ -12,33 +12,33 @@
 
 #include <algorithm>
 
-namespace corvel::test {
+namespace corvel {
 
 // ---------------------------------------------------------------------------------------------
 // Requests and responses
 
-QByteArray FakeRequest::header(const QByteArray& name) const
+QByteArray LocalRequest::header(const QByteArray& name) const
 {
     for (const auto& [n, v] : headers)
         if (n.compare(name, Qt::CaseInsensitive) == 0) return v;
     return {};
 }
 
-bool FakeRequest::hasHeader(const QByteArray& name) const
+bool LocalRequest::hasHeader(const QByteArray& name) const
 {
     for (const auto& h : headers)
         if (h.first.compare(name, Qt::CaseInsensitive) == 0) return true;
     return false;
 }
 
-QString FakeRequest::queryValue(const QString& name) const
+QString LocalRequest::queryValue(const QString& name) const
 {
     for (const auto& [n, v] : query)
         if (n == name) return v;
     return {};
 }
 
-QStringList FakeRequest::queryValues(const QString& name) const
+QStringList LocalRequest::queryValues(const QString& name) const
 {
     QStringList out;
     for (const auto& [n, v] : query)
@@ -46,23 +46,23 @@ QStringList FakeRequest::queryValues(const QString& name) const
     return out;
 }
 
-bool FakeRequest::hasQuery(const QString& name) const
+bool LocalRequest::hasQuery(const QString& name) const
 {
     for (const auto& q : query)
         if (q.first == name) return true;
     return false;
 }
 
-QJsonValue FakeRequest::json() const
+QJsonValue LocalRequest::json() const
 {
     const auto doc = QJsonDocument::fromJson('[' + body + ']');
     if (!doc.isArray() || doc.array().size() != 1) return QJsonValue(QJsonValue::Null);
     return doc.array().at(0);
 }
 
-FakeResponse FakeResponse::json(int status, const QJsonValue& value)
+LocalResponse LocalResponse::json(int status, const QJsonValue& value)
 {
-    FakeResponse r;
+    LocalResponse r;
     r.status = status;
     if (value.isArray())
         r.body = QJsonDocument(value.toArray()).toJson(QJsonDocument::Compact);
@@ -76,9 +76,9 @@ FakeResponse FakeResponse::json(int status, const QJsonValue& value)
     return r;
 }
 
-FakeResponse FakeResponse::empty(int status)
+LocalResponse LocalResponse::empty(int status)
 {
-    FakeResponse r;
+    LocalResponse r;
     r.status = status;
     return r;
 }
@@ -117,18 +117,18 @@ bool containsNul(const QJsonValue& value)
     return false;
 }
 
-FakeResponse pgError(int status, const QString& code, const QString& message, const QString& details = {},
+LocalResponse pgError(int status, const QString& code, const QString& message, const QString& details = {},
                      const QString& hint = {})
 {
-    return FakeResponse::json(status, QJsonObject { { QStringLiteral("code"), code },
+    return LocalResponse::json(status, QJsonObject { { QStringLiteral("code"), code },
                                                     { QStringLiteral("details"), jsonOrNull(details) },
                                                     { QStringLiteral("hint"), jsonOrNull(hint) },
                                                     { QStringLiteral("message"), message } });
 }
 
-FakeResponse authError(int status, const QString& errorCode, const QString& message)
+LocalResponse authError(int status, const QString& errorCode, const QString& message)
 {
-    return FakeResponse::json(status, QJsonObject { { QStringLiteral("code"), status },
+    return LocalResponse::json(status, QJsonObject { { QStringLiteral("code"), status },
                                                     { QStringLiteral("error_code"), errorCode },
                                                     { QStringLiteral("msg"), message } });
 }
@@ -492,7 +492,7 @@ QList<OrderTerm> parseOrder(const QString& text)
     return terms;
 }
 
-QHash<QString, QString> preferences(const FakeRequest& request)
+QHash<QString, QString> preferences(const LocalRequest& request)
 {
     QHash<QString, QString> out;
     for (const auto& [name, value] : request.headers) {
@@ -546,9 +546,9 @@ bool sameColumns(QStringList a, QStringList b)
 // ---------------------------------------------------------------------------------------------
 // The HTTP side
 
-class FakeBackend::Connection : public QObject {
+class LocalBackend::Connection : public QObject {
 public:
-    Connection(QTcpSocket* socket, FakeBackend* backend)
+    Connection(QTcpSocket* socket, LocalBackend* backend)
         : QObject(socket)
         , m_socket(socket)
         , m_backend(backend)
@@ -565,7 +565,7 @@ private:
             const int end = m_buffer.indexOf("\r\n\r\n");
             if (end < 0) return;
             const auto head = m_buffer.left(end).split('\n');
-            FakeRequest request;
+            LocalRequest request;
             const auto line = head.value(0).trimmed().split(' ');
             request.method = line.value(0);
             const QByteArray target = line.value(1);
@@ -596,49 +596,49 @@ private:
     }
 
     QTcpSocket* m_socket;
-    FakeBackend* m_backend;
+    LocalBackend* m_backend;
     QByteArray m_buffer;
 };
 
-FakeBackend::FakeBackend(const Clock* clock, QObject* parent)
+LocalBackend::LocalBackend(const Clock* clock, QObject* parent)
     : QObject(parent)
     , m_clock(clock)
     , m_server(new QTcpServer(this))
 {
-    connect(m_server, &QTcpServer::newConnection, this, &FakeBackend::onNewConnection);
+    connect(m_server, &QTcpServer::newConnection, this, &LocalBackend::onNewConnection);
 }
 
-FakeBackend::~FakeBackend() = default;
+LocalBackend::~LocalBackend() = default;
 
-bool FakeBackend::listen(quint16 port)
+bool LocalBackend::listen(quint16 port)
 {
     return m_server->listen(QHostAddress::LocalHost, port);
 }
 
-quint16 FakeBackend::port() const
+quint16 LocalBackend::port() const
 {
     return m_server->serverPort();
 }
 
-QUrl FakeBackend::url() const
+QUrl LocalBackend::url() const
 {
     return QUrl(QStringLiteral("http://127.0.0.1:%1").arg(port()));
 }
 
-QDateTime FakeBackend::now() const
+QDateTime LocalBackend::now() const
 {
     return (m_clock ? *m_clock : Clock::system()).now();
 }
 
-void FakeBackend::onNewConnection()
+void LocalBackend::onNewConnection()
 {
     while (auto* socket = m_server->nextPendingConnection()) new Connection(socket, this);
 }
 
-void FakeBackend::handle(QTcpSocket* socket, const FakeRequest& request)
+void LocalBackend::handle(QTcpSocket* socket, const LocalRequest& request)
 {
-    m_requests.append(request);
-    Q_EMIT requestReceived(request.path);
+    if (m_keepsLog) m_requests.append(request);
+    Q_EMIT requestReceived(request);
     if (m_holdPrefix && request.path.startsWith(*m_holdPrefix)) {
         m_held.append({QPointer<QTcpSocket>(socket), request});
         return;
@@ -646,12 +646,12 @@ void FakeBackend::handle(QTcpSocket* socket, const FakeRequest& request)
     answer(socket, request);
 }
 
-void FakeBackend::holdAnswers(const QString& pathPrefix)
+void LocalBackend::holdAnswers(const QString& pathPrefix)
 {
     m_holdPrefix = pathPrefix;
 }
 
-void FakeBackend::releaseHeld()
+void LocalBackend::releaseHeld()
 {
     m_holdPrefix.reset();
     const auto held = std::exchange(m_held, {});
@@ -660,7 +660,7 @@ void FakeBackend::releaseHeld()
     }
 }
 
-void FakeBackend::releaseFirstHeld(int count)
+void LocalBackend::releaseFirstHeld(int count)
 {
     for (int i = 0; i < count && !m_held.isEmpty(); ++i) {
         const auto [socket, request] = m_held.takeFirst();
@@ -668,9 +668,9 @@ void FakeBackend::releaseFirstHeld(int count)
     }
 }
 
-void FakeBackend::answer(QTcpSocket* socket, const FakeRequest& request)
+void LocalBackend::answer(QTcpSocket* socket, const LocalRequest& request)
 {
-    FakeResponse response;
+    LocalResponse response;
     bool overridden = false;
     for (int i = 0; i < m_overrides.size(); ++i) {
         auto& o = m_overrides[i];
@@ -718,7 +718,7 @@ void FakeBackend::answer(QTcpSocket* socket, const FakeRequest& request)
     socket->write(out);
 }
 
-std::optional<FakeResponse> FakeBackend::authenticate(const FakeRequest& request, Caller& caller, bool restShape) const
+std::optional<LocalResponse> LocalBackend::authenticate(const LocalRequest& request, Caller& caller, bool restShape) const
 {
     const auto authorization = request.header("Authorization");
     if (authorization.isEmpty()) return std::nullopt;
@@ -743,11 +743,11 @@ std::optional<FakeResponse> FakeBackend::authenticate(const FakeRequest& request
     return std::nullopt;
 }
 
-FakeResponse FakeBackend::dispatch(const FakeRequest& request)
+LocalResponse LocalBackend::dispatch(const LocalRequest& request)
 {
     const bool isFunction = request.path.startsWith(QLatin1String("/functions/v1/"));
     if (!isFunction && request.header("apikey") != m_anonKey.toUtf8())
-        return FakeResponse::json(401, QJsonObject { { QStringLiteral("message"), QStringLiteral("Invalid API key") } });
+        return LocalResponse::json(401, QJsonObject { { QStringLiteral("message"), QStringLiteral("Invalid API key") } });
 
     if (request.path.startsWith(QLatin1String("/auth/v1/"))) return auth(request);
 
@@ -758,31 +758,31 @@ FakeResponse FakeBackend::dispatch(const FakeRequest& request)
     }
     if (isFunction) {
         if (!request.hasHeader("Authorization"))
-            return FakeResponse::json(401, QJsonObject { { QStringLiteral("code"), 401 },
+            return LocalResponse::json(401, QJsonObject { { QStringLiteral("code"), 401 },
                                                          { QStringLiteral("message"),
                                                            QStringLiteral("Missing authorization header") } });
         if (authenticate(request, caller, false))
-            return FakeResponse::json(
+            return LocalResponse::json(
                 401, QJsonObject { { QStringLiteral("code"), 401 }, { QStringLiteral("message"), QStringLiteral("Invalid JWT") } });
         return function(request, caller);
     }
-    return FakeResponse::json(404, QJsonObject { { QStringLiteral("message"), QStringLiteral("no Route matched with those values") } });
+    return LocalResponse::json(404, QJsonObject { { QStringLiteral("message"), QStringLiteral("no Route matched with those values") } });
 }
 
 // ---------------------------------------------------------------------------------------------
 // Auth
 
-QUuid FakeBackend::addUser(const QString& email, const QString& password, QUuid id)
+QUuid LocalBackend::addUser(const QString& email, const QString& password, QUuid id)
 {
     m_users.insert(email.toLower(), { password, id });
     m_emails.insert(id, email);
     return id;
 }
 
-QJsonObject FakeBackend::newSession(const QUuid& user, const QString& sessionId)
+QJsonObject LocalBackend::newSession(const QUuid& user, const QString& sessionId)
 {
-    const QString access = QStringLiteral("fake-access-") + randomHex(16);
-    const QString refresh = QStringLiteral("fake-refresh-") + randomHex(12);
+    const QString access = QStringLiteral("local-access-") + randomHex(16);
+    const QString refresh = QStringLiteral("local-refresh-") + randomHex(12);
     const auto expiresAt = now().addSecs(m_tokenLifetime);
     m_sessions[sessionId] = Session { user, refresh };
     m_accessTokens.insert(access, AccessToken { sessionId, user, expiresAt });
@@ -800,7 +800,7 @@ QJsonObject FakeBackend::newSession(const QUuid& user, const QString& sessionId)
     };
 }
 
-AuthSession FakeBackend::issueSession(const QUuid& user, qint64 lifetimeSeconds)
+AuthSession LocalBackend::issueSession(const QUuid& user, qint64 lifetimeSeconds)
 {
     const qint64 saved = m_tokenLifetime;
     m_tokenLifetime = lifetimeSeconds;
@@ -809,13 +809,13 @@ AuthSession FakeBackend::issueSession(const QUuid& user, qint64 lifetimeSeconds)
     return *AuthSession::fromTokenResponse(json, now());
 }
 
-void FakeBackend::expireAccessTokens()
+void LocalBackend::expireAccessTokens()
 {
     const auto past = now().addSecs(-1);
     for (auto& t : m_accessTokens) t.expiresAt = past;
 }
 
-void FakeBackend::revokeSessions(const QUuid& user)
+void LocalBackend::revokeSessions(const QUuid& user)
 {
     for (auto it = m_sessions.begin(); it != m_sessions.end();) {
         if (it->user == user)
@@ -825,19 +825,19 @@ void FakeBackend::revokeSessions(const QUuid& user)
     }
 }
 
-bool FakeBackend::isRefreshTokenValid(const QString& refreshToken) const
+bool LocalBackend::isRefreshTokenValid(const QString& refreshToken) const
 {
     return std::any_of(m_sessions.begin(), m_sessions.end(),
                        [&](const Session& s) { return s.refreshToken == refreshToken; });
 }
 
-int FakeBackend::sessionCount(const QUuid& user) const
+int LocalBackend::sessionCount(const QUuid& user) const
 {
     return static_cast<int>(std::count_if(m_sessions.begin(), m_sessions.end(),
                                           [&](const Session& s) { return s.user == user; }));
 }
 
-FakeResponse FakeBackend::auth(const FakeRequest& request)
+LocalResponse LocalBackend::auth(const LocalRequest& request)
 {
     const QString route = request.path.mid(QStringLiteral("/auth/v1").size());
     const auto body = request.json().toObject();
@@ -849,7 +849,7 @@ FakeResponse FakeBackend::auth(const FakeRequest& request)
             const auto it = m_users.constFind(email);
             if (it == m_users.constEnd() || it->first != body.value(QStringLiteral("password")).toString())
                 return authError(400, QStringLiteral("invalid_credentials"), QStringLiteral("Invalid login credentials"));
-            return FakeResponse::json(200, newSession(it->second, randomHex(8)));
+            return LocalResponse::json(200, newSession(it->second, randomHex(8)));
         }
         if (grant == QLatin1String("refresh_token")) {
             const auto token = body.value(QStringLiteral("refresh_token")).toString();
@@ -857,7 +857,7 @@ FakeResponse FakeBackend::auth(const FakeRequest& request)
                 if (it->refreshToken == token) {
                     const auto user = it->user;
                     const auto sessionId = it.key();
-                    return FakeResponse::json(200, newSession(user, sessionId)); // rotates the token
+                    return LocalResponse::json(200, newSession(user, sessionId)); // rotates the token
                 }
             }
             return authError(400, QStringLiteral("refresh_token_not_found"),
@@ -880,11 +880,11 @@ FakeResponse FakeBackend::auth(const FakeRequest& request)
                 && (scope == QLatin1String("global") || (scope == QLatin1String("others") ? !mine : mine));
             it = remove ? m_sessions.erase(it) : std::next(it);
         }
-        return FakeResponse::empty(204);
+        return LocalResponse::empty(204);
     }
     if (route == QLatin1String("/user") && request.method == "GET") {
         if (caller.anonymous) return authError(401, QStringLiteral("no_authorization"), QStringLiteral("This endpoint requires a valid Bearer token"));
-        return FakeResponse::json(200, QJsonObject { { QStringLiteral("id"), lowerUuid(*caller.user) },
+        return LocalResponse::json(200, QJsonObject { { QStringLiteral("id"), lowerUuid(*caller.user) },
                                                      { QStringLiteral("email"), m_emails.value(*caller.user) } });
     }
     return authError(404, QStringLiteral("not_found"), QStringLiteral("Not found"));
@@ -893,14 +893,14 @@ FakeResponse FakeBackend::auth(const FakeRequest& request)
 // ---------------------------------------------------------------------------------------------
 // Tables
 
-void FakeBackend::defineTable(const QString& name, FakeTable table)
+void LocalBackend::defineTable(const QString& name, LocalTable table)
 {
     m_tables[name].spec = std::move(table);
 }
 
-void FakeBackend::defineAppTables()
+void LocalBackend::defineAppTables()
 {
-    FakeTable blocks;
+    LocalTable blocks;
     blocks.ownerColumn = QStringLiteral("user_id");
     blocks.defaults = QJsonObject { { QStringLiteral("source"), QStringLiteral("mac") },
                                     { QStringLiteral("pinned"), false } };
@@ -914,7 +914,7 @@ void FakeBackend::defineAppTables()
                                    QStringLiteral("device_name"), QStringLiteral("input_minutes") };
     defineTable(QStringLiteral("focus_activity_blocks"), blocks);
 
-    FakeTable devices;
+    LocalTable devices;
     devices.primaryKey = { QStringLiteral("id") };
     devices.generateId = true;
     devices.uniqueKeys = { { QStringLiteral("user_id"), QStringLiteral("device_id") } };
@@ -924,7 +924,7 @@ void FakeBackend::defineAppTables()
                         QStringLiteral("last_seen_at") };
     defineTable(QStringLiteral("focus_devices"), devices);
 
-    FakeTable events;
+    LocalTable events;
     events.generateId = true;
     events.ownerColumn = QStringLiteral("user_id");
     events.columns = { QStringLiteral("id"),          QStringLiteral("user_id"),   QStringLiteral("surface"),
@@ -935,7 +935,7 @@ void FakeBackend::defineAppTables()
     defineHanilTables();
     defineTodoTables();
 
-    FakeTable reports;
+    LocalTable reports;
     reports.ownerColumn = QStringLiteral("user_id");
     reports.columns = { QStringLiteral("id"),         QStringLiteral("user_id"),    QStringLiteral("report_type"),
                         QStringLiteral("period_start"), QStringLiteral("period_end"), QStringLiteral("content"),
@@ -943,10 +943,10 @@ void FakeBackend::defineAppTables()
     defineTable(QStringLiteral("focus_reports"), reports);
 }
 
-void FakeBackend::defineHanilTables()
+void LocalBackend::defineHanilTables()
 {
     auto ownedTable = [](QStringList primaryKey, QStringList columns) {
-        FakeTable t;
+        LocalTable t;
         t.primaryKey = std::move(primaryKey);
         t.ownerColumn = QStringLiteral("user_id");
         t.columns = std::move(columns);
@@ -977,9 +977,9 @@ void FakeBackend::defineHanilTables()
 }
 
 // "todos", "todo_categories" and "focus_projects" as the to-do and project repositories use them.
-void FakeBackend::defineTodoTables()
+void LocalBackend::defineTodoTables()
 {
-    FakeTable todos;
+    LocalTable todos;
     todos.generateId = true;
     todos.ownerColumn = QStringLiteral("user_id");
     todos.defaults = QJsonObject { { QStringLiteral("source"), QStringLiteral("user") },
@@ -994,7 +994,7 @@ void FakeBackend::defineTodoTables()
     todos.updatedAtColumn = QStringLiteral("updated_at");
     defineTable(QStringLiteral("todos"), todos);
 
-    FakeTable categories;
+    LocalTable categories;
     categories.generateId = true;
     categories.ownerColumn = QStringLiteral("user_id");
     categories.ownerFromCaller = true;
@@ -1003,7 +1003,7 @@ void FakeBackend::defineTodoTables()
     categories.createdAtColumn = QStringLiteral("created_at");
     defineTable(QStringLiteral("todo_categories"), categories);
 
-    FakeTable projects;
+    LocalTable projects;
     projects.generateId = true;
     projects.ownerColumn = QStringLiteral("user_id");
     projects.ownerFromCaller = true;
@@ -1014,7 +1014,7 @@ void FakeBackend::defineTodoTables()
     projects.createdAtColumn = QStringLiteral("created_at");
     defineTable(QStringLiteral("focus_projects"), projects);
 
-    FakeTable goals;
+    LocalTable goals;
     goals.generateId = true;
     goals.ownerColumn = QStringLiteral("user_id");
     goals.defaults = QJsonObject { { QStringLiteral("status"), QStringLiteral("active") } };
@@ -1027,79 +1027,79 @@ void FakeBackend::defineTodoTables()
     goals.createdAtColumn = QStringLiteral("created_at");
     defineTable(QStringLiteral("goals"), goals);
 
-    FakeTable yearTexts;
+    LocalTable yearTexts;
     yearTexts.generateId = true;
     yearTexts.ownerColumn = QStringLiteral("user_id");
     yearTexts.columns = { QStringLiteral("id"), QStringLiteral("user_id"), QStringLiteral("year"), QStringLiteral("content") };
     defineTable(QStringLiteral("year_goal_texts"), yearTexts);
 }
 
-QString FakeBackend::timestampText() const
+QString LocalBackend::timestampText() const
 {
     const QDateTime t = now().toUTC();
     return t.toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzz")) + QStringLiteral("000+00:00");
 }
 
-void FakeBackend::insertRows(const QString& table, const QJsonArray& rows)
+void LocalBackend::insertRows(const QString& table, const QJsonArray& rows)
 {
     auto& t = m_tables[table];
     for (const auto& r : rows) t.rows.append(r);
 }
 
-QJsonArray FakeBackend::rows(const QString& table) const
+QJsonArray LocalBackend::rows(const QString& table) const
 {
     return m_tables.value(table).rows;
 }
 
-void FakeBackend::clearRows(const QString& table)
+void LocalBackend::clearRows(const QString& table)
 {
     m_tables[table].rows = QJsonArray();
 }
 
-void FakeBackend::onRpc(const QString& name, Handler handler)
+void LocalBackend::onRpc(const QString& name, Handler handler)
 {
     m_rpcs.insert(name, std::move(handler));
 }
 
-void FakeBackend::onFunction(const QString& name, Handler handler)
+void LocalBackend::onFunction(const QString& name, Handler handler)
 {
     m_functions.insert(name, std::move(handler));
 }
 
-QList<FakeRequest> FakeBackend::requestsTo(const QString& pathPrefix) const
+QList<LocalRequest> LocalBackend::requestsTo(const QString& pathPrefix) const
 {
-    QList<FakeRequest> out;
+    QList<LocalRequest> out;
     for (const auto& r : m_requests)
         if (r.path.startsWith(pathPrefix)) out << r;
     return out;
 }
 
-void FakeBackend::fail(Failure failure, const QString& pathPrefix, int times)
+void LocalBackend::fail(Failure failure, const QString& pathPrefix, int times)
 {
     m_overrides.append(Override { failure, {}, pathPrefix, times, {} });
 }
 
-void FakeBackend::respond(const FakeResponse& response, const QString& pathPrefix, int times)
+void LocalBackend::respond(const LocalResponse& response, const QString& pathPrefix, int times)
 {
     m_overrides.append(Override { std::nullopt, response, pathPrefix, times, {} });
 }
 
-void FakeBackend::respondWhen(std::function<bool(const FakeRequest&)> matches, const FakeResponse& response, int times)
+void LocalBackend::respondWhen(std::function<bool(const LocalRequest&)> matches, const LocalResponse& response, int times)
 {
     m_overrides.append(Override { std::nullopt, response, {}, times, std::move(matches) });
 }
 
-FakeResponse FakeBackend::function(const FakeRequest& request, const Caller& caller)
+LocalResponse LocalBackend::function(const LocalRequest& request, const Caller& caller)
 {
     const auto name = request.path.mid(QStringLiteral("/functions/v1/").size());
     const auto it = m_functions.constFind(name);
     if (it == m_functions.constEnd())
-        return FakeResponse::json(404, QJsonObject { { QStringLiteral("code"), QStringLiteral("NOT_FOUND") },
+        return LocalResponse::json(404, QJsonObject { { QStringLiteral("code"), QStringLiteral("NOT_FOUND") },
                                                      { QStringLiteral("message"), QStringLiteral("Requested function was not found") } });
     return (*it)(request, caller.user);
 }
 
-FakeResponse FakeBackend::rest(const FakeRequest& request, const Caller& caller)
+LocalResponse LocalBackend::rest(const LocalRequest& request, const Caller& caller)
 {
     const QString resource = request.path.mid(QStringLiteral("/rest/v1/").size());
     if (resource.startsWith(QLatin1String("rpc/"))) {
@@ -1114,7 +1114,7 @@ FakeResponse FakeBackend::rest(const FakeRequest& request, const Caller& caller)
         return pgError(404, QStringLiteral("PGRST205"),
                        QStringLiteral("Could not find the table 'public.%1' in the schema cache").arg(resource));
     Table& table = m_tables[resource];
-    const FakeTable& spec = table.spec;
+    const LocalTable& spec = table.spec;
 
     // --- read the query
     QStringList select;
@@ -1184,12 +1184,12 @@ FakeResponse FakeBackend::rest(const FakeRequest& request, const Caller& caller)
                 return pgError(406, QStringLiteral("PGRST116"),
                                QStringLiteral("JSON object requested, multiple (or no) rows returned"),
                                QStringLiteral("The result contains %1 rows").arg(rows.size()));
-            return FakeResponse::json(status == 204 ? 200 : status, project(rows.first(), select));
+            return LocalResponse::json(status == 204 ? 200 : status, project(rows.first(), select));
         }
-        if (!withBody) return FakeResponse::empty(status);
+        if (!withBody) return LocalResponse::empty(status);
         QJsonArray out;
         for (const auto& r : rows) out.append(project(r, select));
-        return FakeResponse::json(status == 204 ? 200 : status, out);
+        return LocalResponse::json(status == 204 ? 200 : status, out);
     };
 
     if (request.method == "GET" || request.method == "HEAD") {
@@ -1357,7 +1357,7 @@ FakeResponse FakeBackend::rest(const FakeRequest& request, const Caller& caller)
 // ---------------------------------------------------------------------------------------------
 // Seed documents
 
-QString FakeBackend::loadSeed(const QJsonObject& seed)
+QString LocalBackend::loadSeed(const QJsonObject& seed)
 {
     for (const auto& u : seed.value(QStringLiteral("users")).toArray()) {
         const auto o = u.toObject();
@@ -1371,7 +1371,7 @@ QString FakeBackend::loadSeed(const QJsonObject& seed)
     for (auto it = tables.begin(); it != tables.end(); ++it) {
         const auto o = it.value().toObject();
         if (!m_tables.contains(it.key()) || o.contains(QStringLiteral("primaryKey"))) {
-            FakeTable spec;
+            LocalTable spec;
             auto texts = [](const QJsonValue& v) {
                 QStringList out;
                 for (const auto& x : v.toArray()) out << x.toString();
@@ -1390,7 +1390,7 @@ QString FakeBackend::loadSeed(const QJsonObject& seed)
     const auto canned = [](const QJsonObject& o) {
         const int status = o.value(QStringLiteral("status")).toInt(200);
         const auto body = o.value(QStringLiteral("body"));
-        return [status, body](const FakeRequest&, std::optional<QUuid>) { return FakeResponse::json(status, body); };
+        return [status, body](const LocalRequest&, std::optional<QUuid>) { return LocalResponse::json(status, body); };
     };
     const auto functions = seed.value(QStringLiteral("functions")).toObject();
     for (auto it = functions.begin(); it != functions.end(); ++it) onFunction(it.key(), canned(it.value().toObject()));
@@ -1399,4 +1399,4 @@ QString FakeBackend::loadSeed(const QJsonObject& seed)
     return {};
 }
 
-} // namespace corvel::test
+} // namespace corvel

@@ -1,7 +1,7 @@
-// Runs the fake backend on a local port so a person can point a CorvelFocus build at it:
+// The local backend as a program, for running CorvelFocus on a machine without a hosted backend:
 //
-//   corvel-fake-backend --port 54321 --seed seed.json
-//   cmake --preset default -DCORVEL_BACKEND_URL=http://127.0.0.1:54321 -DCORVEL_BACKEND_ANON_KEY=fake-anon-key
+//   corvelfocus-backend --port 54321 --seed seed.json
+//   CORVEL_BACKEND_URL=http://127.0.0.1:54321 CORVEL_BACKEND_ANON_KEY=local-anon-key CorvelFocus
 //
 // The seed file (JSON) may hold:
 //   "users":     [{"email": "…", "password": "…", "id": "<uuid, optional>"}]
@@ -10,9 +10,9 @@
 //                          "generateId": true, "defaults": {…}, "columns": […], "rows": […]}}
 //   "functions": {"name": {"status": 200, "body": {…}}}   canned server-function answers
 //   "rpcs":      {"name": {"status": 200, "body": …}}     canned remote-procedure answers
-// Every request is printed (method, path, status is not known here) to standard output.
+// Every request is printed (method, path and query) to standard output.
 
-#include "FakeBackend.h"
+#include "localbackend/LocalBackend.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -24,10 +24,10 @@
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    QCoreApplication::setApplicationName(QStringLiteral("corvel-fake-backend"));
+    QCoreApplication::setApplicationName(QStringLiteral("corvelfocus-backend"));
 
     QCommandLineParser parser;
-    parser.setApplicationDescription(QStringLiteral("A local stand-in for the CorvelFocus backend."));
+    parser.setApplicationDescription(QStringLiteral("The CorvelFocus backend on this machine (loopback only)."));
     parser.addHelpOption();
     QCommandLineOption portOption(QStringLiteral("port"), QStringLiteral("Port on 127.0.0.1 (0: any free one)."),
                                   QStringLiteral("port"), QStringLiteral("54321"));
@@ -39,7 +39,7 @@ int main(int argc, char** argv)
 
     QTextStream out(stdout);
     QTextStream err(stderr);
-    corvel::test::FakeBackend backend;
+    corvel::LocalBackend backend;
     if (parser.isSet(seedOption)) {
         QFile file(parser.value(seedOption));
         if (!file.open(QIODevice::ReadOnly)) {
@@ -67,8 +67,8 @@ int main(int argc, char** argv)
         return 1;
     }
     out << "listening on " << backend.url().toString() << " with anonymous key " << backend.anonKey() << Qt::endl;
-    QObject::connect(&backend, &corvel::test::FakeBackend::requestReceived, &backend, [&](const QString&) {
-        const auto r = backend.requests().constLast();
+    backend.setKeepsRequestLog(false);
+    QObject::connect(&backend, &corvel::LocalBackend::requestReceived, &backend, [&](const corvel::LocalRequest& r) {
         out << r.method << ' ' << r.path << (r.rawQuery.isEmpty() ? QByteArray() : "?" + r.rawQuery) << Qt::endl;
     });
     return app.exec();
