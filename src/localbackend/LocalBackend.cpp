@@ -1051,6 +1051,21 @@ QJsonArray LocalBackend::rows(const QString& table) const
     return m_tables.value(table).rows;
 }
 
+int LocalBackend::updateRows(const QString& table, const std::function<bool(const QJsonObject&)>& pick,
+                             const std::function<void(QJsonObject&)>& change)
+{
+    auto& t = m_tables[table];
+    int changed = 0;
+    for (qsizetype i = 0; i < t.rows.size(); ++i) {
+        QJsonObject row = t.rows.at(i).toObject();
+        if (!pick(row)) continue;
+        change(row);
+        t.rows.replace(i, row);
+        ++changed;
+    }
+    return changed;
+}
+
 void LocalBackend::clearRows(const QString& table)
 {
     m_tables[table].rows = QJsonArray();
@@ -1115,6 +1130,8 @@ LocalResponse LocalBackend::rest(const LocalRequest& request, const Caller& call
                        QStringLiteral("Could not find the table 'public.%1' in the schema cache").arg(resource));
     Table& table = m_tables[resource];
     const LocalTable& spec = table.spec;
+    if (spec.readOnly && request.method != "GET" && request.method != "HEAD")
+        return pgError(403, QStringLiteral("42501"), QStringLiteral("permission denied for table %1").arg(resource));
 
     // --- read the query
     QStringList select;
@@ -1366,7 +1383,6 @@ QString LocalBackend::loadSeed(const QJsonObject& seed)
         QUuid id(o.value(QStringLiteral("id")).toString());
         addUser(email, o.value(QStringLiteral("password")).toString(), id.isNull() ? QUuid::createUuid() : id);
     }
-    if (seed.value(QStringLiteral("appTables")).toBool(true)) defineAppTables();
     const auto tables = seed.value(QStringLiteral("tables")).toObject();
     for (auto it = tables.begin(); it != tables.end(); ++it) {
         const auto o = it.value().toObject();

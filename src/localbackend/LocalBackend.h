@@ -77,6 +77,8 @@ struct LocalTable {
     // on every insert and update, as a trigger keeps it.
     QString createdAtColumn{};
     QString updatedAtColumn{};
+    // Read by every caller, written by none over the wire (rows come from the seed only).
+    bool readOnly = false;
 };
 
 // The backend that runs on this machine when no hosted one is configured: a loopback HTTP
@@ -108,6 +110,8 @@ public:
     quint16 port() const;
     QUrl url() const;
     QString anonKey() const { return m_anonKey; }
+    // The time tokens expire and rows are stamped by.
+    QDateTime now() const;
 
     // --- users and sessions
     QUuid addUser(const QString& email, const QString& password, QUuid id = QUuid::createUuid());
@@ -136,6 +140,10 @@ public:
     // Seeds rows as they stand, past every rule.
     void insertRows(const QString& table, const QJsonArray& rows);
     QJsonArray rows(const QString& table) const;
+    // Changes the rows `pick` selects in place, past the request rules (remote procedures do
+    // their own checks); answers how many changed.
+    int updateRows(const QString& table, const std::function<bool(const QJsonObject&)>& pick,
+                   const std::function<void(QJsonObject&)>& change);
     void clearRows(const QString& table);
 
     // --- remote procedures (rest/v1/rpc/<name>) and server functions (functions/v1/<name>)
@@ -167,7 +175,8 @@ public:
     int heldCount() const { return int(m_held.size()); }
 
     // Loads users, tables, rows and canned function answers from a seed document (see the
-    // corvelfocus-backend program). Answers an error text, empty on success.
+    // corvelfocus-backend program) over the tables defined so far. Answers an error text, empty
+    // on success.
     QString loadSeed(const QJsonObject& seed);
 
 Q_SIGNALS:
@@ -211,8 +220,6 @@ private:
     LocalResponse rest(const LocalRequest& request, const Caller& caller);
     LocalResponse function(const LocalRequest& request, const Caller& caller);
     QJsonObject newSession(const QUuid& user, const QString& sessionId);
-
-    QDateTime now() const;
 
     const Clock* m_clock;
     QTcpServer* m_server;

@@ -5,13 +5,13 @@
 //
 // The seed file (JSON) may hold:
 //   "users":     [{"email": "…", "password": "…", "id": "<uuid, optional>"}]
-//   "appTables": false to leave out the app's own tables (defined by default)
 //   "tables":    {"name": {"primaryKey": ["id"], "uniqueKeys": [["a","b"]], "owner": "user_id",
 //                          "generateId": true, "defaults": {…}, "columns": […], "rows": […]}}
 //   "functions": {"name": {"status": 200, "body": {…}}}   canned server-function answers
 //   "rpcs":      {"name": {"status": 200, "body": …}}     canned remote-procedure answers
 // Every request is printed (method, path and query) to standard output.
 
+#include "localbackend/BackendSchema.h"
 #include "localbackend/LocalBackend.h"
 
 #include <QCommandLineParser>
@@ -40,6 +40,7 @@ int main(int argc, char** argv)
     QTextStream out(stdout);
     QTextStream err(stderr);
     corvel::LocalBackend backend;
+    corvel::BackendSchema::install(backend);
     if (parser.isSet(seedOption)) {
         QFile file(parser.value(seedOption));
         if (!file.open(QIODevice::ReadOnly)) {
@@ -56,8 +57,6 @@ int main(int argc, char** argv)
             err << file.fileName() << ": " << problem << "\n";
             return 2;
         }
-    } else {
-        backend.defineAppTables();
     }
 
     bool ok = false;

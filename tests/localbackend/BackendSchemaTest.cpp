@@ -1,0 +1,354 @@
+#include "localbackend/BackendSchema.h"
+#include "localbackend/LocalBackend.h"
+
+#include "QtPrinters.h"
+#include "RunSync.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QEventLoop>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QRegularExpression>
+#include <QSet>
+
+#include <gtest/gtest.h>
+
+using namespace corvel;
+using namespace corvel::test;
+
+namespace {
+
+// Every name the app's sources call on a backend, found the way a reader would find them:
+// the table of each `from(…)`, the procedure of each `rpc(…)`, the server function of each
+// client, with names held in a constant or passed down as an argument followed to their text.
+struct CallsInSources {
+    QSet<QString> tables;
+    QSet<QString> procedures;
+    QSet<QString> functions;
+    QStringList unresolved; // "file:line: text" of a call whose name could not be followed
+};
+
+int lineOf(const QString& text, qsizetype offset)
+{
+    return int(text.left(offset).count(QLatin1Char('\n'))) + 1;
+}
+
+// The texts a name stands for in `text`: its own text when it is a literal, the values assigned
+// to it when it is a constant, and when it is the first parameter of a function, what the calls
+// of that function pass.
+QStringList resolve(const QString& text, const QString& literal, const QString& identifier, qsizetype at, int depth = 0)
+{
+    if (!literal.isEmpty()) return { literal };
+    if (identifier.isEmpty() || depth > 2) return {};
+    QStringList out;
+    const QRegularExpression assigned(QStringLiteral("\\b%1\\s*(?:=|\\{)\\s*(?:QStringLiteral\\()?\"([^\"]+)\"")
+                                          .arg(QRegularExpression::escape(identifier)));
+    for (auto it = assigned.globalMatch(text); it.hasNext();) out << it.next().captured(1);
+    if (!out.isEmpty()) return out;
+    // A parameter: the nearest function before the call that takes it first.
+    const QRegularExpression parameter(QStringLiteral("(\\w+)\\(\\s*(?:const\\s+)?QString\\s*&?\\s*%1\\b")
+                                           .arg(QRegularExpression::escape(identifier)));
+    QString function;
+    for (auto it = parameter.globalMatch(text.left(at)); it.hasNext();) function = it.next().captured(1);
+    if (function.isEmpty()) return {};
+    const QRegularExpression call(QStringLiteral("\\b%1\\(\\s*(?:QStringLiteral\\(\"([^\"]+)\"\\)|([A-Za-z_]\\w*))\\s*,")
+                                      .arg(QRegularExpression::escape(function)));
+    for (auto it = call.globalMatch(text); it.hasNext();) {
+        const auto m = it.next();
+        if (m.captured(2) == identifier) continue; // the definition itself
+        out << resolve(text, m.captured(1), m.captured(2), m.capturedStart(), depth + 1);
+    }
+    return out;
+}
+
+CallsInSources scanSources(const QString& root)
+{
+    CallsInSources calls;
+    const QRegularExpression table(
+        QStringLiteral("(?:\\.|->)from\\(\\s*(?:QStringLiteral\\(\"([^\"]+)\"\\)|([A-Za-z_]\\w*))\\s*\\)"));
+    const QRegularExpression procedure(
+        QStringLiteral("(?:\\.|->|::)rpc\\(\\s*(?:&[^,()]*(?:\\(\\))?\\s*,\\s*)?(?:QStringLiteral\\(\"([^\"]+)\"\\)|([A-Za-z_]\\w*))"));
+    const QRegularExpression function(QStringLiteral(
+        "(?:\\bfunctionName\\s*=\\s*(?:QStringLiteral\\()?|\\binvoke\\(\\s*QStringLiteral\\(|\\.post\\(\\s*QStringLiteral\\()\"([^\"]+)\""));
+    const QRegularExpression path(QStringLiteral("\"/?(rest/v1/rpc|rest/v1|functions/v1)/([A-Za-z_-]+)\""));
+
+    QDirIterator files(root, { QStringLiteral("*.cpp"), QStringLiteral("*.h") }, QDir::Files, QDirIterator::Subdirectories);
+    while (files.hasNext()) {
+        const QString file = files.next();
+        const QString where = QDir(root).relativeFilePath(file);
+        // The backend itself, and the client's own plumbing that every call goes through.
+        if (where.startsWith(QLatin1String("localbackend/")) || where.startsWith(QLatin1String("backend/PostgrestQuery."))
+            || where.startsWith(QLatin1String("backend/BackendClient.")))
+            continue;
+        QFile f(file);
+        if (!f.open(QIODevice::ReadOnly)) continue;
+        const QString text = QString::fromUtf8(f.readAll());
+        auto collect = [&](const QRegularExpressionMatch& m, QSet<QString>& into) {
+            const QStringList names = resolve(text, m.captured(1), m.captured(2), m.capturedStart());
+            if (names.isEmpty())
+                calls.unresolved << QStringLiteral("%1:%2: %3").arg(where).arg(lineOf(text, m.capturedStart())).arg(m.captured(0));
+            for (const QString& n : names) into.insert(n);
+        };
+        for (auto it = table.globalMatch(text); it.hasNext();) collect(it.next(), calls.tables);
+        for (auto it = procedure.globalMatch(text); it.hasNext();) collect(it.next(), calls.procedures);
+        for (auto it = function.globalMatch(text); it.hasNext();) calls.functions.insert(it.next().captured(1));
+        for (auto it = path.globalMatch(text); it.hasNext();) {
+            const auto m = it.next();
+            auto& into = m.captured(1) == QLatin1String("functions/v1") ? calls.functions
+                : m.captured(1) == QLatin1String("rest/v1/rpc")     ? calls.procedures
+                                                                      : calls.tables;
+            into.insert(m.captured(2));
+        }
+    }
+    return calls;
+}
+
+QStringList missingFrom(const QSet<QString>& called, const QStringList& served)
+{
+    QStringList out;
+    for (const QString& name : called)
+        if (!served.contains(name)) out << name;
+    out.sort();
+    return out;
+}
+
+} // namespace
+
+TEST(BackendSchema, ServesEveryTableProcedureAndFunctionTheAppCalls)
+{
+    const CallsInSources calls = scanSources(QStringLiteral(CORVEL_SOURCE_DIR));
+    EXPECT_TRUE(calls.unresolved.isEmpty()) << "calls whose name the check cannot follow (use a literal or a constant):\n"
+                                            << calls.unresolved.join(QLatin1Char('\n')).toStdString();
+    // The scan itself works: names from each way of calling are found.
+    for (const char* name : { "todos", "daily_time_blocks", "focus_devices", "app_config" })
+        EXPECT_TRUE(calls.tables.contains(QLatin1String(name))) << name;
+    for (const char* name : { "rename_todo_category", "reorder_todo_categories", "project_week_minutes", "hanil_status" })
+        EXPECT_TRUE(calls.procedures.contains(QLatin1String(name))) << name;
+    for (const char* name : { "ai-account", "google-oauth", "focus-live" })
+        EXPECT_TRUE(calls.functions.contains(QLatin1String(name))) << name;
+
+    EXPECT_EQ(missingFrom(calls.tables, BackendSchema::tables()), QStringList());
+    EXPECT_EQ(missingFrom(calls.procedures, BackendSchema::procedures()), QStringList());
+    EXPECT_EQ(missingFrom(calls.functions, BackendSchema::functions()), QStringList());
+}
+
+namespace {
+
+struct Answer {
+    int status = 0;
+    QJsonValue body;
+};
+
+// A backend with the whole schema and two accounts, spoken to over HTTP as the app does.
+class SchemaBackend : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(backend.listen());
+        BackendSchema::install(backend);
+        me = backend.addUser(QStringLiteral("me@example.com"), QStringLiteral("secret"));
+        other = backend.addUser(QStringLiteral("other@example.com"), QStringLiteral("secret"));
+        myToken = backend.issueSession(me).accessToken;
+        otherToken = backend.issueSession(other).accessToken;
+    }
+
+    Answer send(const QByteArray& method, const QString& path, const QJsonValue& body = {},
+                std::optional<QString> token = std::nullopt, bool withKey = true)
+    {
+        QNetworkRequest request(QUrl(backend.url().toString() + path));
+        if (withKey) request.setRawHeader("apikey", backend.anonKey().toUtf8());
+        if (token) request.setRawHeader("Authorization", "Bearer " + token->toUtf8());
+        request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/json"));
+        const QByteArray bytes = body.isObject() ? QJsonDocument(body.toObject()).toJson(QJsonDocument::Compact)
+            : body.isArray()                    ? QJsonDocument(body.toArray()).toJson(QJsonDocument::Compact)
+                                                : QByteArray();
+        QNetworkReply* reply = network.sendCustomRequest(request, method, bytes);
+        EXPECT_TRUE(waitUntil([&] { return reply->isFinished(); }));
+        Answer answer;
+        answer.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+        const QByteArray raw = reply->readAll();
+        const auto doc = QJsonDocument::fromJson('[' + raw + ']');
+        answer.body = doc.isArray() && doc.array().size() == 1 ? doc.array().at(0) : QJsonValue();
+        reply->deleteLater();
+        return answer;
+    }
+
+    QJsonArray select(const QString& table, const QString& token, const QString& query = {})
+    {
+        const Answer a = send("GET", QStringLiteral("/rest/v1/%1?select=*%2").arg(table, query), {}, token);
+        EXPECT_EQ(a.status, 200) << table.toStdString();
+        return a.body.toArray();
+    }
+
+    QString mine() const { return me.toString(QUuid::WithoutBraces); }
+
+    LocalBackend backend;
+    QNetworkAccessManager network;
+    QUuid me;
+    QUuid other;
+    QString myToken;
+    QString otherToken;
+};
+
+} // namespace
+
+TEST_F(SchemaBackend, EveryCallOfTheListIsServed)
+{
+    for (const QString& table : BackendSchema::tables()) {
+        const Answer a = send("GET", "/rest/v1/" + table + "?select=*", {}, myToken);
+        EXPECT_EQ(a.status, 200) << table.toStdString();
+        EXPECT_TRUE(a.body.isArray()) << table.toStdString();
+    }
+    for (const QString& procedure : BackendSchema::procedures()) {
+        const Answer a = send("POST", "/rest/v1/rpc/" + procedure, QJsonObject(), myToken);
+        EXPECT_NE(a.status, 404) << procedure.toStdString();
+        EXPECT_LT(a.status, 500) << procedure.toStdString();
+    }
+    // Server functions need services this backend has not: a clear refusal the app shows.
+    for (const QString& function : BackendSchema::functions()) {
+        const Answer a = send("POST", "/functions/v1/" + function, QJsonObject { { "action", "list" } }, myToken, false);
+        EXPECT_EQ(a.status, 501) << function.toStdString();
+        EXPECT_EQ(a.body.toObject().value("error").toString(), BackendSchema::unavailableFunctionMessage());
+    }
+}
+
+TEST_F(SchemaBackend, EveryRowIsSeenAndChangedOnlyByItsOwner)
+{
+    for (const QString& table : BackendSchema::tables()) {
+        if (table == QLatin1String("app_config")) continue;
+        SCOPED_TRACE(table.toStdString());
+        // Every table's key columns, filled for one row of the caller.
+        const QJsonObject row { { "id", QUuid::createUuid().toString(QUuid::WithoutBraces) },
+                                { "device_id", "d1" }, { "day", "2026-03-04" }, { "hour", 9 },
+                                { "hanil_id", QUuid::createUuid().toString(QUuid::WithoutBraces) } };
+        ASSERT_EQ(send("POST", "/rest/v1/" + table, row, myToken).status, 201);
+        EXPECT_EQ(select(table, myToken).size(), 1);
+        EXPECT_EQ(select(table, myToken).at(0).toObject().value("user_id").toString(), mine());
+        EXPECT_TRUE(select(table, otherToken).isEmpty());
+        // Without a user token nothing is seen; without the key nothing is answered at all.
+        EXPECT_TRUE(send("GET", "/rest/v1/" + table + "?select=*").body.toArray().isEmpty());
+        EXPECT_EQ(send("GET", "/rest/v1/" + table + "?select=*", {}, myToken, false).status, 401);
+        // Another account's change and delete reach no row; a row written for someone else is refused.
+        send("PATCH", "/rest/v1/" + table + "?select=*", QJsonObject { { "note", "x" } }, otherToken);
+        send("DELETE", "/rest/v1/" + table, {}, otherToken);
+        const QJsonArray after = select(table, myToken);
+        ASSERT_EQ(after.size(), 1);
+        EXPECT_FALSE(after.at(0).toObject().contains("note"));
+        QJsonObject foreign = row;
+        foreign.insert("id", QUuid::createUuid().toString(QUuid::WithoutBraces));
+        foreign.insert("device_id", "d2");
+        foreign.insert("day", "2026-03-05");
+        foreign.insert("user_id", mine());
+        EXPECT_EQ(send("POST", "/rest/v1/" + table, foreign, otherToken).status, 403);
+    }
+    // The update check's row is read by anyone and written by nobody over the wire.
+    EXPECT_EQ(send("GET", "/rest/v1/app_config?select=*").status, 200);
+    EXPECT_EQ(send("POST", "/rest/v1/app_config", QJsonObject { { "platform", "linux" } }, myToken).status, 403);
+    EXPECT_EQ(send("POST", "/rest/v1/rpc/hanil_status", QJsonObject()).status, 401);
+    EXPECT_EQ(send("POST", "/functions/v1/ai-account", QJsonObject(), QStringLiteral("forged"), false).status, 401);
+}
+
+TEST_F(SchemaBackend, CategoryProceduresRenameAndOrderOnlyTheCallersCategories)
+{
+    const QString theirs = other.toString(QUuid::WithoutBraces);
+    backend.insertRows("todos", QJsonArray {
+        QJsonObject { { "id", "a" }, { "user_id", mine() }, { "title", "1" }, { "category", "일" } },
+        QJsonObject { { "id", "b" }, { "user_id", mine() }, { "title", "2" }, { "category", "일" } },
+        QJsonObject { { "id", "c" }, { "user_id", mine() }, { "title", "3" }, { "category", "집" } },
+        QJsonObject { { "id", "d" }, { "user_id", theirs }, { "title", "4" }, { "category", "일" } },
+    });
+    backend.insertRows("todo_categories", QJsonArray {
+        QJsonObject { { "id", "k1" }, { "user_id", mine() }, { "name", "일" }, { "position", 0 } },
+        QJsonObject { { "id", "k2" }, { "user_id", theirs }, { "name", "일" }, { "position", 0 } },
+    });
+    const Answer renamed = send("POST", "/rest/v1/rpc/rename_todo_category",
+                                QJsonObject { { "old_name", "일" }, { "new_name", "회사" } }, myToken);
+    EXPECT_EQ(renamed.status, 200);
+    EXPECT_EQ(renamed.body.toInt(-1), 2);
+    QMap<QString, QString> categories;
+    for (const QJsonValue& r : backend.rows("todos")) categories[r["id"].toString()] = r["category"].toString();
+    EXPECT_EQ(categories, (QMap<QString, QString> { { "a", "회사" }, { "b", "회사" }, { "c", "집" }, { "d", "일" } }));
+
+    const Answer reordered = send("POST", "/rest/v1/rpc/reorder_todo_categories",
+                                  QJsonObject { { "names", QJsonArray { "집", "회사" } } }, myToken);
+    EXPECT_EQ(reordered.status, 200);
+    EXPECT_TRUE(reordered.body.isDouble());
+    QStringList order;
+    for (const QJsonValue& r : select("todo_categories", myToken, "&order=position.asc")) order << r["name"].toString();
+    EXPECT_EQ(order, (QStringList { "집", "회사" }));
+    EXPECT_EQ(select("todo_categories", otherToken).at(0)["name"].toString(), "일");
+    EXPECT_EQ(send("POST", "/rest/v1/rpc/rename_todo_category", QJsonObject { { "old_name", "집" } }, myToken).status, 400);
+}
+
+TEST_F(SchemaBackend, WorkEpisodeProceduresChangeTheCallersEpisodes)
+{
+    const QString episode = QUuid::createUuid().toString(QUuid::WithoutBraces);
+    const QString project = QUuid::createUuid().toString(QUuid::WithoutBraces);
+    backend.insertRows("hanil", QJsonArray { QJsonObject { { "id", episode }, { "user_id", mine() }, { "name", "초안" },
+                                                           { "status", "active" }, { "todo_id", "t" } } });
+    const QString suggestion = QUuid::createUuid().toString(QUuid::WithoutBraces);
+    backend.insertRows("hanil_suggestions",
+                       QJsonArray { QJsonObject { { "id", suggestion }, { "user_id", mine() }, { "status", "open" } } });
+
+    struct Case {
+        const char* procedure;
+        QJsonObject params;
+        QString token;
+        int status;
+    };
+    const QList<Case> cases {
+        { "hanil_rename", { { "p_id", episode }, { "p_name", " 보고서 " } }, myToken, 200 },
+        { "hanil_move", { { "p_id", episode }, { "p_project_id", project } }, myToken, 200 },
+        { "hanil_set_status", { { "p_id", episode }, { "p_status", "done" } }, myToken, 200 },
+        { "hanil_set_status", { { "p_id", episode }, { "p_status", "gone" } }, myToken, 400 },
+        { "hanil_rename", { { "p_id", episode }, { "p_name", "남의 것" } }, otherToken, 400 },
+        { "hanil_suggestion_act", { { "p_id", suggestion }, { "p_action", "rejected" } }, myToken, 200 },
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(send("POST", QStringLiteral("/rest/v1/rpc/") + c.procedure, c.params, c.token).status, c.status)
+            << c.procedure << " " << QJsonDocument(c.params).toJson().toStdString();
+
+    const QJsonObject row = select("hanil", myToken).at(0).toObject();
+    EXPECT_EQ(row["name"].toString(), "보고서");
+    EXPECT_EQ(row["project_id"].toString(), project);
+    EXPECT_TRUE(row["todo_id"].isNull());
+    EXPECT_EQ(row["status"].toString(), "done");
+    EXPECT_EQ(select("hanil_suggestions", myToken).at(0)["status"].toString(), "rejected");
+
+    EXPECT_EQ(send("POST", "/rest/v1/rpc/hanil_request_now", QJsonObject(), myToken).body, QJsonValue(false));
+    const QJsonArray status = send("POST", "/rest/v1/rpc/hanil_status", QJsonObject(), myToken).body.toArray();
+    ASSERT_EQ(status.size(), 1);
+    EXPECT_EQ(status.at(0)["has_pipeline"], QJsonValue(false));
+    EXPECT_EQ(status.at(0)["migrate_done"], QJsonValue(true));
+}
+
+TEST_F(SchemaBackend, WeekMinutesSumTheCallersBlocksPerProjectAndWeek)
+{
+    const QDateTime now = backend.now();
+    const QString a = QUuid::createUuid().toString(QUuid::WithoutBraces);
+    const QString b = QUuid::createUuid().toString(QUuid::WithoutBraces);
+    auto block = [&](const QString& user, const QJsonValue& project, const QJsonValue& inferred, int daysAgo, int minutes) {
+        const QDateTime start = now.addDays(-daysAgo).addSecs(-minutes * 60 - 60);
+        return QJsonObject { { "id", QUuid::createUuid().toString(QUuid::WithoutBraces) }, { "user_id", user },
+                             { "project_id", project }, { "inferred_project_id", inferred },
+                             { "started_at", start.toString(Qt::ISODateWithMs) },
+                             { "ended_at", start.addSecs(minutes * 60).toString(Qt::ISODateWithMs) } };
+    };
+    backend.insertRows("focus_activity_blocks", QJsonArray {
+        block(mine(), a, QJsonValue::Null, 0, 30), block(mine(), a, QJsonValue::Null, 1, 15),
+        block(mine(), QJsonValue::Null, b, 10, 45),       // only the inferred project
+        block(mine(), a, QJsonValue::Null, 40, 60),       // older than four weeks
+        block(other.toString(QUuid::WithoutBraces), a, QJsonValue::Null, 0, 99),
+        block(mine(), QJsonValue::Null, QJsonValue::Null, 0, 20),
+    });
+    QMap<QString, qint64> got;
+    for (const QJsonValue& r : send("POST", "/rest/v1/rpc/project_week_minutes", QJsonObject { { "p_weeks", 4 } }, myToken).body.toArray())
+        got[r["project_id"].toString() + "/" + QString::number(r["week_index"].toInt())] = r["minutes"].toInteger();
+    EXPECT_EQ(got, (QMap<QString, qint64> { { a + "/3", 45 }, { b + "/2", 45 } }));
+}
