@@ -10,7 +10,10 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 
+#include <sodium.h>
+
 #include <algorithm>
+#include <stdexcept>
 
 namespace corvel {
 
@@ -95,6 +98,26 @@ QString randomHex(int bytes)
 QString lowerUuid(const QUuid& id)
 {
     return id.toString(QUuid::WithoutBraces);
+}
+
+// Argon2id with a fresh salt. A backend that keeps its users on disk pays the interactive
+// cost; one that lives in memory (tests, the throwaway demo) the least the library allows.
+QString hashPassword(const QString& password, bool onDisk)
+{
+    const QByteArray plain = password.toUtf8();
+    char hash[crypto_pwhash_STRBYTES];
+    const auto ops = onDisk ? crypto_pwhash_OPSLIMIT_INTERACTIVE : crypto_pwhash_OPSLIMIT_MIN;
+    const auto memory = onDisk ? crypto_pwhash_MEMLIMIT_INTERACTIVE : crypto_pwhash_MEMLIMIT_MIN;
+    if (crypto_pwhash_str(hash, plain.constData(), static_cast<unsigned long long>(plain.size()), ops, memory) != 0)
+        throw std::runtime_error("out of memory while hashing a password");
+    return QString::fromLatin1(hash);
+}
+
+bool passwordMatches(const QString& hash, const QString& password)
+{
+    const QByteArray stored = hash.toLatin1();
+    const QByteArray plain = password.toUtf8();
+    return crypto_pwhash_str_verify(stored.constData(), plain.constData(), static_cast<unsigned long long>(plain.size())) == 0;
 }
 
 QJsonValue jsonOrNull(const QString& text)
@@ -606,6 +629,7 @@ LocalBackend::LocalBackend(const Clock* clock, QObject* parent)
     , m_server(new QTcpServer(this))
 {
     connect(m_server, &QTcpServer::newConnection, this, &LocalBackend::onNewConnection);
+    if (sodium_init() < 0) qFatal("libsodium could not start");
 }
 
 LocalBackend::~LocalBackend() = default;
@@ -705,6 +729,14 @@ void LocalBackend::answer(QTcpSocket* socket, const LocalRequest& request)
         break;
     }
     if (!overridden) response = dispatch(request);
+    // The answer goes out only once what the request changed is on disk.
+    try {
+        persist();
+    } catch (const std::exception& e) {
+        qWarning("local backend: %s", e.what());
+        loadFromDatabase();
+        response = pgError(500, QStringLiteral("58030"), QStringLiteral("could not write to the data file"));
+    }
 
     QByteArray out = "HTTP/1.1 " + QByteArray::number(response.status) + ' ' + reasonPhrase(response.status) + "\r\n";
     bool hasType = false;
@@ -774,8 +806,11 @@ LocalResponse LocalBackend::dispatch(const LocalRequest& request)
 
 QUuid LocalBackend::addUser(const QString& email, const QString& password, QUuid id)
 {
-    m_users.insert(email.toLower(), { password, id });
+    const QString hash = hashPassword(password, m_database != nullptr);
+    m_users.insert(email.toLower(), { hash, id });
     m_emails.insert(id, email);
+    m_pendingUsers.append(BackendDatabase::User { id, email, hash });
+    persist();
     return id;
 }
 
@@ -786,6 +821,8 @@ QJsonObject LocalBackend::newSession(const QUuid& user, const QString& sessionId
     const auto expiresAt = now().addSecs(m_tokenLifetime);
     m_sessions[sessionId] = Session { user, refresh };
     m_accessTokens.insert(access, AccessToken { sessionId, user, expiresAt });
+    m_pendingSessions.append(BackendDatabase::Session { sessionId, user, refresh });
+    m_pendingTokens.append(BackendDatabase::AccessToken { access, sessionId, user, expiresAt });
     return QJsonObject {
         { QStringLiteral("access_token"), access },
         { QStringLiteral("token_type"), QStringLiteral("bearer") },
@@ -806,6 +843,7 @@ AuthSession LocalBackend::issueSession(const QUuid& user, qint64 lifetimeSeconds
     m_tokenLifetime = lifetimeSeconds;
     const auto json = newSession(user, randomHex(8));
     m_tokenLifetime = saved;
+    persist();
     return *AuthSession::fromTokenResponse(json, now());
 }
 
@@ -818,11 +856,14 @@ void LocalBackend::expireAccessTokens()
 void LocalBackend::revokeSessions(const QUuid& user)
 {
     for (auto it = m_sessions.begin(); it != m_sessions.end();) {
-        if (it->user == user)
+        if (it->user == user) {
+            m_endedSessions.append(it.key());
             it = m_sessions.erase(it);
-        else
+        } else {
             ++it;
+        }
     }
+    persist();
 }
 
 bool LocalBackend::isRefreshTokenValid(const QString& refreshToken) const
@@ -847,7 +888,7 @@ LocalResponse LocalBackend::auth(const LocalRequest& request)
         if (grant == QLatin1String("password")) {
             const auto email = body.value(QStringLiteral("email")).toString().toLower();
             const auto it = m_users.constFind(email);
-            if (it == m_users.constEnd() || it->first != body.value(QStringLiteral("password")).toString())
+            if (it == m_users.constEnd() || !passwordMatches(it->first, body.value(QStringLiteral("password")).toString()))
                 return authError(400, QStringLiteral("invalid_credentials"), QStringLiteral("Invalid login credentials"));
             return LocalResponse::json(200, newSession(it->second, randomHex(8)));
         }
@@ -878,6 +919,7 @@ LocalResponse LocalBackend::auth(const LocalRequest& request)
             const bool mine = it.key() == *caller.sessionId;
             const bool remove = it->user == *caller.user
                 && (scope == QLatin1String("global") || (scope == QLatin1String("others") ? !mine : mine));
+            if (remove) m_endedSessions.append(it.key());
             it = remove ? m_sessions.erase(it) : std::next(it);
         }
         return LocalResponse::empty(204);
@@ -1034,6 +1076,81 @@ void LocalBackend::defineTodoTables()
     defineTable(QStringLiteral("year_goal_texts"), yearTexts);
 }
 
+QString LocalBackend::open(const QString& path)
+{
+    try {
+        m_database = std::make_unique<BackendDatabase>(path);
+        loadFromDatabase();
+    } catch (const std::exception& e) {
+        m_database.reset();
+        return QString::fromStdString(e.what());
+    }
+    return {};
+}
+
+void LocalBackend::loadFromDatabase()
+{
+    if (!m_database) return;
+    m_pendingRows.clear();
+    m_pendingUsers.clear();
+    m_pendingSessions.clear();
+    m_endedSessions.clear();
+    m_pendingTokens.clear();
+    const auto contents = m_database->load(now());
+    m_users.clear();
+    m_emails.clear();
+    for (const auto& u : contents.users) {
+        m_users.insert(u.email.toLower(), { u.passwordHash, u.id });
+        m_emails.insert(u.id, u.email);
+    }
+    m_sessions.clear();
+    for (const auto& s : contents.sessions) m_sessions.insert(s.id, Session { s.user, s.refreshToken });
+    m_accessTokens.clear();
+    for (const auto& t : contents.accessTokens) m_accessTokens.insert(t.token, AccessToken { t.sessionId, t.user, t.expiresAt });
+    for (auto& table : m_tables) table.rows = QJsonArray();
+    for (auto it = contents.rows.begin(); it != contents.rows.end(); ++it) {
+        QJsonArray rows;
+        for (const auto& r : it.value()) rows.append(r);
+        m_tables[it.key()].rows = rows;
+    }
+}
+
+void LocalBackend::noteRowChange(const QString& table, const std::optional<QJsonObject>& before,
+                                 const std::optional<QJsonObject>& after)
+{
+    if (!m_database) return;
+    // A row is stored under its primary key; one seeded without it, under its whole content.
+    const QStringList primaryKey = m_tables.value(table).spec.primaryKey;
+    auto keyOf = [&](const QJsonObject& row) {
+        QJsonArray key;
+        for (const auto& column : primaryKey) {
+            const auto v = row.value(column);
+            if (isNull(v)) return QString::fromUtf8(QJsonDocument(row).toJson(QJsonDocument::Compact));
+            const QString text = textOf(v);
+            key.append(looksLikeUuid(text) ? text.toLower() : text);
+        }
+        return QString::fromUtf8(QJsonDocument(key).toJson(QJsonDocument::Compact));
+    };
+    const std::optional<QString> oldKey = before ? std::optional<QString>(keyOf(*before)) : std::nullopt;
+    const std::optional<QString> newKey = after ? std::optional<QString>(keyOf(*after)) : std::nullopt;
+    if (oldKey && oldKey != newKey) m_pendingRows.append(BackendDatabase::RowChange { table, *oldKey, std::nullopt });
+    if (newKey) m_pendingRows.append(BackendDatabase::RowChange { table, *newKey, after });
+}
+
+void LocalBackend::persist()
+{
+    if (!m_database) return;
+    if (m_pendingRows.isEmpty() && m_pendingUsers.isEmpty() && m_pendingSessions.isEmpty() && m_endedSessions.isEmpty()
+        && m_pendingTokens.isEmpty())
+        return;
+    const auto rows = std::exchange(m_pendingRows, {});
+    const auto users = std::exchange(m_pendingUsers, {});
+    const auto sessions = std::exchange(m_pendingSessions, {});
+    const auto ended = std::exchange(m_endedSessions, {});
+    const auto tokens = std::exchange(m_pendingTokens, {});
+    m_database->write(rows, users, sessions, ended, tokens);
+}
+
 QString LocalBackend::timestampText() const
 {
     const QDateTime t = now().toUTC();
@@ -1043,7 +1160,11 @@ QString LocalBackend::timestampText() const
 void LocalBackend::insertRows(const QString& table, const QJsonArray& rows)
 {
     auto& t = m_tables[table];
-    for (const auto& r : rows) t.rows.append(r);
+    for (const auto& r : rows) {
+        t.rows.append(r);
+        noteRowChange(table, std::nullopt, r.toObject());
+    }
+    persist();
 }
 
 QJsonArray LocalBackend::rows(const QString& table) const
@@ -1059,8 +1180,10 @@ int LocalBackend::updateRows(const QString& table, const std::function<bool(cons
     for (qsizetype i = 0; i < t.rows.size(); ++i) {
         QJsonObject row = t.rows.at(i).toObject();
         if (!pick(row)) continue;
+        const QJsonObject before = row;
         change(row);
         t.rows.replace(i, row);
+        noteRowChange(table, before, row);
         ++changed;
     }
     return changed;
@@ -1068,7 +1191,9 @@ int LocalBackend::updateRows(const QString& table, const std::function<bool(cons
 
 void LocalBackend::clearRows(const QString& table)
 {
+    for (const auto& r : m_tables.value(table).rows) noteRowChange(table, r.toObject(), std::nullopt);
     m_tables[table].rows = QJsonArray();
+    persist();
 }
 
 void LocalBackend::onRpc(const QString& name, Handler handler)
@@ -1239,6 +1364,7 @@ LocalResponse LocalBackend::rest(const LocalRequest& request, const Caller& call
                 kept.append(r);
         }
         table.rows = kept;
+        for (const auto& r : removed) noteRowChange(resource, r, std::nullopt);
         return answer(representation ? 200 : 204, removed, representation);
     }
 
@@ -1256,10 +1382,12 @@ LocalResponse LocalBackend::rest(const LocalRequest& request, const Caller& call
                     return pgError(400, QStringLiteral("PGRST204"),
                                    QStringLiteral("Could not find the '%1' column of '%2' in the schema cache").arg(k, resource));
         QList<QJsonObject> updated;
+        QList<QJsonObject> before;
         QJsonArray next;
         for (const auto& r : table.rows) {
             auto row = r.toObject();
             if (matches(row)) {
+                before << row;
                 for (auto it = changes.begin(); it != changes.end(); ++it) row.insert(it.key(), it.value());
                 if (!spec.updatedAtColumn.isEmpty()) row.insert(spec.updatedAtColumn, timestampText());
                 if (!visible(row))
@@ -1270,6 +1398,7 @@ LocalResponse LocalBackend::rest(const LocalRequest& request, const Caller& call
             next.append(row);
         }
         table.rows = next;
+        for (qsizetype i = 0; i < updated.size(); ++i) noteRowChange(resource, before.at(i), updated.at(i));
         return answer(representation ? 200 : 204, updated, representation);
     }
 
@@ -1367,6 +1496,9 @@ LocalResponse LocalBackend::rest(const LocalRequest& request, const Caller& call
         touched << existing;
         written << current;
     }
+    for (const int i : touched)
+        noteRowChange(resource, i < table.rows.size() ? std::optional<QJsonObject>(table.rows.at(i).toObject()) : std::nullopt,
+                      next.at(i).toObject());
     table.rows = next;
     return answer(201, written, representation);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "backend/AuthSession.h"
+#include "localbackend/BackendDatabase.h"
 
 #include <QByteArray>
 #include <QDateTime>
@@ -104,6 +105,13 @@ public:
     // `clock` decides token expiry (a test's manual clock); none: the system clock.
     explicit LocalBackend(const Clock* clock = nullptr, QObject* parent = nullptr);
     ~LocalBackend() override;
+
+    // Keeps users, sessions and rows in the SQLite file at `path` from now on, after loading what
+    // it holds (call before defining users or rows). Answers an error text, empty on success.
+    // Without it everything stays in memory.
+    QString open(const QString& path);
+    bool isPersistent() const { return m_database != nullptr; }
+    int userCount() const { return int(m_users.size()); }
 
     // Listens on 127.0.0.1; port 0 picks a free one. Answers whether it listens.
     bool listen(quint16 port = 0);
@@ -220,12 +228,19 @@ private:
     LocalResponse rest(const LocalRequest& request, const Caller& caller);
     LocalResponse function(const LocalRequest& request, const Caller& caller);
     QJsonObject newSession(const QUuid& user, const QString& sessionId);
+    void endSession(const QString& sessionId);
+    // Notes a row that changed (none before: added; none after: removed) for the next write.
+    void noteRowChange(const QString& table, const std::optional<QJsonObject>& before,
+                       const std::optional<QJsonObject>& after);
+    // Writes what changed since the last write; throws when the disk refused it.
+    void persist();
+    void loadFromDatabase();
 
     const Clock* m_clock;
     QTcpServer* m_server;
     QString m_anonKey = QStringLiteral("local-anon-key");
     qint64 m_tokenLifetime = 3600;
-    QHash<QString, QPair<QString, QUuid>> m_users; // email -> (password, id)
+    QHash<QString, QPair<QString, QUuid>> m_users; // email -> (password hash, id)
     QHash<QUuid, QString> m_emails;
     QHash<QString, Session> m_sessions;            // session id -> session
     QHash<QString, AccessToken> m_accessTokens;
@@ -233,6 +248,12 @@ private:
     QHash<QString, Handler> m_rpcs;
     QHash<QString, Handler> m_functions;
     QList<LocalRequest> m_requests;
+    std::unique_ptr<BackendDatabase> m_database;
+    QList<BackendDatabase::RowChange> m_pendingRows;
+    QList<BackendDatabase::User> m_pendingUsers;
+    QList<BackendDatabase::Session> m_pendingSessions;
+    QList<QString> m_endedSessions;
+    QList<BackendDatabase::AccessToken> m_pendingTokens;
     bool m_keepsLog = true;
     std::optional<QString> m_holdPrefix;
     QList<QPair<QPointer<QTcpSocket>, LocalRequest>> m_held;

@@ -1,15 +1,20 @@
 // The local backend as a program, for running CorvelFocus on a machine without a hosted backend:
 //
-//   corvelfocus-backend --port 54321 --seed seed.json
+//   corvelfocus-backend --data ~/.local/share/CorvelFocus/backend/backend.sqlite --first-account me@corvel.local
 //   CORVEL_BACKEND_URL=http://127.0.0.1:54321 CORVEL_BACKEND_ANON_KEY=local-anon-key CorvelFocus
 //
-// The seed file (JSON) may hold:
+// It listens on 127.0.0.1 only. With --data it keeps accounts, sessions and rows in that SQLite
+// file and answers a write only once it is on disk; without it everything stays in memory.
+// --first-account makes an account with a fresh password when the file has none yet and prints
+// "account <e-mail> password <password>" once.
+//
+// The seed file (JSON, for a throwaway demo in memory) may hold:
 //   "users":     [{"email": "…", "password": "…", "id": "<uuid, optional>"}]
 //   "tables":    {"name": {"primaryKey": ["id"], "uniqueKeys": [["a","b"]], "owner": "user_id",
 //                          "generateId": true, "defaults": {…}, "columns": […], "rows": […]}}
 //   "functions": {"name": {"status": 200, "body": {…}}}   canned server-function answers
 //   "rpcs":      {"name": {"status": 200, "body": …}}     canned remote-procedure answers
-// Every request is printed (method, path and query) to standard output.
+// --log-requests prints every request (method, path and query) to standard output.
 
 #include "localbackend/BackendSchema.h"
 #include "localbackend/LocalBackend.h"
@@ -19,7 +24,20 @@
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QRandomGenerator>
 #include <QTextStream>
+
+namespace {
+
+QString freshPassword()
+{
+    static const QString letters = QStringLiteral("abcdefghijkmnopqrstuvwxyzABCDEFGHJKLMNPQRSTUVWXYZ23456789");
+    QString out;
+    for (int i = 0; i < 16; ++i) out += letters.at(int(QRandomGenerator::system()->bounded(quint32(letters.size()))));
+    return out;
+}
+
+} // namespace
 
 int main(int argc, char** argv)
 {
@@ -31,44 +49,66 @@ int main(int argc, char** argv)
     parser.addHelpOption();
     QCommandLineOption portOption(QStringLiteral("port"), QStringLiteral("Port on 127.0.0.1 (0: any free one)."),
                                   QStringLiteral("port"), QStringLiteral("54321"));
+    QCommandLineOption dataOption(QStringLiteral("data"), QStringLiteral("SQLite file that keeps the data (made owner-only)."),
+                                  QStringLiteral("file"));
+    QCommandLineOption accountOption(QStringLiteral("first-account"),
+                                     QStringLiteral("With no account yet, make this one and print its password once."),
+                                     QStringLiteral("email"));
     QCommandLineOption seedOption(QStringLiteral("seed"), QStringLiteral("JSON file with users, tables and canned answers."),
                                   QStringLiteral("file"));
     parser.addOption(portOption);
+    parser.addOption(dataOption);
+    parser.addOption(accountOption);
+    QCommandLineOption logOption(QStringLiteral("log-requests"), QStringLiteral("Print every request to standard output."));
     parser.addOption(seedOption);
+    parser.addOption(logOption);
     parser.process(app);
 
     QTextStream out(stdout);
     QTextStream err(stderr);
     corvel::LocalBackend backend;
+    backend.setKeepsRequestLog(false);
+    if (parser.isSet(dataOption)) {
+        if (const auto problem = backend.open(parser.value(dataOption)); !problem.isEmpty()) {
+            err << "cannot open the data file: " << problem << Qt::endl;
+            return 2;
+        }
+    }
     corvel::BackendSchema::install(backend);
     if (parser.isSet(seedOption)) {
         QFile file(parser.value(seedOption));
         if (!file.open(QIODevice::ReadOnly)) {
-            err << "cannot read " << file.fileName() << "\n";
+            err << "cannot read " << file.fileName() << Qt::endl;
             return 2;
         }
         QJsonParseError error;
         const auto doc = QJsonDocument::fromJson(file.readAll(), &error);
         if (error.error != QJsonParseError::NoError || !doc.isObject()) {
-            err << file.fileName() << ": " << error.errorString() << "\n";
+            err << file.fileName() << ": " << error.errorString() << Qt::endl;
             return 2;
         }
         if (const auto problem = backend.loadSeed(doc.object()); !problem.isEmpty()) {
-            err << file.fileName() << ": " << problem << "\n";
+            err << file.fileName() << ": " << problem << Qt::endl;
             return 2;
         }
+    }
+    if (parser.isSet(accountOption) && backend.userCount() == 0) {
+        const QString password = freshPassword();
+        backend.addUser(parser.value(accountOption), password);
+        out << "account " << parser.value(accountOption) << " password " << password << Qt::endl;
     }
 
     bool ok = false;
     const auto port = parser.value(portOption).toUShort(&ok);
     if (!ok || !backend.listen(port)) {
-        err << "cannot listen on 127.0.0.1:" << parser.value(portOption) << "\n";
+        err << "cannot listen on 127.0.0.1:" << parser.value(portOption) << Qt::endl;
         return 1;
     }
     out << "listening on " << backend.url().toString() << " with anonymous key " << backend.anonKey() << Qt::endl;
-    backend.setKeepsRequestLog(false);
-    QObject::connect(&backend, &corvel::LocalBackend::requestReceived, &backend, [&](const corvel::LocalRequest& r) {
-        out << r.method << ' ' << r.path << (r.rawQuery.isEmpty() ? QByteArray() : "?" + r.rawQuery) << Qt::endl;
-    });
+    if (parser.isSet(logOption)) {
+        QObject::connect(&backend, &corvel::LocalBackend::requestReceived, &backend, [&](const corvel::LocalRequest& r) {
+            out << r.method << ' ' << r.path << (r.rawQuery.isEmpty() ? QByteArray() : "?" + r.rawQuery) << Qt::endl;
+        });
+    }
     return app.exec();
 }
