@@ -16,6 +16,9 @@
 #include <QScopedValueRollback>
 #include <QThread>
 
+#include <algorithm>
+#include <cstring>
+
 namespace corvel {
 
 namespace {
@@ -42,6 +45,40 @@ bool isRejection(int status)
 {
     return status >= 400 && status < 500 && status != 408 && status != 429;
 }
+
+// A request body that can be read only once. Qt's HTTP layer sends a request again by itself
+// when the connection drops before the answer (Qt 6.4 does so once after a reset), which stores
+// a write that already reached the server a second time. A body that cannot be rewound turns
+// that second send into ContentReSendError, and the caller learns the answer was lost.
+class SendOnceBody final : public QIODevice {
+public:
+    SendOnceBody(QByteArray bytes, QObject* parent)
+        : QIODevice(parent)
+        , m_bytes(std::move(bytes))
+    {
+        open(QIODevice::ReadOnly);
+    }
+
+    bool isSequential() const override { return true; }
+    bool reset() override { return false; }
+    qint64 bytesAvailable() const override { return m_bytes.size() - m_read + QIODevice::bytesAvailable(); }
+    bool atEnd() const override { return m_read >= m_bytes.size() && QIODevice::bytesAvailable() == 0; }
+
+protected:
+    qint64 readData(char* data, qint64 maxSize) override
+    {
+        const qint64 count = std::min(maxSize, qint64(m_bytes.size()) - m_read);
+        if (count <= 0) return -1;
+        std::memcpy(data, m_bytes.constData() + m_read, size_t(count));
+        m_read += count;
+        return count;
+    }
+    qint64 writeData(const char*, qint64) override { return -1; }
+
+private:
+    QByteArray m_bytes;
+    qint64 m_read = 0;
+};
 
 } // namespace
 
@@ -183,8 +220,18 @@ QCoro::Task<BackendClient::Reply> BackendClient::transfer(QByteArray method, QUr
     request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
 
     auto& manager = m_options.network ? *m_options.network : networkAccessManager();
-    QNetworkReply* reply = body ? manager.sendCustomRequest(request, method, *body)
-                                : manager.sendCustomRequest(request, method);
+    QNetworkReply* reply = nullptr;
+    if (body) {
+        // Streamed as it stands (never buffered into a rewindable copy), so it is sent once.
+        request.setAttribute(QNetworkRequest::DoNotBufferUploadDataAttribute, true);
+        request.setHeader(QNetworkRequest::ContentLengthHeader, qint64(body->size()));
+        auto* device = new SendOnceBody(*body, nullptr);
+        reply = manager.sendCustomRequest(request, method, device);
+        device->setParent(reply);
+    } else {
+        // Without a body only reads and deletes go, which Qt may repeat harmlessly.
+        reply = manager.sendCustomRequest(request, method);
+    }
     std::unique_ptr<QNetworkReply, void (*)(QNetworkReply*)> guard(reply, [](QNetworkReply* r) { r->deleteLater(); });
 
     const bool finished = co_await qCoro(reply).waitForFinished(timeout);
@@ -196,8 +243,11 @@ QCoro::Task<BackendClient::Reply> BackendClient::transfer(QByteArray method, QUr
     // A transfer cut off after the headers (aborted, connection lost) has a status but only part
     // of the body.
     const bool cutOff = reply->error() != QNetworkReply::NoError && reply->error() < QNetworkReply::ContentAccessDenied;
-    if (!status.isValid() || cutOff) {
-        const auto kind = reply->error() == QNetworkReply::NoError ? QNetworkReply::UnknownNetworkError : reply->error();
+    // The connection went before the answer and the body was not sent again: a lost connection.
+    const bool notResent = reply->error() == QNetworkReply::ContentReSendError;
+    if (!status.isValid() || cutOff || notResent) {
+        auto kind = reply->error() == QNetworkReply::NoError ? QNetworkReply::UnknownNetworkError : reply->error();
+        if (notResent) kind = QNetworkReply::RemoteHostClosedError;
         throw NetworkError(kind);
     }
     co_return Reply { status.toInt(), reply->readAll() };

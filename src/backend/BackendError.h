@@ -90,6 +90,14 @@ public:
     DecodingError();
 };
 
+// A write was answered with a 2xx that does not confirm it: not the REST layer's own answer (a
+// captive portal, a proxy) or not the row asked for with the values sent. The write may not have
+// been made, so it counts as not having reached the backend.
+class UnconfirmedWriteError : public DecodingError {
+public:
+    UnconfirmedWriteError() = default;
+};
+
 // A call that needs the user's session found none, or the stored one could not be renewed.
 class NoSessionError : public BackendError {
 public:

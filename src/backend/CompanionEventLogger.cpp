@@ -100,7 +100,9 @@ QCoro::Task<bool> SupabaseCompanionEventLogger::insert(QPointer<SupabaseSync> sy
     }
     if (!sync) co_return false;
     try {
-        co_await sync->client().from(eventsTable).insert(eventInsert(event, session.user.id)).execute();
+        PostgrestQuery query = sync->client().from(eventsTable);
+        query.insertOnce(QUuid::createUuid(), eventInsert(event, session.user.id));
+        co_await query.created();
     } catch (...) {
         co_return false;
     }

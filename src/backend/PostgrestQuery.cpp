@@ -1,9 +1,15 @@
 #include "backend/PostgrestQuery.h"
 
 #include "backend/BackendClient.h"
+#include "backend/DateHelpers.h"
+#include "core/UuidText.h"
 
 #include <QJsonDocument>
 #include <QSet>
+
+#include <algorithm>
+#include <cmath>
+#include <exception>
 
 namespace corvel {
 
@@ -50,7 +56,121 @@ std::optional<QString> columnsOfMixedBatch(const QJsonValue& body)
     return columns.join(QLatin1Char(','));
 }
 
+// Whether the server's copy of a value is the value sent, as the server writes it back: UUIDs in
+// either case, instants in any zone and precision down to the millisecond, numbers as a real
+// column keeps them, objects with members the server may have added.
+bool sameStoredValue(const QJsonValue& sent, const QJsonValue& stored)
+{
+    if (sent.isNull() || sent.isUndefined()) return stored.isNull() || stored.isUndefined();
+    switch (sent.type()) {
+    case QJsonValue::Bool:
+        return stored.isBool() && stored.toBool() == sent.toBool();
+    case QJsonValue::Double: {
+        if (!stored.isDouble()) return false;
+        const double a = sent.toDouble();
+        const double b = stored.toDouble();
+        return std::abs(a - b) <= 1e-6 * std::max({1.0, std::abs(a), std::abs(b)});
+    }
+    case QJsonValue::String: {
+        if (!stored.isString()) return false;
+        const QString a = sent.toString();
+        const QString b = stored.toString();
+        if (a == b) return true;
+        const auto ids = std::pair(parseUuidText(a), parseUuidText(b));
+        if (ids.first && ids.second) return *ids.first == *ids.second;
+        const auto at = parseBackendTimestamp(a);
+        const auto bt = at ? parseBackendTimestamp(b) : std::nullopt;
+        return at && bt && at->toMSecsSinceEpoch() == bt->toMSecsSinceEpoch();
+    }
+    case QJsonValue::Array: {
+        if (!stored.isArray()) return false;
+        const QJsonArray a = sent.toArray();
+        const QJsonArray b = stored.toArray();
+        if (a.size() != b.size()) return false;
+        for (qsizetype i = 0; i < a.size(); ++i)
+            if (!sameStoredValue(a.at(i), b.at(i))) return false;
+        return true;
+    }
+    case QJsonValue::Object: {
+        if (!stored.isObject()) return false;
+        const QJsonObject a = sent.toObject();
+        const QJsonObject b = stored.toObject();
+        for (auto it = a.begin(); it != a.end(); ++it)
+            if (!b.contains(it.key()) || !sameStoredValue(it.value(), b.value(it.key()))) return false;
+        return true;
+    }
+    default:
+        return false;
+    }
+}
+
 } // namespace
+
+// What the answer to a table write must show, the rule the block upload set and every write
+// shares. With return=minimal: the REST layer's own empty answer, 201 for an insert or upsert
+// and 204 for an update or delete. With the rows asked back: rows that are the ones written,
+// the id that the "id" filter or the new row names, holding every value sent (in the columns
+// asked for). Any other 2xx came from something else (a captive portal, a proxy) and proves
+// nothing was written. Taken before the request leaves: the query may be gone by the answer.
+struct PostgrestQuery::AnswerRule {
+    bool isWrite = false;
+    bool minimal = false;
+    int emptyStatus = 0;
+    std::optional<QUuid> id;
+    QJsonObject values;
+    std::optional<QSet<QString>> columns; // none: every column comes back
+
+    bool confirmsEmpty(const BackendClient::RestAnswer& answer) const
+    {
+        return answer.status == emptyStatus && answer.body.isEmpty();
+    }
+
+    bool holds(const QJsonObject& row) const
+    {
+        if (id && (!columns || columns->contains(QStringLiteral("id")))) {
+            const auto stored = parseUuidText(row.value(QLatin1String("id")).toString());
+            if (stored != id) return false;
+        }
+        for (auto it = values.begin(); it != values.end(); ++it) {
+            if (columns && !columns->contains(it.key())) continue;
+            if (!row.contains(it.key()) || !sameStoredValue(it.value(), row.value(it.key()))) return false;
+        }
+        return true;
+    }
+
+    // The one row of a list answer that holds the write; none for anything else.
+    std::optional<QJsonObject> onlyRowIn(const QByteArray& body) const
+    {
+        QJsonValue json;
+        try {
+            json = decodeJson(body);
+        } catch (const DecodingError&) {
+            return std::nullopt;
+        }
+        if (!json.isArray() || json.toArray().size() != 1 || !json.toArray().first().isObject()) return std::nullopt;
+        const QJsonObject row = json.toArray().first().toObject();
+        if (!holds(row)) return std::nullopt;
+        return row;
+    }
+};
+
+PostgrestQuery::AnswerRule PostgrestQuery::answerRule() const
+{
+    AnswerRule rule;
+    rule.isWrite = !m_isRpc && m_method != "GET" && m_method != "HEAD";
+    for (const auto& p : m_prefer)
+        if (p.first == u"return") rule.minimal = p.second == u"minimal";
+    rule.emptyStatus = m_method == "POST" ? 201 : 204;
+    for (const auto& [name, value] : m_filters)
+        if (name == u"id" && value.startsWith(u"eq.")) rule.id = parseUuidText(QStringView(value).mid(3));
+    if (m_createdId) rule.id = m_createdId;
+    if (m_body && m_body->isObject() && m_method != "DELETE") rule.values = m_body->toObject();
+    if (m_select) {
+        const QStringList names = m_select->split(QLatin1Char(','), Qt::SkipEmptyParts);
+        if (!names.contains(QStringLiteral("*"))) rule.columns = QSet<QString>(names.begin(), names.end());
+    }
+    return rule;
+}
 
 PostgrestQuery::PostgrestQuery(BackendClient* client, QString table)
     : m_client(client)
@@ -125,6 +245,16 @@ PostgrestQuery& PostgrestQuery::returning(const QString& columns)
     m_select = withoutBlanks(columns);
     setPrefer(QStringLiteral("return"), QStringLiteral("representation"));
     return *this;
+}
+
+PostgrestQuery& PostgrestQuery::insertOnce(const QUuid& id, QJsonObject row)
+{
+    row.insert(QStringLiteral("id"), canonicalUuidText(id));
+    m_createdId = id;
+    PostgrestUpsertOptions options;
+    options.onConflict = QStringLiteral("id");
+    options.ignoreDuplicates = true;
+    return upsert(row, options);
 }
 
 PostgrestQuery& PostgrestQuery::filter(const Filter& f)
@@ -214,19 +344,97 @@ QCoro::Task<QJsonValue> PostgrestQuery::value() const
 
 QCoro::Task<void> PostgrestQuery::execute() const
 {
-    // Everything this query holds is read before the wait: a query made in the caller's
-    // statement is gone when the answer comes.
     const RestRequest sent = request();
-    bool minimal = false;
-    for (const auto& p : m_prefer)
-        if (p.first == u"return") minimal = p.second == u"minimal";
-    const bool checksAnswer = minimal && !m_isRpc && m_method != "GET";
-    // A write with return=minimal is answered with no body: 201 for an insert or upsert, 204 for
-    // an update or delete. Any other 2xx came from something else (a captive portal, a proxy)
-    // and stored nothing, so the caller must not count the rows as written.
-    const int expected = m_method == "POST" ? 201 : 204;
+    const AnswerRule rule = answerRule();
     const auto answer = co_await m_client->sendForAnswer(sent);
-    if (checksAnswer && (answer.status != expected || !answer.body.isEmpty())) throw DecodingError();
+    if (!rule.isWrite) co_return;
+    if (rule.minimal) {
+        if (!rule.confirmsEmpty(answer)) throw UnconfirmedWriteError();
+        co_return;
+    }
+    QJsonValue json;
+    try {
+        json = decodeJson(answer.body);
+    } catch (const DecodingError&) {
+        throw UnconfirmedWriteError();
+    }
+    // Every row answered is one written; none is an update or delete that matched no row.
+    if (!json.isArray()) throw UnconfirmedWriteError();
+    for (const QJsonValue& row : json.toArray())
+        if (!row.isObject() || !rule.holds(row.toObject())) throw UnconfirmedWriteError();
+}
+
+QCoro::Task<QJsonObject> PostgrestQuery::writtenRow() const
+{
+    const RestRequest sent = request(true);
+    const AnswerRule rule = answerRule();
+    const QByteArray body = co_await m_client->send(sent);
+    QJsonValue json;
+    try {
+        json = decodeJson(body);
+    } catch (const DecodingError&) {
+        throw UnconfirmedWriteError();
+    }
+    if (!json.isObject() || !rule.holds(json.toObject())) throw UnconfirmedWriteError();
+    co_return json.toObject();
+}
+
+QCoro::Task<QJsonObject> PostgrestQuery::created() const
+{
+    Q_ASSERT(m_createdId);
+    const QUuid id = m_createdId.value_or(QUuid());
+    const RestRequest sent = request();
+    const AnswerRule rule = answerRule();
+    PostgrestQuery back(*this);
+    back.m_method = "GET";
+    back.m_body.reset();
+    back.m_prefer.clear();
+    back.m_onConflict.reset();
+    back.m_filters.clear();
+    back.m_createdId.reset();
+    back.m_select = rule.minimal ? QStringLiteral("id") : m_select.value_or(QStringLiteral("*"));
+    back.eq(QStringLiteral("id"), id);
+    const RestRequest readBack = back.request();
+    BackendClient* client = m_client;
+
+    std::exception_ptr failure;
+    try {
+        const auto answer = co_await client->sendForAnswer(sent);
+        if (rule.minimal && rule.confirmsEmpty(answer)) {
+            QJsonObject confirmed;
+            confirmed.insert(QStringLiteral("id"), canonicalUuidText(id));
+            co_return confirmed;
+        }
+        if (!rule.minimal) {
+            if (const auto row = rule.onlyRowIn(answer.body)) co_return QJsonObject(*row);
+        }
+        // Not the row: an answer from something else, or none at all because the row was
+        // already there (a repeat of this very insert).
+        failure = std::make_exception_ptr(UnconfirmedWriteError());
+    } catch (const HttpError& e) {
+        // Refused: nothing was stored. A gateway's 5xx may come after the row was.
+        if (e.status() < 500) throw;
+        failure = std::current_exception();
+    } catch (const NetworkError& e) {
+        if (e.kind() == QNetworkReply::OperationCanceledError) throw;
+        failure = std::current_exception();
+    } catch (const DecodingError&) {
+        failure = std::current_exception();
+    }
+
+    std::optional<QJsonObject> stored;
+    try {
+        const QByteArray body = co_await client->send(readBack);
+        const QJsonValue json = decodeJson(body);
+        if (json.isArray() && json.toArray().size() == 1 && json.toArray().first().isObject()) {
+            const QJsonObject row = json.toArray().first().toObject();
+            if (parseUuidText(row.value(QLatin1String("id")).toString()) == id) stored = row;
+        }
+    } catch (...) {
+        // The first failure tells what went wrong.
+    }
+    if (stored) co_return QJsonObject(*stored);
+    std::rethrow_exception(failure);
 }
 
 } // namespace corvel

@@ -11,6 +11,7 @@
 #include <QList>
 #include <QPair>
 #include <QString>
+#include <QUuid>
 
 #include <functional>
 #include <optional>
@@ -59,6 +60,10 @@ public:
     PostgrestQuery& remove();
     // Ask for the written rows back (with these columns).
     PostgrestQuery& returning(const QString& columns = QStringLiteral("*"));
+    // A new row under the id the app made for it: the row goes with "id" = `id`, and a repeat
+    // of the insert is kept as the same row (on_conflict=id, duplicates ignored), so the row is
+    // stored once however often it is sent. Finish with created().
+    PostgrestQuery& insertOnce(const QUuid& id, QJsonObject row);
 
     // Filters.
     PostgrestQuery& filter(const Filter& f);
@@ -88,13 +93,26 @@ public:
     QCoro::Task<QJsonObject> single() const;
     // Any JSON answer (remote procedures that return a scalar); an empty answer gives null.
     QCoro::Task<QJsonValue> value() const;
+    // Writes: the answer must confirm the write (see the rule in the source); anything else
+    // fails with UnconfirmedWriteError.
     QCoro::Task<void> execute() const;
+    // The one row a write with returning() touched, for callers that do not read it otherwise:
+    // the row the "id" filter names, holding every value sent; else UnconfirmedWriteError.
+    QCoro::Task<QJsonObject> writtenRow() const;
+    // The row an insertOnce() stored, with the columns of returning() (only "id" without it). An
+    // answer lost, stalled, cut off or not the row is confirmed by reading the id back: the
+    // stored row when it is there, else the first failure. A refusal (4xx), a missing session or
+    // the app's quitting fail at once.
+    QCoro::Task<QJsonObject> created() const;
 
     // The request these steps describe.
     RestRequest request(bool singleObject = false) const;
 
 private:
+    struct AnswerRule;
+
     void setPrefer(const QString& name, const QString& value);
+    AnswerRule answerRule() const;
 
     BackendClient* m_client;
     QString m_path;
@@ -106,6 +124,7 @@ private:
     std::optional<int> m_offset;
     std::optional<QJsonValue> m_body;
     std::optional<QString> m_onConflict;
+    std::optional<QUuid> m_createdId;
     QList<QPair<QString, QString>> m_prefer;
     bool m_isRpc = false;
 };

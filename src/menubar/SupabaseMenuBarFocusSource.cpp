@@ -24,8 +24,8 @@ QCoro::Task<Todo> SupabaseMenuBarFocusSource::createFocusTodo(QString title, dou
                           {QStringLiteral("is_active"), true},
                           {QStringLiteral("position"), position}};
     PostgrestQuery query = m_sync.client().from(todosTable);
-    query.insert(row).returning();
-    const QJsonObject stored = co_await query.single();
+    query.insertOnce(QUuid::createUuid(), row).returning();
+    const QJsonObject stored = co_await query.created();
     co_return todoFromSingleRow(stored);
 }
 
@@ -47,8 +47,9 @@ QCoro::Task<void> SupabaseMenuBarFocusSource::patch(QUuid id, QJsonObject change
 {
     PostgrestQuery query = m_sync.client().from(todosTable);
     query.update(changes).eq(QStringLiteral("id"), id).returning();
-    // The row is asked back only so a to-do deleted elsewhere fails with PGRST116.
-    co_await query.single();
+    // The row is asked back so a to-do deleted elsewhere fails with PGRST116, and so an answer
+    // that is not the row with these values (a portal's 200) does not count as written.
+    co_await query.writtenRow();
 }
 
 QCoro::Task<void> SupabaseMenuBarFocusSource::setCompleted(QUuid id, bool completed)

@@ -372,8 +372,8 @@ QCoro::Task<void> SupabaseProjectBoardRepository::insertReview(QDateTime started
         {QStringLiteral("changes"), QJsonArray::fromStringList(changes)},
     };
     PostgrestQuery query = m_sync.client().from(QStringLiteral("project_reviews"));
-    query.insert(body);
-    co_await query.execute();
+    query.insertOnce(QUuid::createUuid(), body);
+    co_await query.created();
 }
 
 } // namespace corvel

@@ -12,8 +12,8 @@ QCoro::Task<void> SupabaseFocusTodosRepository::addTodo(QString title)
     const QJsonObject row{{QStringLiteral("user_id"), canonicalUuidText(session.user.id)},
                           {QStringLiteral("title"), title}};
     PostgrestQuery query = m_sync.client().from(QStringLiteral("todos"));
-    query.insert(row);
-    co_await query.execute();
+    query.insertOnce(QUuid::createUuid(), row);
+    co_await query.created();
 }
 
 } // namespace corvel

@@ -100,8 +100,8 @@ QCoro::Task<Todo> SupabaseTodoListRepository::fetchTodo(QUuid id)
 QCoro::Task<Todo> SupabaseTodoListRepository::insert(QJsonObject row)
 {
     PostgrestQuery query = todos();
-    query.insert(row).returning();
-    const QJsonObject stored = co_await query.single();
+    query.insertOnce(QUuid::createUuid(), row).returning();
+    const QJsonObject stored = co_await query.created();
     co_return todoFromSingleRow(stored);
 }
 
@@ -185,7 +185,7 @@ QCoro::Task<void> SupabaseTodoListRepository::deleteTodo(QUuid id)
     // One row asked back, so a to-do already deleted elsewhere fails with PGRST116.
     PostgrestQuery query = todos();
     query.remove().eq(QStringLiteral("id"), id).returning();
-    co_await query.single();
+    co_await query.writtenRow();
 }
 
 QCoro::Task<int> SupabaseTodoListRepository::integerProcedure(QString name, QJsonObject params)

@@ -59,6 +59,9 @@ TodoErrorSignals TodoErrorSignals::fromError(const std::exception_ptr& error)
         if (const auto object = readPostgrestError(e.body())) out.postgrestCode = object->code;
     } catch (const NetworkError& e) {
         out.isOffline = e.isOffline();
+    } catch (const UnconfirmedWriteError&) {
+        // Something other than the backend answered (a captive portal): as good as offline.
+        out.isOffline = true;
     } catch (...) {
     }
     return out;

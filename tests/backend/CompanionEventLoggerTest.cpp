@@ -89,8 +89,8 @@ TEST_F(CompanionEventLoggerTest, Log_SignedIn_InsertsOneRow_SignedOut_SendsNothi
     const auto target = QUuid::createUuid();
     runSync(second.log(shown(target)));
     ASSERT_EQ(inserts().size(), 1);
-    EXPECT_EQ(inserts().first().header("Prefer"), "return=minimal");
-    EXPECT_EQ(inserts().first().json().toObject(), SupabaseCompanionEventLogger::eventInsert(shown(target), userId));
+    EXPECT_TRUE(inserts().first().header("Prefer").contains("return=minimal"));
+    EXPECT_EQ(bodyBesideNewId(inserts().first()), SupabaseCompanionEventLogger::eventInsert(shown(target), userId));
     EXPECT_EQ(backend.rows(QStringLiteral("companion_events")).size(), 1);
 }
 

@@ -77,14 +77,15 @@ TEST_F(DayPlanRepositoryTest, InsertSendsOnlyTheMembersItHas)
     auto bodies = backend.requestsTo("/rest/v1/daily_time_blocks");
     ASSERT_EQ(bodies.size(), 1);
     EXPECT_EQ(bodies[0].method, "POST");
-    EXPECT_EQ(bodies[0].json().toObject().keys(), (QStringList { "end_minute", "plan_date", "start_minute", "user_id" }));
+    EXPECT_EQ(bodyBesideNewId(bodies[0]).keys(), (QStringList { "end_minute", "plan_date", "start_minute", "user_id" }));
+    EXPECT_EQ(parseUuidText(bodies[0].json()["id"].toString()), bare.id);
     EXPECT_EQ(bodies[0].json()["user_id"].toString(), canonicalUuidText(userId));
     EXPECT_EQ(bare.startMinute, 540);
     EXPECT_FALSE(bare.id.isNull());
 
     const QUuid project = QUuid::createUuid();
     const auto full = runSync(repository->insertBlock("2026-03-04", 600, 630, todo, QStringLiteral("글쓰기"), project));
-    const QJsonObject body = backend.requestsTo("/rest/v1/daily_time_blocks").last().json().toObject();
+    const QJsonObject body = bodyBesideNewId(backend.requestsTo("/rest/v1/daily_time_blocks").last());
     EXPECT_EQ(body.keys(), (QStringList { "end_minute", "plan_date", "project_id", "start_minute", "title", "todo_id",
                                           "user_id" }));
     EXPECT_EQ(body["todo_id"].toString(), canonicalUuidText(todo));

@@ -183,8 +183,8 @@ TEST_F(SupabaseGoals, Create_TrimmedTitle_KoreanYear_AbsentKeysLeftOut)
     const auto requests = goalRequests();
     ASSERT_EQ(requests.size(), 2);
     EXPECT_EQ(requests[0].method, QByteArray("POST"));
-    EXPECT_EQ(requests[0].header("Accept"), QByteArray("application/vnd.pgrst.object+json"));
-    EXPECT_EQ(requests[0].json().toObject(), (QJsonObject{{"user_id", canonicalUuidText(userId)},
+    EXPECT_EQ(requests[0].header("Accept"), QByteArray("application/json"));
+    EXPECT_EQ(bodyBesideNewId(requests[0]), (QJsonObject{{"user_id", canonicalUuidText(userId)},
                                                          {"title", "word"},
                                                          {"type", "percentage"},
                                                          {"year", 2026},

@@ -42,10 +42,10 @@ TEST_F(MenuBarSources, Create_SendsTheFourKeysAndReadsTheRowBack)
     const auto requests = todoRequests();
     ASSERT_EQ(requests.size(), 1);
     EXPECT_EQ(requests[0].method, "POST");
-    EXPECT_EQ(requests[0].json().toObject(),
+    EXPECT_EQ(bodyBesideNewId(requests[0]),
               (QJsonObject{{"user_id", canonicalUuidText(userId)}, {"title", " 보고서 "}, {"is_active", true}, {"position", 4.0}}));
     EXPECT_TRUE(requests[0].header("Prefer").contains("return=representation"));
-    EXPECT_EQ(requests[0].header("Accept"), "application/vnd.pgrst.object+json");
+    EXPECT_EQ(requests[0].header("Accept"), "application/json");
 }
 
 TEST_F(MenuBarSources, Create_SignedOut_FailsBeforeAnyInsert)

@@ -156,7 +156,7 @@ TEST_F(QuickAdd, TypedTitleAndReturn_CreatesTheFocusTodoAndCloses)
     const auto requests = backend.requestsTo(QStringLiteral("/rest/v1/todos"));
     ASSERT_EQ(requests.size(), 1);
     EXPECT_EQ(requests[0].method, "POST");
-    EXPECT_EQ(QJsonDocument(requests[0].json().toObject()).toJson(QJsonDocument::Compact).toStdString(),
+    EXPECT_EQ(QJsonDocument(bodyBesideNewId(requests[0])).toJson(QJsonDocument::Compact).toStdString(),
               QJsonDocument(QJsonObject{{"user_id", canonicalUuidText(userId)},
                                                           {"title", "원고 마감"},
                                                           {"is_active", true},

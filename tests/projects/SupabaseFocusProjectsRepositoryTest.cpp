@@ -79,8 +79,8 @@ TEST_F(SupabaseFocusProjects, Create_SendsSixKeysWithNullsAndReadsTheRowBack)
     const auto requests = backend.requestsTo(QStringLiteral("/rest/v1/focus_projects"));
     ASSERT_EQ(requests.size(), 1);
     EXPECT_EQ(requests[0].method, QByteArray("POST"));
-    EXPECT_EQ(requests[0].header("Accept"), QByteArray("application/vnd.pgrst.object+json"));
-    EXPECT_EQ(requests[0].json().toObject(),
+    EXPECT_EQ(requests[0].header("Accept"), QByteArray("application/json"));
+    EXPECT_EQ(bodyBesideNewId(requests[0]),
               (QJsonObject{{"name", "코르벨"},
                            {"color", "#4F7CFF"},
                            {"goal_id", QJsonValue::Null},
@@ -89,8 +89,13 @@ TEST_F(SupabaseFocusProjects, Create_SendsSixKeysWithNullsAndReadsTheRowBack)
                            {"status", "active"},
                            {"description", QJsonValue::Null}}));
 
-    backend.respond(FakeResponse::json(201, QJsonObject{{"id", "not-a-uuid"}, {"name", "x"}, {"color", "#000000"}}),
-                    QStringLiteral("/rest/v1/focus_projects"));
+    // The backend answers a row under the id sent that gives no project.
+    QObject::connect(&backend, &FakeBackend::requestReceived, &backend, [this](const QString& path) {
+        const FakeRequest sent = backend.requests().last();
+        if (sent.method == "POST")
+            backend.respond(FakeResponse::json(201, QJsonArray{QJsonObject{{"id", sent.json()["id"]}, {"name", "x"}, {"color", 5}}}),
+                            path);
+    });
     EXPECT_THROW(runSync(repository.createProject(QStringLiteral("x"), QStringLiteral("#000000"), std::nullopt,
                                                   std::nullopt, {})),
                  FocusRepositoryError);

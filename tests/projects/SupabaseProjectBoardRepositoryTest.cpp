@@ -369,7 +369,7 @@ TEST_F(SupabaseProjectBoard, InsertReview_WholeSecondsAndTheRepositorysClock)
     runSync(repository->insertReview(QDateTime(QDate(2026, 3, 2), QTime(9, 0, 1, 500), Qt::UTC), snapshot, {"한 줄"}));
     const auto requests = restRequests("project_reviews");
     ASSERT_EQ(requests.size(), 1);
-    EXPECT_EQ(requests[0].json().toObject(),
+    EXPECT_EQ(bodyBesideNewId(requests[0]),
               (QJsonObject{{"user_id", upper(userId)}, {"started_at", "2026-03-02T09:00:01Z"},
                            {"finished_at", "2026-03-02T09:30:15Z"}, {"snapshot", snapshot.toJson()},
                            {"changes", QJsonArray{"한 줄"}}}));

@@ -3,6 +3,7 @@
 #include "backend/BackendClient.h"
 #include "backend/SupabaseSync.h"
 #include "core/Clock.h"
+#include "core/UuidText.h"
 #include "core/UserDefaults.h"
 
 #include "FakeBackend.h"
@@ -68,6 +69,19 @@ protected:
         options.clock = &clock;
         options.timeout = timeout;
         return std::make_unique<BackendClient>(backend.url(), backend.anonKey(), options);
+    }
+
+    // The body of a create without the id the app made for the row, after checking it: upper-case
+    // UUID text, and the insert keeps a repeat of it as the same row.
+    static QJsonObject bodyBesideNewId(const FakeRequest& request)
+    {
+        QJsonObject body = request.json().toObject();
+        const QString id = body.take(QStringLiteral("id")).toString();
+        EXPECT_TRUE(parseUuidText(id).has_value()) << id.toStdString();
+        EXPECT_EQ(id, id.toUpper());
+        EXPECT_EQ(request.queryValue(QStringLiteral("on_conflict")), QStringLiteral("id"));
+        EXPECT_TRUE(request.header("Prefer").contains("resolution=ignore-duplicates"));
+        return body;
     }
 
     // Lets every request still out get its answer, so no load is left waiting when the test's

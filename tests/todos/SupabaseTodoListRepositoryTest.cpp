@@ -108,9 +108,9 @@ TEST_F(SupabaseTodos, Create_SendsThePayloadAndReadsTheStoredRow)
     ASSERT_EQ(requests.size(), 1);
     EXPECT_EQ(requests[0].method, QByteArray("POST"));
     EXPECT_EQ(requests[0].queryValue("select"), QStringLiteral("*"));
-    EXPECT_EQ(requests[0].header("Accept"), QByteArray("application/vnd.pgrst.object+json"));
+    EXPECT_EQ(requests[0].header("Accept"), QByteArray("application/json"));
     EXPECT_TRUE(requests[0].header("Prefer").contains("return=representation"));
-    EXPECT_EQ(requests[0].json().toObject(), (QJsonObject{{"user_id", canonicalUuidText(userId)},
+    EXPECT_EQ(bodyBesideNewId(requests[0]), (QJsonObject{{"user_id", canonicalUuidText(userId)},
                                                           {"title", "장보기"},
                                                           {"status", "active"},
                                                           {"is_active", true}}));
@@ -221,7 +221,7 @@ TEST_F(SupabaseTodos, AddSuggested_AdoptsWithItsGoalOrWithoutTheKey)
     runSync(repository.addSuggested(QStringLiteral("목표 없음"), std::nullopt));
     const auto requests = todoRequests();
     ASSERT_EQ(requests.size(), 2);
-    EXPECT_EQ(requests[0].json().toObject(), (QJsonObject{{"user_id", canonicalUuidText(userId)},
+    EXPECT_EQ(bodyBesideNewId(requests[0]), (QJsonObject{{"user_id", canonicalUuidText(userId)},
                                                           {"title", " 제안 "},
                                                           {"source", "companion"},
                                                           {"goal_id", canonicalUuidText(goal)}}));
@@ -236,7 +236,7 @@ TEST_F(SupabaseTodos, FocusAddTodo_SendsExactlyUserAndTitle)
     const auto requests = todoRequests();
     ASSERT_EQ(requests.size(), 1);
     EXPECT_EQ(requests[0].method, QByteArray("POST"));
-    EXPECT_EQ(requests[0].json().toObject(),
+    EXPECT_EQ(bodyBesideNewId(requests[0]),
               (QJsonObject{{"user_id", canonicalUuidText(userId)}, {"title", "메뉴에서 추가"}}));
     const QJsonObject stored = backend.rows(QStringLiteral("todos")).first().toObject();
     EXPECT_EQ(stored.value("source"), QJsonValue("user"));

@@ -43,6 +43,12 @@ TEST_F(WidgetRequests, Completion_OnTheBackend_ByOutcome)
          false, widgetCompletionFailedNotice, true},
         {"500", [&](FakeBackend& b) { b.fail(FakeBackend::Failure::ServerError, todos); }, 5, true, 0, false,
          widgetCompletionFailedNotice, true},
+        // A 2xx that is not the row written (a portal, a proxy): nothing was saved, the press waits.
+        {"200 {}", [&](FakeBackend& b) { b.respond(FakeResponse::json(200, QJsonObject{}), todos); }, 5, false, 1, false,
+         std::nullopt, false},
+        {"200 message ok",
+         [&](FakeBackend& b) { b.respond(FakeResponse::json(200, QJsonObject{{"message", "ok"}}), todos); }, 5, false, 1,
+         false, std::nullopt, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -44,8 +44,8 @@ QCoro::Task<DayPlanBlock> SupabaseDayPlanRepository::insertBlock(QString planDat
     DayPlanBlockInsert insert { session.user.id, planDate, startMinute, endMinute, todoId, std::nullopt, projectId };
     if (!title.isNull()) insert.title = title;
     PostgrestQuery query = m_sync.client().from(table);
-    query.insert(insert.toJson()).returning(QString::fromLatin1(columns));
-    const QJsonObject row = co_await query.single();
+    query.insertOnce(QUuid::createUuid(), insert.toJson()).returning(QString::fromLatin1(columns));
+    const QJsonObject row = co_await query.created();
     co_return storedBlock(row);
 }
 

@@ -139,8 +139,8 @@ QCoro::Task<Goal> SupabaseGoalsRepository::createGoal(QString title, std::option
     const int year = m_clock.now().toTimeZone(kstTimeZone()).date().year();
     const QJsonObject body = insertPayload(userId, title, year, targetValue, targetUnit);
     auto query = m_sync.client().from(goalsTable);
-    query.insert(body).returning(QStringLiteral("*"));
-    const QJsonObject row = co_await query.single();
+    query.insertOnce(QUuid::createUuid(), body).returning(QStringLiteral("*"));
+    const QJsonObject row = co_await query.created();
     co_return writtenGoal(row);
 }
 

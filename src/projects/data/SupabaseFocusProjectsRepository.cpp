@@ -36,8 +36,8 @@ QCoro::Task<FocusProject> SupabaseFocusProjectsRepository::createProject(QString
 {
     const FocusProjectInsert insert{name, colorHex, goalId, mappingRules, QStringLiteral("active"), areaDescription};
     PostgrestQuery query = m_sync.client().from(projectsTable);
-    query.insert(insert.toJson()).returning();
-    const QJsonObject row = co_await query.single();
+    query.insertOnce(QUuid::createUuid(), insert.toJson()).returning();
+    const QJsonObject row = co_await query.created();
     auto project = FocusProject::fromRow(row);
     if (!project) throw FocusRepositoryError::malformedRow();
     co_return *project;

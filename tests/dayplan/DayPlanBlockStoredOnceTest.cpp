@@ -1,0 +1,42 @@
+#include "ProxiedBackendTest.h"
+
+#include "dayplan/SupabaseDayPlanRepository.h"
+
+#include <gtest/gtest.h>
+
+using namespace corvel;
+using namespace corvel::test;
+
+namespace {
+
+class DayPlanBlockStoredOnce : public ProxiedBackendTest {
+protected:
+    void SetUp() override
+    {
+        ProxiedBackendTest::SetUp();
+        FakeTable blocks;
+        blocks.ownerColumn = QStringLiteral("user_id");
+        blocks.generateId = true;
+        backend.defineTable(QStringLiteral("daily_time_blocks"), blocks);
+    }
+};
+
+} // namespace
+
+TEST_F(DayPlanBlockStoredOnce, AnswerLost_OneBlockAndTheCallAnswersIt)
+{
+    SupabaseDayPlanRepository repository(*sync);
+    const QUuid todo = QUuid::createUuid();
+    for (const LostAnswer& lost : lostAnswers()) {
+        SCOPED_TRACE(lost.name);
+        backend.clearRows(QStringLiteral("daily_time_blocks"));
+        loseNextInsertAnswer(lost, QStringLiteral("daily_time_blocks"));
+        const DayPlanBlock block =
+            runSync(repository.insertBlock(QStringLiteral("2026-03-04"), 540, 570, todo, QStringLiteral("글쓰기"), std::nullopt));
+        EXPECT_EQ(block.startMinute, 540);
+        EXPECT_EQ(block.todoId, todo);
+        const QJsonArray rows = backend.rows(QStringLiteral("daily_time_blocks"));
+        ASSERT_EQ(rows.size(), 1);
+        EXPECT_EQ(parseUuidText(rows[0].toObject().value("id").toString()), block.id);
+    }
+}
