@@ -246,6 +246,31 @@ TEST_F(WidgetRequests, RequestThatCannotBeRemoved_IsCarriedOutOnce)
     EXPECT_EQ(source->calls.size(), 5);
 }
 
+TEST_F(WidgetRequests, CarriedOutRequests_AreNotRunAgainAfterARestart)
+{
+    const Todo a = todo(QStringLiteral("A"), 1), b = todo(QStringLiteral("B"), 2), c = todo(QStringLiteral("C"), 3);
+    source->rows = {a, b, c};
+    makeBridge();
+    const WidgetRequest move = request(WidgetRequestAction::moveDown, a.id);
+    const WidgetRequest completion = request(WidgetRequestAction::complete, c.id);
+    // The app dies after the backend writes, before the files go.
+    keptFiles = {move.fileName(), completion.fileName()};
+    runSync(bridge->processRequests(false));
+    ASSERT_EQ(source->calls, (QStringList{"complete C true", "fetch", "position B 1", "position A 2", "fetch"}));
+    ASSERT_TRUE(requestExists(move));
+    ASSERT_TRUE(requestExists(completion));
+
+    bridge.reset();
+    keptFiles.clear();
+    source->calls.clear();
+    makeBridge();
+    runSync(bridge->processRequests(true));
+
+    EXPECT_TRUE(source->calls.isEmpty()) << source->calls.join(u", ").toStdString();
+    EXPECT_FALSE(requestExists(move));
+    EXPECT_FALSE(requestExists(completion));
+}
+
 TEST_F(WidgetRequests, SignedOut_RequestsWaitForSignIn)
 {
     const Todo a = todo(QStringLiteral("A"), 1);

@@ -12,6 +12,7 @@
 #include "todos/FocusOrder.h"
 #include "widget/bridge/WidgetCompletionProcessor.h"
 #include "widget/bridge/WidgetMoveProcessor.h"
+#include "widget/bridge/WidgetRequestJournal.h"
 
 #include <QFuture>
 #include <QtConcurrent/QtConcurrentRun>
@@ -38,6 +39,9 @@ WidgetBridge::WidgetBridge(Dependencies d, QObject* parent)
 {
     if (!m_removeRequestFile && m_files)
         m_removeRequestFile = [files = *m_files](const QString& path) { return files.removeRequestFile(path); };
+    // Beside the requests folder, never in it: only request files live there.
+    m_journal = std::make_shared<WidgetRequestJournal>(
+        m_files ? m_files->root() + QStringLiteral("/carried-out.json") : QString(), m_clock);
 }
 
 WidgetBridge::~WidgetBridge() = default;
@@ -211,7 +215,7 @@ QCoro::Task<void> WidgetBridge::processRequests(bool includeRetries)
 QCoro::Task<void> WidgetBridge::processRequestsOnce(bool includeRetries)
 {
     QPointer<WidgetBridge> self(this);
-    const WidgetRequestContext context{*m_files, m_source, m_finishedRequests, m_removeRequestFile};
+    const WidgetRequestContext context{*m_files, m_source, m_journal, m_removeRequestFile};
 
     m_isProcessing = true;
     const QList<WidgetCompletionProcessor::Outcome> outcomes =

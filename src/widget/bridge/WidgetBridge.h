@@ -30,6 +30,7 @@ class MenuBarFocusViewModel;
 class PlanViewModel;
 class SupabaseSync;
 class UserDefaults;
+class WidgetRequestJournal;
 
 // Everything a snapshot is made of, read at one moment.
 struct WidgetSnapshotInputs {
@@ -160,8 +161,8 @@ private:
     std::unique_ptr<QFileSystemWatcher> m_watcher;
     quint64 m_planRefetchGeneration = 0;
     bool m_lastSignedIn = false;
-    // Requests carried out or given up this run (see WidgetRequestContext).
-    std::shared_ptr<QSet<QUuid>> m_finishedRequests = std::make_shared<QSet<QUuid>>();
+    // Requests carried out or given up, in this run and earlier ones (see WidgetRequestContext).
+    std::shared_ptr<WidgetRequestJournal> m_journal;
     mutable int m_buildCount = 0;
 };
 

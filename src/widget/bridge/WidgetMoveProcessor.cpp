@@ -55,8 +55,7 @@ QCoro::Task<WidgetMoveProcessor::Result> WidgetMoveProcessor::process(bool inclu
 
     const int handled = int(fresh.size()) + stale;
     if (!failure) {
-        for (const ListedWidgetRequest& listed : fresh)
-            context.finish(listed);
+        context.finish(fresh);
         co_return Result{handled, std::nullopt};
     }
     const TodoWriteFailureKind kind = todoWriteFailureKind(failure);
@@ -64,8 +63,7 @@ QCoro::Task<WidgetMoveProcessor::Result> WidgetMoveProcessor::process(bool inclu
         co_await context.rewriteWithOneMoreAttempt(moves);
         co_return Result{stale, std::nullopt};
     }
-    for (const ListedWidgetRequest& listed : fresh)
-        context.finish(listed);
+    context.finish(fresh);
     co_return Result{handled, kind == TodoWriteFailureKind::SessionLost ? widgetSessionLostNotice : widgetMoveFailedNotice};
 }
 

@@ -18,15 +18,22 @@ QCoro::Task<WidgetRequestListing> WidgetRequestContext::list() const
     co_return listing;
 }
 
-void WidgetRequestContext::finish(const ListedWidgetRequest& listed) const
+void WidgetRequestContext::finish(const QList<ListedWidgetRequest>& listed) const
 {
-    finished->insert(listed.request.id);
-    remove(listed.path);
+    if (listed.isEmpty())
+        return;
+    QList<QUuid> ids;
+    for (const ListedWidgetRequest& one : listed)
+        ids.append(one.request.id);
+    // Written before any file goes: a file may outlive this run, its journal entry must not miss.
+    journal->record(ids);
+    for (const ListedWidgetRequest& one : listed)
+        remove(one.path);
 }
 
 bool WidgetRequestContext::skipFinished(const ListedWidgetRequest& listed) const
 {
-    if (!finished->contains(listed.request.id))
+    if (!journal->contains(listed.request.id))
         return false;
     remove(listed.path);
     return true;
