@@ -1,6 +1,6 @@
 #include "ProxiedBackendTest.h"
 
-#include "dayplan/SupabaseDayPlanRepository.h"
+#include "dayplan/data/SupabaseDayPlanRepository.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "ProxiedBackendTest.h"
 
-#include "goals/SupabaseGoalsRepository.h"
+#include "goals/data/SupabaseGoalsRepository.h"
 
 #include <gtest/gtest.h>
 

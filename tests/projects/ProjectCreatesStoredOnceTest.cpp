@@ -1,6 +1,6 @@
 #include "ProxiedBackendTest.h"
 
-#include "projects/SupabaseFocusProjectsRepository.h"
+#include "projects/data/SupabaseFocusProjectsRepository.h"
 #include "projects/SupabaseProjectBoardRepository.h"
 
 #include <gtest/gtest.h>
