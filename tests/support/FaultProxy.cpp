@@ -48,6 +48,11 @@ public:
         connect(client, &QTcpSocket::readyRead, this, &Connection::readClient);
         connect(client, &QTcpSocket::disconnected, this, &QObject::deleteLater);
         connect(m_upstream, &QTcpSocket::readyRead, this, &Connection::readUpstream);
+        // The backend hung up on the request: so does the proxy on its caller.
+        connect(m_upstream, &QTcpSocket::disconnected, this, [this] {
+            m_client->abort();
+            deleteLater();
+        });
         m_upstream->connectToHost(QHostAddress::LocalHost, quint16(proxy->m_target.port()));
     }
 

@@ -278,7 +278,7 @@ QCoro::Task<void> WidgetBridge::processRequestsOnce(bool includeRetries)
     if (!self)
         co_return;
     const bool arrived = std::any_of(listing.requests.begin(), listing.requests.end(), [&](const ListedWidgetRequest& l) {
-        return l.request.attempts == 0 && !ids.contains(l.request.todoId) && !m_finishedRequests->contains(l.request.id);
+        return l.request.attempts == 0 && !ids.contains(l.request.todoId) && !m_journal->contains(l.request.id);
     });
     if (arrived)
         co_await processRequests(false);
