@@ -5,6 +5,7 @@
 #include "core/UuidText.h"
 
 #include <QJsonArray>
+#include <QJsonDocument>
 
 #include <gtest/gtest.h>
 

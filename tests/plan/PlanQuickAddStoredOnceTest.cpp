@@ -19,8 +19,9 @@ protected:
         clock.set(QDateTime(QDate(2026, 3, 15), QTime(1, 0), Qt::UTC));
         h.clock.set(clock.now());
         repository = std::make_unique<SupabaseTodoListRepository>(*sync);
-        PlanViewModel::Dependencies d{*repository, h.categories, h.briefings, h.analyze, h.logger, h.session, h.defaults, h.clock};
-        d.sleep = [](std::chrono::milliseconds) -> QCoro::Task<void> { co_return; };
+        Sleeper noWait = [](std::chrono::milliseconds) -> QCoro::Task<void> { co_return; };
+        PlanViewModel::Dependencies d{*repository, h.categories, h.briefings, h.analyze, h.logger, h.session, h.defaults,
+                                      h.clock,     nullptr,      nullptr,     nullptr,   {2, 6, 18}, noWait, nullptr};
         plan = std::make_unique<PlanViewModel>(std::move(d));
         runSync(plan->refresh(PlanRefreshTrigger::Appeared));
     }
