@@ -98,7 +98,8 @@ void MenuBarCurrentWork::clearAddError()
 
 bool MenuBarCurrentWork::isLiveFresh(const std::optional<LiveActivityLabel>& live, const QDateTime& now)
 {
-    return live && live->endedAt.secsTo(now) <= liveLabelFreshSeconds;
+    // In milliseconds: a label that ended 600.5 s ago is already too old.
+    return live && live->endedAt.msecsTo(now) <= liveLabelFreshSeconds * 1000;
 }
 
 std::optional<QUuid> MenuBarCurrentWork::liveTodoId(const std::optional<LiveActivityLabel>& live, const QDateTime& now)

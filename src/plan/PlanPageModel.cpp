@@ -135,7 +135,8 @@ std::optional<QString> PlanPageModel::nowText(const Todo& todo, const QDateTime&
                                               const std::optional<NowActivity>& activity)
 {
     if (todo.isCompleted || !live) return std::nullopt;
-    if (live->endedAt.secsTo(now) > 600) return std::nullopt;
+    // In milliseconds: a label that ended 600.5 s ago is already too old.
+    if (live->endedAt.msecsTo(now) > 600'000) return std::nullopt;
     if (!live->todoId || *live->todoId != todo.id) return std::nullopt;
     const QString detail = activity ? activity->elapsedText(now) : QString();
     return UiKit::instance().makeNowText(detail);

@@ -388,7 +388,8 @@ qint64 ProjectBoardViewModel::goalMinutes(const std::optional<QUuid>& goalId) co
 
 QString ProjectBoardViewModel::unlinkedSummary() const
 {
-    QString caption = headerDateFormatter().format(m_clock.now());
+    // The header names today's date as the machine has it; the model's clock is for its rules.
+    QString caption = headerDateFormatter().format(Clock::system().now());
     const int active = activeProjectCount();
     if (active == 0)
         return caption;

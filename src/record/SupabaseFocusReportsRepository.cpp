@@ -14,7 +14,7 @@ QCoro::Task<QList<FocusReport>> SupabaseFocusReportsRepository::fetchReports()
                            .from(QStringLiteral("focus_reports"))
                            .select(QStringLiteral("*"))
                            .in(QStringLiteral("report_type"), types)
-                           .order(QStringLiteral("created_at"), PostgrestQuery::Order::Descending)
+                           .order(QStringLiteral("created_at"), PostgrestQuery::Order::Descending, PostgrestQuery::Nulls::Last)
                            .limit(60);
     const QJsonArray rows = co_await query.rows();
     QList<FocusReport> reports;

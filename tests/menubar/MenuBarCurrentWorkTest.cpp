@@ -71,15 +71,17 @@ TEST_F(CurrentWork, FirstLine_LiveLabelPrefixAndAway)
         std::optional<LiveActivityLabel> live;
         QString expected;
     };
-    auto endedAgo = [&](int seconds) {
+    auto endedAgoMs = [&](qint64 ms) {
         LiveActivityLabel l = live;
-        l.endedAt = now.addSecs(-seconds);
+        l.endedAt = now.addMSecs(-ms);
         return l;
     };
+    auto endedAgo = [&](int seconds) { return endedAgoMs(seconds * 1000LL); };
     const Case cases[] = {
         {"title", browsing, std::nullopt, "정리 전 · 뉴스"},
         {"label 600 s old wins", browsing, endedAgo(600), "정리 전 · 기획안을 읽는 중"},
         {"label 601 s old does not", browsing, endedAgo(601), "정리 전 · 뉴스"},
+        {"label 600.5 s old does not", browsing, endedAgoMs(600'500), "정리 전 · 뉴스"},
         {"label ending later wins over away", activity("Firefox", "뉴스", true), endedAgo(-30), "정리 전 · 기획안을 읽는 중"},
         {"away", activity("Firefox", "뉴스", true), std::nullopt, "정리 전 · 자리를 비웠어요"},
         {"empty title shows the app", activity("Terminal", QString()), std::nullopt, "정리 전 · Terminal"},
@@ -158,6 +160,8 @@ TEST(MenuBarCurrentWorkRules, NowInFocusListOnlyForAShownRowOfALoadedList)
     LiveActivityLabel live;
     live.todoId = shown.id;
     live.endedAt = now.addSecs(-601);
+    EXPECT_EQ(MenuBarCurrentWork::liveTodoId(live, now), std::nullopt);
+    live.endedAt = now.addMSecs(-600'500);
     EXPECT_EQ(MenuBarCurrentWork::liveTodoId(live, now), std::nullopt);
     live.endedAt = now.addSecs(-600);
     EXPECT_EQ(MenuBarCurrentWork::liveTodoId(live, now), shown.id);

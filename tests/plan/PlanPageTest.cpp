@@ -333,15 +333,16 @@ TEST(PlanPageNowText, LabelWithinTenMinutesOfNowMarksItsTodo)
     activity.startedAt = now.addSecs(-12 * 60);
     struct Case {
         const char* name;
-        int endedSecondsAgo;
+        qint64 endedMsAgo;
         bool completed;
         bool otherTodo;
         bool hasActivity;
         std::optional<QString> text;
     };
     const Case cases[] = {
-        {"600 s", 600, false, false, true, QStringLiteral("하는 중 12분째")},
-        {"601 s", 601, false, false, true, std::nullopt},
+        {"600 s", 600'000, false, false, true, QStringLiteral("하는 중 12분째")},
+        {"600.5 s", 600'500, false, false, true, std::nullopt},
+        {"601 s", 601'000, false, false, true, std::nullopt},
         {"completed", 0, true, false, true, std::nullopt},
         {"another to-do", 0, false, true, true, std::nullopt},
         {"no activity", 0, false, false, false, QStringLiteral("하는 중")},
@@ -350,7 +351,7 @@ TEST(PlanPageNowText, LabelWithinTenMinutesOfNowMarksItsTodo)
         Todo t = todo;
         t.isCompleted = c.completed;
         LiveActivityLabel l = live;
-        l.endedAt = now.addSecs(-c.endedSecondsAgo);
+        l.endedAt = now.addMSecs(-c.endedMsAgo);
         if (c.otherTodo) l.todoId = QUuid::createUuid();
         const auto text = PlanPageModel::nowText(t, now, l, c.hasActivity ? std::optional(activity) : std::nullopt);
         EXPECT_EQ(text, c.text) << c.name;

@@ -119,20 +119,27 @@ TEST_F(BoardModel, UnlinkedSummary_Table)
 {
     const QUuid goal = QUuid::createUuid();
     model->setGoals({{goal, "목표"}});
-    const QString date = headerDateFormatter().format(clock.now());
+    // The caption's day is the system's, not the model's clock's (set to another year here).
+    auto systemDay = [] { return headerDateFormatter().format(QDateTime::currentDateTimeUtc()); };
+    auto expectCaption = [&](const QString& rest) {
+        const QString before = systemDay();
+        const QString caption = model->unlinkedSummary();
+        const QString after = systemDay();
+        EXPECT_TRUE(caption == before + rest || caption == after + rest) << caption.toStdString();
+    };
     BoardProject held = boardProject("쉼", ProjectStage::Hold);
     BoardProject linked = boardProject("이어짐");
     linked.goalId = goal;
     const BoardProject loose = boardProject("안 이어짐");
 
     load({held});
-    EXPECT_EQ(model->unlinkedSummary(), date);
+    expectCaption("");
     load({held, linked});
-    EXPECT_EQ(model->unlinkedSummary(), date + " · 하는 중 1개 · 목표에 안 이어진 것 1개");
+    expectCaption(" · 하는 중 1개 · 목표에 안 이어진 것 1개");
     load({linked});
-    EXPECT_EQ(model->unlinkedSummary(), date + " · 하는 중 1개");
+    expectCaption(" · 하는 중 1개");
     load({linked, loose});
-    EXPECT_EQ(model->unlinkedSummary(), date + " · 하는 중 2개 · 목표에 안 이어진 것 1개");
+    expectCaption(" · 하는 중 2개 · 목표에 안 이어진 것 1개");
 }
 
 TEST_F(BoardModel, RevisitDue_OnlyHeldProjectsWhoseDayHasCome)

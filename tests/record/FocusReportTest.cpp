@@ -90,7 +90,7 @@ TEST_F(SupabaseFocusReports, NewestDailyAndWeeklyFirstSkippingRowsThatGiveNoRepo
     const auto request = backend.requestsTo("/rest/v1/focus_reports").value(0);
     EXPECT_EQ(request.queryValue("select"), QStringLiteral("*"));
     EXPECT_EQ(request.queryValue("report_type"), QStringLiteral("in.(daily,weekly)"));
-    EXPECT_EQ(request.queryValue("order"), QStringLiteral("created_at.desc"));
+    EXPECT_EQ(request.queryValue("order"), QStringLiteral("created_at.desc.nullslast"));
     EXPECT_EQ(request.queryValue("limit"), QStringLiteral("60"));
 
     backend.insertRows("focus_reports", QJsonArray { owned(reportRow({ { "period_end", QJsonValue::Null } })) });

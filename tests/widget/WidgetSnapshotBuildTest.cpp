@@ -40,11 +40,11 @@ NowActivity editor()
     return a;
 }
 
-LiveActivityLabel label(qint64 endedSecondsAgo, std::optional<QUuid> todoId = std::nullopt)
+LiveActivityLabel label(double endedSecondsAgo, std::optional<QUuid> todoId = std::nullopt)
 {
     LiveActivityLabel l;
     l.summary = QStringLiteral("보고서 쓰는 중");
-    l.endedAt = at.addSecs(-endedSecondsAgo);
+    l.endedAt = at.addMSecs(-qint64(endedSecondsAgo * 1000));
     l.todoId = todoId;
     return l;
 }
@@ -111,6 +111,12 @@ TEST(WidgetSnapshotBuild, FieldsFromTheModels)
              EXPECT_EQ(s.nowTodoId, in.focusItems[1].id);
              EXPECT_EQ(s.now->headline, QStringLiteral("보고서 쓰는 중"));
              EXPECT_EQ(s.now->subtitle, QStringLiteral("Editor · CorvelFocus"));
+         }},
+        {"a label 600.5 s old is dropped",
+         [](WidgetSnapshotInputs& in) { in.live = label(600.5, in.focusItems[1].id); },
+         [](const WidgetSnapshotInputs&, const WidgetSnapshot& s) {
+             EXPECT_FALSE(s.nowTodoId);
+             EXPECT_EQ(s.now->headline, QStringLiteral("notes.txt"));
          }},
         {"a label 601 s old is dropped",
          [](WidgetSnapshotInputs& in) { in.live = label(601, in.focusItems[1].id); },

@@ -371,7 +371,8 @@ WidgetSnapshot WidgetBridge::buildSnapshot(const WidgetSnapshotInputs& in, const
 
     std::optional<QUuid> liveTodoId;
     std::optional<QString> liveSummary;
-    if (in.live && in.live->endedAt.secsTo(time) <= liveLabelSeconds) {
+    // In milliseconds: a label that ended 600.5 s ago is already too old.
+    if (in.live && in.live->endedAt.msecsTo(time) <= liveLabelSeconds * 1000) {
         liveTodoId = in.live->todoId;
         liveSummary = in.live->summary;
     }
