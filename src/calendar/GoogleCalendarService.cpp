@@ -55,7 +55,19 @@ QJsonObject action(const QString& name)
 
 } // namespace
 
-const QString GoogleCalendarService::stateText = QStringLiteral(R"({"mobile":true,"callbackUrl":"corvel://google-auth-callback"})");
+QString GoogleCalendarService::stateText(const QString& nonce)
+{
+    // The web callback page routes by "callbackUrl" and hands the whole state back with the answer.
+    return QStringLiteral(R"({"mobile":true,"callbackUrl":"corvel://google-auth-callback","nonce":"%1"})").arg(nonce);
+}
+
+QString GoogleCalendarService::makeStateNonce(const RandomByteSource& randomBytes)
+{
+    QByteArray bytes(stateNonceBytes, Qt::Uninitialized);
+    for (char& b : bytes)
+        b = char(randomBytes());
+    return QString::fromLatin1(bytes.toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals));
+}
 const QString GoogleCalendarService::redirectURI = QString::fromUtf8(CORVEL_GOOGLE_CALLBACK_URL);
 
 GoogleCalendarService::GoogleCalendarService(SupabaseSync& sync, GoogleOAuthClient oauth, UrlOpener& browser,
@@ -261,6 +273,7 @@ QCoro::Task<void> GoogleCalendarService::connect()
     if (!self) co_return;
     auto fail = [this] {
         m_pendingVerifier.reset();
+        m_pendingState.reset();
         setStatus(Status::of(Status::Kind::Disconnected));
         setNotice(startFailedNotice);
     };
@@ -269,7 +282,8 @@ QCoro::Task<void> GoogleCalendarService::connect()
         co_return;
     }
     m_pendingVerifier = makeCodeVerifier(m_randomBytes);
-    const auto url = authorizationURL(*clientId, codeChallenge(*m_pendingVerifier), stateText);
+    m_pendingState = stateText(makeStateNonce(m_randomBytes));
+    const auto url = authorizationURL(*clientId, codeChallenge(*m_pendingVerifier), *m_pendingState);
     if (!url) {
         fail();
         co_return;
@@ -292,6 +306,9 @@ QCoro::Task<void> GoogleCalendarService::handleCallback(QUrl url)
         co_await refreshStatus();
         co_return;
     }
+    // Any program can open this address: only the answer to this sign-in carries its state, and
+    // anything else must neither use up the verifier nor end the sign-in.
+    if (queryItemValue(QStringLiteral("state"), items) != m_pendingState) co_return;
     if (!code) {
         // Any program can open this address; the verifier stays so the real answer still counts.
         setStatus(Status::of(Status::Kind::Disconnected));
@@ -300,6 +317,7 @@ QCoro::Task<void> GoogleCalendarService::handleCallback(QUrl url)
     }
     const QString verifier = *m_pendingVerifier;
     m_pendingVerifier.reset();
+    m_pendingState.reset();
     std::optional<Status> connected;
     try {
         connected = co_await exchange(*code, verifier);

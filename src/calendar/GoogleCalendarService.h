@@ -99,8 +99,12 @@ public:
     static std::optional<QStringList> enabledIdsForAll(const QList<CalendarChoice>& calendars);
     static std::optional<QStringList> enabledIdsForPrimaryOnly(const QList<CalendarChoice>& calendars);
 
-    // The text the product's web callback page routes by.
-    static const QString stateText;
+    // The state of one sign-in: the text the product's web callback page routes by, with a
+    // nonce the callback must bring back.
+    static QString stateText(const QString& nonce);
+    // 32 bytes of `randomBytes`, base64url without padding (43 characters).
+    static QString makeStateNonce(const RandomByteSource& randomBytes);
+    static constexpr int stateNonceBytes = 32;
     static const QString redirectURI;
 
 Q_SIGNALS:
@@ -131,6 +135,7 @@ private:
     bool m_isLoadingCalendars = false;
     int m_savedPulse = 0;
     std::optional<QString> m_pendingVerifier;
+    std::optional<QString> m_pendingState;
 };
 
 } // namespace corvel

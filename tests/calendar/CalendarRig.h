@@ -52,7 +52,7 @@ protected:
     {
         calendarFunction->calendars = calendars;
         runSync(service->connect());
-        runSync(service->handleCallback(QUrl(QStringLiteral("corvel://google-auth-callback?code=good-code"))));
+        runSync(service->handleCallback(googleSignInAnswer(browser.opened.last(), QStringLiteral("code=good-code"))));
         ASSERT_EQ(service->status().kind, GoogleCalendarStatus::Kind::Connected);
         backend.clearRequests();
     }

@@ -2,6 +2,7 @@
 
 #include "core/UuidText.h"
 
+#include <QJsonDocument>
 #include <QRandomGenerator>
 #include <QUrlQuery>
 
@@ -52,7 +53,7 @@ TEST(GooglePkce, SystemVerifiersUseTheAlphabetAndChallengesAreUrlSafe)
 TEST(GooglePkce, AuthorizationAddressHasTheNineItemsInOrder)
 {
     const auto url = GoogleCalendarService::authorizationURL(QStringLiteral("id+1"), QStringLiteral("chal"),
-                                                             GoogleCalendarService::stateText);
+                                                             GoogleCalendarService::stateText(QStringLiteral("n-_1")));
     ASSERT_TRUE(url);
     EXPECT_EQ(url->scheme(), u"https");
     EXPECT_EQ(url->host(), u"accounts.google.com");
@@ -68,7 +69,7 @@ TEST(GooglePkce, AuthorizationAddressHasTheNineItemsInOrder)
         { "prompt", "consent" },
         { "code_challenge", "chal" },
         { "code_challenge_method", "S256" },
-        { "state", R"({"mobile":true,"callbackUrl":"corvel://google-auth-callback"})" },
+        { "state", R"({"mobile":true,"callbackUrl":"corvel://google-auth-callback","nonce":"n-_1"})" },
     };
     EXPECT_EQ(items, expected);
     EXPECT_TRUE(GoogleCalendarService::redirectURI.startsWith(u"https://"));
@@ -116,7 +117,7 @@ TEST_F(GoogleCalendarServiceTest, ConnectOpensTheBrowserAndTheCallbackConnects)
     EXPECT_EQ(browser.opened.size(), 1);
     EXPECT_EQ(calendarFunction->actions().size(), 1);
 
-    runSync(service->handleCallback(QUrl("corvel://google-auth-callback?code=good-code&error=ignored&state=x")));
+    runSync(service->handleCallback(googleSignInAnswer(browser.opened[0], "code=good-code&error=ignored")));
     EXPECT_EQ(calendarFunction->actions(), (QStringList { "config", "exchange", "calendars" }));
     const QJsonObject exchange = calendarFunction->bodies()[1];
     EXPECT_EQ(exchange.keys(), (QStringList { "action", "code", "codeVerifier" }));
@@ -159,17 +160,16 @@ TEST_F(GoogleCalendarServiceTest, CallbacksWithoutAUsableCode)
         const char* notice;
     };
     const Case cases[] = {
-        { "corvel://google-auth-callback?error=access_denied", Kind::Disconnected, "구글 로그인이 취소됐어요." },
-        { "corvel://google-auth-callback", Kind::Disconnected, "연결을 이어가지 못했어요. [연결하기]를 다시 눌러 주세요." },
+        { "error=access_denied", Kind::Disconnected, "구글 로그인이 취소됐어요." },
+        { "", Kind::Disconnected, "연결을 이어가지 못했어요. [연결하기]를 다시 눌러 주세요." },
         // Only the first "code" counts, and an empty code is none.
-        { "corvel://google-auth-callback?code=&code=good-code", Kind::Disconnected,
-          "연결을 이어가지 못했어요. [연결하기]를 다시 눌러 주세요." },
+        { "code=&code=good-code", Kind::Disconnected, "연결을 이어가지 못했어요. [연결하기]를 다시 눌러 주세요." },
     };
     for (const auto& c : cases) {
         runSync(service->refreshStatus());
         runSync(service->connect());
         ASSERT_EQ(service->status().kind, Kind::Connecting);
-        runSync(service->handleCallback(QUrl(QString::fromUtf8(c.url))));
+        runSync(service->handleCallback(googleSignInAnswer(browser.opened.last(), QString::fromUtf8(c.url))));
         EXPECT_EQ(service->status().kind, c.status) << c.url;
         EXPECT_EQ(service->notice(), QString::fromUtf8(c.notice)) << c.url;
         EXPECT_FALSE(calendarFunction->actions().contains("exchange")) << c.url;
@@ -177,8 +177,50 @@ TEST_F(GoogleCalendarServiceTest, CallbacksWithoutAUsableCode)
         EXPECT_TRUE(service->hasPendingSignIn()) << c.url;
     }
     // Another program's "?error=x" does not spoil the real answer that follows.
-    runSync(service->handleCallback(QUrl("corvel://google-auth-callback?code=good-code")));
+    runSync(service->handleCallback(googleSignInAnswer(browser.opened.last(), "code=good-code")));
     EXPECT_EQ(service->status().kind, Kind::Connected);
+}
+
+TEST_F(GoogleCalendarServiceTest, CallbackOfAnotherSignInIsIgnoredAndTheSignInGoesOn)
+{
+    runSync(service->connect());
+    const QUrl first = browser.opened.last();
+    const QString state = QUrlQuery(first).queryItemValue("state", QUrl::FullyDecoded);
+    const QString nonce = QJsonDocument::fromJson(state.toUtf8()).object().value("nonce").toString();
+    // 32 random bytes, url-safe.
+    EXPECT_EQ(nonce.size(), 43);
+    EXPECT_EQ(QByteArray::fromBase64(nonce.toLatin1(), QByteArray::Base64UrlEncoding | QByteArray::AbortOnBase64DecodingErrors).size(), 32);
+    EXPECT_EQ(state, GoogleCalendarService::stateText(nonce));
+
+    const QString fixedState = QString::fromLatin1(QUrl::toPercentEncoding(R"({"mobile":true,"callbackUrl":"corvel://google-auth-callback"})"));
+    const QString otherState = QString::fromLatin1(QUrl::toPercentEncoding(GoogleCalendarService::stateText(nonce.chopped(1) + (nonce.endsWith('A') ? "B" : "A"))));
+    for (const QString& url : { QStringLiteral("corvel://google-auth-callback?code=evil"),
+                                QStringLiteral("corvel://google-auth-callback?code=evil&state="),
+                                "corvel://google-auth-callback?code=evil&state=" + fixedState,
+                                "corvel://google-auth-callback?code=evil&state=" + otherState,
+                                QStringLiteral("corvel://google-auth-callback?error=access_denied&state=x"),
+                                // Only the first state counts.
+                                "corvel://google-auth-callback?code=evil&state=x&state=" + QString::fromLatin1(QUrl::toPercentEncoding(state)) }) {
+        runSync(service->handleCallback(QUrl(url)));
+        EXPECT_EQ(service->status().kind, Kind::Connecting) << url.toStdString();
+        EXPECT_EQ(service->notice(), QStringLiteral("브라우저에서 구글 로그인을 마치면 여기로 돌아와요.")) << url.toStdString();
+        EXPECT_TRUE(service->hasPendingSignIn()) << url.toStdString();
+    }
+    EXPECT_FALSE(calendarFunction->actions().contains("exchange"));
+
+    // The real answer still ends it.
+    runSync(service->handleCallback(googleSignInAnswer(first, "code=good-code")));
+    EXPECT_EQ(service->status().kind, Kind::Connected);
+    EXPECT_EQ(calendarFunction->bodies()[1].value("code").toString(), QStringLiteral("good-code"));
+
+    // Each sign-in has a state of its own, and an earlier one's answer no longer counts.
+    runSync(service->connect());
+    ASSERT_EQ(service->status().kind, Kind::Connecting);
+    EXPECT_NE(QUrlQuery(browser.opened.last()).queryItemValue("state", QUrl::FullyDecoded), state);
+    runSync(service->handleCallback(googleSignInAnswer(first, "code=good-code")));
+    EXPECT_EQ(service->status().kind, Kind::Connecting);
+    EXPECT_TRUE(service->hasPendingSignIn());
+    EXPECT_EQ(calendarFunction->actions().count("exchange"), 1);
 }
 
 TEST_F(GoogleCalendarServiceTest, ForeignAddressesChangeNothing)
@@ -207,7 +249,7 @@ TEST_F(GoogleCalendarServiceTest, CallbackWithNothingPendingKeepsAConnectedAccou
 TEST_F(GoogleCalendarServiceTest, ExchangeRefusedEndsDisconnected)
 {
     runSync(service->connect());
-    runSync(service->handleCallback(QUrl("corvel://google-auth-callback?code=stale")));
+    runSync(service->handleCallback(googleSignInAnswer(browser.opened.last(), "code=stale")));
     EXPECT_EQ(service->status().kind, Kind::Disconnected);
     EXPECT_EQ(service->notice(), QStringLiteral("연결에 실패했어요. 잠시 후 다시 시도해 주세요."));
     EXPECT_FALSE(service->hasPendingSignIn());

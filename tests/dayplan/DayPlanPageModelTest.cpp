@@ -55,7 +55,7 @@ TEST_F(Page, BannerFollowsStatusUntilDismissed)
     EXPECT_EQ(calendar->status().kind, GoogleCalendarStatus::Kind::Connecting);
     EXPECT_TRUE(p.showsBanner());
     EXPECT_EQ(calendarFunction->actions().count(QStringLiteral("config")), 1);
-    runSync(calendar->handleCallback(QUrl(QStringLiteral("corvel://google-auth-callback?code=good-code"))));
+    runSync(calendar->handleCallback(googleSignInAnswer(browser.opened.last(), QStringLiteral("code=good-code"))));
     EXPECT_TRUE(p.isCalendarConnected());
     EXPECT_FALSE(p.showsBanner());
 

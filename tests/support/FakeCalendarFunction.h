@@ -6,6 +6,8 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QSet>
+#include <QUrl>
+#include <QUrlQuery>
 
 namespace corvel::test {
 
@@ -77,5 +79,15 @@ private:
 
     FakeBackend& m_backend;
 };
+
+// The end of a sign-in as the web callback page sends it back: `query` and the state of the
+// sign-in address the browser was sent to.
+inline QUrl googleSignInAnswer(const QUrl& signInAddress, const QString& query)
+{
+    const QString state = QUrlQuery(signInAddress).queryItemValue(QStringLiteral("state"), QUrl::FullyDecoded);
+    QString text = QStringLiteral("corvel://google-auth-callback?") + query;
+    if (!query.isEmpty()) text += u'&';
+    return QUrl(text + QStringLiteral("state=") + QString::fromLatin1(QUrl::toPercentEncoding(state)));
+}
 
 } // namespace corvel::test
