@@ -58,11 +58,12 @@ public:
     QString reloadStampPath() const;
     QString placementsPath() const;
 
-    // Creates "Widget" and "requests" 0700 where missing.
+    // Creates "Widget" and "requests" 0700 where missing; refuses either when it is a link.
     SafeFileResult ensureRequestsDirectory() const;
 
     // Only entries named exactly "<upper-case canonical UUID>.json" are ours; anything else is
-    // never opened. Changes nothing in the folder.
+    // never opened. Changes nothing in the folder. A "requests" (or "Widget") that is a symbolic
+    // link is refused: nothing is listed, and it is logged once.
     WidgetRequestListing listRequests() const;
 
     // Removes one listed or rejected request file (never a folder, never anything but a
@@ -96,6 +97,12 @@ public:
 
 private:
     explicit WidgetFiles(QString container) : m_container(std::move(container)) {}
+
+    // "requests" opened without following a link at "Widget" or at itself; -1 when it cannot
+    // be (errno says why). The caller closes it.
+    int openRequestsFolder() const;
+    // Logs, once per folder and process, that `name` under `parent` is a symbolic link.
+    void refuseLinkedFolder(int parent, const char* name) const;
 
     QString m_container;
 };
