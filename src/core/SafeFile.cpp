@@ -7,6 +7,8 @@
 #include <atomic>
 #include <cerrno>
 #include <cstring>
+#include <ctime>
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -16,6 +18,8 @@ namespace corvel {
 namespace {
 
 using Step = SafeFileResult::Step;
+
+constexpr time_t staleTemporarySeconds = 60;
 
 std::atomic<Step> injectedStep{Step::None};
 std::atomic<int> injectedError{0};
@@ -43,6 +47,44 @@ void syncFolder(const QByteArray& folder)
     ::close(fd);
 }
 
+bool isTemporarySuffix(const char* suffix)
+{
+    for (int i = 0; i < 6; ++i) {
+        const char c = suffix[i];
+        if (!((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9'))) return false;
+    }
+    return suffix[6] == '\0';
+}
+
+// A write killed between mkstemp and rename leaves "<name>.XXXXXX" behind, and nothing else
+// would ever remove it. Only this program's own shape counts: a plain file of this user
+// beside the target, named after it, untouched for a minute (no write takes that long).
+void removeStaleTemporaries(const QByteArray& target)
+{
+    const qsizetype slash = target.lastIndexOf('/');
+    const QByteArray folder = slash < 0 ? QByteArray(".") : slash == 0 ? QByteArray("/") : target.left(slash);
+    const QByteArray prefix = target.mid(slash + 1) + '.';
+    const int fd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return;
+    DIR* dir = ::fdopendir(fd);
+    if (!dir) {
+        ::close(fd);
+        return;
+    }
+    const time_t now = ::time(nullptr);
+    while (const dirent* entry = ::readdir(dir)) {
+        const char* name = entry->d_name;
+        if (std::strncmp(name, prefix.constData(), size_t(prefix.size())) != 0) continue;
+        if (!isTemporarySuffix(name + prefix.size())) continue;
+        struct stat info {};
+        if (::fstatat(fd, name, &info, AT_SYMLINK_NOFOLLOW) != 0) continue;
+        if (!S_ISREG(info.st_mode) || info.st_uid != ::geteuid()) continue;
+        if (now - info.st_mtime < staleTemporarySeconds) continue;
+        ::unlinkat(fd, name, 0);
+    }
+    ::closedir(dir);
+}
+
 } // namespace
 
 QString SafeFileResult::reason() const
@@ -53,6 +95,7 @@ QString SafeFileResult::reason() const
 SafeFileResult SafeFile::write(const QString& path, const QByteArray& bytes, int mode)
 {
     const QByteArray target = QFile::encodeName(path);
+    removeStaleTemporaries(target);
     QByteArray temporary = target + ".XXXXXX";
     // mkstemp creates the file 0600: a private file is never readable by others, not even briefly.
     const int fd = ::mkstemp(temporary.data());

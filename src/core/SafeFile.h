@@ -21,7 +21,9 @@ struct SafeFileResult {
 // The one way this program replaces a file it owns (settings, scripts, identity files, desktop
 // entries, widget files): the bytes go to a temporary file beside the target, every write is
 // checked, the data reaches the disk (fsync) before the rename, and the rename is checked too.
-// Whatever fails, the old file stays as it was and nothing half-written is left behind.
+// Whatever fails, the old file stays as it was and nothing half-written is left behind; the
+// temporaries of a write that was killed are removed by the next write of the same file once
+// they are a minute old.
 // (QSaveFile is not used: with Qt 6.4 a small write is buffered, a full disk surfaces only at
 // close, and commit() still renames the empty temporary file over the target.)
 class SafeFile {

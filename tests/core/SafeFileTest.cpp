@@ -4,12 +4,18 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <csignal>
+#include <ctime>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using namespace corvel;
 using Step = SafeFileResult::Step;
@@ -109,4 +115,93 @@ TEST(SafeFile, MakePrivateFolder_CreatesAndTightensOwnerOnly)
     const SafeFileResult onFile = SafeFile::makePrivateFolder(dir.filePath("file"));
     EXPECT_FALSE(onFile.ok());
     EXPECT_EQ(onFile.error, ENOTDIR);
+}
+
+namespace {
+
+void age(const QString& path, int seconds)
+{
+    const timespec when = {::time(nullptr) - seconds, 0};
+    const timespec times[2] = {when, when};
+    ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, AT_SYMLINK_NOFOLLOW), 0) << path.toStdString();
+}
+
+void touch(const QString& path)
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << path.toStdString();
+    file.write("left");
+}
+
+} // namespace
+
+TEST(SafeFile, Write_RemovesItsOwnTemporariesOnceAMinuteOld)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("defaults.json");
+    const QString outside = dir.filePath("outside");
+    touch(outside);
+    struct Case {
+        const char* name;
+        int ageSeconds;
+        bool removed;
+        enum { File, Link, Folder } kind = File;
+    };
+    const Case cases[] = {
+        {"defaults.json.a1B2c3", 120, true},
+        {"defaults.json.ZZZZZZ", 61, true},
+        {"defaults.json.q9W8e7", 30, false},      // a write still under way
+        {"other.json.a1B2c3", 120, false},        // another file's
+        {"defaults.json.a1B2c", 120, false},      // not the temporary's shape
+        {"defaults.json.a1B2c3d", 120, false},
+        {"defaults.json.a1-2c3", 120, false},
+        {"xdefaults.json.a1B2c3", 120, false},
+        {"defaults.json.l1n2k3", 120, false, Case::Link},
+        {"defaults.json.d1r2e3", 120, false, Case::Folder},
+    };
+    for (const Case& c : cases) {
+        const QString at = dir.filePath(QString::fromLatin1(c.name));
+        if (c.kind == Case::Link)
+            ASSERT_EQ(::symlink(QFile::encodeName(outside).constData(), QFile::encodeName(at).constData()), 0);
+        else if (c.kind == Case::Folder)
+            ASSERT_TRUE(QDir().mkdir(at));
+        else
+            touch(at);
+        age(at, c.ageSeconds);
+    }
+    age(outside, 120);
+
+    ASSERT_TRUE(SafeFile::write(path, "new").ok());
+    for (const Case& c : cases) {
+        struct stat info {};
+        const bool present = ::lstat(QFile::encodeName(dir.filePath(QString::fromLatin1(c.name))).constData(), &info) == 0;
+        EXPECT_EQ(present, !c.removed) << c.name;
+    }
+    EXPECT_TRUE(QFileInfo::exists(outside));
+    EXPECT_EQ(contents(path), "new");
+}
+
+TEST(SafeFile, Write_KilledWritesLeaveNothingOnceTheNextWriteRuns)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("defaults.json");
+    const QByteArray big(4 * 1024 * 1024, 'x');
+    for (int round = 0; round < 5; ++round) {
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            for (;;)
+                SafeFile::write(path, big);
+        }
+        ::usleep(20'000 + 7'000 * round);
+        ::kill(child, SIGKILL);
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+    }
+    // A minute on, the next write finds what the killed ones left.
+    for (const QString& name : QDir(dir.path()).entryList(QDir::Files | QDir::Hidden))
+        age(dir.filePath(name), 120);
+    ASSERT_TRUE(SafeFile::write(path, "last").ok());
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"defaults.json"});
+    EXPECT_EQ(contents(path), "last");
 }
