@@ -67,7 +67,10 @@ CollectorService::CollectorService(Parts parts, QObject* parent)
         m_excludedBundleIdsProvider = [defaults = &m_defaults] { return OCRExclusionStore::excludedBundleIds(*defaults); };
     }
     connect(m_permissions.get(), &PermissionMonitor::statusChanged, this, &CollectorService::changed);
+    // Settings that cannot be saved are the user's to know, like a damaged store.
+    connect(&m_defaults, &UserDefaults::saveFailed, this, [this](const QString& message) { setLastErrorMessage(message); });
     if (!m_store->damagedStoreMovedTo().isEmpty()) setLastErrorMessage(damagedStoreMessage);
+    else if (!m_defaults.lastSaveError().isEmpty()) setLastErrorMessage(m_defaults.lastSaveError());
 }
 
 CollectorService::~CollectorService() = default;
@@ -209,6 +212,8 @@ void CollectorService::setNowActivity(std::optional<NowActivity> activity, std::
 
 void CollectorService::setLastErrorMessage(std::optional<QString> message)
 {
+    // A good upload does not hide settings that still cannot be saved.
+    if (!message && !m_defaults.lastSaveError().isEmpty()) message = m_defaults.lastSaveError();
     if (m_lastErrorMessage == message) return;
     m_lastErrorMessage = std::move(message);
     Q_EMIT lastErrorMessageChanged();

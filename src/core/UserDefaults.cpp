@@ -10,6 +10,7 @@
 #include <QJsonObject>
 #include <QStandardPaths>
 
+#include <cerrno>
 #include <cmath>
 #include <limits>
 
@@ -116,6 +117,23 @@ std::optional<QVariant> decode(UserDefaults::Kind k, const QJsonValue& j)
     case K::Absent: break;
     }
     return std::nullopt;
+}
+
+// "설정을 저장하지 못했어요. <why, in Korean> (<path>)".
+QString saveErrorText(const QString& path, const SafeFileResult& result)
+{
+    QString why;
+    switch (result.error) {
+    case EISDIR: why = QStringLiteral("설정 파일 자리에 폴더가 있어요"); break;
+    case ENOTDIR: why = QStringLiteral("설정 폴더 자리에 파일이 있어요"); break;
+    case ENOSPC:
+    case EDQUOT: why = QStringLiteral("디스크에 빈 공간이 없어요"); break;
+    case EACCES:
+    case EPERM: why = QStringLiteral("설정 폴더에 쓸 권한이 없어요"); break;
+    case EROFS: why = QStringLiteral("설정 폴더가 읽기 전용이에요"); break;
+    default: why = QStringLiteral("시스템 오류: %1").arg(result.reason()); break;
+    }
+    return QStringLiteral("설정을 저장하지 못했어요. %1 (%2)").arg(why, path);
 }
 
 } // namespace
@@ -254,7 +272,7 @@ bool UserDefaults::save()
         m_lastSaveError.clear();
         return true;
     }
-    m_lastSaveError = QStringLiteral("설정을 저장하지 못했어요 (%1: %2).").arg(m_path, result.reason());
+    m_lastSaveError = saveErrorText(m_path, result);
     qWarning("%s", qUtf8Printable(m_lastSaveError));
     Q_EMIT saveFailed(m_lastSaveError);
     return false;

@@ -6,6 +6,8 @@
 #include "collect/LocalStore.h"
 #include "core/NotificationCenter.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QTemporaryDir>
 
@@ -112,6 +114,31 @@ TEST(CollectorStore, DamagedStoreAtStart_TellsTheUser)
     CollectorHarness h(options);
     EXPECT_FALSE(h.store().damagedStoreMovedTo().isEmpty());
     EXPECT_EQ(h.collector().lastErrorMessage(), CollectorService::damagedStoreMessage);
+}
+
+TEST(CollectorStore, SettingsThatCannotBeSaved_TellTheUserUntilASaveWorks)
+{
+    QTemporaryDir dir;
+    CollectorHarness::Options options;
+    options.defaultsPath = dir.filePath(QStringLiteral("defaults.json"));
+    ASSERT_TRUE(QDir().mkpath(options.defaultsPath + QStringLiteral("/inside")));
+    CollectorHarness h(options);
+    const QString expected = QStringLiteral("설정을 저장하지 못했어요. 설정 파일 자리에 폴더가 있어요 (%1)").arg(options.defaultsPath);
+
+    h.defaults.setBool(QStringLiteral("probe"), true);
+    EXPECT_EQ(h.collector().lastErrorMessage(), expected);
+    // A good upload does not hide it; the cycle's own writes fail the same way.
+    h.ticks(10);
+    runSync(h.collector().runBlockCycle(h.clock.now()));
+    ASSERT_FALSE(h.uploadedRows().isEmpty());
+    EXPECT_EQ(h.collector().lastErrorMessage(), expected);
+
+    // The folder gone, the next save works and the next good cycle clears the message.
+    ASSERT_TRUE(QDir(options.defaultsPath).removeRecursively());
+    h.ticks(10);
+    runSync(h.collector().runBlockCycle(h.clock.now()));
+    EXPECT_EQ(h.collector().lastErrorMessage(), std::nullopt);
+    EXPECT_TRUE(QFileInfo(options.defaultsPath).isFile());
 }
 
 TEST(CollectorKills, RandomKillsOfTheCollector_NeverCompressASpanTwice)

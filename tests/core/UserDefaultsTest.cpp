@@ -195,7 +195,7 @@ TEST(UserDefaults, FolderWhereTheFileShouldBe_IsReported)
     ASSERT_TRUE(QDir().mkpath(f.path()));
     UserDefaults d(f.path());
     d.setBool(QStringLiteral("k"), true);
-    EXPECT_TRUE(d.lastSaveError().startsWith(QStringLiteral("설정을 저장하지 못했어요"))) << d.lastSaveError().toStdString();
+    EXPECT_EQ(d.lastSaveError(), QStringLiteral("설정을 저장하지 못했어요. 설정 파일 자리에 폴더가 있어요 (%1)").arg(f.path()));
     EXPECT_TRUE(QFileInfo(f.path()).isDir());
 }
 
