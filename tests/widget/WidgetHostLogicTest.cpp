@@ -9,6 +9,7 @@
 #include "widget/extension/WidgetKinds.h"
 #include "widget/extension/WidgetPlacement.h"
 #include "widget/extension/WidgetTimeline.h"
+#include "widget/extension/WidgetViewStates.h"
 
 #include <QDir>
 #include <QTimeZone>
@@ -178,7 +179,7 @@ TEST_F(WidgetHostLogic, HostileSnapshots_ReadAsEmptyOrStrict)
     // A FIFO in the snapshot's place is never opened for reading: no hang.
     QFile::remove(path);
     ASSERT_EQ(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
-    EXPECT_EQ(CorvelProvider::loadEntry(files(), clock.now()).snapshot, emptySnapshot());
+    EXPECT_EQ(CorvelProvider::loadEntry(files(), clock.now()).snapshot, CorvelProvider::waitingSnapshot());
 }
 
 TEST_F(WidgetHostLogic, Intents_CompletionsDeduplicated_MovesAlwaysNew)
@@ -278,6 +279,48 @@ TEST_F(WidgetHostLogic, Timeline_NextEntryEachMinute_ReloadAfterTheLast_StampAnd
     QObject::connect(&actions, &HostWidgetActions::pressed, &timeline, &WidgetTimeline::reload);
     actions.complete(b.id);
     ASSERT_TRUE(waitUntil([&] { return timeline.current().pending.contains(b.id); }));
+}
+
+TEST_F(WidgetHostLogic, DamagedSnapshot_WidgetsWaitForTheNextInsteadOfSigningOut)
+{
+    ASSERT_TRUE(files().ensureRequestsDirectory().ok());
+    const QString path = files().snapshotPath();
+    auto message = [](const CorvelEntry& entry) {
+        return focusSectionState(entry, FocusSectionSettings{3, false, false, false}).message.value_or(WidgetMessageText{}).title;
+    };
+
+    // Damaged before anything was read: waiting, not signed out.
+    writeFile(path, R"({"generatedAt":)");
+    WidgetTimeline timeline(files(), clock);
+    timeline.start();
+    ASSERT_TRUE(waitUntil([&] { return timeline.loads() == 1; }));
+    EXPECT_EQ(message(timeline.current()), QStringLiteral("할일을 불러오고 있어요"));
+
+    // A good snapshot, then a damaged one: the good one stands, and presses still lie over it.
+    ASSERT_TRUE(files().writeSnapshot(snapshotWith({a, b})).ok());
+    timeline.reload();
+    ASSERT_TRUE(waitUntil([&] { return timeline.loads() == 2; }));
+    EXPECT_EQ(ids(timeline.current().snapshot.focus), (QList<QUuid>{a.id, b.id}));
+    for (const QByteArray& damage : {QByteArray("\x00\xff{[", 4), QByteArray(R"({"generatedAt":"now"})"), QByteArray()}) {
+        QFile::remove(path);
+        writeFile(path, damage);
+        written(WidgetRequestAction::moveDown, a.id);
+        const int loads = timeline.loads();
+        timeline.reload();
+        ASSERT_TRUE(waitUntil([&] { return timeline.loads() == loads + 1; }));
+        EXPECT_TRUE(timeline.current().snapshot.isSignedIn);
+        EXPECT_EQ(ids(timeline.current().snapshot.focus), (QList<QUuid>{b.id, a.id}));
+        for (const ListedWidgetRequest& l : files().listRequests().requests)
+            files().removeRequestFile(l.path);
+    }
+
+    // No snapshot at all: nothing is known, as before any sign-in.
+    QFile::remove(path);
+    const int loads = timeline.loads();
+    timeline.reload();
+    ASSERT_TRUE(waitUntil([&] { return timeline.loads() == loads + 1; }));
+    EXPECT_EQ(timeline.current().snapshot, emptySnapshot());
+    EXPECT_EQ(message(timeline.current()), QStringLiteral("로그인하면 집중할 일이 떠요"));
 }
 
 TEST_F(WidgetHostLogic, Placements_StrictListAndScreenFit)

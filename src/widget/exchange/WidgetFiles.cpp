@@ -290,10 +290,14 @@ void WidgetFiles::deleteRequests() const
     removeRejected(listing.rejected);
 }
 
-std::optional<WidgetSnapshot> WidgetFiles::readSnapshot() const
+std::optional<WidgetSnapshot> WidgetFiles::readSnapshot(bool* damaged) const
 {
-    const auto bytes = readRegularFile(snapshotPath(), snapshotSizeLimit);
-    return bytes ? WidgetSnapshot::fromBytes(*bytes) : std::nullopt;
+    QString problem;
+    const auto bytes = readRegularFile(snapshotPath(), snapshotSizeLimit, &problem);
+    auto snapshot = bytes ? WidgetSnapshot::fromBytes(*bytes) : std::nullopt;
+    if (damaged)
+        *damaged = !snapshot && (bytes || !problem.isEmpty());
+    return snapshot;
 }
 
 SafeFileResult WidgetFiles::writeSnapshot(const WidgetSnapshot& snapshot) const

@@ -74,7 +74,9 @@ public:
     // Every request file that can be listed, rejected ones too (after a sign-out).
     void deleteRequests() const;
 
-    std::optional<WidgetSnapshot> readSnapshot() const;
+    // None when there is no snapshot file, or when it cannot be read as one (`damaged` then
+    // tells the two apart).
+    std::optional<WidgetSnapshot> readSnapshot(bool* damaged = nullptr) const;
     // Writes go through the safe-write helper (0600; temporary names never end in ".json").
     SafeFileResult writeSnapshot(const WidgetSnapshot& snapshot) const;
     // Creates the folders first; the file is named after the request's id.

@@ -8,11 +8,34 @@ namespace corvel {
 
 CorvelEntry CorvelProvider::loadEntry(const std::optional<WidgetFiles>& files, const QDateTime& now)
 {
-    CorvelEntry entry{now, emptySnapshot(), {}, false};
+    return entryOf(files, readSnapshot(files, waitingSnapshot()), now);
+}
+
+const WidgetSnapshot& CorvelProvider::waitingSnapshot()
+{
+    static const WidgetSnapshot waiting = [] {
+        WidgetSnapshot s = emptySnapshot();
+        s.isSignedIn = true;
+        return s;
+    }();
+    return waiting;
+}
+
+WidgetSnapshot CorvelProvider::readSnapshot(const std::optional<WidgetFiles>& files, const WidgetSnapshot& whenDamaged)
+{
+    if (!files)
+        return emptySnapshot();
+    bool damaged = false;
+    if (auto snapshot = files->readSnapshot(&damaged))
+        return std::move(*snapshot);
+    return damaged ? whenDamaged : emptySnapshot();
+}
+
+CorvelEntry CorvelProvider::entryOf(const std::optional<WidgetFiles>& files, WidgetSnapshot snapshot, const QDateTime& now)
+{
+    CorvelEntry entry{now, std::move(snapshot), {}, false};
     if (!files)
         return entry;
-    if (auto snapshot = files->readSnapshot())
-        entry.snapshot = std::move(*snapshot);
 
     QList<WidgetRequest> moves;
     for (const ListedWidgetRequest& listed : files->listRequests().requests) {

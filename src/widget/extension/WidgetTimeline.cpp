@@ -14,6 +14,7 @@ WidgetTimeline::WidgetTimeline(std::optional<WidgetFiles> files, const Clock& cl
     , m_files(std::move(files))
     , m_clock(clock)
     , m_current{clock.now(), emptySnapshot(), {}, false}
+    , m_snapshot(CorvelProvider::waitingSnapshot())
 {
     m_timer.setSingleShot(true);
     connect(&m_timer, &QTimer::timeout, this, &WidgetTimeline::advance);
@@ -42,6 +43,7 @@ void WidgetTimeline::reload()
     m_loading = true;
     const auto files = m_files;
     const QDateTime now = m_clock.now();
+    const WidgetSnapshot previous = m_snapshot;
     auto* watcher = new QFutureWatcher<Reading>(this);
     connect(watcher, &QFutureWatcher<Reading>::finished, this, [this, watcher] {
         watcher->deleteLater();
@@ -52,8 +54,11 @@ void WidgetTimeline::reload()
             reload();
         }
     });
-    watcher->setFuture(QtConcurrent::run([files, now] {
-        return Reading{CorvelProvider::loadEntry(files, now), files ? files->readReloadStamp() : std::nullopt};
+    watcher->setFuture(QtConcurrent::run([files, now, previous] {
+        // A snapshot caught damaged is not news: what the widgets showed stands until the next.
+        WidgetSnapshot snapshot = CorvelProvider::readSnapshot(files, previous);
+        CorvelEntry entry = CorvelProvider::entryOf(files, snapshot, now);
+        return Reading{std::move(entry), files ? files->readReloadStamp() : std::nullopt, std::move(snapshot)};
     }));
 }
 
@@ -74,6 +79,7 @@ void WidgetTimeline::adopt(const Reading& reading)
 {
     ++m_loads;
     m_stamp = reading.stamp;
+    m_snapshot = reading.snapshot;
     m_entries = CorvelProvider::timeline(reading.entry);
     m_index = 0;
     m_current = m_entries.first();

@@ -46,6 +46,7 @@ private:
     struct Reading {
         CorvelEntry entry;
         std::optional<QByteArray> stamp;
+        WidgetSnapshot snapshot; // as read, before the presses
     };
     void adopt(const Reading& reading);
     void scheduleNext();
@@ -56,6 +57,8 @@ private:
     QList<CorvelEntry> m_entries;
     qsizetype m_index = 0;
     CorvelEntry m_current;
+    // The last snapshot read; a damaged file leaves it standing.
+    WidgetSnapshot m_snapshot;
     std::optional<QByteArray> m_stamp;
     bool m_loading = false;
     bool m_reloadAgain = false;
