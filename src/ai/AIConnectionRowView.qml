@@ -33,6 +33,7 @@ Rectangle {
                 color: ThemeColor.primaryText
             }
             Label {
+                textFormat: Text.PlainText
                 text: rowView.row.providerName || ""
                 font.weight: Font.Medium
                 color: ThemeColor.primaryText
@@ -61,7 +62,7 @@ Rectangle {
                 text: "연산 모델"
                 color: ThemeColor.primaryText
             }
-            ComboBox {
+            PlainComboBox {
                 model: rowView.row.modelOptions || []
                 // As tall as the kit's regular buttons beside it.
                 implicitHeight: 28
@@ -74,6 +75,7 @@ Rectangle {
         }
 
         Label {
+            textFormat: Text.PlainText
             Layout.fillWidth: true
             text: rowView.row.executorLine || ""
             font.pixelSize: 10
@@ -81,6 +83,7 @@ Rectangle {
             elide: Text.ElideRight
         }
         Label {
+            textFormat: Text.PlainText
             Layout.fillWidth: true
             visible: (rowView.row.accountLine || "") !== ""
             text: rowView.row.accountLine || ""
@@ -89,6 +92,7 @@ Rectangle {
             elide: Text.ElideRight
         }
         Label {
+            textFormat: Text.PlainText
             Layout.fillWidth: true
             visible: (rowView.row.claudeNote || "") !== ""
             text: rowView.row.claudeNote || ""
@@ -110,6 +114,7 @@ Rectangle {
     Component {
         id: controlText
         Label {
+            textFormat: Text.PlainText
             text: control.title
             font.pixelSize: 10
             color: ThemeColor.secondaryText

@@ -88,6 +88,7 @@ ColumnLayout {
         }
 
         Label {
+            textFormat: Text.PlainText
             Layout.fillWidth: true
             visible: root.model.runnerMessage !== ""
             text: root.model.runnerMessage
@@ -140,6 +141,7 @@ ColumnLayout {
     }
 
     Label {
+        textFormat: Text.PlainText
         Layout.fillWidth: true
         visible: root.model.message !== ""
         text: root.model.message

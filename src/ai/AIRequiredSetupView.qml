@@ -44,6 +44,7 @@ ScrollView {
                 model: root.model.connections
             }
             Label {
+                textFormat: Text.PlainText
                 Layout.fillWidth: true
                 visible: root.model.message !== ""
                 text: root.model.message

@@ -39,12 +39,14 @@ Rectangle {
                     color: ThemeColor.primaryText
                 }
                 Label {
+                    textFormat: Text.PlainText
                     text: rowView.row.providerName || ""
                     font.weight: Font.Medium
                     color: ThemeColor.primaryText
                 }
                 Item { Layout.fillWidth: true }
                 Label {
+                    textFormat: Text.PlainText
                     text: rowView.row.stateText || ""
                     font.pixelSize: 10
                     color: ThemeColor.secondaryText
@@ -60,6 +62,7 @@ Rectangle {
         }
 
         Label {
+            textFormat: Text.PlainText
             Layout.fillWidth: true
             text: rowView.row.executorName || ""
             font.pixelSize: 10
@@ -75,7 +78,7 @@ Rectangle {
                 text: "모델"
                 color: ThemeColor.primaryText
             }
-            ComboBox {
+            PlainComboBox {
                 Layout.fillWidth: true
                 model: rowView.row.modelOptions || []
                 // As tall as the kit's regular buttons beside it.

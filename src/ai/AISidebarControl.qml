@@ -72,6 +72,7 @@ Item {
                 }
 
                 Label {
+                    textFormat: Text.PlainText
                     Layout.fillWidth: true
                     text: root.model.title
                     font.pixelSize: 12
@@ -91,6 +92,7 @@ Item {
                         color: root.model.statusWarning ? root.orange : ThemeColor.systemGreen
                     }
                     Label {
+                        textFormat: Text.PlainText
                         text: root.model.cardStatusText
                         font.pixelSize: 10
                         color: ThemeColor.secondaryText
@@ -104,8 +106,10 @@ Item {
                     from: 0
                     to: 100
                     value: root.model.usageBarValue
-                    ToolTip.visible: hovered && root.model.usageBarHelp !== ""
-                    ToolTip.text: root.model.usageBarHelp
+                    PlainToolTip {
+                        text: root.model.usageBarHelp
+                        visible: usageBar.hovered && root.model.usageBarHelp !== ""
+                    }
                     // Basic fills the bar with `dark`.
                     palette.dark: root.model.usageBarLow ? root.orange : ThemeColor.accent
                 }
@@ -209,6 +213,7 @@ Item {
                         spacing: 10
 
                         Label {
+                            textFormat: Text.PlainText
                             Layout.fillWidth: true
                             visible: root.model.emptyUsageNote !== ""
                             text: root.model.emptyUsageNote
@@ -225,6 +230,7 @@ Item {
                                 RowLayout {
                                     Layout.fillWidth: true
                                     Label {
+                                        textFormat: Text.PlainText
                                         text: modelData.caption
                                         font.pixelSize: 10
                                         color: ThemeColor.primaryText
@@ -246,6 +252,7 @@ Item {
                                     palette.dark: modelData.low ? root.orange : ThemeColor.accent
                                 }
                                 Label {
+                                    textFormat: Text.PlainText
                                     visible: modelData.resetText !== ""
                                     text: modelData.resetText
                                     font.pixelSize: 10
@@ -254,6 +261,7 @@ Item {
                             }
                         }
                         Label {
+                            textFormat: Text.PlainText
                             visible: root.model.observedText !== ""
                             text: root.model.observedText
                             font.pixelSize: 10
@@ -281,6 +289,7 @@ Item {
             }
 
             Label {
+                textFormat: Text.PlainText
                 Layout.fillWidth: true
                 visible: root.model.error !== ""
                 text: root.model.error

@@ -28,6 +28,7 @@ Rectangle {
         spacing: 8
 
         Text {
+            textFormat: Text.PlainText
             Layout.fillWidth: true
             visible: notice.message !== ""
             text: notice.message
@@ -36,6 +37,7 @@ Rectangle {
             wrapMode: Text.Wrap
         }
         Text {
+            textFormat: Text.PlainText
             Layout.fillWidth: true
             text: NodeNotice.caption
             font.pixelSize: 10

@@ -69,6 +69,7 @@ Rectangle {
                         color: row.highlighted ? ThemeColor.accentText : ThemeColor.secondaryText
                     }
                     Text {
+                        textFormat: Text.PlainText
                         Layout.fillWidth: true
                         text: row.title
                         font: Kit.font(13.5, row.highlighted ? Font.DemiBold : Font.Normal)
@@ -76,6 +77,7 @@ Rectangle {
                         elide: Text.ElideRight
                     }
                     Text {
+                        textFormat: Text.PlainText
                         visible: row.badge > 0
                         text: row.badge
                         font: Kit.font(11.5, Font.Medium)

@@ -58,6 +58,7 @@ ColumnLayout {
                     color: ThemeColor.systemGreen
                 }
                 Label {
+                    textFormat: Text.PlainText
                     objectName: "calendar-title"
                     text: root.status === "connected" ? "구글 캘린더 · 연결됨" : "구글 캘린더"
                     font: Kit.font(13, Font.Medium)
@@ -165,6 +166,7 @@ ColumnLayout {
                         visible: root.model.bulkTitle !== ""
                         onClicked: root.model.triggerBulk()
                         contentItem: Label {
+                            textFormat: Text.PlainText
                             text: root.model.bulkTitle
                             font: Kit.font(12, Font.Medium)
                             color: ThemeColor.accentText

@@ -69,6 +69,7 @@ Column {
             }
         }
         Label {
+            textFormat: Text.PlainText
             objectName: "dayPlanEditorRange"
             text: root.editor.rangeText
             font: Kit.font(12, Font.DemiBold)

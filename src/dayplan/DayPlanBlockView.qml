@@ -155,6 +155,7 @@ Item {
                 color: block.isDone ? "#636366" : "white"
             }
             Label {
+                textFormat: Text.PlainText
                 objectName: "dayPlanBlockTime"
                 text: block.detail
                 font: Kit.font(10, block.isActive ? Font.DemiBold : Font.Normal)
@@ -180,6 +181,7 @@ Item {
             }
             Label {
                 id: clock
+                textFormat: Text.PlainText
                 anchors.verticalCenter: parent.verticalCenter
                 text: block.detail
                 font: Kit.font(10, block.isActive ? Font.DemiBold : Font.Normal)

@@ -130,6 +130,7 @@ Item {
                     height: 1
 
                     Label {
+                        textFormat: Text.PlainText
                         width: root.timeline.hourLabelWidth
                         y: -7
                         horizontalAlignment: Text.AlignRight
@@ -182,6 +183,7 @@ Item {
                         }
                     }
                     Label {
+                        textFormat: Text.PlainText
                         x: 8
                         y: 5
                         width: parent.width - 16
@@ -243,6 +245,7 @@ Item {
                             color: Qt.rgba(1, 1, 1, 0.9)
                         }
                         Label {
+                            textFormat: Text.PlainText
                             visible: eventItem.showsDetail
                             text: eventItem.detail
                             font: Kit.font(10)
@@ -250,9 +253,11 @@ Item {
                         }
                     }
                     HoverHandler { id: eventHover }
-                    ToolTip.visible: eventHover.hovered
-                    ToolTip.delay: 500
-                    ToolTip.text: toolTip
+                    PlainToolTip {
+                        text: eventItem.toolTip
+                        visible: eventHover.hovered
+                        delay: 500
+                    }
                 }
             }
 
@@ -295,6 +300,7 @@ Item {
                 height: 11
 
                 Label {
+                    textFormat: Text.PlainText
                     width: root.timeline.hourLabelWidth + 4
                     anchors.verticalCenter: parent.verticalCenter
                     horizontalAlignment: Text.AlignRight

@@ -78,6 +78,7 @@ Rectangle {
                                             color: panel.accent
                                         }
                                         Text {
+                                            textFormat: Text.PlainText
                                             text: "브리핑이 할일 " + panel.page.briefingTitles.length + "개를 제안했어요"
                                             font: Kit.font(12, Font.DemiBold)
                                             color: "white"
@@ -285,6 +286,7 @@ Rectangle {
                                 color: "#8E8E93"
                             }
                             Text {
+                                textFormat: Text.PlainText
                                 visible: line.count >= 1
                                 text: line.count
                                 font: Kit.font(11)
@@ -300,6 +302,7 @@ Rectangle {
                         implicitHeight: emptyText.implicitHeight + 12
                         Text {
                             id: emptyText
+                            textFormat: Text.PlainText
                             x: 16
                             y: 6
                             width: parent.width - 32
@@ -349,6 +352,7 @@ Rectangle {
                                 }
                             }
                             Text {
+                                textFormat: Text.PlainText
                                 text: line.durationText
                                 font: Kit.font(11)
                                 color: "#636366"
@@ -403,6 +407,7 @@ Rectangle {
                                 color: panel.accent
                             }
                             Text {
+                                textFormat: Text.PlainText
                                 visible: line.badgeText !== ""
                                 text: line.badgeText
                                 font: Kit.font(11)
@@ -415,6 +420,7 @@ Rectangle {
         }
 
         Text {
+            textFormat: Text.PlainText
             objectName: "panelHint"
             Layout.fillWidth: true
             Layout.leftMargin: 16

@@ -47,6 +47,7 @@ Rectangle {
                 maximumLineCount: 1
             }
             Text {
+                textFormat: Text.PlainText
                 objectName: "headerDate"
                 Layout.leftMargin: 8 - parent.spacing
                 text: view.page.headerDate

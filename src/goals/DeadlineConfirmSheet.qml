@@ -26,6 +26,7 @@ FocusScope {
         spacing: 16
 
         Text {
+            textFormat: Text.PlainText
             objectName: "deadlineQuestion"
             Layout.fillWidth: true
             text: root.page.deadlineQuestion

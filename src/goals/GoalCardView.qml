@@ -47,6 +47,7 @@ Rectangle {
                 color: ThemeColor.primaryText
             }
             Label {
+                textFormat: Text.PlainText
                 Layout.alignment: Qt.AlignTop
                 visible: root.card.deadlineBadge !== ""
                 text: root.card.deadlineBadge
@@ -127,6 +128,7 @@ Rectangle {
         }
 
         Text {
+            textFormat: Text.PlainText
             visible: root.card.paceText !== ""
             text: root.card.paceText
             font: Kit.font(13)
@@ -225,12 +227,14 @@ Rectangle {
             Layout.fillWidth: true
             spacing: 10
             Text {
+                textFormat: Text.PlainText
                 visible: root.card.recordedThroughText !== ""
                 text: root.card.recordedThroughText
                 font: Kit.font(11)
                 color: ThemeColor.secondaryText
             }
             Text {
+                textFormat: Text.PlainText
                 visible: root.card.todoText !== ""
                 text: root.card.todoText
                 font: Kit.font(11)

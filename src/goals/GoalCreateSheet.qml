@@ -13,6 +13,7 @@ ColumnLayout {
     signal cancel()
 
     component FieldLabel: Text {
+        textFormat: Text.PlainText
         Layout.bottomMargin: 5
         font: Kit.font(11)
         color: ThemeColor.secondaryText
@@ -82,7 +83,7 @@ ColumnLayout {
         }
 
         FieldLabel { Layout.topMargin: 12; text: "연결할 프로젝트" }
-        ComboBox {
+        PlainComboBox {
             id: projectPicker
             objectName: "goalProjectPicker"
             Layout.fillWidth: true
@@ -127,6 +128,7 @@ ColumnLayout {
         }
 
         Text {
+            textFormat: Text.PlainText
             objectName: "goalCreateError"
             Layout.topMargin: 8
             Layout.fillWidth: true

@@ -22,6 +22,7 @@ ScrollView {
     }
 
     component SectionLabel: Text {
+        textFormat: Text.PlainText
         font: Kit.font(11, Font.Bold)
         color: ThemeColor.secondaryText
     }
@@ -155,6 +156,7 @@ ScrollView {
             color: ThemeColor.secondaryText
         }
         Text {
+            textFormat: Text.PlainText
             visible: root.detail.recordedThroughText !== ""
             Layout.topMargin: 8
             text: root.detail.recordedThroughText
@@ -199,6 +201,7 @@ ScrollView {
 
         SectionLabel { text: root.detail.todoTitle; Layout.bottomMargin: 4 }
         Text {
+            textFormat: Text.PlainText
             visible: root.detail.todoText !== ""
             text: root.detail.todoText
             font: Kit.font(11)

@@ -149,6 +149,7 @@ Item {
                 topPadding: 14
                 spacing: 8
                 Text {
+                    textFormat: Text.PlainText
                     anchors.verticalCenter: parent.verticalCenter
                     text: root.vm.sessionNotice
                     font: Kit.font(11)
@@ -265,11 +266,13 @@ Item {
                             }
                             Item { Layout.fillWidth: true }
                             Text {
+                                textFormat: Text.PlainText
                                 text: root.vm.alignedPercentText
                                 font: Kit.font(15, Font.Bold)
                                 color: ThemeColor.primaryText
                             }
                             Text {
+                                textFormat: Text.PlainText
                                 text: root.page.alignedTotalText
                                 font: Kit.font(11)
                                 color: ThemeColor.secondaryText
@@ -293,9 +296,11 @@ Item {
                     font: Kit.font(11)
                     color: ThemeColor.tertiaryText
                     Accessible.name: "올해 한 줄, " + root.vm.yearText
-                    ToolTip.text: root.vm.yearText
-                    ToolTip.visible: yearHover.hovered
                     HoverHandler { id: yearHover }
+                    PlainToolTip {
+                        text: root.vm.yearText
+                        visible: yearHover.hovered
+                    }
                 }
                 Text {
                     visible: root.page.showsYearHint
@@ -347,6 +352,7 @@ Item {
                                     color: modelData.color
                                 }
                                 Text {
+                                    textFormat: Text.PlainText
                                     text: modelData.label
                                     font: Kit.font(10)
                                     color: ThemeColor.tertiaryText

@@ -186,6 +186,7 @@ ColumnLayout {
                                     Layout.preferredHeight: 22
 
                                     Text {
+                                        textFormat: Text.PlainText
                                         anchors.centerIn: parent
                                         text: String(row.index + 1)
                                         font.pixelSize: 11
@@ -220,6 +221,7 @@ ColumnLayout {
                                 }
 
                                 Text {
+                                    id: titleText
                                     Layout.fillWidth: true
                                     text: row.displayTitle
                                     textFormat: Text.PlainText
@@ -229,9 +231,11 @@ ColumnLayout {
                                     maximumLineCount: 1
 
                                     HoverHandler { id: titleHover }
-                                    ToolTip.text: row.title
-                                    ToolTip.visible: titleHover.hovered && row.title !== "" && truncated
-                                    ToolTip.delay: 800
+                                    PlainToolTip {
+                                        text: row.title
+                                        visible: titleHover.hovered && row.title !== "" && titleText.truncated
+                                        delay: 800
+                                    }
                                 }
 
                                 FocusRowBadges {
@@ -241,6 +245,7 @@ ColumnLayout {
                             }
 
                             Text {
+                                textFormat: Text.PlainText
                                 objectName: "rowNotice"
                                 visible: row.isFailed && root.model.notice !== ""
                                 leftPadding: 46 - 6
@@ -280,6 +285,7 @@ ColumnLayout {
         Layout.rightMargin: 6
         Layout.topMargin: 2
         contentItem: Text {
+            textFormat: Text.PlainText
             text: root.model.hiddenCount > 0 ? "외 " + root.model.hiddenCount + "개 더 보기 ›" : "접기"
             font: Kit.font(11)
             color: ThemeColor.secondaryText
@@ -378,6 +384,7 @@ ColumnLayout {
     }
 
     Text {
+        textFormat: Text.PlainText
         objectName: "inputNotice"
         visible: root.noticeUnderInput
         Layout.fillWidth: true

@@ -31,12 +31,14 @@ Item {
         contentItem: RowLayout {
             spacing: 6
             Text {
+                textFormat: Text.PlainText
                 Layout.fillWidth: true
                 text: rowButton.text
                 font: Kit.font(13)
                 color: ThemeColor.primaryText
             }
             Text {
+                textFormat: Text.PlainText
                 visible: rowButton.hint !== ""
                 text: rowButton.hint
                 font: Kit.font(11)
@@ -52,6 +54,7 @@ Item {
         background: null
         padding: 0
         contentItem: Text {
+            textFormat: Text.PlainText
             text: link.text
             font: Kit.font(11, link.weight)
             color: link.ink
@@ -77,6 +80,7 @@ Item {
             spacing: 2
             Layout.fillWidth: true
             Text {
+                textFormat: Text.PlainText
                 objectName: "headerTitle"
                 Layout.fillWidth: true
                 text: root.model.headerTitle
@@ -85,6 +89,7 @@ Item {
                 wrapMode: Text.WordWrap
             }
             Text {
+                textFormat: Text.PlainText
                 objectName: "uploadNotice"
                 visible: root.model.uploadNotice !== ""
                 Layout.fillWidth: true
@@ -109,6 +114,7 @@ Item {
             ColumnLayout {
                 spacing: 2
                 Text {
+                    textFormat: Text.PlainText
                     text: root.model.permissionWarning
                     font: Kit.font(11, Font.Bold)
                     color: ThemeColor.reviewAmber
@@ -148,6 +154,7 @@ Item {
                         color: ThemeColor.reviewAmber
                     }
                     Text {
+                        textFormat: Text.PlainText
                         Layout.fillWidth: true
                         text: root.model.aiNoticeMessage
                         font: Kit.font(11)
@@ -201,6 +208,7 @@ Item {
                     color: ThemeColor.secondaryText
                 }
                 Text {
+                    textFormat: Text.PlainText
                     Layout.fillWidth: true
                     text: root.model.planText
                     font: Kit.font(13)
@@ -273,6 +281,7 @@ Item {
                     Layout.preferredHeight: 16
                 }
                 Text {
+                    textFormat: Text.PlainText
                     visible: root.work.addTodoError !== ""
                     text: root.work.addTodoError
                     font: Kit.font(10.5)

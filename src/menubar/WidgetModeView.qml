@@ -245,6 +245,7 @@ Item {
                         Text { text: "지금 집중"; font: Kit.font(10.5, Font.Bold); color: ThemeColor.accentText }
                         Item { Layout.fillWidth: true }
                         Text {
+                            textFormat: Text.PlainText
                             objectName: "widgetFocusCount"
                             text: String(root.focusModel.count)
                             font: Kit.font(10.5)

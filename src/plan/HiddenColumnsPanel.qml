@@ -28,6 +28,7 @@ Item {
         spacing: 0
 
         Text {
+            textFormat: Text.PlainText
             Layout.bottomMargin: 8
             text: "숨긴 칸 " + panel.columnCount
             font: Kit.font(12, Font.Bold)
@@ -63,7 +64,7 @@ Item {
                     objectName: "showButton"
                     text: "보이기"
                     onClicked: panel.show(entry.name)
-                    contentItem: Text { text: parent.text; font: Kit.font(11); color: ThemeColor.accentText }
+                    contentItem: Text { text: parent.text; textFormat: Text.PlainText; font: Kit.font(11); color: ThemeColor.accentText }
                 }
             }
         }

@@ -35,6 +35,7 @@ Rectangle {
             Layout.fillWidth: true
             spacing: 8
             Text {
+                textFormat: Text.PlainText
                 text: bar.plan.bulkFailureMessage
                 font: Kit.font(11)
                 color: "#EF4444"
@@ -43,7 +44,7 @@ Rectangle {
                 objectName: "bulkRetryButton"
                 text: "다시 시도"
                 onClicked: bar.page.retryFailedBulk()
-                contentItem: Text { text: parent.text; font: Kit.font(11, Font.DemiBold); color: ThemeColor.accent }
+                contentItem: Text { text: parent.text; textFormat: Text.PlainText; font: Kit.font(11, Font.DemiBold); color: ThemeColor.accent }
             }
             Item { Layout.fillWidth: true }
         }
@@ -93,7 +94,7 @@ Rectangle {
                 text: "삭제"
                 opacity: enabled ? 1 : 0.4
                 onClicked: bar.page.requestBulkDelete()
-                contentItem: Text { text: parent.text; font: Kit.font(13); color: "#EF4444" }
+                contentItem: Text { text: parent.text; textFormat: Text.PlainText; font: Kit.font(13); color: "#EF4444" }
             }
 
             BusyIndicator {
@@ -123,7 +124,7 @@ Rectangle {
         Menu { id: popupMenu }
         contentItem: Row {
             spacing: 3
-            Text { text: menuButton.text; font: Kit.font(13); color: ThemeColor.primaryText; anchors.verticalCenter: parent.verticalCenter }
+            Text { text: menuButton.text; textFormat: Text.PlainText; font: Kit.font(13); color: ThemeColor.primaryText; anchors.verticalCenter: parent.verticalCenter }
             SymbolIcon {
                 name: "chevron.down"
                 color: ThemeColor.secondaryText

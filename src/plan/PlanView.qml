@@ -36,7 +36,7 @@ Item {
 
     // A menu toggle whose check mark stays the model's: a press reports the wanted state and
     // the mark follows whatever the model then holds.
-    component BoundToggle: MenuItem {
+    component BoundToggle: PlainMenuItem {
         property bool on: false
         signal turned(bool on)
         checkable: true
@@ -163,6 +163,7 @@ Item {
                             color: ThemeColor.primaryText
                         }
                         Text {
+                            textFormat: Text.PlainText
                             Layout.fillWidth: true
                             text: view.page.subtitle
                             elide: Text.ElideRight
@@ -201,6 +202,7 @@ Item {
                                         Accessible.checked: isCurrent
                                         onClicked: view.page.setViewMode(modelData.mode)
                                         contentItem: Text {
+                                            textFormat: Text.PlainText
                                             text: parent.text
                                             font: Kit.font(12, parent.isCurrent ? Font.DemiBold : Font.Normal)
                                             color: parent.isCurrent ? ThemeColor.primaryText : ThemeColor.secondaryText
@@ -224,7 +226,7 @@ Item {
                             enabled: !view.page.isBulkRunning
                             text: view.page.selectAllLabel
                             onClicked: view.page.toggleSelectAll()
-                            contentItem: Text { text: parent.text; font: Kit.font(11); color: ThemeColor.accentText; opacity: parent.enabled ? 1 : 0.4 }
+                            contentItem: Text { text: parent.text; textFormat: Text.PlainText; font: Kit.font(11); color: ThemeColor.accentText; opacity: parent.enabled ? 1 : 0.4 }
                             background: null
                         }
                         AbstractButton {
@@ -233,7 +235,7 @@ Item {
                             enabled: !view.page.isBulkRunning
                             text: "취소"
                             onClicked: view.page.endSelection()
-                            contentItem: Text { text: parent.text; font: Kit.font(11); color: ThemeColor.secondaryText; opacity: parent.enabled ? 1 : 0.4 }
+                            contentItem: Text { text: parent.text; textFormat: Text.PlainText; font: Kit.font(11); color: ThemeColor.secondaryText; opacity: parent.enabled ? 1 : 0.4 }
                             background: null
                         }
                         AbstractButton {
@@ -241,7 +243,7 @@ Item {
                             visible: view.listForm && view.page.canBeginSelection
                             text: "정리"
                             onClicked: view.page.beginSelection()
-                            contentItem: Text { text: parent.text; font: Kit.font(11); color: ThemeColor.accentText }
+                            contentItem: Text { text: parent.text; textFormat: Text.PlainText; font: Kit.font(11); color: ThemeColor.accentText }
                             background: null
                         }
 
@@ -339,6 +341,7 @@ Item {
                         }
                     }
                     Text {
+                        textFormat: Text.PlainText
                         visible: view.page.offlineNotice !== ""
                         Layout.leftMargin: 20
                         Layout.rightMargin: 20
@@ -352,6 +355,7 @@ Item {
                         Layout.rightMargin: 20
                         spacing: 8
                         Text {
+                            textFormat: Text.PlainText
                             text: view.page.sessionNotice
                             font: Kit.font(11)
                             color: "#EF4444"
@@ -359,7 +363,7 @@ Item {
                         AbstractButton {
                             text: "설정 열기"
                             onClicked: view.page.openSettingsFromNotice()
-                            contentItem: Text { text: parent.text; font: Kit.font(11); color: ThemeColor.accentText }
+                            contentItem: Text { text: parent.text; textFormat: Text.PlainText; font: Kit.font(11); color: ThemeColor.accentText }
                         }
                     }
 
@@ -417,7 +421,7 @@ Item {
                                 ToolTip.text: "마감·알림·중요도까지 정하기 (Ctrl+N)"
                                 ToolTip.delay: 600
                                 onClicked: view.page.openAddSheetWithDraft()
-                                contentItem: Text { text: parent.text; font: Kit.font(11); color: ThemeColor.accentText }
+                                contentItem: Text { text: parent.text; textFormat: Text.PlainText; font: Kit.font(11); color: ThemeColor.accentText }
                             }
                         }
                     }
@@ -451,6 +455,7 @@ Item {
                     readonly property bool filtered: view.page.content === "filtered"
                     // Texts filling the width keep the stack as wide as the page, so it centres.
                     Text {
+                        textFormat: Text.PlainText
                         Layout.fillWidth: true
                         horizontalAlignment: Text.AlignHCenter
                         text: parent.filtered ? "찾는 할일이 없어요" : "오늘 할일을 정리해볼까요?"
@@ -458,6 +463,7 @@ Item {
                         color: ThemeColor.primaryText
                     }
                     Text {
+                        textFormat: Text.PlainText
                         Layout.fillWidth: true
                         horizontalAlignment: Text.AlignHCenter
                         text: parent.filtered ? "필터를 지우면 전체가 다시 보여요." : "여기 적으면 폰에서도 같이 보여요."

@@ -87,6 +87,7 @@ FocusScope {
                         }
                     }
                     Text {
+                        textFormat: Text.PlainText
                         objectName: "titleMessage"
                         visible: sheet.model.titleMessage !== ""
                         text: sheet.model.titleMessage
@@ -176,6 +177,7 @@ FocusScope {
                         onActivated: index => sheet.model.reminderIndex = index
                     }
                     Text {
+                        textFormat: Text.PlainText
                         objectName: "ringLine"
                         visible: sheet.model.hasDueDate && sheet.model.ringLine !== ""
                         Layout.fillWidth: true
@@ -207,6 +209,7 @@ FocusScope {
                             onClicked: sheet.model.isFocus = !sheet.model.isFocus
                         }
                         Text {
+                            textFormat: Text.PlainText
                             Layout.fillWidth: true
                             text: sheet.model.isFocus ? "맨 위 '지금 집중'에 올라가요." : "지금 바로 할 일이면 켜세요."
                             wrapMode: Text.Wrap
@@ -219,7 +222,7 @@ FocusScope {
                 TodoFormSection {
                     label: "카테고리"
                     visible: sheet.model.categories.length > 0
-                    ComboBox {
+                    PlainComboBox {
                         objectName: "categoryMenu"
                         model: sheet.model.categoryItems
                         currentIndex: sheet.model.categoryIndex

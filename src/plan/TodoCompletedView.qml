@@ -40,6 +40,7 @@ Item {
                 }
             }
             Text {
+                textFormat: Text.PlainText
                 objectName: "countText"
                 Layout.topMargin: 8
                 text: view.model.totalCount + "개"

@@ -86,6 +86,7 @@ FocusScope {
                 Layout.fillWidth: true
                 spacing: 14
                 Text {
+                    textFormat: Text.PlainText
                     Layout.fillWidth: true
                     text: sheet.model.status.message
                     wrapMode: Text.Wrap
@@ -148,6 +149,7 @@ FocusScope {
                         }
                     }
                     Text {
+                        textFormat: Text.PlainText
                         visible: sheet.model.titleMessage !== ""
                         text: sheet.model.titleMessage
                         font: Kit.font(11)
@@ -208,6 +210,7 @@ FocusScope {
                     visible: sheet.model.reminderText !== ""
                     spacing: 4
                     Text {
+                        textFormat: Text.PlainText
                         text: sheet.model.reminderText
                         font: Kit.font(13)
                         color: ThemeColor.primaryText
@@ -240,6 +243,7 @@ FocusScope {
                             onClicked: sheet.focusToggled()
                         }
                         Text {
+                            textFormat: Text.PlainText
                             Layout.fillWidth: true
                             text: sheet.focusControl ? sheet.model.focusStatusText(sheet.focusControl.isOn,
                                                                                   sheet.focusControl.order) : ""
@@ -253,7 +257,7 @@ FocusScope {
                 TodoFormSection {
                     label: "카테고리"
                     visible: sheet.model.categories.length > 0
-                    ComboBox {
+                    PlainComboBox {
                         Layout.fillWidth: true
                         model: sheet.model.categoryItems
                         currentIndex: sheet.model.categoryIndex
@@ -270,7 +274,7 @@ FocusScope {
                         font: Kit.font(11)
                         color: ThemeColor.secondaryText
                     }
-                    ComboBox {
+                    PlainComboBox {
                         visible: !sheet.model.goalsLoadFailed
                         Layout.fillWidth: true
                         enabled: sheet.model.goalItems.length > 1
@@ -289,6 +293,7 @@ FocusScope {
                         text: "삭제"
                         onClicked: sheet.model.requestDelete()
                         contentItem: Text {
+                            textFormat: Text.PlainText
                             text: parent.text
                             font: Kit.font(13)
                             color: ThemeColor.systemRed

@@ -10,6 +10,7 @@ ColumnLayout {
     spacing: 6
 
     Text {
+        textFormat: Text.PlainText
         visible: parent.label !== ""
         text: parent.label
         font: Kit.font(11)

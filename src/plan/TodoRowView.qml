@@ -189,6 +189,7 @@ Item {
                 ToolTip.delay: 600
                 onClicked: row.retryRequested()
                 contentItem: Text {
+                    textFormat: Text.PlainText
                     text: retryLink.text
                     readonly property font baseFont: Kit.font(11)
                     font.family: baseFont.family

@@ -37,6 +37,7 @@ Rectangle {
         spacing: 0
 
         Text {
+            textFormat: Text.PlainText
             Layout.fillWidth: true
             text: card.title
             font: Kit.font(14, Font.DemiBold)
@@ -44,6 +45,7 @@ Rectangle {
             wrapMode: Text.WordWrap
         }
         Text {
+            textFormat: Text.PlainText
             Layout.fillWidth: true
             Layout.topMargin: 3
             Layout.bottomMargin: 8
@@ -79,9 +81,11 @@ Rectangle {
                         elide: Text.ElideRight
                         maximumLineCount: 1
                         HoverHandler { id: titleHover }
-                        ToolTip.text: entry.title
-                        ToolTip.visible: titleHover.hovered && entry.title !== ""
-                        ToolTip.delay: 600
+                        PlainToolTip {
+                            text: entry.title
+                            visible: titleHover.hovered && entry.title !== ""
+                            delay: 600
+                        }
                     }
                     CorvelSecondaryButtonStyle {
                         objectName: "triageMove"
@@ -100,6 +104,7 @@ Rectangle {
             Layout.topMargin: 10
             spacing: 10
             Text {
+                textFormat: Text.PlainText
                 objectName: "triageOverflow"
                 visible: card.overflowCount >= 1
                 text: "그 외 " + card.overflowCount + "개는 그대로 둬요"
@@ -113,6 +118,7 @@ Rectangle {
                 enabled: !card.isApplying
                 onClicked: card.dismissed()
                 contentItem: Text {
+                    textFormat: Text.PlainText
                     text: parent.text
                     font: Kit.font(11)
                     color: ThemeColor.secondaryText

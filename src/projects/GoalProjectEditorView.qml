@@ -19,6 +19,7 @@ Pane {
         spacing: 18
 
         Label {
+            textFormat: Text.PlainText
             text: editor.draft.title
             font.pixelSize: 16
             font.weight: Font.Bold
@@ -38,6 +39,7 @@ Pane {
                 onTextEdited: editor.draft.name = text
             }
             Label {
+                textFormat: Text.PlainText
                 objectName: "nameError"
                 visible: editor.draft.nameError !== ""
                 text: editor.draft.nameError
@@ -50,7 +52,7 @@ Pane {
             Layout.fillWidth: true
             spacing: 6
             Label { text: "목표"; font.pixelSize: 11; color: ThemeColor.secondaryText }
-            ComboBox {
+            PlainComboBox {
                 Layout.fillWidth: true
                 model: editor.draft.goalChoices
                 currentIndex: editor.draft.goalIndex

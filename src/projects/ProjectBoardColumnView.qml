@@ -72,6 +72,7 @@ Rectangle {
                     color: ThemeColor.accentText
                 }
                 Label {
+                    textFormat: Text.PlainText
                     text: columnView.column.title
                     font.pixelSize: 13
                     font.weight: Font.DemiBold
@@ -83,6 +84,7 @@ Rectangle {
                 height: countLabel.implicitHeight
                 Label {
                     id: countLabel
+                    textFormat: Text.PlainText
                     text: columnView.column.countText
                     font.pixelSize: 11
                     color: ThemeColor.secondaryText
@@ -116,6 +118,7 @@ Rectangle {
                 strokeColor: Qt.rgba(ThemeColor.primaryText.r, ThemeColor.primaryText.g, ThemeColor.primaryText.b, 0.16)
             }
             Label {
+                textFormat: Text.PlainText
                 anchors.centerIn: parent
                 text: columnView.column.emptyHint
                 font.pixelSize: 11

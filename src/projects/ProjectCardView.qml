@@ -152,7 +152,7 @@ Rectangle {
                 y: goalMenuButton.height
                 Repeater {
                     model: card.presenter.goalTitles.length
-                    delegate: MenuItem {
+                    delegate: PlainMenuItem {
                         required property int index
                         text: card.presenter.goalTitleAt(index)
                         onTriggered: card.presenter.setGoal(card.projectId, card.presenter.goalIds[index])
@@ -202,6 +202,7 @@ Rectangle {
                     Layout.fillWidth: true
                     spacing: 8
                     Label {
+                        textFormat: Text.PlainText
                         Layout.preferredWidth: 44
                         text: card.workDays[index]
                         font.pixelSize: 11
@@ -228,6 +229,7 @@ Rectangle {
                 topPadding: 2
                 onClicked: card.presenter.toggleExpanded(card.projectId)
                 contentItem: Label {
+                    textFormat: Text.PlainText
                     text: card.moreText
                     font.pixelSize: 11
                     color: ThemeColor.tertiaryText
@@ -243,6 +245,7 @@ Rectangle {
         }
 
         Label {
+            textFormat: Text.PlainText
             visible: card.parked
             text: card.parkedLine
             font.pixelSize: 11

@@ -35,6 +35,7 @@ ScrollView {
         Layout.preferredHeight: 34
         spacing: 8
         Label {
+            textFormat: Text.PlainText
             Layout.preferredWidth: 64
             text: parent.label
             font: Kit.font(11)
@@ -148,6 +149,7 @@ ScrollView {
                         background: Item {
                             Label {
                                 id: title
+                                textFormat: Text.PlainText
                                 text: tab.modelData
                                 font: Kit.font(13, tab.selected ? Font.DemiBold : Font.Normal)
                                 color: tab.selected ? ThemeColor.primaryText : ThemeColor.secondaryText
@@ -242,6 +244,7 @@ ScrollView {
                     implicitHeight: 24
                 }
                 Label {
+                    textFormat: Text.PlainText
                     visible: !panel.detail.isLoadingHanil && panel.detail.hanilRows.count > 0
                     Layout.fillWidth: true
                     Layout.bottomMargin: 6
@@ -265,6 +268,7 @@ ScrollView {
                             Layout.bottomMargin: 8
                             spacing: 12
                             Label {
+                                textFormat: Text.PlainText
                                 Layout.preferredWidth: 52
                                 Layout.alignment: Qt.AlignTop
                                 text: hanilRow.dayLabel

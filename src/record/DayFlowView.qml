@@ -35,6 +35,7 @@ Column {
                 visible: root.dayFlow.peakTitle !== ""
                 spacing: 4
                 Text {
+                    textFormat: Text.PlainText
                     anchors.verticalCenter: parent.verticalCenter
                     text: root.dayFlow.peakTitle
                     font: Kit.font(15, Font.Bold)
@@ -262,6 +263,7 @@ Column {
                                             }
                                             Text { text: "·"; font: Kit.font(11); color: ThemeColor.tertiaryText }
                                             Text {
+                                                textFormat: Text.PlainText
                                                 text: modelData.recorded ? "기록 있음" : "알 수 없음"
                                                 font: Kit.font(11)
                                                 color: modelData.recorded ? "#22C55E" : root.tinted(ThemeColor.secondaryText, 0.6)
@@ -291,6 +293,7 @@ Column {
                                         }
                                     }
                                     Text {
+                                        textFormat: Text.PlainText
                                         objectName: "rowSummary"
                                         visible: text !== ""
                                         text: rowItem.summary
@@ -330,6 +333,7 @@ Column {
                                     }
                                 }
                                 Text {
+                                    textFormat: Text.PlainText
                                     visible: rowItem.awayText !== ""
                                     text: rowItem.awayText
                                     font: Kit.font(11)

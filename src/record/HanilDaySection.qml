@@ -139,6 +139,7 @@ Column {
                     Component {
                         id: groupLabel
                         Text {
+                            textFormat: Text.PlainText
                             topPadding: 4
                             text: journalItem.label
                             font: Kit.font(11)

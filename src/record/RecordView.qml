@@ -46,6 +46,7 @@ Item {
                             anchors.verticalCenter: parent.verticalCenter
                         }
                         Text {
+                            textFormat: Text.PlainText
                             anchors.verticalCenter: parent.verticalCenter
                             text: organiseNow.text
                             font: organiseNow.font
@@ -156,6 +157,7 @@ Item {
                                     height: dayText.implicitHeight
                                     Text {
                                         id: dayText
+                                        textFormat: Text.PlainText
                                         text: chip.dayNumber
                                         font: Kit.font(13, chip.isSelected ? Font.DemiBold : Font.Normal)
                                         color: chip.ink
@@ -172,6 +174,7 @@ Item {
                                     }
                                 }
                                 Text {
+                                    textFormat: Text.PlainText
                                     anchors.horizontalCenter: parent.horizontalCenter
                                     text: chip.weekday
                                     font: Kit.font(10.5)
@@ -190,6 +193,7 @@ Item {
             }
 
             Text {
+                textFormat: Text.PlainText
                 objectName: "pipelineNotice"
                 visible: text !== ""
                 width: stack.width

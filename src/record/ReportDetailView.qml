@@ -27,8 +27,8 @@ ScrollView {
             spacing: 18
             ColumnLayout {
                 spacing: 4
-                Label { text: root.model.periodText; font.pixelSize: 18; font.weight: Font.Bold; color: ThemeColor.primaryText }
-                Label { text: root.model.kindLabel; font.pixelSize: 11; color: ThemeColor.secondaryText }
+                Label { text: root.model.periodText; textFormat: Text.PlainText; font.pixelSize: 18; font.weight: Font.Bold; color: ThemeColor.primaryText }
+                Label { text: root.model.kindLabel; textFormat: Text.PlainText; font.pixelSize: 11; color: ThemeColor.secondaryText }
             }
             Label {
                 Layout.fillWidth: true
@@ -66,9 +66,9 @@ ScrollView {
                             Column {
                                 width: Math.max(96, implicitWidth)
                                 spacing: 3
-                                Label { text: title; font.pixelSize: 11; color: ThemeColor.secondaryText }
+                                Label { text: title; textFormat: Text.PlainText; font.pixelSize: 11; color: ThemeColor.secondaryText }
                                 TabularText { text: value; font.pixelSize: 16; font.weight: Font.DemiBold; color: ThemeColor.primaryText }
-                                Label { visible: subLine.length > 0; text: subLine; font: Kit.font(10.5, Font.Normal); color: ThemeColor.tertiaryText }
+                                Label { visible: subLine.length > 0; text: subLine; textFormat: Text.PlainText; font: Kit.font(10.5, Font.Normal); color: ThemeColor.tertiaryText }
                             }
                         }
                     }
@@ -331,7 +331,7 @@ ScrollView {
                     Layout.topMargin: 2
                     spacing: 3
                     Rectangle { Layout.fillWidth: true; Layout.topMargin: 2; Layout.bottomMargin: 2; implicitHeight: 1; color: root.tinted(ThemeColor.secondaryText, 0.2) }
-                    Label { text: root.model.totalsLine; font.pixelSize: 11; font.weight: Font.Medium; color: ThemeColor.secondaryText }
+                    Label { text: root.model.totalsLine; textFormat: Text.PlainText; font.pixelSize: 11; font.weight: Font.Medium; color: ThemeColor.secondaryText }
                     Label { text: "집중한 시간은 휴식·미분류를 뺀 값이에요."; font.pixelSize: 11; color: ThemeColor.tertiaryText }
                 }
                 Label {
@@ -380,7 +380,7 @@ ScrollView {
             Layout.fillWidth: true
             visible: root.model.patterns.rowCount() > 0
             spacing: 8
-            Label { text: root.model.patternsTitle; font.pixelSize: 13; font.weight: Font.DemiBold; color: ThemeColor.primaryText }
+            Label { text: root.model.patternsTitle; textFormat: Text.PlainText; font.pixelSize: 13; font.weight: Font.DemiBold; color: ThemeColor.primaryText }
             Repeater {
                 model: root.model.patterns
                 delegate: RowLayout {

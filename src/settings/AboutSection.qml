@@ -27,6 +27,7 @@ ColumnLayout {
             Layout.alignment: Qt.AlignTop
             spacing: 3
             Label {
+                textFormat: Text.PlainText
                 objectName: "about-version"
                 text: root.model.versionText
                 font: Kit.font(13, Font.Medium)
@@ -42,8 +43,10 @@ ColumnLayout {
                 elide: Text.ElideMiddle
                 maximumLineCount: 1
                 HoverHandler { id: pathHover }
-                ToolTip.visible: pathHover.hovered
-                ToolTip.text: root.model.bundlePath
+                PlainToolTip {
+                    text: root.model.bundlePath
+                    visible: pathHover.hovered
+                }
             }
         }
 

@@ -32,6 +32,7 @@ ColumnLayout {
                 color: ThemeColor.primaryText
             }
             Label {
+                textFormat: Text.PlainText
                 objectName: "devices-explanation"
                 Layout.fillWidth: true
                 text: root.model.collectsHere
@@ -126,6 +127,7 @@ ColumnLayout {
                                 Item { Layout.fillWidth: true }
                             }
                             Label {
+                                textFormat: Text.PlainText
                                 text: deviceRow.status
                                 font: Kit.font(11)
                                 color: ThemeColor.secondaryText

@@ -227,6 +227,7 @@ Item {
                         anchors.margins: 14
                         spacing: 16
                         Label {
+                            textFormat: Text.PlainText
                             Layout.fillWidth: true
                             text: permissionPage.screen ? "X11 세션 › 다른 프로그램이 화면을 읽을 수 있음"
                                                                      : "창 관리자 › 활성 창 알리기 (_NET_ACTIVE_WINDOW)"

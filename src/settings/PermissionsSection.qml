@@ -73,10 +73,11 @@ ColumnLayout {
             spacing: 3
             RowLayout {
                 spacing: 8
-                Label { text: line.title; font: Kit.font(13, Font.DemiBold); color: ThemeColor.primaryText }
-                Label { text: line.stateText; font: Kit.font(11); color: root.tone(line.stateTone) }
+                Label { text: line.title; textFormat: Text.PlainText; font: Kit.font(13, Font.DemiBold); color: ThemeColor.primaryText }
+                Label { text: line.stateText; textFormat: Text.PlainText; font: Kit.font(11); color: root.tone(line.stateTone) }
             }
             Label {
+                textFormat: Text.PlainText
                 Layout.fillWidth: true
                 text: line.description
                 font: Kit.font(11)

@@ -21,12 +21,14 @@ Item {
         Layout.bottomMargin: 8
         spacing: 10
         Label {
+            textFormat: Text.PlainText
             Layout.alignment: Qt.AlignBaseline
             text: parent.title
             font: Kit.font(13, Font.Bold)
             color: ThemeColor.primaryText
         }
         Label {
+            textFormat: Text.PlainText
             Layout.alignment: Qt.AlignBaseline
             visible: parent.subtitle !== ""
             text: parent.subtitle
@@ -36,6 +38,7 @@ Item {
     }
 
     component Note: Label {
+        textFormat: Text.PlainText
         Layout.fillWidth: true
         font: Kit.font(11.5)
         color: ThemeColor.secondaryText
@@ -88,6 +91,7 @@ Item {
                         }
                         contentItem: Label {
                             id: tabLabel
+                            textFormat: Text.PlainText
                             leftPadding: 10
                             rightPadding: 10
                             text: tabButton.title

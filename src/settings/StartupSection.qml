@@ -34,6 +34,7 @@ ColumnLayout {
                 color: ThemeColor.primaryText
             }
             Label {
+                textFormat: Text.PlainText
                 objectName: "startup-description"
                 Layout.fillWidth: true
                 text: root.loginItem.needsApproval ? "데스크톱 설정의 자동 시작 항목에서 코르벨 포커스를 켜 주세요."

@@ -47,6 +47,7 @@ Dialog {
         implicitHeight: dialog.message === "" ? 0 : messageText.implicitHeight
         Label {
             id: messageText
+            textFormat: Text.PlainText
             width: dialog.dialogWidth - dialog.leftPadding - dialog.rightPadding
             text: dialog.message
             font: Kit.font(13)

@@ -34,6 +34,7 @@ Column {
                 Behavior on rotation { NumberAnimation { duration: 150 } }
             }
             Label {
+                textFormat: Text.PlainText
                 text: root.title
                 font.pixelSize: 11
                 color: ThemeColor.secondaryText

@@ -28,6 +28,7 @@ AbstractButton {
             size: 16
         }
         Label {
+            textFormat: Text.PlainText
             anchors.verticalCenter: parent.verticalCenter
             text: control.text
             font: control.font

@@ -21,6 +21,7 @@ Item {
         spacing: 3
 
         Text {
+            textFormat: Text.PlainText
             text: root.title
             font: Kit.font(22, Font.Bold)
             color: ThemeColor.primaryText
@@ -29,6 +30,7 @@ Item {
         }
 
         Text {
+            textFormat: Text.PlainText
             visible: root.meta.length > 0
             text: root.meta
             font: Kit.font(13)

@@ -38,6 +38,7 @@ Item {
         }
 
         Text {
+            textFormat: Text.PlainText
             anchors.verticalCenter: parent.verticalCenter
             text: root.title
             font: Kit.font(13, Font.DemiBold)

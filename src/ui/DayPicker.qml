@@ -70,6 +70,7 @@ Item {
                 Layout.preferredHeight: 13
             }
             Label {
+                textFormat: Text.PlainText
                 text: field.text
                 font: field.font
                 color: ThemeColor.primaryText
@@ -112,6 +113,7 @@ Item {
                     contentItem: SymbolIcon { name: "chevron.left"; color: ThemeColor.primaryText; implicitWidth: 14; implicitHeight: 14 }
                 }
                 Label {
+                    textFormat: Text.PlainText
                     objectName: "monthTitle"
                     Layout.fillWidth: true
                     horizontalAlignment: Text.AlignHCenter
@@ -163,6 +165,7 @@ Item {
                     Accessible.name: (model.month + 1) + "월 " + model.day + "일"
                     onClicked: picker.pick(model.year, model.month + 1, model.day)
                     contentItem: Label {
+                        textFormat: Text.PlainText
                         text: cell.model.day
                         horizontalAlignment: Text.AlignHCenter
                         verticalAlignment: Text.AlignVCenter

@@ -19,6 +19,7 @@ Item {
 
         Text {
             id: titleText
+            textFormat: Text.PlainText
             width: column.width
             text: root.title
             font: Kit.font(16, Font.DemiBold)
@@ -29,6 +30,7 @@ Item {
 
         Text {
             id: messageText
+            textFormat: Text.PlainText
             width: column.width
             text: root.message
             font: Kit.font(13)

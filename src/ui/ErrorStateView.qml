@@ -20,6 +20,7 @@ Item {
 
         Text {
             id: messageText
+            textFormat: Text.PlainText
             width: column.width
             text: root.message
             font: Kit.font(13)

@@ -35,6 +35,7 @@ Row {
 
         Text {
             id: label
+            textFormat: Text.PlainText
             anchors.centerIn: parent
             text: root.urgencyLabel
             font: Kit.font(10.5, Font.DemiBold)

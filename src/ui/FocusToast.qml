@@ -73,6 +73,7 @@ Item {
                 spacing: 16
 
                 Text {
+                    textFormat: Text.PlainText
                     anchors.verticalCenter: parent.verticalCenter
                     text: root.shownText
                     font: Kit.font(13, Font.Medium)
@@ -88,6 +89,7 @@ Item {
                     padding: 0
                     contentItem: Text {
                         id: actionLabel
+                        textFormat: Text.PlainText
                         text: root.actionTitle
                         font: Kit.font(13, Font.DemiBold)
                         color: ThemeColor.accent

@@ -1,6 +1,7 @@
 #include "ui/QmlModule.h"
 
 #include "ui/ApplicationLook.h"
+#include "ui/QmlNetworkWall.h"
 
 #include <QQmlEngine>
 
@@ -19,6 +20,7 @@ QUrl qmlUrl(const QString& pathUnderSrc)
 void prepareQmlEngine(QQmlEngine& engine)
 {
     installApplicationLook();
+    installQmlNetworkWall(engine);
     if (!engine.importPathList().contains(importPath)) engine.addImportPath(importPath);
 }
 

@@ -12,8 +12,9 @@ namespace corvel {
 QUrl qmlUrl(const QString& pathUnderSrc);
 
 // Lets an engine find the module for "import CorvelFocus" (Qt 6.4 does not search the
-// resource prefix the module lives under by itself), and gives the process its one look
-// (font, controls style, palette) before the engine loads anything.
+// resource prefix the module lives under by itself), gives the process its one look (font,
+// controls style, palette) before the engine loads anything, and walls the engine off from the
+// network (installQmlNetworkWall). Every engine of both programs is prepared here.
 void prepareQmlEngine(QQmlEngine& engine);
 
 } // namespace corvel

@@ -47,6 +47,7 @@ Rectangle {
                 onClicked: control.activated(index)
                 contentItem: Label {
                     id: label
+                    textFormat: Text.PlainText
                     text: segment.text
                     font: segment.font
                     horizontalAlignment: Text.AlignHCenter

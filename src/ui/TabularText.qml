@@ -53,6 +53,7 @@ Item {
 
             Text {
                 required property string modelData
+                textFormat: Text.PlainText
                 y: root.ascent - baselineOffset
                 text: modelData
                 font: root.font

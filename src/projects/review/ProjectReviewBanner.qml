@@ -31,6 +31,7 @@ Item {
             width: parent.width - 32
             spacing: 16
             Label {
+                textFormat: Text.PlainText
                 Layout.fillWidth: true
                 Layout.minimumWidth: 0
                 text: banner.review.dueTitle
@@ -81,6 +82,7 @@ Item {
             RowLayout {
                 Layout.fillWidth: true
                 Label {
+                    textFormat: Text.PlainText
                     Layout.fillWidth: true
                     text: banner.review.summaryHeadline
                     font: Kit.font(13, Font.DemiBold)

@@ -43,6 +43,7 @@ Item {
                 color: ThemeColor.primaryText
             }
             Label {
+                textFormat: Text.PlainText
                 objectName: "progress"
                 visible: flow.review.hasSuggestions
                 text: flow.review.progressText
@@ -146,7 +147,7 @@ Item {
                                         y: pick.height
                                         Instantiator {
                                             model: flow.review.goalTitles
-                                            delegate: MenuItem {
+                                            delegate: PlainMenuItem {
                                                 required property int index
                                                 required property string modelData
                                                 objectName: "goalItem-" + index
@@ -159,6 +160,7 @@ Item {
                                     }
                                 }
                                 Label {
+                                    textFormat: Text.PlainText
                                     visible: linkRow.trailing === ProjectReviewRows.Hint
                                     text: linkRow.detail
                                     font: Kit.font(11)
@@ -197,6 +199,7 @@ Item {
                             Layout.fillWidth: true
                             spacing: 8
                             Label {
+                                textFormat: Text.PlainText
                                 Layout.preferredWidth: 62
                                 text: workRow.label
                                 font: Kit.font(11)
@@ -211,6 +214,7 @@ Item {
                                 color: ThemeColor.primaryText
                             }
                             Label {
+                                textFormat: Text.PlainText
                                 text: workRow.detail
                                 font: Kit.font(11)
                                 color: ThemeColor.secondaryText
@@ -253,6 +257,7 @@ Item {
             Layout.bottomMargin: 20
             spacing: 12
             Label {
+                textFormat: Text.PlainText
                 objectName: "closingTitle"
                 text: flow.review.closingTitle
                 font: Kit.font(15, Font.DemiBold)
@@ -314,6 +319,7 @@ Item {
                 Layout.fillWidth: true
                 spacing: 8
                 Label {
+                    textFormat: Text.PlainText
                     text: flow.review.changeCountText
                     font: Kit.font(11)
                     color: ThemeColor.tertiaryText
@@ -335,6 +341,7 @@ Item {
                 Layout.fillWidth: true
                 spacing: 8
                 Label {
+                    textFormat: Text.PlainText
                     visible: flow.review.closingDateText !== ""
                     text: flow.review.closingDateText
                     font: Kit.font(11)

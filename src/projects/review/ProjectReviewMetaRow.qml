@@ -12,12 +12,14 @@ RowLayout {
     spacing: 16
 
     Label {
+        textFormat: Text.PlainText
         objectName: "lastReview"
         text: row.review.lastReviewText
         font: Kit.font(11)
         color: ThemeColor.secondaryText
     }
     Label {
+        textFormat: Text.PlainText
         objectName: "nextReview"
         text: row.review.nextReviewText
         font: Kit.font(11)
