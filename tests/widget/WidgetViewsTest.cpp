@@ -2,7 +2,9 @@
 #include "widget/extension/WidgetActions.h"
 #include "widget/extension/WidgetViewModel.h"
 
+#include "MarkupProbe.h"
 #include "QmlScene.h"
+#include "RunSync.h"
 
 #include <QAtomicInt>
 #include <QNetworkAccessManager>
@@ -242,4 +244,35 @@ TEST(WidgetViews, Presses_ReachTheActions)
         EXPECT_EQ(actions.opened, QStringList{QStringLiteral("corvelfocus://today")});
         EXPECT_TRUE(scene.warnings().isEmpty()) << scene.warnings().join(u'\n').toStdString();
     }
+}
+
+TEST(WidgetViews, MarkupInEveryTextOfData_ShowsAsTypedAndFetchesNothing)
+{
+    CountingHttpServer server;
+    CorvelEntry entry = richEntry();
+    WidgetSnapshot& s = entry.snapshot;
+    for (int i = 0; i < s.focus.size(); ++i)
+        s.focus[i].title = server.markup(QStringLiteral("title%1").arg(i));
+    for (int i = 0; i < s.topProjects.size(); ++i)
+        s.topProjects[i].name = server.markup(QStringLiteral("project%1").arg(i));
+    s.nowTodoId.reset(); // the activity row, not the badge
+    s.now->headline = server.markup(QStringLiteral("headline"));
+    s.now->subtitle = server.markup(QStringLiteral("subtitle"));
+    s.notice = server.markup(QStringLiteral("notice"));
+
+    for (const View& v : views) {
+        SCOPED_TRACE(v.name);
+        QmlScene scene(Appearance::Light, widgetFamilySize(v.family));
+        FakeWidgetActions actions;
+        WidgetViewModel model(v.kind, v.family, actions);
+        model.setEntry(entry);
+        QQuickItem* view = scene.load(QString::fromLatin1(v.file), {{"model", QVariant::fromValue(&model)}}, true);
+        ASSERT_TRUE(view) << scene.warnings().join(u'\n').toStdString();
+        scene.settle(300);
+        const QList<ShownMarkup> shown = shownMarkup(view);
+        EXPECT_FALSE(shown.isEmpty());
+        for (const ShownMarkup& m : shown) EXPECT_TRUE(m.plain) << m.tag.toStdString();
+    }
+    waitUntil([] { return false; }, 300);
+    EXPECT_EQ(server.connections(), 0);
 }
