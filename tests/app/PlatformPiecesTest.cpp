@@ -13,8 +13,13 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <cstring>
 #include <thread>
+#include <vector>
 
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 using namespace corvel;
@@ -128,4 +133,39 @@ TEST(SingleInstance, StaleSocketIsReplaced)
     SingleInstance instance(path);
     EXPECT_EQ(instance.claim({}), SingleInstance::Outcome::Primary);
     EXPECT_TRUE(instance.isListening());
+}
+
+TEST(SingleInstance, IdlePeersDoNotHoldUpAHandOver)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("instance.socket");
+    SingleInstance first(path);
+    ASSERT_EQ(first.claim({}), SingleInstance::Outcome::Primary);
+    QList<QStringList> received;
+    QObject::connect(&first, &SingleInstance::messageReceived, [&](const QStringList& links) { received << links; });
+
+    // Two hundred peers of this user connect and never say a word.
+    std::atomic<int> connected = 0;
+    std::vector<int> idle;
+    std::thread peers([&] {
+        for (int i = 0; i < 200; ++i) {
+            const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+            sockaddr_un address {};
+            address.sun_family = AF_UNIX;
+            std::strncpy(address.sun_path, QFile::encodeName(path).constData(), sizeof(address.sun_path) - 1);
+            if (fd >= 0 && ::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address)) == 0) ++connected;
+            idle.push_back(fd);
+        }
+    });
+    EXPECT_TRUE(QTest::qWaitFor([&] { return connected.load() == 200; }, 10'000));
+    peers.join();
+
+    SingleInstance::Outcome outcome = SingleInstance::Outcome::Primary;
+    std::thread second([&] { outcome = SingleInstance(path).claim({ "corvelfocus://today" }); });
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !received.isEmpty(); }, 5000));
+    second.join();
+    EXPECT_EQ(outcome, SingleInstance::Outcome::HandedOver);
+    EXPECT_EQ(received.value(0), QStringList { "corvelfocus://today" });
+    for (const int fd : idle)
+        if (fd >= 0) ::close(fd);
 }
