@@ -1,7 +1,5 @@
 #pragma once
 
-#include "core/SafeFile.h"
-
 #include <QDateTime>
 #include <QHash>
 #include <QJsonObject>
@@ -60,8 +58,6 @@ public:
     // The Korean text of the last failed save, empty once a save succeeded. The values stay in
     // memory and the file keeps its last good contents; the next change tries again.
     QString lastSaveError() const { return m_lastSaveError; }
-    // "설정을 저장하지 못했어요. <why, in Korean> (<path>)".
-    static QString saveErrorText(const QString& path, const SafeFileResult& result);
 
 Q_SIGNALS:
     void changed(const QString& key);

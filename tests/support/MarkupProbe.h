@@ -19,7 +19,7 @@ public:
             while (QTcpSocket* socket = m_server.nextPendingConnection()) {
                 ++m_connections;
                 socket->write("HTTP/1.1 404 Not Found\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
-                socket->disconnectFromServer();
+                socket->disconnectFromHost();
                 QObject::connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
             }
         });
