@@ -154,6 +154,14 @@ void CollectorService::start()
         return timer;
     };
     m_sampleTimer = makeTimer("sampleTimer", sampleIntervalMs, [this] { spawn(sampleTick(m_clock.now())); });
+    // The first sample is taken as soon as start-up is through (a pause that start-up asks for
+    // right after this call still comes first), not when the timer first fires.
+    QMetaObject::invokeMethod(
+        this,
+        [this, start = ++m_startCount] {
+            if (start == m_startCount && m_sampleTimer) spawn(sampleTick(m_clock.now()));
+        },
+        Qt::QueuedConnection);
     m_blockTimer = makeTimer("blockTimer", blockIntervalMs, [this] { spawn(runBlockCycle(m_clock.now())); });
     m_retentionTimer = makeTimer("retentionTimer", retentionIntervalMs, [this] { runRetention(); });
 

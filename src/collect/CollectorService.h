@@ -170,6 +170,9 @@ Q_SIGNALS:
 
 private:
     void stop();
+    // Reads the screen and puts its text into the stored sample; one read at a time.
+    QCoro::Task<void> readScreenText(qint64 sampleId, FrontmostApp app, std::optional<QRectF> frame,
+                                     QSet<QString> excluded);
     void updateNowActivity(const Sample& sample, const QDateTime& now);
     void setNowActivity(std::optional<NowActivity> activity, std::optional<QString> key);
     void setLastErrorMessage(std::optional<QString> message);
@@ -223,6 +226,9 @@ private:
     std::optional<QString> m_nowActivityKey;
     std::optional<QString> m_lastOCRKey;
     int m_ticksSinceOCR = 0;
+    bool m_screenReadRunning = false;
+    // Counts the starts, so the first tick of an undone start is not taken.
+    int m_startCount = 0;
     bool m_isTicking = false;
     bool m_isCompressing = false;
 };

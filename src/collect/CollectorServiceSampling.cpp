@@ -7,6 +7,7 @@
 #include "collect/ProjectMatcher.h"
 #include "core/Clock.h"
 #include "core/Color.h"
+#include "core/Task.h"
 #include "platform/ActiveWindowReader.h"
 #include "platform/BrowserURLReader.h"
 #include "platform/IdleMonitor.h"
@@ -106,20 +107,21 @@ QCoro::Task<void> CollectorService::sampleTick(QDateTime now)
     }
     const QString key = windowKey(app ? std::optional<QString>(app->bundleId) : std::nullopt, title, signature);
 
-    std::optional<QString> ocrText;
+    // The screen is read beside the tick, never awaited by it: the read runs at idle priority
+    // and may wait long for a free core. Its text goes into this sample's row when it is done.
+    bool readScreen = false;
+    QSet<QString> excluded;
     if (m_lastOCRKey && *m_lastOCRKey == key && m_ticksSinceOCR < ticksBetweenScreenReads) {
         ++m_ticksSinceOCR;
+    } else if (m_screenReadRunning) {
+        // The last read is still going: the next tick tries again.
     } else {
         const bool screenRecording = m_permissions->status().screenRecording;
-        QSet<QString> excluded = ScreenOCR::alwaysExcludedBundleIds();
+        excluded = ScreenOCR::alwaysExcludedBundleIds();
         excluded.unite(excludedBundleIds());
         const bool paused = m_isPaused;
-        if (screenRecording && !paused && !away && app && !app->bundleId.isEmpty()
-            && !excluded.contains(app->bundleId) && m_ocrCapture) {
-            auto capture = m_ocrCapture(app, frame, excluded);
-            ocrText = co_await std::move(capture);
-            if (!self) co_return;
-        }
+        readScreen = screenRecording && !paused && !away && app && !app->bundleId.isEmpty()
+                     && !excluded.contains(app->bundleId) && m_ocrCapture;
         m_lastOCRKey = key;
         m_ticksSinceOCR = 0;
     }
@@ -148,7 +150,6 @@ QCoro::Task<void> CollectorService::sampleTick(QDateTime now)
         sample.workContext = co_await std::move(contextRead);
         if (!self) co_return;
         sample.windowTitle = title;
-        sample.ocrText = SampleText::screenText(ocrText);
         sample.isIdle = false;
         sample.hadInput = hadInput;
         sample.windowKey = signature;
@@ -161,6 +162,27 @@ QCoro::Task<void> CollectorService::sampleTick(QDateTime now)
         setLastErrorMessage(sampleSaveFailedText);
     }
     m_isTicking = false;
+    if (readScreen && sample.id) spawn(readScreenText(*sample.id, *app, frame, std::move(excluded)));
+}
+
+QCoro::Task<void> CollectorService::readScreenText(qint64 sampleId, FrontmostApp app, std::optional<QRectF> frame,
+                                                   QSet<QString> excluded)
+{
+    QPointer<CollectorService> self(this);
+    m_screenReadRunning = true;
+    // A copy keeps the reader alive for the read even when the collector goes first.
+    const OcrCapture capture = m_ocrCapture;
+    auto read = capture(std::move(app), frame, std::move(excluded));
+    const std::optional<QString> answer = co_await std::move(read);
+    if (!self) co_return;
+    m_screenReadRunning = false;
+    const std::optional<QString> text = SampleText::screenText(answer);
+    if (!text) co_return;
+    try {
+        m_store->setSampleScreenText(sampleId, *text);
+    } catch (...) {
+        setLastErrorMessage(sampleSaveFailedText);
+    }
 }
 
 void CollectorService::updateNowActivity(const Sample& sample, const QDateTime& now)

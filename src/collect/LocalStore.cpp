@@ -377,6 +377,16 @@ void LocalStore::insertSample(Sample& sample)
     });
 }
 
+void LocalStore::setSampleScreenText(qint64 sampleId, const QString& text)
+{
+    m_queue.write([&](SQLite::Database& db) {
+        SQLite::Statement update(db, "UPDATE samples SET ocr_text = ? WHERE id = ?");
+        bindText(update, 1, text);
+        update.bind(2, static_cast<int64_t>(sampleId));
+        update.exec();
+    });
+}
+
 QList<Sample> LocalStore::samples(const QDateTime& from, const QDateTime& to)
 {
     return m_queue.read([&](SQLite::Database& db) {

@@ -51,6 +51,8 @@ public:
     static QStringList migrationIdentifiers();
 
     void insertSample(Sample& sample);
+    // Puts screen text read after the sample was stored into its row.
+    void setSampleScreenText(qint64 sampleId, const QString& text);
     // Captured at or after `from` and before `to`, by time and then row id.
     QList<Sample> samples(const QDateTime& from, const QDateTime& to);
     // Insert, or overwrite a row with the same id; a saved block is pending again. With

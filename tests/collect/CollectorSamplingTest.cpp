@@ -328,8 +328,50 @@ TEST_F(CollectorSampling, StartTwice_LeavesOneOfEachTimerAndRegistration)
     ASSERT_NE(h.collector().permissions().timer(), nullptr);
     EXPECT_EQ(h.collector().permissions().timer()->interval(), 30'000);
 
-    // No sample before the first firing; the start-up refresh publishes the count.
+    // The first sample is taken once start-up is through, one for the two starts.
     EXPECT_TRUE(h.samples().isEmpty());
+    EXPECT_TRUE(waitUntil([&] { return h.samples().size() == 1; }));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(h.samples().size(), 1);
+}
+
+TEST_F(CollectorSampling, FirstSampleAtStart_StoredWithoutWaitingForTheScreenRead)
+{
+    Latch held;
+    h.ocrHold = &held;
+    h.collector().start();
+    ASSERT_TRUE(waitUntil([&] { return h.samples().size() == 1; }));
+    EXPECT_EQ(h.ocrCalls.size(), 1);
+    EXPECT_EQ(h.samples()[0].ocrText, std::nullopt) << "the read is still going";
+    EXPECT_EQ(h.samples()[0].windowTitle, QStringLiteral("notes.txt"));
+
+    // A new window while the read is held: its sample is stored, no second read starts.
+    h.windows.window.title = QStringLiteral("other.txt");
+    h.tick();
+    ASSERT_EQ(h.samples().size(), 2);
+    EXPECT_EQ(h.ocrCalls.size(), 1);
+
+    // The text goes into the sample whose tick asked for it.
+    held.open();
+    ASSERT_TRUE(waitUntil([&] { return h.samples()[0].ocrText.has_value(); }));
+    EXPECT_EQ(h.samples()[0].ocrText, QStringLiteral("화면 글자"));
+    EXPECT_EQ(h.samples()[1].ocrText, std::nullopt);
+
+    // The window read late is read on the next tick.
+    h.ocrHold = nullptr;
+    h.tick();
+    EXPECT_EQ(h.ocrCalls.size(), 2);
+    EXPECT_EQ(h.samples()[2].ocrText, QStringLiteral("화면 글자"));
+}
+
+TEST_F(CollectorSampling, PauseRightAfterStart_TakesNoFirstSample)
+{
+    h.collector().start();
+    h.collector().pause(std::nullopt);
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(h.samples().isEmpty());
+    EXPECT_TRUE(h.ocrCalls.isEmpty());
 }
 
 TEST_F(CollectorSampling, PermissionChange_IsAnnouncedByTheCollector)

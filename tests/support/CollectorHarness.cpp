@@ -9,6 +9,7 @@
 #include "platform/IdleMonitor.h"
 #include "collect/PermissionMonitor.h"
 
+#include <QCoroSignal>
 #include <QJsonArray>
 
 namespace corvel::test {
@@ -92,6 +93,7 @@ CollectorHarness::CollectorHarness(Options options)
     parts.ocrCapture = [this](std::optional<FrontmostApp> app, std::optional<QRectF> frame,
                               QSet<QString> excluded) -> QCoro::Task<std::optional<QString>> {
         ocrCalls.append(OcrCall{app, frame, excluded});
+        if (ocrHold) co_await qCoro(ocrHold, &Latch::opened);
         co_return std::optional<QString>(ocrAnswer);
     };
     parts.device = device;

@@ -6,6 +6,7 @@
 #include "FakeInputIdleSource.h"
 #include "FakePermissionProbe.h"
 #include "FakeSessionEventSource.h"
+#include "Latch.h"
 
 #include "ai/FocusLiveClient.h"
 #include "collect/CollectorService.h"
@@ -105,6 +106,8 @@ public:
     };
     QList<OcrCall> ocrCalls;
     std::optional<QString> ocrAnswer = QStringLiteral("화면 글자");
+    // When set, each read answers only once it opens.
+    Latch* ocrHold = nullptr;
 
 private:
     std::unique_ptr<CollectorService> m_collector;
