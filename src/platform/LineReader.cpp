@@ -5,6 +5,7 @@
 #include <QMutexLocker>
 
 #include <algorithm>
+#include <cstring>
 #include <cstdlib>
 #include <ctime>
 #include <vector>
@@ -24,15 +25,27 @@ constexpr int maxLineHeight = 80;
 constexpr int minLineHeight = 5;
 // Keeps the remembered lines of earlier captures bounded (a few hundred bytes each).
 constexpr qsizetype maxKnownLines = 4096;
+// Windows whose last capture is kept for comparison (a few kilobytes each).
+constexpr qsizetype maxPages = 8;
 
 class EdgeMask {
 public:
-    explicit EdgeMask(const QImage& gray) : m_width(gray.width()), m_height(gray.height()), m_bits(size_t(m_width) * m_height)
+    // `bits` is scratch memory kept between captures: a fresh page-sized buffer each time costs
+    // more in page faults than the search itself.
+    EdgeMask(const QImage& gray, std::vector<uchar>& bits)
+        : m_gray(gray), m_width(gray.width()), m_height(gray.height()), m_bits(bits)
     {
-        for (int y = 0; y < m_height; ++y) {
-            const uchar* row = gray.constScanLine(y);
-            const uchar* below = y + 1 < m_height ? gray.constScanLine(y + 1) : nullptr;
+        m_bits.resize(size_t(m_width) * m_height);
+    }
+
+    // Finds the edges of rows [first, last]; a row's edges reach down into the row below it.
+    void fill(int first, int last)
+    {
+        for (int y = std::max(0, first); y <= std::min(last, m_height - 1); ++y) {
+            const uchar* row = m_gray.constScanLine(y);
+            const uchar* below = y + 1 < m_height ? m_gray.constScanLine(y + 1) : nullptr;
             uchar* out = m_bits.data() + size_t(y) * m_width;
+            std::memset(out, 0, size_t(m_width));
             for (int x = 0; x < m_width; ++x) {
                 const int here = row[x];
                 if (x + 1 < m_width && std::abs(row[x + 1] - here) >= edgeStep) out[x] = out[x + 1] = 1;
@@ -62,9 +75,10 @@ public:
     QRect rect() const { return QRect(0, 0, m_width, m_height); }
 
 private:
+    const QImage& m_gray;
     int m_width;
     int m_height;
-    std::vector<uchar> m_bits;
+    std::vector<uchar>& m_bits;
 };
 
 struct Run {
@@ -121,6 +135,58 @@ void cut(const EdgeMask& mask, QRect r, QList<QRect>& lines, int depth)
     lines << r;
 }
 
+// The text bands of rows [first, last] (runs of rows with edges, split at rows without) with
+// their lines. Cut one band at a time, each band gives the lines the cut of the whole page gives
+// it: so the bands of an unchanged stretch of the page can be kept from the last capture.
+void findBands(EdgeMask& mask, int first, int last, std::vector<LineReader::Band>& out)
+{
+    if (last < first) return;
+    mask.fill(first, last);
+    const QRect area(0, first, mask.rect().width(), last - first + 1);
+    std::vector<int> rows;
+    std::vector<int> columns;
+    mask.profiles(area, rows, columns);
+    for (const auto& run : runs(rows, 1)) {
+        LineReader::Band band{first + run.first, first + run.last, {}};
+        QList<QRect> lines;
+        cut(mask, QRect(0, band.top, area.width(), band.bottom - band.top + 1), lines, 1);
+        for (const QRect& line : std::as_const(lines)) band.lines.push_back({line, 0, false});
+        out.push_back(std::move(band));
+    }
+}
+
+// Grey as qGray weighs it, into `gray` (kept between captures of one size). Qt's own conversion
+// to Grayscale8 takes a general per-pixel path that costs several times as much.
+void grayOf(const QImage& image, QImage& gray)
+{
+    if (image.format() == QImage::Format_Grayscale8) {
+        gray = image;
+        return;
+    }
+    const QImage rgb = image.format() == QImage::Format_RGB32 || image.format() == QImage::Format_ARGB32
+                               || image.format() == QImage::Format_ARGB32_Premultiplied
+                           ? image
+                           : image.convertToFormat(QImage::Format_RGB32);
+    if (gray.size() != rgb.size() || gray.format() != QImage::Format_Grayscale8)
+        gray = QImage(rgb.size(), QImage::Format_Grayscale8);
+    if (gray.isNull()) return;
+    for (int y = 0; y < rgb.height(); ++y) {
+        const auto* in = reinterpret_cast<const QRgb*>(rgb.constScanLine(y));
+        uchar* out = gray.scanLine(y);
+        for (int x = 0; x < rgb.width(); ++x) {
+            const QRgb p = in[x];
+            out[x] = uchar((qRed(p) * 11 + qGreen(p) * 16 + qBlue(p) * 5) >> 5);
+        }
+    }
+}
+
+std::vector<size_t> rowHashes(const QImage& gray)
+{
+    std::vector<size_t> hashes(size_t(gray.height()));
+    for (int y = 0; y < gray.height(); ++y) hashes[size_t(y)] = qHashBits(gray.constScanLine(y), size_t(gray.width()));
+    return hashes;
+}
+
 std::chrono::nanoseconds threadCpu()
 {
     timespec t{};
@@ -137,15 +203,23 @@ size_t pixelKey(const QImage& line)
 
 } // namespace
 
-LineReader::LineReader(ReadLine read) : m_read(std::move(read)) {}
+LineReader::LineReader(ReadLine read, std::function<void()> prepare)
+    : m_read(std::move(read)), m_prepare(std::move(prepare))
+{
+}
 
 QList<QRect> LineReader::findLines(const QImage& gray)
 {
     QList<QRect> lines;
     if (gray.isNull()) return lines;
-    const EdgeMask mask(gray.format() == QImage::Format_Grayscale8 ? gray
-                                                                   : gray.convertToFormat(QImage::Format_Grayscale8));
-    cut(mask, mask.rect(), lines, 0);
+    QImage image;
+    grayOf(gray, image);
+    std::vector<uchar> bits;
+    EdgeMask mask(image, bits);
+    std::vector<Band> bands;
+    findBands(mask, 0, image.height() - 1, bands);
+    for (const auto& band : bands)
+        for (const auto& line : band.lines) lines << line.rect;
     return lines;
 }
 
@@ -170,6 +244,64 @@ QImage LineReader::lineImage(const QImage& gray, const QRect& line)
     return image;
 }
 
+std::vector<LineReader::Band> LineReader::bandsOf(const QImage& gray, const QString& pageName)
+{
+    const std::vector<size_t> hashes = rowHashes(gray);
+    const int height = gray.height();
+    auto page = m_pages.find(pageName);
+    if (page != m_pages.end() && page->size != gray.size()) page = m_pages.end();
+
+    // A band of the last capture of this page stays when its rows, the empty rows around it and
+    // the row below those (a row's edges reach into the next) are the same pixels as then.
+    std::vector<Band> bands;
+    if (page != m_pages.end()) {
+        for (const Band& band : page->bands) {
+            const int first = std::max(0, band.top - 1);
+            const int last = std::min(height - 1, band.bottom + 2);
+            bool same = true;
+            for (int y = first; y <= last && same; ++y) same = hashes[size_t(y)] == page->rowHashes[size_t(y)];
+            if (same) bands.push_back(band);
+        }
+    }
+
+    // The rest of the page is searched anew, a stretch between kept bands at a time; a stretch
+    // whose rows are all as they were is as empty as it was.
+    EdgeMask mask(gray, m_maskBits);
+    std::vector<Band> found;
+    const auto search = [&](int first, int last) {
+        if (last < first) return;
+        if (page != m_pages.end()) {
+            bool same = true;
+            for (int y = first; y <= std::min(height - 1, last + 1) && same; ++y)
+                same = hashes[size_t(y)] == page->rowHashes[size_t(y)];
+            if (same) return;
+        }
+        findBands(mask, first, last, found);
+        m_stats.rowsSearched += last - first + 1;
+    };
+    int next = 0;
+    for (const Band& kept : bands) {
+        search(next, kept.top - 1);
+        next = kept.bottom + 1;
+    }
+    search(next, height - 1);
+    bands.insert(bands.end(), std::make_move_iterator(found.begin()), std::make_move_iterator(found.end()));
+    std::sort(bands.begin(), bands.end(), [](const Band& a, const Band& b) { return a.top < b.top; });
+
+    if (page == m_pages.end()) {
+        if (m_pages.size() >= maxPages) {
+            auto oldest = std::min_element(m_pages.begin(), m_pages.end(),
+                                           [](const Page& a, const Page& b) { return a.capture < b.capture; });
+            m_pages.erase(oldest);
+        }
+        page = m_pages.insert(pageName, Page{});
+    }
+    page->size = gray.size();
+    page->rowHashes = hashes;
+    page->capture = m_capture;
+    return bands;
+}
+
 QList<RecognizedLine> LineReader::recognize(const QImage& image, const LinePlan& plan)
 {
     QMutexLocker lock(&m_mutex);
@@ -177,15 +309,23 @@ QList<RecognizedLine> LineReader::recognize(const QImage& image, const LinePlan&
     ++m_capture;
     if (image.isNull() || image.width() < 3 || image.height() < 3) return {};
 
-    const QImage gray = image.convertToFormat(QImage::Format_Grayscale8);
-    const QList<QRect> found = findLines(gray);
-    m_stats.lines = found.size();
+    grayOf(image, m_gray);
+    const QImage& gray = m_gray;
+    std::vector<Band> bands = bandsOf(gray, plan.page);
+    std::vector<Line*> found;
+    for (Band& band : bands)
+        for (Line& line : band.lines) found.push_back(&line);
+    m_stats.lines = qsizetype(found.size());
     const double w = gray.width();
     const double h = gray.height();
     QList<QRectF> boxes;
-    for (const QRect& r : found) boxes << QRectF(r.x() / w, r.y() / h, r.width() / w, r.height() / h);
+    for (const Line* line : found) {
+        const QRect& r = line->rect;
+        boxes << QRectF(r.x() / w, r.y() / h, r.width() / w, r.height() / h);
+    }
 
-    const auto started = threadCpu();
+    auto started = threadCpu();
+    bool prepared = !m_prepare;
     const auto budgetLeft = [&] {
         if (!plan.budget) return true;
         return m_stats.newCharacters < plan.budget->newCharacters && threadCpu() - started < plan.budget->cpu;
@@ -193,24 +333,37 @@ QList<RecognizedLine> LineReader::recognize(const QImage& image, const LinePlan&
 
     QList<RecognizedLine> known;
     for (qsizetype index : readingOrder(plan, boxes)) {
-        if (index < 0 || index >= found.size()) continue;
-        const QImage line = lineImage(gray, found[index]);
-        const size_t key = pixelKey(line);
-        auto at = m_known.find(key);
+        if (index < 0 || index >= qsizetype(found.size())) continue;
+        Line& line = *found[size_t(index)];
+        QImage lineImg;
+        if (!line.keyed) {
+            lineImg = lineImage(gray, line.rect);
+            line.key = pixelKey(lineImg);
+            line.keyed = true;
+        }
+        auto at = m_known.find(line.key);
         if (at != m_known.end()) {
             at->capture = m_capture;
             ++m_stats.reused;
         } else {
             if (!budgetLeft()) continue; // read by a later capture
-            const QString text = m_read(line).trimmed();
+            if (lineImg.isNull()) lineImg = lineImage(gray, line.rect);
+            if (!prepared) {
+                const auto before = threadCpu();
+                m_prepare();
+                started += threadCpu() - before;
+                prepared = true;
+            }
+            const QString text = m_read(lineImg).trimmed();
             ++m_stats.read;
             m_stats.newCharacters += graphemeCount(text);
-            at = m_known.insert(key, Known{text, m_capture});
+            at = m_known.insert(line.key, Known{text, m_capture});
         }
         known << RecognizedLine{at->text, boxes[index]};
         if (plan.enough && plan.enough(known)) break;
     }
     m_stats.cpu = threadCpu() - started;
+    m_pages[plan.page].bands = std::move(bands);
 
     if (m_known.size() > maxKnownLines) m_known.removeIf([&](const auto& it) { return it.value().capture != m_capture; });
     return known;
@@ -226,6 +379,14 @@ void LineReader::forget()
 {
     QMutexLocker lock(&m_mutex);
     m_known.clear();
+    m_pages.clear();
+}
+
+void LineReader::releaseBuffers()
+{
+    QMutexLocker lock(&m_mutex);
+    m_gray = QImage();
+    std::vector<uchar>().swap(m_maskBits);
 }
 
 } // namespace corvel

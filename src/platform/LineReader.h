@@ -8,13 +8,16 @@
 #include <QRect>
 
 #include <functional>
+#include <vector>
 
 namespace corvel {
 
 // Reads a screen one text line at a time. The lines are found from the pixels (a recursive cut
 // along empty rows and wide empty columns of the glyph edges), each line is turned dark on light,
-// and only lines whose pixels were not read before go to the engine: a screen that barely
-// changed between captures costs almost nothing.
+// and only lines whose pixels were not read before go to the engine. Before any of that, the
+// capture is compared row by row with the last one of the same page: the text bands whose rows
+// did not change keep their lines, and only the changed stretches are searched again. A screen
+// that barely changed between captures costs almost nothing.
 class LineReader final : public TextRecognizer {
 public:
     // Reads one line image (dark text on light, a margin around it); throws corvel::Error.
@@ -25,16 +28,35 @@ public:
         qsizetype reused = 0; // taken from earlier reads
         qsizetype read = 0; // sent to the engine
         qsizetype newCharacters = 0;
+        int rowsSearched = 0; // rows whose lines were looked for anew
         std::chrono::nanoseconds cpu{0}; // spent reading, on the calling thread
     };
 
-    explicit LineReader(ReadLine read);
+    // One line of a band, with the key of its pixels once they were looked at.
+    struct Line {
+        QRect rect;
+        size_t key = 0;
+        bool keyed = false;
+    };
+    // A run of rows with ink between empty rows, and its lines.
+    struct Band {
+        int top = 0;
+        int bottom = 0;
+        std::vector<Line> lines;
+    };
+
+    // `prepare` runs before the first line a call sends to the engine (loading it, say); its CPU
+    // does not count against the call's budget.
+    explicit LineReader(ReadLine read, std::function<void()> prepare = {});
 
     using TextRecognizer::recognize;
     QList<RecognizedLine> recognize(const QImage& image, const LinePlan& plan) override;
 
     Stats lastStats() const;
+    // Forgets every line read and every page seen.
     void forget();
+    // Gives back the scratch memory kept between captures (a few megabytes at full HD).
+    void releaseBuffers();
 
     // The text lines of an 8-bit grey image, in pixels, top to bottom and left to right
     // within a band.
@@ -47,10 +69,24 @@ private:
         QString text;
         quint64 capture = 0;
     };
+    // The last capture of one page: a hash of each row and the bands found in it.
+    struct Page {
+        QSize size;
+        std::vector<size_t> rowHashes;
+        std::vector<Band> bands;
+        quint64 capture = 0;
+    };
+
+    // The bands of the capture, kept from the last capture of the page where its rows are the same.
+    std::vector<Band> bandsOf(const QImage& gray, const QString& page);
 
     ReadLine m_read;
+    std::function<void()> m_prepare;
     mutable QMutex m_mutex;
     QHash<size_t, Known> m_known;
+    QHash<QString, Page> m_pages;
+    QImage m_gray;
+    std::vector<uchar> m_maskBits;
     quint64 m_capture = 0;
     Stats m_stats;
 };

@@ -10,12 +10,20 @@
 
 namespace corvel {
 
-ScreenOCR::ScreenOCR(ScreenCapture& capture, TextRecognizer& recognizer, int maxLines, int maxCharacters)
-    : m_capture(capture), m_recognizer(recognizer), m_maxLines(maxLines), m_maxCharacters(maxCharacters)
+ScreenOCR::ScreenOCR(ScreenCapture& capture, TextRecognizer& recognizer, int maxLines, int maxCharacters,
+                     ScreenTextThread* thread)
+    : m_capture(capture)
+    , m_recognizer(recognizer)
+    , m_thread(thread)
+    , m_maxLines(maxLines)
+    , m_maxCharacters(maxCharacters)
 {
 }
 
-ScreenOCR::ScreenOCR() : ScreenOCR(ScreenCapture::system(), TextRecognizer::system()) {}
+ScreenOCR::ScreenOCR()
+    : ScreenOCR(ScreenCapture::system(), TextRecognizer::system(), 60, 3000, &ScreenTextThread::system())
+{
+}
 
 const QSet<QString>& ScreenOCR::alwaysExcludedBundleIds()
 {
@@ -39,22 +47,31 @@ QCoro::Task<std::optional<QString>> ScreenOCR::recognizeText(std::optional<Front
                                                              QSet<QString> excluding) const
 {
     if (!app) co_return std::nullopt;
-    // A named future: GCC 12 destroys a lambda temporary inside co_await twice.
+    // Named futures: GCC 12 destroys a lambda temporary inside co_await twice.
+    if (m_thread) {
+        auto read = m_thread->run([this, app = *app, windowFrame, excluding](const std::function<bool()>& stopping) {
+            return captureAndRecognize(app, windowFrame, excluding, stopping);
+        });
+        co_return co_await read;
+    }
     auto recognized = QtConcurrent::run([this, app = *app, windowFrame, excluding] {
-        return captureAndRecognize(app, windowFrame, excluding);
+        return captureAndRecognize(app, windowFrame, excluding, {});
     });
     co_return co_await recognized;
 }
 
 std::optional<QString> ScreenOCR::captureAndRecognize(const FrontmostApp& app, std::optional<QRectF> windowFrame,
-                                                      const QSet<QString>& excluding) const
+                                                      const QSet<QString>& excluding,
+                                                      const std::function<bool()>& stopping) const
 {
     const auto content = m_capture.shareableContent();
     if (!content) return std::nullopt;
 
     std::optional<QImage> image;
+    LinePlan plan = linePlan(m_maxLines, m_maxCharacters);
     const auto target = targetWindow(app.pid, content->windows, windowFrame);
     if (target) {
+        plan.page = QStringLiteral("window %1").arg(target->windowID);
         // Excluded windows stacked above the target are blacked out of its capture.
         QList<quint32> covering;
         const auto at = std::find(content->windows.begin(), content->windows.end(), *target);
@@ -71,12 +88,19 @@ std::optional<QString> ScreenOCR::captureAndRecognize(const FrontmostApp& app, s
         QList<quint32> hidden;
         for (const auto& w : windows(content->windows, excluding)) hidden << w.windowID;
         const QSize size(int(display->frame.width()), int(display->frame.height()));
+        plan.page = QStringLiteral("display %1").arg(*displayId);
         image = m_capture.captureDisplay(*displayId, hidden, size);
     }
     if (!image || image->isNull()) return std::nullopt;
 
+    if (stopping) {
+        // The program is ending: the read stops after the line at hand.
+        plan.enough = [stopping, enough = plan.enough](const QList<RecognizedLine>& read) {
+            return stopping() || enough(read);
+        };
+    }
     try {
-        return recognizeText(*image, m_maxLines, m_maxCharacters);
+        return assembleLines(m_recognizer.recognize(*image, plan), m_maxLines, m_maxCharacters);
     } catch (...) {
         return std::nullopt;
     }

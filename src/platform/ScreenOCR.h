@@ -2,6 +2,7 @@
 
 #include "platform/FrontmostApp.h"
 #include "platform/ScreenCapture.h"
+#include "platform/ScreenTextThread.h"
 #include "platform/TextRecognizer.h"
 
 #include <QCoroTask>
@@ -15,8 +16,10 @@ namespace corvel {
 // the display, with the windows of excluded applications blacked out) and recognised.
 class ScreenOCR {
 public:
-    ScreenOCR(ScreenCapture& capture, TextRecognizer& recognizer, int maxLines = 60, int maxCharacters = 3000);
-    // Over this session's display and the shared recognition engine.
+    // Without a reading thread the reads run on the shared pool.
+    ScreenOCR(ScreenCapture& capture, TextRecognizer& recognizer, int maxLines = 60, int maxCharacters = 3000,
+              ScreenTextThread* thread = nullptr);
+    // Over this session's display, the shared recognition engine and its idle reading thread.
     ScreenOCR();
 
     int maxLines() const { return m_maxLines; }
@@ -25,7 +28,8 @@ public:
     // Applications whose screens are never read: password managers, keyrings, system settings.
     static const QSet<QString>& alwaysExcludedBundleIds();
 
-    // Never throws; every failure is none. Capture and recognition run off the calling thread.
+    // Never throws; every failure is none. Capture and recognition run off the calling thread,
+    // on the reading thread when there is one.
     QCoro::Task<std::optional<QString>> recognizeText(std::optional<FrontmostApp> app,
                                                       std::optional<QRectF> windowFrame,
                                                       QSet<QString> excluding) const;
@@ -45,10 +49,12 @@ public:
 
 private:
     std::optional<QString> captureAndRecognize(const FrontmostApp& app, std::optional<QRectF> windowFrame,
-                                               const QSet<QString>& excluding) const;
+                                               const QSet<QString>& excluding,
+                                               const std::function<bool()>& stopping) const;
 
     ScreenCapture& m_capture;
     TextRecognizer& m_recognizer;
+    ScreenTextThread* m_thread;
     int m_maxLines;
     int m_maxCharacters;
 };

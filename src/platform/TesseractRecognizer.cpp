@@ -7,6 +7,7 @@
 #include <tesseract/baseapi.h>
 
 #include <dlfcn.h>
+#include <malloc.h>
 
 #include <memory>
 
@@ -15,13 +16,29 @@ namespace corvel {
 TesseractRecognizer::TesseractRecognizer(QString languages, QString dataPath)
     : m_languages(std::move(languages))
     , m_dataPath(std::move(dataPath))
-    , m_reader([this](const QImage& line) { return readLine(line); })
+    , m_reader([this](const QImage& line) { return readLine(line); }, [this] { ensureLoaded(); })
 {
 }
 
 TesseractRecognizer::~TesseractRecognizer()
 {
     if (m_api) m_api->End();
+}
+
+void TesseractRecognizer::release()
+{
+    QMutexLocker lock(&m_mutex);
+    if (!m_api) return;
+    m_api->End();
+    m_api.reset();
+    // The engine's tens of megabytes went back to malloc, which keeps them unless asked.
+    malloc_trim(0);
+}
+
+bool TesseractRecognizer::engineLoaded() const
+{
+    QMutexLocker lock(&m_mutex);
+    return bool(m_api);
 }
 
 TextRecognizer& TextRecognizer::system()
@@ -70,8 +87,16 @@ void TesseractRecognizer::load()
     m_api = std::move(api);
 }
 
+void TesseractRecognizer::ensureLoaded()
+{
+    // Loaded only when a line needs reading: a capture that changed nothing never loads it.
+    if (!m_api && !m_loadFailed) load();
+    if (!m_api) throw Error(QStringLiteral("글자 인식 엔진을 불러오지 못했어요"));
+}
+
 QString TesseractRecognizer::readLine(const QImage& line)
 {
+    ensureLoaded();
     m_api->SetImage(line.constBits(), line.width(), line.height(), 1, int(line.bytesPerLine()));
     m_api->SetSourceResolution(96);
     std::unique_ptr<char[]> text(m_api->GetUTF8Text());
@@ -84,8 +109,7 @@ QList<RecognizedLine> TesseractRecognizer::recognize(const QImage& image, const 
 {
     QMutexLocker lock(&m_mutex);
     limitToOneThread();
-    if (!m_api && !m_loadFailed) load();
-    if (!m_api) throw Error(QStringLiteral("글자 인식 엔진을 불러오지 못했어요"));
+    if (m_loadFailed) throw Error(QStringLiteral("글자 인식 엔진을 불러오지 못했어요"));
     return m_reader.recognize(image, plan);
 }
 

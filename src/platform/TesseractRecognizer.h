@@ -14,7 +14,8 @@ class TessBaseAPI;
 namespace corvel {
 
 // Korean and English recognition with Tesseract, one line image at a time through a
-// LineReader. One engine is loaded on first use and kept; calls take turns on it.
+// LineReader. The engine is loaded when a line first needs reading and kept until released;
+// calls take turns on it. What was read stays known across a release.
 class TesseractRecognizer final : public TextRecognizer {
 public:
     // The Hangul script model reads Korean faster and better than "kor"; English words set
@@ -27,17 +28,21 @@ public:
 
     using TextRecognizer::recognize;
     QList<RecognizedLine> recognize(const QImage& image, const LinePlan& plan) override;
+    // Ends the engine and hands the memory malloc kept back to the system.
+    void release() override;
+    bool engineLoaded() const;
 
     LineReader::Stats lastStats() const { return m_reader.lastStats(); }
     void forget() { m_reader.forget(); }
 
 private:
     void load();
+    void ensureLoaded();
     QString readLine(const QImage& line);
 
     QString m_languages;
     QString m_dataPath;
-    QMutex m_mutex;
+    mutable QMutex m_mutex;
     std::unique_ptr<tesseract::TessBaseAPI> m_api;
     bool m_loadFailed = false;
     LineReader m_reader;

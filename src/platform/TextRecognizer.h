@@ -36,6 +36,8 @@ struct LinePlan {
     std::function<bool(const QList<RecognizedLine>& read)> enough;
     // None: every line the plan asks for is read now.
     std::optional<ReadBudget> budget;
+    // Which window the image shows: the next capture of the same page is compared with this one.
+    QString page;
 };
 
 // Recognises Korean and English text in an image. Synchronous and slow: run it off the main
@@ -45,6 +47,8 @@ public:
     virtual ~TextRecognizer() = default;
     virtual QList<RecognizedLine> recognize(const QImage& image, const LinePlan& plan) = 0;
     QList<RecognizedLine> recognize(const QImage& image) { return recognize(image, LinePlan{}); }
+    // Gives back what the engine holds; the next read that needs it loads it again.
+    virtual void release() {}
 
     static TextRecognizer& system();
 

@@ -35,15 +35,16 @@ std::optional<QImage> grab(const X11Connection& x, quint32 drawable, const QRect
         &error);
     std::free(error);
     if (!reply) return std::nullopt;
-    std::optional<QImage> image;
     const int length = xcb_get_image_data_length(reply);
     if ((reply->depth == 24 || reply->depth == 32) && bitsPerPixel(c, reply->depth) == 32
         && length >= area.width() * area.height() * 4) {
-        QImage view(xcb_get_image_data(reply), area.width(), area.height(), area.width() * 4, QImage::Format_RGB32);
-        image = view.copy();
+        // The image keeps the reply's pixels rather than a copy: at full HD a copy is 8 MB of
+        // fresh pages, and their faults cost more than the read that follows.
+        return QImage(xcb_get_image_data(reply), area.width(), area.height(), area.width() * 4, QImage::Format_RGB32,
+                      [](void* data) { std::free(data); }, reply);
     }
     std::free(reply);
-    return image;
+    return std::nullopt;
 }
 
 void blackOut(QImage& image, const QPointF& imageOrigin, const QList<QRectF>& areas)

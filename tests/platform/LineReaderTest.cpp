@@ -121,6 +121,56 @@ TEST(LineReaderReuse, UnchangedCaptureReadsNothing_ChangedLineOnlyThatLine)
     EXPECT_EQ(reader.lastStats().read, 1);
 }
 
+// The same lines as a reader that never saw the page, and only changed stretches of rows
+// searched again. (A kept line keeps its reading even where the margin around it changed.)
+TEST(LineReaderReuse, BandsOfUnchangedRowsAreKept_SameLinesAsAFreshRead)
+{
+    const LineReader::ReadLine engine = [](const QImage& line) { return QStringLiteral("%1 px").arg(line.width()); };
+    const auto boxes = [](const QList<RecognizedLine>& lines) {
+        QList<QRectF> out;
+        for (const auto& l : lines) out << l.box;
+        return out;
+    };
+    using test::ScreenKind;
+    const QImage web = test::renderScreen(ScreenKind::DenseWebPage).image;
+    const QImage dark = test::renderScreen(ScreenKind::DarkEditor).image;
+    const int height = web.height();
+    struct Case {
+        const char* name;
+        QImage before;
+        QImage after;
+        QString pageAfter; // the page of the first capture is ""
+        int maxRowsSearched;
+        bool nothingToCompare = false;
+    };
+    const Case cases[] = {
+        {"unchanged", web, web, {}, 0},
+        {"three lines typed", web, test::renderScreen(ScreenKind::DenseWebPage, 0, 3).image, {}, height / 4},
+        {"lines typed on dark", dark, test::renderScreen(ScreenKind::DarkEditor, 0, 3).image, {}, height / 4},
+        {"typed lines undone", test::renderScreen(ScreenKind::DenseWebPage, 0, 3).image, web, {}, height / 4},
+        {"scrolled", web, test::renderScreen(ScreenKind::DenseWebPage, 120).image, {}, height},
+        {"another screen", web, dark, {}, height},
+        {"another window", web, web, QStringLiteral("window 9"), height, true},
+        {"another size", test::renderLines(sample, false).image, web, {}, height, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        LineReader fresh(engine);
+        const auto expected = fresh.recognize(c.after);
+        LineReader reader(engine);
+        reader.recognize(c.before);
+        LinePlan plan;
+        plan.page = c.pageAfter;
+        const auto lines = reader.recognize(c.after, plan);
+        EXPECT_EQ(boxes(lines), boxes(expected));
+        EXPECT_EQ(lines.size(), expected.size());
+        EXPECT_LE(reader.lastStats().rowsSearched, c.maxRowsSearched);
+        if (c.nothingToCompare) {
+            EXPECT_EQ(reader.lastStats().rowsSearched, height);
+        }
+    }
+}
+
 TEST(LineReaderBudget, DenseScreenFillsInOverCapturesWithinTheBudget)
 {
     CountingEngine engine;

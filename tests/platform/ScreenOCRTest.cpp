@@ -126,6 +126,24 @@ TEST(ScreenOCRCapture, WindowCapture_BlacksOutExcludedWindowsAboveIt)
     EXPECT_EQ(capture.requests[0].id, 2u);
     EXPECT_EQ(capture.requests[0].hidden, QList<quint32>{3});
     EXPECT_EQ(capture.requests[0].size, QSize(640, 480));
+    // The next capture of this window is compared with this one.
+    EXPECT_EQ(recognizer.lastPage, QStringLiteral("window 2"));
+}
+
+TEST(ScreenOCRCapture, OnItsReadingThread_SameAnswer)
+{
+    test::FakeScreenCapture capture;
+    test::FakeTextRecognizer recognizer;
+    recognizer.lines = {line("문서 제목", 0.1)};
+    capture.content = ShareableContent{{window(2, 7, QRectF(0, 0, 640, 480))}, {{0, QRectF(0, 0, 1920, 1080)}}};
+    ScreenTextThread thread(recognizer);
+    ScreenOCR ocr(capture, recognizer, 60, 3000, &thread);
+    const FrontmostApp app{QStringLiteral("앱"), QStringLiteral("app"), 7};
+    // Idle priority: on a busy machine the read waits a while for a free core.
+    EXPECT_EQ(test::runSync(ocr.recognizeText(app, std::nullopt, {}), 300'000), QStringLiteral("문서 제목"));
+    thread.finish();
+    EXPECT_EQ(test::runSync(ocr.recognizeText(app, std::nullopt, {})), std::nullopt);
+    EXPECT_EQ(recognizer.calls, 1);
 }
 
 TEST(ScreenOCRCapture, NoWindowOfTheProcess_NoDisplay_Nothing)

@@ -64,6 +64,27 @@ TEST(TesseractRecognizer, BlankImage_NoText)
     EXPECT_TRUE(recognizer.recognize(QImage()).isEmpty());
 }
 
+TEST(TesseractRecognizer, Release_EndsTheEngine_OnlyANewLineLoadsItAgain)
+{
+    TesseractRecognizer recognizer;
+    const QImage page = renderLines({QStringLiteral("Quarterly report draft"), QStringLiteral("프로젝트 일정 확인")});
+    EXPECT_FALSE(recognizer.engineLoaded());
+    const auto first = recognizer.recognize(page);
+    ASSERT_EQ(first.size(), 2);
+    EXPECT_TRUE(recognizer.engineLoaded());
+
+    recognizer.release();
+    EXPECT_FALSE(recognizer.engineLoaded());
+    // Lines read before are known without the engine.
+    EXPECT_EQ(recognizer.recognize(page), first);
+    EXPECT_FALSE(recognizer.engineLoaded());
+
+    const auto next = recognizer.recognize(renderLines({QStringLiteral("Quarterly report final")}));
+    EXPECT_TRUE(recognizer.engineLoaded());
+    ASSERT_EQ(next.size(), 1);
+    EXPECT_TRUE(next[0].text.contains(QStringLiteral("final"))) << next[0].text.toStdString();
+}
+
 TEST(TesseractRecognizer, MissingModels_Throw)
 {
     TesseractRecognizer recognizer(QStringLiteral("kor+eng"), QStringLiteral("/nonexistent/tessdata"));

@@ -13,11 +13,14 @@ public:
     bool fails = false;
     int calls = 0;
     int linesRead = 0;
+    int releases = 0;
+    QString lastPage;
 
     using TextRecognizer::recognize;
     QList<RecognizedLine> recognize(const QImage&, const LinePlan& plan) override
     {
         ++calls;
+        lastPage = plan.page;
         if (fails) throw Error(QStringLiteral("화면 글자를 읽지 못했어요"));
         QList<QRectF> boxes;
         for (const auto& l : std::as_const(lines)) boxes << l.box;
@@ -29,6 +32,7 @@ public:
         }
         return read;
     }
+    void release() override { ++releases; }
 };
 
 } // namespace corvel::test
