@@ -1,7 +1,9 @@
 // Screen text on rendered full-HD screens with known text: the CPU of one capture as the
-// collector makes it (fresh, unchanged, three lines typed, scrolled by 120 px), how many
-// captures a fresh screen needs until it is read, and what the reader gets right (character
-// error rate against the drawn text, spaces left out) with the engine's memory.
+// collector makes it (fresh, unchanged, three lines typed, scrolled by 120 px) with the
+// character error rate of what that capture read, how many captures a fresh screen needs until
+// it is read, what the reader gets right on a whole page (character error rate against the
+// drawn text, spaces left out) with the engine's memory, and what ending and loading the engine
+// again costs.
 #include "platform/ScreenOCR.h"
 #include "platform/TesseractRecognizer.h"
 
@@ -49,9 +51,13 @@ struct Reader {
         engineMegabytes = residentMegabytes() - before;
     }
 
+    QList<RecognizedLine> lastLines;
+
+    // As the collector's capture reads: the lines it keeps, within the budget.
     std::optional<QString> capture(const QImage& image)
     {
-        return ocr.recognizeText(image, ocr.maxLines(), ocr.maxCharacters());
+        lastLines = recognizer.recognize(image, ScreenOCR::linePlan(ocr.maxLines(), ocr.maxCharacters()));
+        return ScreenOCR::assembleLines(lastLines, ocr.maxLines(), ocr.maxCharacters());
     }
 
     // Captures until one reads nothing new; the number of captures that read something.
@@ -68,13 +74,31 @@ struct Reader {
 
 enum class Change { Fresh, Unchanged, ThreeLinesTyped, Scrolled120 };
 
+// The error rate of what one capture read, against the drawn lines it read over.
+double readCer(const test::RenderedScreen& screen, const QList<RecognizedLine>& read)
+{
+    test::RenderedScreen covered{screen.image, {}};
+    const double w = screen.image.width();
+    const double h = screen.image.height();
+    for (const auto& truth : screen.lines) {
+        for (const auto& line : read) {
+            if (QRectF(truth.rect).adjusted(-2, -2, 2, 2).contains(QPointF(line.box.center().x() * w, line.box.center().y() * h))) {
+                covered.lines << truth;
+                break;
+            }
+        }
+    }
+    return test::scoreReading(covered, read).cer() * 100;
+}
+
 void BM_ScreenTextCapture(benchmark::State& state, ScreenKind kind, Change change)
 {
     Reader reader;
     const QImage before = test::renderScreen(kind).image;
-    const QImage after = change == Change::ThreeLinesTyped ? test::renderScreen(kind, 0, 3).image
-                         : change == Change::Scrolled120   ? test::renderScreen(kind, 120).image
-                                                           : before;
+    const test::RenderedScreen afterScreen = change == Change::ThreeLinesTyped ? test::renderScreen(kind, 0, 3)
+                                             : change == Change::Scrolled120   ? test::renderScreen(kind, 120)
+                                                                               : test::renderScreen(kind);
+    const QImage& after = afterScreen.image;
     std::optional<QString> first;
     bool stable = true;
     qsizetype read = 0;
@@ -93,6 +117,7 @@ void BM_ScreenTextCapture(benchmark::State& state, ScreenKind kind, Change chang
         }
     }
     state.counters["lines_read"] = double(read);
+    state.counters["cer_pct"] = readCer(afterScreen, reader.lastLines);
     if (change == Change::Unchanged) state.counters["same_summary"] = stable ? 1 : 0;
 }
 
@@ -106,6 +131,41 @@ BENCHMARK_CAPTURE(BM_ScreenTextCapture, dark_typed3, ScreenKind::DarkEditor, Cha
 BENCHMARK_CAPTURE(BM_ScreenTextCapture, dark_scroll120, ScreenKind::DarkEditor, Change::Scrolled120)->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK_CAPTURE(BM_ScreenTextCapture, sparse_fresh, ScreenKind::Sparse, Change::Fresh)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK_CAPTURE(BM_ScreenTextCapture, sparse_unchanged, ScreenKind::Sparse, Change::Unchanged)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// The engine ended after a quiet spell and loaded again by the next line that needs reading:
+// the CPU of that line with the load, and the memory the end gave back.
+void BM_ScreenTextEngineRestart(benchmark::State& state)
+{
+    Reader reader;
+    const auto lines = test::renderLines({QStringLiteral("프로젝트 일정 확인 및 공유 Quarterly report")}, false);
+    double releasedMb = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        reader.recognizer.recognize(lines.image); // loaded
+        const double before = residentMegabytes();
+        reader.recognizer.release();
+        releasedMb = before - residentMegabytes();
+        reader.recognizer.forget();
+        state.ResumeTiming();
+        reader.recognizer.recognize(lines.image);
+    }
+    state.counters["released_mb"] = releasedMb;
+}
+BENCHMARK(BM_ScreenTextEngineRestart)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The same line read by a loaded engine, for comparison.
+void BM_ScreenTextOneLineLoaded(benchmark::State& state)
+{
+    Reader reader;
+    const auto lines = test::renderLines({QStringLiteral("프로젝트 일정 확인 및 공유 Quarterly report")}, false);
+    for (auto _ : state) {
+        state.PauseTiming();
+        reader.recognizer.forget();
+        state.ResumeTiming();
+        reader.recognizer.recognize(lines.image);
+    }
+}
+BENCHMARK(BM_ScreenTextOneLineLoaded)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 // A fresh screen read capture after capture until nothing is new: how many captures, and the
 // CPU of the first and of the costliest later one.
