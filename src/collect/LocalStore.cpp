@@ -103,6 +103,8 @@ void migrate(SQLite::Database& db)
     }
 }
 
+// Statements join these with QByteArray: GCC 12 reports a false array-bounds fault on the same
+// std::string concatenation once it is inlined at -O2.
 constexpr const char* sampleColumns =
     "id, captured_at, app_name, window_title, url, ocr_text, is_idle, had_input, window_key, work_context";
 
@@ -259,7 +261,7 @@ std::string uuidGlob()
 
 void setProjectColumn(SQLite::Database& db, const char* column, const QHash<QUuid, QUuid>& assignments)
 {
-    SQLite::Statement update(db, std::string("UPDATE pending_blocks SET ") + column + " = ? WHERE id = ?");
+    SQLite::Statement update(db, (QByteArray("UPDATE pending_blocks SET ") + column + " = ? WHERE id = ?").constData());
     for (auto it = assignments.cbegin(); it != assignments.cend(); ++it) {
         bindText(update, 1, canonicalUuidText(it.value()));
         bindText(update, 2, canonicalUuidText(it.key()));
@@ -357,8 +359,8 @@ LocalStore::LocalStore(const QString& path, Clock& clock)
 void LocalStore::insertSample(Sample& sample)
 {
     sample.id = m_queue.write([&](SQLite::Database& db) {
-        SQLite::Statement insert(db, std::string("INSERT INTO samples (") + sampleColumns
-                                         + ") VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
+        SQLite::Statement insert(db, (QByteArray("INSERT INTO samples (") + sampleColumns
+                                         + ") VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)").constData());
         if (sample.id)
             insert.bind(1, static_cast<int64_t>(*sample.id));
         else
@@ -390,9 +392,9 @@ void LocalStore::setSampleScreenText(qint64 sampleId, const QString& text)
 QList<Sample> LocalStore::samples(const QDateTime& from, const QDateTime& to)
 {
     return m_queue.read([&](SQLite::Database& db) {
-        SQLite::Statement query(db, std::string("SELECT ") + sampleColumns
+        SQLite::Statement query(db, (QByteArray("SELECT ") + sampleColumns
                                         + " FROM samples WHERE captured_at >= ? AND captured_at < ?"
-                                          " ORDER BY captured_at ASC, id ASC");
+                                          " ORDER BY captured_at ASC, id ASC").constData());
         bindTime(query, 1, from);
         bindTime(query, 2, to);
         QList<Sample> samples;
@@ -413,7 +415,7 @@ void LocalStore::saveBlocks(const QList<ActivityBlock>& blocks, std::optional<QD
             mark.exec();
         }
         SQLite::Statement upsert(
-            db, std::string("INSERT INTO pending_blocks (") + blockColumns
+            db, (QByteArray("INSERT INTO pending_blocks (") + blockColumns
                     + ") VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"
                       " ON CONFLICT(id) DO UPDATE SET started_at = excluded.started_at,"
                       " ended_at = excluded.ended_at, app_name = excluded.app_name,"
@@ -423,7 +425,7 @@ void LocalStore::saveBlocks(const QList<ActivityBlock>& blocks, std::optional<QD
                       " uploaded_at = excluded.uploaded_at, activity_summary = excluded.activity_summary,"
                       " activity_confidence = excluded.activity_confidence,"
                       " inferred_project_id = excluded.inferred_project_id, pinned = excluded.pinned,"
-                      " work_context = excluded.work_context, input_minutes = excluded.input_minutes");
+                      " work_context = excluded.work_context, input_minutes = excluded.input_minutes").constData());
         for (const ActivityBlock& block : blocks) {
             const BlockRow row(block, m_clock.now(), std::nullopt);
             bindText(upsert, 1, row.id);
@@ -491,9 +493,9 @@ int LocalStore::setAsideCount()
 QList<ActivityBlock> LocalStore::pendingBlocks()
 {
     return m_queue.read([&](SQLite::Database& db) {
-        SQLite::Statement query(db, std::string("SELECT ") + blockColumns
+        SQLite::Statement query(db, (QByteArray("SELECT ") + blockColumns
                                         + " FROM pending_blocks WHERE uploaded_at IS NULL AND refused_at IS NULL AND id GLOB ?"
-                                          " ORDER BY started_at ASC LIMIT ?");
+                                          " ORDER BY started_at ASC LIMIT ?").constData());
         query.bind(1, uuidGlob());
         query.bind(2, pendingLimit);
         return readBlocks(query);
@@ -524,9 +526,9 @@ QList<ActivityBlock> LocalStore::blocks(const QDateTime& on, const QTimeZone& zo
     if (!end.isValid())
         end = start.addSecs(86'400);
     return m_queue.read([&](SQLite::Database& db) {
-        SQLite::Statement query(db, std::string("SELECT ") + blockColumns
+        SQLite::Statement query(db, (QByteArray("SELECT ") + blockColumns
                                         + " FROM pending_blocks WHERE started_at >= ? AND started_at < ?"
-                                          " ORDER BY started_at ASC");
+                                          " ORDER BY started_at ASC").constData());
         bindTime(query, 1, start);
         bindTime(query, 2, end);
         return readBlocks(query);
@@ -569,8 +571,8 @@ LocalStore::PurgeCounts LocalStore::purge(const QDateTime& now, int days)
 void LocalStore::reclassifyBlocks(const QList<FocusProject>& projects, const QTimeZone& zone)
 {
     const QList<ActivityBlock> unassigned = m_queue.read([&](SQLite::Database& db) {
-        SQLite::Statement query(db, std::string("SELECT ") + blockColumns
-                                        + " FROM pending_blocks WHERE project_id IS NULL ORDER BY started_at ASC");
+        SQLite::Statement query(db, (QByteArray("SELECT ") + blockColumns
+                                        + " FROM pending_blocks WHERE project_id IS NULL ORDER BY started_at ASC").constData());
         return readBlocks(query);
     });
     QHash<QUuid, QUuid> direct;
