@@ -90,11 +90,10 @@ TEST_F(SupabaseFocusProjects, Create_SendsSixKeysWithNullsAndReadsTheRowBack)
                            {"description", QJsonValue::Null}}));
 
     // The backend answers a row under the id sent that gives no project.
-    QObject::connect(&backend, &FakeBackend::requestReceived, &backend, [this](const QString& path) {
-        const FakeRequest sent = backend.requests().last();
+    QObject::connect(&backend, &FakeBackend::requestReceived, &backend, [this](const FakeRequest& sent) {
         if (sent.method == "POST")
             backend.respond(FakeResponse::json(201, QJsonArray{QJsonObject{{"id", sent.json()["id"]}, {"name", "x"}, {"color", 5}}}),
-                            path);
+                            sent.path);
     });
     EXPECT_THROW(runSync(repository.createProject(QStringLiteral("x"), QStringLiteral("#000000"), std::nullopt,
                                                   std::nullopt, {})),
