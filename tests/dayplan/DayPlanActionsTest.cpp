@@ -56,7 +56,7 @@ TEST_F(Actions, NextFreeSlotTakesTheFirstHalfHourAfterNowThatFits)
             continue;
         }
         ASSERT_EQ(blockWrites().size(), 1);
-        const QJsonObject body = blockWrites()[0].json().toObject();
+        const QJsonObject body = bodyBesideNewId(blockWrites()[0]);
         EXPECT_EQ(body.value("start_minute").toInt(), c.start);
         EXPECT_EQ(body.value("end_minute").toInt(), c.start + 30);
         EXPECT_EQ(blockTimes(p), QStringList { QStringLiteral("%1-%2").arg(c.start).arg(c.start + 30) });
@@ -75,7 +75,7 @@ TEST_F(Actions, PlacingShowsAtOnceTakesTheStoredIdAndMovesTheDeadline)
     const QUuid local = p.blocks()[0].id;
     EXPECT_EQ(p.plannedBlocks()->rowCount(), 1);
     ASSERT_TRUE(waitUntil([&] { return backend.heldCount() == 1; }));
-    const QJsonObject body = blockWrites()[0].json().toObject();
+    const QJsonObject body = bodyBesideNewId(blockWrites()[0]);
     EXPECT_EQ(body, (QJsonObject { { "user_id", userId.toString(QUuid::WithoutBraces).toUpper() },
                                    { "plan_date", "2026-03-15" },
                                    { "start_minute", 630 },

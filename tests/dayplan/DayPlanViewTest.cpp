@@ -162,7 +162,7 @@ TEST_F(DayPlanView, DoubleTapOnATodoPlacesItInTheNextFreeSlot)
     ASSERT_TRUE(waitUntil([&] { return !blockWrites().isEmpty() && p.runningActions() == 0; }));
     ASSERT_EQ(blockWrites().size(), 1);
     EXPECT_EQ(blockWrites()[0].method, "POST");
-    EXPECT_EQ(blockWrites()[0].json().toObject(), (QJsonObject { { "user_id", userId.toString(QUuid::WithoutBraces).toUpper() },
+    EXPECT_EQ(bodyBesideNewId(blockWrites()[0]), (QJsonObject { { "user_id", userId.toString(QUuid::WithoutBraces).toUpper() },
                                                                  { "plan_date", "2026-03-15" },
                                                                  { "start_minute", 630 },
                                                                  { "end_minute", 660 },

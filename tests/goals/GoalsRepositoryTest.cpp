@@ -210,7 +210,8 @@ TEST_F(SupabaseGoals, Create_SignedOut_NoRequest_BadRowMalformed)
 
     auto sync = signedIn();
     SupabaseGoalsRepository repository(*sync, &clock);
+    // An answer that is not the row sent, and no row under the id sent: the create is not confirmed.
     backend.respond(FakeResponse::json(201, QJsonObject{{"id", "7"}, {"title", "목표"}}), QStringLiteral("/rest/v1/goals"));
-    EXPECT_THROW(runSync(repository.createGoal(QStringLiteral("목표"), std::nullopt, std::nullopt)), FocusRepositoryError);
+    EXPECT_THROW(runSync(repository.createGoal(QStringLiteral("목표"), std::nullopt, std::nullopt)), UnconfirmedWriteError);
 }
 

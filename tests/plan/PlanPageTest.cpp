@@ -441,7 +441,7 @@ TEST_F(PlanViewTest, List_CheckBoxCompletesAndQuickAddPosts)
     key(scene, Qt::Key_Return, QStringLiteral("\r"));
     ASSERT_TRUE(waitUntil([&] { return writes().size() == 1 && !plan->isAdding(); }));
     EXPECT_EQ(writes()[0].method, "POST");
-    EXPECT_EQ(writes()[0].json().toObject(), (QJsonObject{{"user_id", userId.toString(QUuid::WithoutBraces).toUpper()},
+    EXPECT_EQ(bodyBesideNewId(writes()[0]), (QJsonObject{{"user_id", userId.toString(QUuid::WithoutBraces).toUpper()},
                                                           {"title", "우유 사기"},
                                                           {"status", "active"}}));
     EXPECT_EQ(page.draftTitle(), QString());

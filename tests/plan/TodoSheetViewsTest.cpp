@@ -104,7 +104,7 @@ TEST_F(SheetViews, AddSheet_EnterSendsExactlyTheDraft)
         title->forceActiveFocus();
         key(scene, Qt::Key_Return, QStringLiteral("\r"));
         ASSERT_TRUE(waitUntil([&] { return !model->isSaving() && writes().size() == 1; }));
-        const QJsonObject body = writes()[0].json().toObject();
+        const QJsonObject body = bodyBesideNewId(writes()[0]);
         EXPECT_EQ(body, (QJsonObject{{"user_id", userId.toString(QUuid::WithoutBraces).toUpper()},
                                      {"title", "치과 예약"},
                                      {"status", "active"},

@@ -61,7 +61,8 @@ public:
     {
         int count = 0;
         for (const FakeRequest& request : backend.requestsTo(QStringLiteral("/rest/v1/focus_projects"))) {
-            if (request.method == "GET")
+            // A create's read-back of its own id (after a 5xx) is not a read of the board.
+            if (request.method == "GET" && !request.hasQuery(QStringLiteral("id")))
                 ++count;
         }
         return count;
@@ -164,7 +165,7 @@ TEST_F(ProjectsPage, Create_SendsTheCleanedValues_ToastsAndRefreshesGoalsFirst)
         page->goals()->toast()->dismiss();
         runSync(page->createProject(c.name, c.color, c.goalId, c.area, c.rules));
         ASSERT_EQ(posts().size(), 1);
-        QJsonObject body = posts()[0].json().toObject();
+        QJsonObject body = bodyBesideNewId(posts()[0]);
         // The fake's wire form of the goal id is the repository's business; compare case-blind.
         if (body.value("goal_id").isString())
             body["goal_id"] = body.value("goal_id").toString().toUpper();

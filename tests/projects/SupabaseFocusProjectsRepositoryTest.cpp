@@ -89,7 +89,7 @@ TEST_F(SupabaseFocusProjects, Create_SendsSixKeysWithNullsAndReadsTheRowBack)
                            {"status", "active"},
                            {"description", QJsonValue::Null}}));
 
-    // The backend answers a row under the id sent that gives no project.
+    // The backend answers a row under the id sent but not with the values sent, and stored none.
     QObject::connect(&backend, &FakeBackend::requestReceived, &backend, [this](const FakeRequest& sent) {
         if (sent.method == "POST")
             backend.respond(FakeResponse::json(201, QJsonArray{QJsonObject{{"id", sent.json()["id"]}, {"name", "x"}, {"color", 5}}}),
@@ -97,7 +97,7 @@ TEST_F(SupabaseFocusProjects, Create_SendsSixKeysWithNullsAndReadsTheRowBack)
     });
     EXPECT_THROW(runSync(repository.createProject(QStringLiteral("x"), QStringLiteral("#000000"), std::nullopt,
                                                   std::nullopt, {})),
-                 FocusRepositoryError);
+                 UnconfirmedWriteError);
 }
 
 TEST_F(SupabaseFocusProjects, UpdateAndDelete_ByUpperCaseId_MissingProjectSucceeds)
