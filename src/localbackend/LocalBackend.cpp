@@ -9,6 +9,7 @@
 #include <QSet>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QTimeZone>
 
 #include <sodium.h>
 
@@ -1506,8 +1507,66 @@ LocalResponse LocalBackend::rest(const LocalRequest& request, const Caller& call
 // ---------------------------------------------------------------------------------------------
 // Seed documents
 
-QString LocalBackend::loadSeed(const QJsonObject& seed)
+namespace {
+
+// A demo seed dates its rows relative to the day it is loaded, in the app's fixed +9 h zone:
+//   "${day}", "${day-3}"          the day key, "yyyy-MM-dd"
+//   "${at-1 09:30}"               that day's time as a backend timestamp
+//   "${now-90m}"                  minutes from now as a backend timestamp
+// Any other text stays as it is; a token that does not read is an error.
+std::optional<QJsonValue> expandSeedText(const QString& text, const QDateTime& now, QString& problem)
 {
+    if (!text.startsWith(QLatin1String("${")) || !text.endsWith(u'}')) return std::nullopt;
+    static const QRegularExpression token(
+        QStringLiteral(R"(^\$\{(day|at|now)([+-]\d{1,4})?(m)?(?: (\d\d):(\d\d))?\}$)"));
+    const auto match = token.match(text);
+    if (!match.hasMatch()) {
+        problem = QStringLiteral("unreadable date token %1").arg(text);
+        return std::nullopt;
+    }
+    const QString kind = match.captured(1);
+    const int offset = match.captured(2).isEmpty() ? 0 : match.captured(2).toInt();
+    const bool minutes = !match.captured(3).isEmpty();
+    const bool clock = !match.captured(4).isEmpty();
+    const auto stamp = [](const QDateTime& t) {
+        return t.toUTC().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzz")) + QStringLiteral("Z");
+    };
+    const QTimeZone seoul = QTimeZone(9 * 3600);
+    const QDate today = now.toTimeZone(seoul).date();
+    if (kind == QLatin1String("now") && !clock) return QJsonValue(stamp(now.addSecs(qint64(offset) * (minutes ? 60 : 86400))));
+    if (kind == QLatin1String("day") && !minutes && !clock) return QJsonValue(today.addDays(offset).toString(Qt::ISODate));
+    if (kind == QLatin1String("at") && !minutes && clock) {
+        const QTime time(match.captured(4).toInt(), match.captured(5).toInt());
+        if (time.isValid()) return QJsonValue(stamp(QDateTime(today.addDays(offset), time, seoul)));
+    }
+    problem = QStringLiteral("unreadable date token %1").arg(text);
+    return std::nullopt;
+}
+
+QJsonValue expandSeedDates(const QJsonValue& value, const QDateTime& now, QString& problem)
+{
+    if (value.isString()) return expandSeedText(value.toString(), now, problem).value_or(value);
+    if (value.isArray()) {
+        QJsonArray out;
+        for (const QJsonValue& v : value.toArray()) out.append(expandSeedDates(v, now, problem));
+        return out;
+    }
+    if (value.isObject()) {
+        QJsonObject out;
+        const QJsonObject o = value.toObject();
+        for (auto it = o.begin(); it != o.end(); ++it) out.insert(it.key(), expandSeedDates(it.value(), now, problem));
+        return out;
+    }
+    return value;
+}
+
+} // namespace
+
+QString LocalBackend::loadSeed(const QJsonObject& document)
+{
+    QString problem;
+    const QJsonObject seed = expandSeedDates(document, now(), problem).toObject();
+    if (!problem.isEmpty()) return problem;
     for (const auto& u : seed.value(QStringLiteral("users")).toArray()) {
         const auto o = u.toObject();
         const auto email = o.value(QStringLiteral("email")).toString();

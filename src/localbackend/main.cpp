@@ -14,6 +14,8 @@
 //                          "generateId": true, "defaults": {…}, "columns": […], "rows": […]}}
 //   "functions": {"name": {"status": 200, "body": {…}}}   canned server-function answers
 //   "rpcs":      {"name": {"status": 200, "body": …}}     canned remote-procedure answers
+// A text "${day-1}" in it is a day key counted from today in Korea, "${at-1 09:30}" that day's
+// time and "${now-90m}" a time before now, so the demo's rows are always recent.
 // --log-requests prints every request (method, path and query) to standard output.
 
 #include "localbackend/BackendSchema.h"
