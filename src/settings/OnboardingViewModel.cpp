@@ -1,5 +1,6 @@
 #include "settings/OnboardingViewModel.h"
 
+#include "backend/BackendError.h"
 #include "core/Task.h"
 #include "platform/DesktopSettingsOpener.h"
 #include "platform/PermissionProbing.h"
@@ -176,15 +177,20 @@ QCoro::Task<void> OnboardingViewModel::signIn()
     setErrorMessage({});
     QPointer<OnboardingViewModel> self(this);
     const auto auth = m_services.auth;
-    bool failed = false;
+    std::optional<QString> failure;
     try {
         co_await auth->signIn(email, password);
+    } catch (const NetworkError& e) {
+        // The backend was not reached: the e-mail and password were never judged.
+        failure = e.description();
+    } catch (const HttpError& e) {
+        failure = e.status() >= 500 ? e.description() : signInFailedMessage;
     } catch (...) {
-        failed = true;
+        failure = signInFailedMessage;
     }
     if (!self) co_return;
-    if (failed) {
-        setErrorMessage(signInFailedMessage);
+    if (failure) {
+        setErrorMessage(*failure);
         setSubmitting(false);
         co_return;
     }

@@ -157,6 +157,30 @@ TEST_F(OnboardingViewTest, TypingAndPressingSignInSignsInAgainstTheBackendWithou
     EXPECT_TRUE(scene.warnings().isEmpty()) << scene.warnings().join('\n').toStdString();
 }
 
+TEST_F(OnboardingViewTest, SigningInWhileTheBackendCannotBeReachedSaysTheConnectionFailed)
+{
+    auto sync = makeTestSync(harness.backend, std::nullopt, harness.device, &harness.defaults);
+    otherAuth = std::make_shared<SupabaseOnboardingAuth>(*sync);
+    harness.backend.addUser(QStringLiteral("new@example.com"), QStringLiteral("right"));
+    // The backend hangs up on every sign-in, as a stopped one refuses it.
+    harness.backend.fail(FakeBackend::Failure::Disconnect, QStringLiteral("/auth/v1"), -1);
+
+    QmlScene scene(Appearance::Light, QSize(860, 620));
+    auto* root = scene.load("settings/OnboardingView.qml", properties(), true);
+    ASSERT_TRUE(root) << scene.warnings().join('\n').toStdString();
+    scene.settle();
+    model().setEmail(QStringLiteral("new@example.com"));
+    model().setPassword(QStringLiteral("right"));
+    scene.click(*findItem(root, "onboarding-sign-in"));
+    ASSERT_TRUE(waitUntil([&] { return !model().errorMessage().isEmpty(); }));
+    EXPECT_EQ(model().errorMessage(), QStringLiteral("서버에 연결하지 못했어요. 네트워크 연결을 확인해 주세요."));
+    EXPECT_EQ(model().step(), Step::login);
+    EXPECT_FALSE(sync->isSignedIn());
+    scene.settle();
+    scene.screenshot("onboarding-sign-in-offline");
+    EXPECT_TRUE(scene.warnings().isEmpty()) << scene.warnings().join('\n').toStdString();
+}
+
 TEST_F(OnboardingViewTest, ClosingButtonsFinishThroughTheGateOnce)
 {
     probe.screenRecording = true;

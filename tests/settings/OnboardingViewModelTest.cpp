@@ -3,6 +3,7 @@
 #include "OnboardingRig.h"
 #include "RunSync.h"
 
+#include "backend/BackendError.h"
 #include "core/Error.h"
 #include "core/Task.h"
 #include "settings/OnboardingAuthenticating.h"
@@ -113,6 +114,61 @@ TEST_F(OnboardingModelTest, SignIn_CasesOfEmailAndPassword)
         // Whatever was typed stays for another try.
         EXPECT_EQ(fixture.model().email(), c.email);
         EXPECT_EQ(fixture.model().password(), c.password);
+    }
+}
+
+namespace {
+
+// A sign-in that fails the way the backend client fails.
+class FailingAuth final : public OnboardingAuthenticating {
+public:
+    explicit FailingAuth(std::function<void()> fail) : m_fail(std::move(fail)) {}
+    bool isSignedIn() const override { return false; }
+    QCoro::Task<void> signIn(QString, QString) override
+    {
+        m_fail();
+        co_return;
+    }
+
+private:
+    std::function<void()> m_fail;
+};
+
+} // namespace
+
+TEST_F(OnboardingModelTest, SignIn_OnlyARefusalByTheBackendBlamesTheEmailAndPassword)
+{
+    grantBoth();
+    const QString offline = QStringLiteral("서버에 연결하지 못했어요. 네트워크 연결을 확인해 주세요.");
+    const struct {
+        const char* name;
+        std::function<void()> fail;
+        QString message;
+    } cases[] = {
+        {"backend not running", [] { throw NetworkError(QNetworkReply::ConnectionRefusedError); }, offline},
+        {"host not found", [] { throw NetworkError(QNetworkReply::HostNotFoundError); }, offline},
+        {"connection dropped", [] { throw NetworkError(QNetworkReply::RemoteHostClosedError); }, offline},
+        {"no answer in time", [] { throw NetworkError(QNetworkReply::TimeoutError); },
+         QStringLiteral("서버 응답이 너무 늦어요. 잠시 후 다시 시도해 주세요.")},
+        {"server error", [] { throw HttpError(503, "{}"); },
+         QStringLiteral("서버에 문제가 생겼어요. 잠시 후 다시 시도해 주세요.")},
+        {"wrong password",
+         [] { throw HttpError(400, R"({"error":"invalid_grant","error_description":"Invalid login credentials"})"); },
+         OnboardingViewModel::signInFailedMessage},
+        {"refused e-mail", [] { throw HttpError(422, "{}"); }, OnboardingViewModel::signInFailedMessage},
+        {"anything else", [] { throw Error(QStringLiteral("x")); }, OnboardingViewModel::signInFailedMessage},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        OnboardingRig fixture;
+        fixture.otherAuth = std::make_shared<FailingAuth>(c.fail);
+        fixture.model().setEmail(QStringLiteral("me@example.com"));
+        fixture.model().setPassword(QStringLiteral("secret"));
+        runSync(fixture.model().signIn());
+        EXPECT_EQ(fixture.model().errorMessage(), c.message);
+        EXPECT_EQ(fixture.model().step(), Step::login);
+        EXPECT_FALSE(fixture.model().isSubmitting());
+        EXPECT_EQ(fixture.model().password(), QStringLiteral("secret"));
     }
 }
 
