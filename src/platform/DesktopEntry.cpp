@@ -9,6 +9,8 @@
 #include <QStandardPaths>
 #include <QtConcurrent>
 
+#include <algorithm>
+
 #include <QCoroFuture>
 #include <QCoroProcess>
 
@@ -48,7 +50,11 @@ QString escapeValue(const QString& value)
 
 QString execLine(const QString& executable)
 {
-    QString program = quoteArgument(executable);
+    // Quoted only where the entry format asks for it: xdg-open's generic handler takes the
+    // first word as it stands, quotes and all, and then finds no program.
+    static const QString reserved = QStringLiteral(" \t\n\"'\\><~|&;$*?#()`");
+    const bool plain = std::none_of(executable.begin(), executable.end(), [](QChar c) { return reserved.contains(c); });
+    QString program = plain ? executable : quoteArgument(executable);
     program.replace(u'%', QStringLiteral("%%"));
     return program + QStringLiteral(" %u");
 }

@@ -12,10 +12,10 @@ namespace DesktopEntry {
 
 inline const QString fileName = QStringLiteral("com.corvel.focus.desktop");
 
-// The entry's text for a program at `executable`, quoted for the Exec key whatever the path
+// The entry's text for a program at `executable`, written for the Exec key whatever the path
 // holds (blanks, quotes, dollar signs, percent signs).
 QByteArray contents(const QString& executable);
-// The Exec value: the quoted program and the link argument.
+// The Exec value: the program (quoted when it holds a reserved character) and the link argument.
 QString execLine(const QString& executable);
 
 // The widget host's entry: the launcher's "CorvelFocus 위젯", and its autostart record.

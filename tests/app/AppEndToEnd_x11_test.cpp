@@ -15,6 +15,7 @@
 #include <QPixmap>
 #include <QProcess>
 #include <QScreen>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtCore/qtestsupport_core.h>
 
@@ -231,6 +232,37 @@ TEST_F(AppEndToEnd, WithoutATrayTheDashboardOpensAtStartAndCtrlCEndsIt)
     launch(app);
     EXPECT_TRUE(waitFor([&] { return visibleWindowsTitled("Corvel Focus") > before; })) << "no dashboard at start";
     ::kill(pid_t(app.processId()), SIGINT);
+    EXPECT_EQ(finish(app), 0);
+}
+
+TEST_F(AppEndToEnd, ALinkOpenedWithXdgOpenInAnotherTerminalReachesTheRunningCopy)
+{
+    const QString xdgOpen = QStandardPaths::findExecutable("xdg-open");
+    if (xdgOpen.isEmpty()) GTEST_SKIP() << "xdg-utils is not installed (scripts/setup installs it)";
+    QProcess app;
+    launch(app);
+    // At its start the program writes its desktop entry and registers it for its links.
+    const QString mimeApps = profile.filePath("config/mimeapps.list");
+    auto registered = [&] {
+        QFile f(mimeApps);
+        return f.open(QIODevice::ReadOnly) && f.readAll().contains("x-scheme-handler/corvelfocus=com.corvel.focus.desktop");
+    };
+    ASSERT_TRUE(waitFor(registered)) << "the links were never registered";
+
+    // Another terminal: the same user and profile, none of the variables scripts/run set.
+    QProcess open;
+    auto env = environment();
+    for (const char* name : { "CORVEL_BACKEND_URL", "CORVEL_BACKEND_ANON_KEY", "CORVEL_DEMO_EMAIL", "CORVEL_DEMO_PASSWORD" })
+        env.remove(name);
+    open.setProcessEnvironment(env);
+    open.setProcessChannelMode(QProcess::ForwardedChannels);
+    open.start(xdgOpen, { "corvelfocus://plan" });
+    ASSERT_TRUE(open.waitForStarted(5000));
+    EXPECT_EQ(finish(open), 0);
+    EXPECT_TRUE(waitFor([&] { return lastRoute() == QStringLiteral("plan"); })) << lastRoute().toStdString();
+    EXPECT_EQ(app.state(), QProcess::Running);
+
+    app.terminate();
     EXPECT_EQ(finish(app), 0);
 }
 

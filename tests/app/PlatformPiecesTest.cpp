@@ -25,15 +25,18 @@
 using namespace corvel;
 using namespace corvel::test;
 
-TEST(DesktopEntry, ExecQuotesThePathWhateverItHolds)
+TEST(DesktopEntry, ExecQuotesThePathWhereItHoldsAReservedCharacter)
 {
     const struct {
         QString path, exec;
     } cases[] = {
-        { "/usr/bin/CorvelFocus", R"("/usr/bin/CorvelFocus" %u)" },
+        // Bare, so xdg-open's generic handler finds the program.
+        { "/usr/bin/CorvelFocus", R"(/usr/bin/CorvelFocus %u)" },
+        { "/work/wt/lb-2/build/src/CorvelFocus", R"(/work/wt/lb-2/build/src/CorvelFocus %u)" },
+        { "/opt/a;b/CorvelFocus", R"("/opt/a;b/CorvelFocus" %u)" },
         { "/home/a b/Corvel Focus", R"("/home/a b/Corvel Focus" %u)" },
         { R"(/tmp/q"$`\x)", R"("/tmp/q\"\$\`\\x" %u)" },
-        { "/opt/100%/app", R"("/opt/100%%/app" %u)" },
+        { "/opt/100%/app", R"(/opt/100%%/app %u)" },
     };
     for (const auto& c : cases) EXPECT_EQ(DesktopEntry::execLine(c.path), c.exec) << c.path.toStdString();
     // In the file, backslashes double once more.
@@ -64,7 +67,7 @@ TEST(DesktopEntry, WritesWhenMissingOrStaleAndLeavesAFreshOne)
     EXPECT_EQ(runSync(DesktopEntry::install(folder, "/opt/CorvelFocus")), DesktopEntry::Outcome::Written);
     QFile moved(path);
     ASSERT_TRUE(moved.open(QIODevice::ReadOnly));
-    EXPECT_TRUE(moved.readAll().contains(R"(Exec="/opt/CorvelFocus" %u)"));
+    EXPECT_TRUE(moved.readAll().contains(R"(Exec=/opt/CorvelFocus %u)"));
 }
 
 TEST(DesktopEntry, UnwritableFolderFails)
