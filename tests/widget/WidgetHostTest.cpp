@@ -6,6 +6,7 @@
 #include "platform/DesktopEntry.h"
 #include "platform/LoginItemBackend.h"
 #include "widget/extension/WidgetHost.h"
+#include "widget/exchange/WidgetSnapshot.h"
 #include "widget/extension/WidgetKinds.h"
 
 #include <QGuiApplication>
@@ -93,6 +94,32 @@ TEST_F(WidgetHostTest, Gallery_AddThenRemove_PlacementAndAutostartFollow)
         EXPECT_FALSE(QFileInfo::exists(autostartPath()));
         EXPECT_EQ(scene.warnings(), QStringList());
     }
+}
+
+TEST_F(WidgetHostTest, APlacedWidgetShowsTheSnapshotWrittenSinceTheHostStarted)
+{
+    QmlScene scene;
+    auto host = makeHost(scene.engine());
+    runSync(host->start());
+    ASSERT_TRUE(waitUntil([&] { return host->timeline().loads() == 1; }));
+    EXPECT_FALSE(host->timeline().current().snapshot.isSignedIn);
+
+    // The app signs in and writes its snapshot; knowing of no widget, it touches no reload stamp.
+    WidgetSnapshot signedIn;
+    signedIn.generatedAt = clock.now();
+    signedIn.isSignedIn = true;
+    signedIn.focusLoaded = true;
+    signedIn.focus = {{QUuid::createUuid(), QStringLiteral("보고서 쓰기"), std::nullopt}};
+    signedIn.focusTotal = 1;
+    ASSERT_TRUE(files().writeSnapshot(signedIn).ok());
+
+    host->addWidget(int(WidgetKind::focus), int(WidgetFamily::medium));
+    // Placing reads the folder again, with no timer in between.
+    ASSERT_TRUE(waitUntil([&] { return host->timeline().loads() == 2; }));
+    EXPECT_TRUE(host->timeline().current().snapshot.isSignedIn);
+    EXPECT_EQ(host->timeline().current().snapshot.focus, signedIn.focus);
+    host->waitForWrites();
+    EXPECT_EQ(scene.warnings(), QStringList());
 }
 
 TEST_F(WidgetHostTest, AutostartSwitchedOff_StaysOff)

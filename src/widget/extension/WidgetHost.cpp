@@ -154,6 +154,9 @@ void WidgetHost::addWidget(int kind, int family)
     const WidgetPlacement placement{QUuid::createUuid().toString(QUuid::WithoutBraces), k, f, at.x(), at.y()};
     m_placements.append(placement);
     open(placement);
+    // The app tells the host of a new snapshot only while it knows of placed widgets: the first
+    // one shows what the app last wrote, not what the host read at its start.
+    m_timeline.reload();
     save();
 }
 
