@@ -195,8 +195,8 @@ void CorvelFocusApp::installDesktopEntry()
 
 void CorvelFocusApp::signInDemoAccount()
 {
-    // scripts/run's demo: the local backend's demo account, signed in until the app's own
-    // sign-in exists. Only ever against a backend on this machine.
+    // scripts/run's demo: the local backend's demo account is signed in past the sign-in
+    // screen, so the demo opens on its filled pages. Only ever against a backend on this machine.
     const QString email = qEnvironmentVariable("CORVEL_DEMO_EMAIL");
     const QString password = qEnvironmentVariable("CORVEL_DEMO_PASSWORD");
     if (email.isEmpty() || password.isEmpty() || m_mode != AppMode::Normal) return;
