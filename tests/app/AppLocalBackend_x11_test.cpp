@@ -1,0 +1,483 @@
+// The program as a user meets it without a hosted backend: the real backend program on a data
+// file, the real app against it under Xvfb, driven through the X server as a user would (keys
+// and clicks through the XTEST extension, links through a second launch), its screens read back
+// through the OCR.
+
+#include "PrivateSessionBus.h"
+
+#include "core/UserDefaults.h"
+#include "platform/TesseractRecognizer.h"
+
+#include <QCoreApplication>
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDir>
+#include <QEventLoop>
+#include <QFile>
+#include <QGuiApplication>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QPixmap>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QScreen>
+#include <QTemporaryDir>
+#include <QtCore/qtestsupport_core.h>
+
+#include <xcb/xcb.h>
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <cstdlib>
+
+// Last: Xlib's macros would clash with names in the headers above.
+#include <X11/XKBlib.h>
+#include <X11/Xlib.h>
+#include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
+#undef Bool
+#undef None
+#undef Status
+#undef True
+#undef False
+#undef KeyPress
+#undef KeyRelease
+#undef FocusIn
+#undef FocusOut
+#undef FontChange
+#undef Expose
+#undef Unsorted
+#undef Always
+
+using namespace corvel;
+using namespace corvel::test;
+
+namespace {
+
+// A stand-in for the panel's StatusNotifierWatcher, so the app shows its tray item.
+class TrayWatcher : public QObject {
+    Q_OBJECT
+    Q_CLASSINFO("D-Bus Interface", "org.kde.StatusNotifierWatcher")
+    Q_PROPERTY(bool IsStatusNotifierHostRegistered READ isHostRegistered)
+    Q_PROPERTY(int ProtocolVersion READ protocolVersion)
+    Q_PROPERTY(QStringList RegisteredStatusNotifierItems READ items)
+
+public:
+    bool isHostRegistered() const { return true; }
+    int protocolVersion() const { return 0; }
+    QStringList items() const { return m_items; }
+
+public Q_SLOTS:
+    void RegisterStatusNotifierItem(const QString& service, const QDBusMessage& message)
+    {
+        m_items << service;
+        m_senders << message.service();
+    }
+    void RegisterStatusNotifierHost(const QString&) {}
+
+Q_SIGNALS:
+    void StatusNotifierItemRegistered(const QString& service);
+    void StatusNotifierHostRegistered();
+
+public:
+    QStringList m_items;
+    QStringList m_senders;
+};
+
+// Keys and clicks as the X server's input devices would send them.
+class XInput {
+public:
+    XInput() : m_display(XOpenDisplay(nullptr)) {}
+    ~XInput()
+    {
+        if (m_display) XCloseDisplay(m_display);
+    }
+    bool ok() const
+    {
+        int event, error, major, minor;
+        return m_display && XTestQueryExtension(m_display, &event, &error, &major, &minor);
+    }
+
+    void click(QPoint at)
+    {
+        XTestFakeMotionEvent(m_display, -1, at.x(), at.y(), 0);
+        XTestFakeButtonEvent(m_display, 1, 1, 0);
+        XTestFakeButtonEvent(m_display, 1, 0, 20);
+        XFlush(m_display);
+    }
+
+    // `keys` pressed in order and let go in reverse, e.g. { XK_Control_L, XK_Shift_L, XK_1 }.
+    void chord(const QList<KeySym>& keys)
+    {
+        for (KeySym k : keys) XTestFakeKeyEvent(m_display, XKeysymToKeycode(m_display, k), 1, 10);
+        for (auto it = keys.rbegin(); it != keys.rend(); ++it)
+            XTestFakeKeyEvent(m_display, XKeysymToKeycode(m_display, *it), 0, 10);
+        XFlush(m_display);
+    }
+
+    // Printable ASCII, with Shift where the key's plain level is another symbol.
+    void type(const QString& text)
+    {
+        for (const QChar c : text) {
+            const KeySym symbol = KeySym(c.unicode());
+            const KeyCode code = XKeysymToKeycode(m_display, symbol);
+            if (XkbKeycodeToKeysym(m_display, code, 0, 0) == symbol) chord({ symbol });
+            else chord({ XK_Shift_L, symbol });
+        }
+    }
+
+private:
+    Display* m_display;
+};
+
+struct WindowRect {
+    QRect rect;
+    bool viewable = false;
+};
+
+// The top-level windows titled `title`, where they are on the screen.
+QList<WindowRect> windowsTitled(const QByteArray& title)
+{
+    QList<WindowRect> out;
+    xcb_connection_t* connection = xcb_connect(nullptr, nullptr);
+    if (xcb_connection_has_error(connection)) return out;
+    const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(connection)).data;
+    auto* tree = xcb_query_tree_reply(connection, xcb_query_tree(connection, screen->root), nullptr);
+    if (tree) {
+        const xcb_window_t* children = xcb_query_tree_children(tree);
+        for (int i = 0; i < xcb_query_tree_children_length(tree); ++i) {
+            auto* name = xcb_get_property_reply(
+                connection, xcb_get_property(connection, 0, children[i], XCB_ATOM_WM_NAME, XCB_ATOM_ANY, 0, 256), nullptr);
+            const bool match = name
+                && QByteArray(static_cast<const char*>(xcb_get_property_value(name)), xcb_get_property_value_length(name)) == title;
+            free(name);
+            if (!match) continue;
+            auto* attributes = xcb_get_window_attributes_reply(connection, xcb_get_window_attributes(connection, children[i]), nullptr);
+            auto* geometry = xcb_get_geometry_reply(connection, xcb_get_geometry(connection, children[i]), nullptr);
+            if (geometry)
+                out.append({ QRect(geometry->x, geometry->y, geometry->width, geometry->height),
+                             attributes && attributes->map_state == XCB_MAP_STATE_VIEWABLE });
+            free(attributes);
+            free(geometry);
+        }
+        free(tree);
+    }
+    xcb_disconnect(connection);
+    return out;
+}
+
+std::optional<QRect> viewableWindow(const QByteArray& title)
+{
+    for (const WindowRect& w : windowsTitled(title))
+        if (w.viewable) return w.rect;
+    return std::nullopt;
+}
+
+bool waitFor(const std::function<bool()>& condition, int ms = 20'000)
+{
+    return QTest::qWaitFor(condition, ms);
+}
+
+// Texts a page shows only when something failed.
+const QStringList failureTexts { QStringLiteral("못했어요"), QStringLiteral("(404)"), QStringLiteral("(501)"),
+                                 QStringLiteral("쓸 수 없는 기능"), QStringLiteral("문제가 생겼어요") };
+
+class AppOnLocalBackend : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_FALSE(bus.address().isEmpty());
+        ASSERT_TRUE(input.ok()) << "no XTEST extension on the display";
+        dataFile = work.filePath("data/backend.sqlite");
+        // The AI service the local backend lacks: a ready connection, as the hosted one answers.
+        QFile seed(work.filePath("ai.json"));
+        ASSERT_TRUE(seed.open(QIODevice::WriteOnly));
+        seed.write(R"({"functions": {"ai-account": {"status": 200, "body": {"enabled": true, "primaryConnectionId": "c1",
+            "connections": [{"id": "c1", "provider": "claude", "status": "connected", "billing_mode": "subscription",
+            "ai_executors": {"name": "테스트 컴퓨터", "location": "mac"}}]}}}})");
+        seed.close();
+        QDir(profile.path()).mkpath("run");
+        QFile::setPermissions(profile.filePath("run"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        // Everything the app says, read as it comes so its pipe never fills.
+        app.setProcessChannelMode(QProcess::MergedChannels);
+        QObject::connect(&app, &QProcess::readyReadStandardOutput, [this] { appOutput += QString::fromUtf8(app.readAllStandardOutput()); });
+        UserDefaults defaults(profile.filePath("config/CorvelFocus/defaults.json"));
+        defaults.setBool("focus.onboardingCompleted", true);
+    }
+
+    void TearDown() override
+    {
+        for (QProcess* p : { &app, &backend }) {
+            if (p->state() == QProcess::NotRunning) continue;
+            p->kill();
+            p->waitForFinished(5000);
+        }
+    }
+
+    static QString built(const QString& name)
+    {
+        return QDir(QCoreApplication::applicationDirPath()).filePath("../src/" + name);
+    }
+
+    // Starts the backend program on the data file; `port` 0 the first time, then the same one.
+    void startBackend(quint16 port, bool firstAccount)
+    {
+        QStringList arguments { "--port", QString::number(port), "--data", dataFile, "--seed", work.filePath("ai.json") };
+        if (firstAccount) arguments << "--first-account" << email;
+        backend.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        backend.start(built("corvelfocus-backend"), arguments);
+        ASSERT_TRUE(backend.waitForStarted(10'000));
+        url.clear();
+        ASSERT_TRUE(waitFor([&] {
+            while (backend.canReadLine()) {
+                const QString line = QString::fromUtf8(backend.readLine()).trimmed();
+                if (line.startsWith("account ")) password = line.section(' ', 3, 3);
+                if (line.startsWith("listening on ")) {
+                    url = line.section(' ', 2, 2);
+                    anonKey = line.section(' ', -1);
+                }
+            }
+            return !url.isEmpty() || backend.state() == QProcess::NotRunning;
+        }));
+        ASSERT_FALSE(url.isEmpty()) << "the backend did not start";
+    }
+
+    // The app itself (`process` app), or a later launch that hands its arguments to it.
+    void startApp(QProcess& process, const QStringList& arguments = {})
+    {
+        auto env = QProcessEnvironment::systemEnvironment();
+        env.remove("CORVEL_TEST_HARNESS");
+        env.remove("QT_QPA_PLATFORM");
+        env.insert("DBUS_SESSION_BUS_ADDRESS", bus.address());
+        env.insert("XDG_CONFIG_HOME", profile.filePath("config"));
+        env.insert("XDG_DATA_HOME", profile.filePath("data"));
+        env.insert("XDG_CACHE_HOME", profile.filePath("cache"));
+        env.insert("XDG_RUNTIME_DIR", profile.filePath("run"));
+        env.insert("CORVEL_BACKEND_URL", url);
+        env.insert("CORVEL_BACKEND_ANON_KEY", anonKey);
+#if defined(__SANITIZE_ADDRESS__)
+        env.insert("QT_QUICK_BACKEND", "software");
+#endif
+        process.setProcessEnvironment(env);
+        process.start(built("CorvelFocus"), arguments);
+        ASSERT_TRUE(process.waitForStarted(10'000));
+    }
+
+
+    // The window's picture (saved for a person to look at) and the lines the OCR reads in it.
+    QList<RecognizedLine> read(const QRect& area, const QString& name, int enlarge = 1)
+    {
+        QCoreApplication::processEvents();
+        const QImage image = QGuiApplication::primaryScreen()->grabWindow(0, area.x(), area.y(), area.width(), area.height()).toImage();
+        if (const QString dir = qEnvironmentVariable("CORVEL_SCREENSHOT_DIR"); !dir.isEmpty())
+            image.save(QDir(dir).filePath(name + ".png"));
+        // Small text reads better enlarged.
+        QList<RecognizedLine> lines = recognizer.recognize(
+            enlarge == 1 ? image : image.scaled(image.size() * enlarge, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+        // From fractions of the picture to the screen.
+        for (RecognizedLine& line : lines)
+            line.box = QRectF(area.x() + line.box.x() * area.width(), area.y() + line.box.y() * area.height(),
+                              line.box.width() * area.width(), line.box.height() * area.height());
+        return lines;
+    }
+
+    static QString joined(const QList<RecognizedLine>& lines)
+    {
+        QStringList texts;
+        for (const RecognizedLine& line : lines) texts << line.text;
+        return texts.join('\n');
+    }
+
+    // Waits for the page to settle, then fails when it shows a failure.
+    void expectNoFailureOn(const QRect& area, const QString& name)
+    {
+        QTest::qWait(1500);
+        const QString text = joined(read(area, name));
+        for (const QString& failure : failureTexts)
+            EXPECT_FALSE(text.contains(failure)) << name.toStdString() << " shows a failure:\n" << text.toStdString();
+    }
+
+    // The middle of the first line the OCR reads containing `text`.
+    // The middle of the first line the OCR reads containing `text` (blanks aside).
+    std::optional<QPoint> find(const QRect& area, const QString& text, const QString& name)
+    {
+        const auto bare = [](QString t) { return t.remove(QRegularExpression(QStringLiteral("\\s"))); };
+        const QList<RecognizedLine> lines = read(area, name, 3);
+        for (const RecognizedLine& line : lines)
+            if (bare(line.text).contains(bare(text))) return line.box.center().toPoint();
+        lastMiss = joined(lines);
+        return std::nullopt;
+    }
+
+    QString lastRoute() const
+    {
+        return UserDefaults(profile.filePath("config/CorvelFocus/defaults.json")).text("dashboard.lastRoute").value_or(QString());
+    }
+
+    // The signed-in user's rows of `table`, read over the wire as the app reads them.
+    QJsonArray rowsOf(const QString& table)
+    {
+        QNetworkAccessManager manager;
+        auto call = [&](QNetworkRequest request, const QByteArray& body, bool post) {
+            request.setRawHeader("apikey", anonKey.toUtf8());
+            request.setHeader(QNetworkRequest::ContentTypeHeader, "application/json");
+            QNetworkReply* reply = post ? manager.post(request, body) : manager.get(request);
+            QEventLoop loop;
+            QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
+            loop.exec();
+            reply->deleteLater();
+            return QJsonDocument::fromJson(reply->readAll());
+        };
+        const QJsonObject credentials { { "email", email }, { "password", password } };
+        const auto session = call(QNetworkRequest(QUrl(url + "/auth/v1/token?grant_type=password")),
+                                  QJsonDocument(credentials).toJson(), true);
+        QNetworkRequest request(QUrl(url + "/rest/v1/" + table + "?select=*"));
+        request.setRawHeader("Authorization", "Bearer " + session.object().value("access_token").toString().toUtf8());
+        return call(request, {}, false).array();
+    }
+
+    PrivateSessionBus bus;
+    XInput input;
+    TesseractRecognizer recognizer;
+    QTemporaryDir work;
+    QTemporaryDir profile;
+    QString dataFile;
+    QString email = QStringLiteral("me@corvel.local");
+    QString password;
+    QString url;
+    QString anonKey;
+    QProcess backend;
+    QProcess app;
+    QProcess second;
+    QString appOutput;
+    QString lastMiss; // what the OCR read where find() found nothing
+};
+
+} // namespace
+
+TEST_F(AppOnLocalBackend, SignsInOpensEveryPageWithoutAFailureAndKeepsATodoThroughABackendKill)
+{
+    TrayWatcher watcher;
+    QDBusConnection connection = bus.connect("watcher");
+    ASSERT_TRUE(connection.registerObject("/StatusNotifierWatcher", &watcher,
+                                          QDBusConnection::ExportAllSlots | QDBusConnection::ExportAllProperties
+                                              | QDBusConnection::ExportAllSignals));
+    ASSERT_TRUE(connection.registerService("org.kde.StatusNotifierWatcher"));
+
+    ASSERT_NO_FATAL_FAILURE(startBackend(0, true));
+    ASSERT_FALSE(password.isEmpty()) << "no first account";
+    const quint16 port = QUrl(url).port();
+    ASSERT_NO_FATAL_FAILURE(startApp(app));
+    ASSERT_TRUE(waitFor([&] { return !watcher.m_items.isEmpty(); })) << "the tray item never registered";
+
+    // Signed out: the dashboard shows the sign-in screen. A second launch brings it forward, as
+    // starting the program from the applications menu again does.
+    ASSERT_NO_FATAL_FAILURE(startApp(second));
+    EXPECT_TRUE(second.waitForFinished(10'000));
+    ASSERT_TRUE(waitFor([&] { return viewableWindow("Corvel Focus").has_value(); })) << "no dashboard window";
+    QRect window = *viewableWindow("Corvel Focus");
+    QTest::qWait(1500);
+    // The sign-in button is the lowest line reading "로그인"; the two fields sit above it.
+    std::optional<QPoint> button;
+    for (const RecognizedLine& line : read(window, "local-sign-in"))
+        if (line.text.simplified() == QStringLiteral("로그인") && (!button || line.box.center().y() > button->y()))
+            button = line.box.center().toPoint();
+    ASSERT_TRUE(button) << "no sign-in screen";
+    input.click(*button - QPoint(0, 95));
+    input.type(email);
+    input.click(*button - QPoint(0, 49));
+    input.type(password);
+    input.click(*button);
+
+    // Signed in, with the AI ready: the dashboard proper, its pages in the sidebar.
+    const QRect sidebar(window.topLeft(), QSize(210, window.height()));
+    ASSERT_TRUE(waitFor([&] { return find(sidebar, QStringLiteral("프로젝트"), "local-signed-in").has_value(); }, 30'000))
+        << "the dashboard never showed after the sign-in";
+
+    // Every page, from the sidebar.
+    const struct {
+        const char* route;
+        const char* title;
+    } pages[] { { "plan", "할일" }, { "projects", "프로젝트" }, { "goals", "목표" },
+                { "record", "기록" }, { "dayPlan", "하루 계획" }, { "settings", "설정" } };
+    for (const auto& page : pages) {
+        SCOPED_TRACE(page.route);
+        const auto at = find(sidebar, QString::fromUtf8(page.title), "local-sidebar");
+        if (!at) {
+            ADD_FAILURE() << "no sidebar entry " << page.title << " in:\n" << lastMiss.toStdString();
+            continue;
+        }
+        input.click(*at);
+        EXPECT_TRUE(waitFor([&] { return lastRoute() == QLatin1String(page.route); })) << lastRoute().toStdString();
+        expectNoFailureOn(window, QStringLiteral("local-page-") + page.route);
+    }
+
+    // Every settings tab. The list shows the chosen tab's title in black and the others in a
+    // grey the OCR does not read: the tabs sit one row apart below "계정", each opening a page
+    // headed by its title.
+    const QRect tabs(window.topLeft() + QPoint(210, 100), QSize(180, 300));
+    const auto account = find(tabs, QStringLiteral("계정"), QStringLiteral("local-settings-tabs"));
+    ASSERT_TRUE(account) << "no settings tab list:\n" << lastMiss.toStdString();
+    const QRect content(window.topLeft() + QPoint(390, 100), QSize(window.width() - 390, 140));
+    // A word of each page's top the OCR reads well (it takes "AI" for "Al").
+    const char* pageWords[] { "계정", "실행", "권한", "캘린더", "기록 중인", "화면 기록", "시작", "버전" };
+    for (int i = 0; i < 8; ++i) {
+        SCOPED_TRACE(pageWords[i]);
+        input.click(*account + QPoint(0, 28 * i));
+        QTest::qWait(500);
+        EXPECT_TRUE(find(content, QString::fromUtf8(pageWords[i]), QStringLiteral("local-settings-header")))
+            << "the tab's page did not open:\n" << lastMiss.toStdString();
+        expectNoFailureOn(window, QStringLiteral("local-settings-%1").arg(i));
+    }
+
+    // The tray panel, the quick-add panel and the widget mode.
+    QDBusMessage activate = QDBusMessage::createMethodCall(watcher.m_senders.first(), "/StatusNotifierItem",
+                                                           "org.kde.StatusNotifierItem", "Activate");
+    activate << 10 << 10;
+    connection.call(activate, QDBus::NoBlock);
+    ASSERT_TRUE(waitFor([&] { return viewableWindow("Corvel Focus Tray").has_value(); })) << "no tray panel";
+    expectNoFailureOn(*viewableWindow("Corvel Focus Tray"), QStringLiteral("local-tray-panel"));
+    input.chord({ XK_Escape });
+
+    // The menu command's keys; a click on the sidebar's empty middle gives the window the keys.
+    input.click(window.topLeft() + QPoint(100, 450));
+    input.chord({ XK_Control_L, XK_Alt_L, XK_m });
+    ASSERT_TRUE(waitFor([&] { return viewableWindow("Corvel Focus Widget").has_value(); })) << "no widget-mode window";
+    expectNoFailureOn(*viewableWindow("Corvel Focus Widget"), QStringLiteral("local-widget-mode"));
+
+    ASSERT_NO_FATAL_FAILURE(startApp(second, { QStringLiteral("corvelfocus://add") }));
+    EXPECT_TRUE(second.waitForFinished(10'000));
+    ASSERT_TRUE(waitFor([&] { return viewableWindow("Corvel Focus Quick Add").has_value(); })) << "no quick-add panel";
+    const QRect quickAdd = *viewableWindow("Corvel Focus Quick Add");
+    expectNoFailureOn(quickAdd, QStringLiteral("local-quick-add"));
+
+    // A to-do typed into the quick-add panel is on the backend's disk: a killed backend started
+    // again on the same file still has it.
+    const QString title = QStringLiteral("Buy milk %1").arg(QCoreApplication::applicationPid());
+    input.click(quickAdd.center());
+    input.type(title);
+    input.chord({ XK_Return });
+    auto hasTodo = [&] {
+        for (const QJsonValue& row : rowsOf("todos"))
+            if (row.toObject().value("title").toString() == title) return true;
+        return false;
+    };
+    ASSERT_TRUE(waitFor(hasTodo)) << "the typed to-do never reached the backend";
+    ::kill(pid_t(backend.processId()), SIGKILL);
+    ASSERT_TRUE(backend.waitForFinished(10'000));
+    ASSERT_NO_FATAL_FAILURE(startBackend(quint16(port), false));
+    EXPECT_TRUE(hasTodo()) << "the to-do was lost with the killed backend";
+
+    app.terminate();
+    EXPECT_TRUE(app.waitForFinished(15'000));
+    appOutput += QString::fromUtf8(app.readAllStandardOutput());
+    for (const QString& line : appOutput.split('\n'))
+        EXPECT_FALSE(line.contains(".qml:")) << "QML warning: " << line.toStdString();
+    connection.unregisterService("org.kde.StatusNotifierWatcher");
+}
+
+#include "AppLocalBackend_x11_test.moc"
