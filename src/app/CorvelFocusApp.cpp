@@ -185,7 +185,7 @@ void CorvelFocusApp::installDesktopEntry()
     if (executable.isEmpty()) return;
     spawn([](QString folder, QString program) -> QCoro::Task<void> {
         const auto outcome = co_await DesktopEntry::install(folder, program);
-        if (outcome == DesktopEntry::Outcome::Written) co_await DesktopEntry::registerSchemes();
+        if (outcome == DesktopEntry::Outcome::Written) DesktopEntry::registerSchemes();
     }(DesktopEntry::userApplicationsFolder(), executable));
     // The widget host, installed beside the app, gets its launcher entry in the same step.
     const QString host = QFileInfo(executable).dir().filePath(DesktopEntry::widgetHostExecutableName);

@@ -12,13 +12,10 @@
 #include <algorithm>
 
 #include <QCoroFuture>
-#include <QCoroProcess>
 
 namespace corvel::DesktopEntry {
 
 namespace {
-
-constexpr int xdgMimeTimeoutMs = 10'000;
 
 // One argument of Exec: inside double quotes, '"', '`', '$' and '\' take a backslash.
 QString quoteArgument(const QString& argument)
@@ -127,23 +124,14 @@ QCoro::Task<Outcome> installWidgetHost(QString applicationsFolder, QString execu
     return installEntry(std::move(applicationsFolder), widgetHostFileName, widgetHostContents(executable));
 }
 
-QCoro::Task<void> registerSchemes()
+void registerSchemes()
 {
     const QString xdgMime = QStandardPaths::findExecutable(QStringLiteral("xdg-mime"));
-    if (xdgMime.isEmpty()) co_return;
-    for (const auto& scheme : { QStringLiteral("x-scheme-handler/corvel"), QStringLiteral("x-scheme-handler/corvelfocus") }) {
-        QProcess process;
-        const QStringList arguments { QStringLiteral("default"), fileName, scheme };
-        process.start(xdgMime, arguments);
-        auto wrapped = qCoro(process);
-        const bool started = co_await wrapped.waitForStarted(xdgMimeTimeoutMs);
-        if (!started) co_return;
-        const bool finished = co_await wrapped.waitForFinished(xdgMimeTimeoutMs);
-        if (!finished) {
-            process.kill();
-            process.waitForFinished(1000);
-        }
-    }
+    if (xdgMime.isEmpty()) return;
+    // One run for both schemes (two would race on the same mimeapps.list), left to finish on its
+    // own: the app may end before the script does, and nothing here waits for its answer.
+    QProcess::startDetached(xdgMime, { QStringLiteral("default"), fileName, QStringLiteral("x-scheme-handler/corvel"),
+                                       QStringLiteral("x-scheme-handler/corvelfocus") });
 }
 
 } // namespace corvel::DesktopEntry

@@ -33,8 +33,8 @@ QCoro::Task<Outcome> installWidgetHost(QString applicationsFolder, QString execu
 // The user's applications folder ($XDG_DATA_HOME/applications).
 QString userApplicationsFolder();
 // Makes the entry the handler of both schemes through xdg-mime, when it is installed; never
-// fails.
-QCoro::Task<void> registerSchemes();
+// fails and does not wait for it.
+void registerSchemes();
 
 } // namespace DesktopEntry
 
