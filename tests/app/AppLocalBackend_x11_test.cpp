@@ -428,9 +428,10 @@ TEST_F(AppOnLocalBackend, SignsInOpensEveryPageWithoutAFailureAndKeepsATodoThrou
     for (int i = 0; i < 8; ++i) {
         SCOPED_TRACE(pageWords[i]);
         input.click(*account + QPoint(0, 28 * i));
-        QTest::qWait(500);
-        EXPECT_TRUE(find(content, QString::fromUtf8(pageWords[i]), QStringLiteral("local-settings-header")))
-            << "the tab's page did not open:\n" << lastMiss.toStdString();
+        // Each tab's page is made anew when it shows, which takes a moment on a busy machine.
+        EXPECT_TRUE(waitFor([&] {
+            return find(content, QString::fromUtf8(pageWords[i]), QStringLiteral("local-settings-header")).has_value();
+        })) << "the tab's page did not open:\n" << lastMiss.toStdString();
         expectNoFailureOn(window, QStringLiteral("local-settings-%1").arg(i));
     }
 
