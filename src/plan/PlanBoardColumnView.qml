@@ -18,12 +18,16 @@ Rectangle {
     required property PlanPageModel page
     required property Item dragLayer
 
+    // The most the column may take; its cards scroll inside it beyond that.
+    property real maxHeight: Infinity
+
     readonly property bool isFocus: kind === "focus"
     readonly property bool isTargeted: dropArea.containsDrag
 
     objectName: "boardColumn-" + columnId
     width: 268
-    implicitHeight: content.implicitHeight + 16
+    implicitHeight: Math.min(content.implicitHeight + 16, maxHeight)
+    height: implicitHeight
     radius: 10
     color: isFocus ? ThemeColor.accentSoft
                    : Qt.rgba(ThemeColor.primaryText.r, ThemeColor.primaryText.g, ThemeColor.primaryText.b, 0.04)
@@ -57,6 +61,7 @@ Rectangle {
         spacing: 6
 
         Item {
+            id: headingRow
             width: parent.width
             height: heading.implicitHeight - 8
 
@@ -87,10 +92,21 @@ Rectangle {
             }
         }
 
-        Repeater {
+        // Only the cards on screen are made.
+        ListView {
+            id: cards
+            objectName: "cards"
+            visible: count > 0
+            width: parent.width
+            height: Math.min(contentHeight, columnView.maxHeight - 16 - headingRow.height - content.spacing)
+            clip: true
+            spacing: 6
+            interactive: contentHeight > height
+            boundsBehavior: Flickable.StopAtBounds
             model: columnView.rows
+            ScrollBar.vertical: ScrollBar { policy: cards.interactive ? ScrollBar.AsNeeded : ScrollBar.AlwaysOff }
             delegate: PlanBoardCard {
-                width: content.width
+                width: cards.width
                 page: columnView.page
                 dragLayer: columnView.dragLayer
             }

@@ -9,6 +9,8 @@ Item {
     id: board
 
     required property PlanPageModel page
+    // The height the board may fill; a column taller than that scrolls its cards.
+    property real availableHeight: Infinity
 
     implicitHeight: row.height + 4 + 12
 
@@ -37,6 +39,7 @@ Item {
                 delegate: PlanBoardColumnView {
                     page: board.page
                     dragLayer: cardDrags
+                    maxHeight: board.availableHeight - 4 - 12 - row.bottomPadding
                 }
             }
 

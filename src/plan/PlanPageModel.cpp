@@ -44,6 +44,7 @@ PlanPageModel::PlanPageModel(PlanViewModel& plan, CollectorService* collector, Q
     , m_plan(&plan)
     , m_collector(collector)
     , m_columns(new PlanColumnsModel(this))
+    , m_listRows(new PlanListModel(this))
     , m_hiddenColumns(new PlanHiddenColumnsModel(this))
     , m_completed(new TodoCompletedListModel(plan, this))
     , m_toast(new ToastController(Clock::system(), this))
@@ -187,21 +188,48 @@ void PlanPageModel::rebuild()
     QList<PlanColumnsModel::Column> columns;
     QHash<QString, QList<PlanRowsModel::Row>> rows;
     QList<PlanHiddenColumnsModel::Entry> hidden;
+    QList<PlanListModel::Row> flat;
     if (m_plan->state().isLoaded()) {
         const bool board = m_plan->viewMode() == PlanViewModel::PlanViewMode::Board;
+        const bool allDone = isAllDone();
         // The board shows every to-do of its columns; the list, what its filters and order keep.
         for (const PlanBoardColumn& column : board ? m_plan->boardColumns() : m_plan->listColumns()) {
             const QString name = column.kind == PlanBoardColumn::Kind::Category ? column.category.value_or(QString())
                                                                                  : QString();
-            columns.append({column.id, column.title, kindText(column.kind), int(column.todos.size()), name,
+            const QString kind = kindText(column.kind);
+            const int count = int(column.todos.size());
+            columns.append({column.id, column.title, kind, count, name,
                             !name.isEmpty() && m_plan->canMoveCategory(name, -1),
                             !name.isEmpty() && m_plan->canMoveCategory(name, 1)});
-            rows.insert(column.id, rowsOf(column));
+            const QList<PlanRowsModel::Row> columnRows = rowsOf(column);
+            rows.insert(column.id, columnRows);
+            if (board) continue;
+            // A section without to-dos takes no room; the completed column shows while it holds
+            // any or everything is done.
+            const bool completed = column.kind == PlanBoardColumn::Kind::Completed;
+            if (completed ? count == 0 && !allDone : count == 0) continue;
+            // A to-do row carries only what places it, so a count that changes redraws the title
+            // row alone.
+            const QVariantMap section{{QStringLiteral("columnId"), column.id}, {QStringLiteral("sectionKind"), kind}};
+            QVariantMap head = section;
+            head.insert(QStringLiteral("rowKind"), completed ? QStringLiteral("completed") : QStringLiteral("section"));
+            head.insert(QStringLiteral("sectionTitle"), column.title);
+            head.insert(QStringLiteral("sectionCount"), count);
+            flat.append({QStringLiteral("section:") + column.id, head});
+            if (completed) continue;
+            for (qsizetype i = 0; i < columnRows.size(); ++i) {
+                QVariantMap properties = columnRows[i].properties;
+                properties.insert(section);
+                properties.insert(QStringLiteral("rowKind"), QStringLiteral("todo"));
+                properties.insert(QStringLiteral("isLastInSection"), i == columnRows.size() - 1);
+                flat.append({canonicalUuidText(columnRows[i].id), properties});
+            }
         }
         for (const HiddenColumnSummary& summary : m_plan->hiddenColumnSummaries())
             hidden.append({summary.name, summary.count});
     }
     m_columns->setColumns(columns, rows);
+    m_listRows->setRows(flat);
 
     QList<PlanRowsModel::Row> triage;
     if (const auto suggestion = m_plan->triageSuggestion()) {

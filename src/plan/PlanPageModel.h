@@ -32,6 +32,8 @@ class PlanPageModel : public QObject {
     QML_UNCREATABLE("Made by the plan route")
     Q_PROPERTY(corvel::PlanViewModel* plan READ plan CONSTANT)
     Q_PROPERTY(corvel::PlanColumnsModel* columns READ columns CONSTANT)
+    // The list form's sections and rows as one list; empty in board form.
+    Q_PROPERTY(corvel::PlanListModel* listRows READ listRows CONSTANT)
     Q_PROPERTY(corvel::TodoCompletedListModel* completed READ completed CONSTANT)
     Q_PROPERTY(corvel::ToastController* toast READ toast CONSTANT)
     Q_PROPERTY(corvel::PlanRowsModel* triageRows READ triageRows CONSTANT)
@@ -91,6 +93,7 @@ public:
 
     PlanViewModel* plan() const { return m_plan; }
     PlanColumnsModel* columns() const { return m_columns; }
+    PlanListModel* listRows() const { return m_listRows; }
     TodoCompletedListModel* completed() const { return m_completed; }
     ToastController* toast() const { return m_toast; }
     PlanRowsModel* triageRows() const { return m_triageRows; }
@@ -242,6 +245,7 @@ private:
     QPointer<PlanViewModel> m_plan;
     QPointer<CollectorService> m_collector;
     PlanColumnsModel* m_columns;
+    PlanListModel* m_listRows;
     PlanHiddenColumnsModel* m_hiddenColumns;
     TodoCompletedListModel* m_completed;
     ToastController* m_toast;

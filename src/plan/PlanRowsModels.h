@@ -36,6 +36,33 @@ private:
     QList<QByteArray> m_roles;
 };
 
+// The list form as one list, so the view makes only the rows on screen: each shown section's title
+// row, then its to-do rows; the completed column as one row of its own. A to-do's key is its id
+// in every section, so a to-do that changes section moves and its row keeps its state.
+class PlanListModel : public KeyedRowsModel {
+    Q_OBJECT
+
+public:
+    struct Row {
+        QString key; // "section:" + the column id, or the to-do's UUID text
+        QVariantMap properties; // rowKind ("section", "todo" or "completed"), the section's values, a to-do's row values
+        bool operator==(const Row&) const = default;
+    };
+
+    explicit PlanListModel(QObject* parent = nullptr);
+
+    int rowCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role) const override;
+    QHash<int, QByteArray> roleNames() const override;
+
+    void setRows(const QList<Row>& rows);
+    QList<Row> rows() const { return m_rows; }
+
+private:
+    QList<Row> m_rows;
+    QList<QByteArray> m_roles;
+};
+
 // The sections of the list form, one per board column in the plan's order.
 class PlanColumnsModel : public KeyedRowsModel {
     Q_OBJECT

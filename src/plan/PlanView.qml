@@ -4,9 +4,9 @@ import QtQuick.Layouts
 import CorvelFocus
 
 // The "할일" page: header, quick add, then the loading, failed, signed-out and empty states or
-// the list of sections; the completed archive in its place while it shows; the add sheet, the
-// delete question, the toast and the floating new-to-do button. PlanPageModel decides; this
-// file lays out and forwards presses.
+// the sections' rows (made only as they come on screen); the completed archive in its place
+// while it shows; the add sheet, the delete question, the toast and the floating new-to-do
+// button. PlanPageModel decides; this file lays out and forwards presses.
 Item {
     id: view
 
@@ -104,9 +104,12 @@ Item {
             SplitView.fillWidth: true
             clip: true
             // The board takes the sections' place in board form.
-            model: view.page.content === "list" ? view.page.columns : null
+            model: view.page.content === "list" ? view.page.listRows : null
             ScrollBar.vertical: ScrollBar {}
             bottomMargin: 72
+
+            // The focus row under the pointer (a UUID text), empty for none.
+            property string focusHovered: ""
 
             header: ColumnLayout {
                 width: list.width
@@ -479,17 +482,28 @@ Item {
                 }
             }
 
-            delegate: PlanSectionView {
+            delegate: PlanListRowView {
                 width: list.width
                 pageModel: view.page
                 reorder: focusReorder
+                space: list.contentItem
+                focusHovered: list.focusHovered
+                // A leave only clears the hover when it is still this row's.
+                onFocusHoverReported: (todoId, hovered) => {
+                    if (hovered) list.focusHovered = todoId
+                    else if (list.focusHovered === todoId) list.focusHovered = ""
+                }
             }
 
             // The board takes the sections' place.
             footer: Loader {
                 width: list.width
                 active: view.page.content === "board"
-                sourceComponent: PlanBoardView { page: view.page }
+                // The board fills the page below the header; its columns scroll on their own.
+                sourceComponent: PlanBoardView {
+                    page: view.page
+                    availableHeight: Math.max(320, list.height - (list.headerItem ? list.headerItem.height : 0) - list.bottomMargin)
+                }
             }
 
             remove: Transition { NumberAnimation { property: "opacity"; to: 0; duration: 300; easing.type: Easing.OutCubic } }

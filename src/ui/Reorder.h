@@ -23,7 +23,8 @@ using ReorderFrames = QHash<QUuid, QRectF>;
 void mergeReorderFrames(ReorderFrames& into, const ReorderFrames& later);
 
 // The position, in the list without the dragged row, at which a row dropped at `dropY` lands:
-// the number of other framed rows whose vertical centre lies strictly above the drop point.
+// the number of other framed rows whose vertical centre lies strictly above the drop point, plus
+// the rows without a frame before the first framed one (scrolled past, so never made).
 int reorderInsertionIndex(const QUuid& draggedId, const QList<QUuid>& orderedIds,
                           const ReorderFrames& frames, qreal dropY);
 

@@ -162,6 +162,62 @@ TEST_F(PlanPage, SectionsCarryRowsWithTheirPlaceAndMoves)
     EXPECT_FALSE(other[0].properties.value("canMoveUp").toBool());
 }
 
+TEST_F(PlanPage, ListForm_OneListOfSectionTitlesAndRows_FollowedRowByRow)
+{
+    Todo a = makeTodo("첫째"), b = makeTodo("둘째"), c = makeTodo("빨래"), done = makeTodo("끝낸 일");
+    a.isActive = b.isActive = true;
+    a.position = 1;
+    b.position = 2;
+    c.category = QStringLiteral("집");
+    done.isCompleted = true;
+    h.categories.names = {"집", "회사"};
+    plan->setCategories(h.categories.names);
+    h.repository.rows = {a, b, c, done};
+    runSync(plan->load());
+    drain();
+    const auto shape = [&] {
+        QStringList out;
+        for (const PlanListModel::Row& row : page->listRows()->rows()) {
+            const QString kind = row.properties.value("rowKind").toString();
+            out << (kind == u"todo" ? row.properties.value("displayTitle").toString()
+                                    + (row.properties.value("isLastInSection").toBool() ? QStringLiteral(" (끝)") : QString())
+                                    : kind + u' ' + row.properties.value("sectionKind").toString());
+        }
+        return out;
+    };
+    // "회사" holds nothing, so it takes no row; the completed column is one row.
+    EXPECT_EQ(shape(), (QStringList{"section focus", "첫째", "둘째 (끝)", "section category", "빨래 (끝)", "completed completed"}));
+    const PlanListModel::Row home = page->listRows()->rows()[3];
+    EXPECT_EQ(home.properties.value("sectionTitle").toString(), QStringLiteral("집"));
+    EXPECT_EQ(home.properties.value("sectionCount").toInt(), 1);
+
+    // Into focus: the category's title row goes, the to-do's row stays where it stood (same
+    // key) and only its values change.
+    int resets = 0, inserts = 0, removes = 0, moves = 0;
+    QList<int> changed;
+    PlanListModel* rows = page->listRows();
+    QObject::connect(rows, &QAbstractItemModel::modelReset, [&] { ++resets; });
+    QObject::connect(rows, &QAbstractItemModel::rowsInserted, [&] { ++inserts; });
+    QObject::connect(rows, &QAbstractItemModel::rowsRemoved, [&] { ++removes; });
+    QObject::connect(rows, &QAbstractItemModel::rowsMoved, [&] { ++moves; });
+    QObject::connect(rows, &QAbstractItemModel::dataChanged, [&](const QModelIndex& from) { changed << from.row(); });
+    c.isActive = true;
+    c.position = 3;
+    h.repository.rows = {a, b, c, done};
+    runSync(plan->load());
+    drain();
+    EXPECT_EQ(shape(), (QStringList{"section focus", "첫째", "둘째", "빨래 (끝)", "completed completed"}));
+    EXPECT_EQ(resets + inserts + moves, 0);
+    EXPECT_EQ(removes, 1);
+    EXPECT_EQ(changed, (QList<int>{0, 2, 3})); // the count, the last-row mark, the row itself
+
+    // Board form empties the one list.
+    plan->setViewMode(PlanViewModel::PlanViewMode::Board);
+    drain();
+    EXPECT_EQ(rows->rowCount(), 0);
+    EXPECT_EQ(resets, 0);
+}
+
 TEST_F(PlanPage, ContentInBoardFormUnlessAnEmptyStateHolds)
 {
     runSync(plan->load());

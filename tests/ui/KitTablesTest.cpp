@@ -231,6 +231,10 @@ TEST(Reorder, InsertionIndex)
         {"a repeated dragged id is dropped everywhere", b, {b, a, b, c}, frames, 200, 2},
         {"no frames", a, {a, b, c, d}, {}, 500, 0},
         {"rows without a frame are never counted", a, {a, b, c, QUuid::createUuid()}, frames, 500, 2},
+        {"rows before the first framed one were scrolled past: above", d,
+         {QUuid::createUuid(), QUuid::createUuid(), a, b, c, d}, frames, 70, 4},
+        {"a drop above every frame still lands below the scrolled-past rows", d,
+         {QUuid::createUuid(), a, b, c, d}, frames, 5, 1},
     };
     for (const Case& k : cases) EXPECT_EQ(reorderInsertionIndex(k.dragged, k.order, k.frames, k.dropY), k.index) << k.what;
 }
