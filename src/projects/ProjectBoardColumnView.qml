@@ -12,11 +12,15 @@ Rectangle {
     required property Item dragLayer
     signal newProject()
 
+    // The most the column may take; its cards scroll inside it beyond that.
+    property real maxHeight: Infinity
+
     readonly property bool isTargeted: dropArea.containsDrag
 
     objectName: "column-" + column.columnId
     width: 268
-    implicitHeight: content.implicitHeight + 24
+    implicitHeight: Math.min(content.implicitHeight + 24, maxHeight)
+    height: implicitHeight
     radius: 10
     color: isTargeted ? ThemeColor.accentSoft
                       : column.isFocus ? Qt.rgba(ThemeColor.accentSoft.r, ThemeColor.accentSoft.g, ThemeColor.accentSoft.b,
@@ -54,6 +58,7 @@ Rectangle {
         spacing: 8
 
         Column {
+            id: heading
             width: parent.width
             leftPadding: 4
             rightPadding: 4
@@ -99,10 +104,22 @@ Rectangle {
             }
         }
 
-        Repeater {
+        // Only the cards on screen are made.
+        ListView {
+            id: cards
+            objectName: "cards"
+            visible: count > 0
+            width: parent.width
+            height: Math.min(contentHeight, columnView.maxHeight - 24 - heading.height - content.spacing
+                             - (newProject.visible ? newProject.height + content.spacing : 0))
+            clip: true
+            spacing: content.spacing
+            interactive: contentHeight > height
+            boundsBehavior: Flickable.StopAtBounds
             model: columnView.column
+            ScrollBar.vertical: ScrollBar { policy: cards.interactive ? ScrollBar.AsNeeded : ScrollBar.AlwaysOff }
             delegate: ProjectCardView {
-                width: content.width
+                width: cards.width
                 presenter: columnView.presenter
                 dragLayer: columnView.dragLayer
                 onDroppedOn: (texts, position) => columnView.handleDrop(texts, position, false)
@@ -127,6 +144,7 @@ Rectangle {
         }
 
         AbstractButton {
+            id: newProject
             objectName: "newProjectButton"
             visible: !columnView.column.isParked
             leftPadding: 4

@@ -40,6 +40,8 @@ Item {
                 delegate: ProjectBoardColumnView {
                     presenter: board.presenter
                     dragLayer: board.dragLayerItem
+                    // A long column scrolls its cards within the board.
+                    maxHeight: flick.height - row.bottomPadding
                     onNewProject: board.newProject()
                 }
             }
