@@ -16,6 +16,8 @@ ColumnLayout {
 
     // The row under the pointer.
     property string hovered: ""
+    // Where the last shown row ends, while the list is folded.
+    property real foldedHeight: 0
     property string draft: ""
     property int addTicket: -1
 
@@ -24,12 +26,7 @@ ColumnLayout {
                                              && !root.model.hasUndo
 
     function shownIds() {
-        const ids = []
-        for (let i = 0; i < root.model.visibleCount; ++i) {
-            const row = rows.itemAt(i)
-            if (row) ids.push(row.rowId)
-        }
-        return ids
+        return root.model.shownIds()
     }
 
     // A released handle: the index among the shown rows without the dragged one.
@@ -101,177 +98,176 @@ ColumnLayout {
         }
     }
 
-    Flickable {
+    // Only the rows on screen are made. Folded, the list is as tall as its shown rows (the last
+    // shown row reports where it ends); open, at most 420 px, scrolled beyond that.
+    ListView {
         id: scroller
         objectName: "focusRows"
         visible: !root.showsEmpty && root.model.count > 0
         Layout.fillWidth: true
-        Layout.preferredHeight: root.model.isExpanded ? Math.min(rowSpace.height, 420) : rowSpace.height
-        contentHeight: rowSpace.height
+        Layout.preferredHeight: root.model.isExpanded ? Math.min(contentHeight, 420) : root.foldedHeight
+        model: root.model
         clip: root.model.isExpanded
-        interactive: root.model.isExpanded && rowSpace.height > height
+        interactive: root.model.isExpanded && contentHeight > height
         boundsBehavior: Flickable.StopAtBounds
         ScrollBar.vertical: ScrollBar {
-            policy: root.model.isExpanded && rowSpace.height > scroller.height ? ScrollBar.AlwaysOn : ScrollBar.AlwaysOff
+            policy: root.model.isExpanded && scroller.contentHeight > scroller.height ? ScrollBar.AlwaysOn : ScrollBar.AlwaysOff
         }
 
-        // The rows' coordinate space for dragging.
-        Column {
-            id: rowSpace
+        delegate: ReorderLiftedRow {
+            id: row
+
+            required property int index
+            required property string todoId
+            required property string title
+            required property string displayTitle
+            required property string urgency
+            required property bool isFailed
+
+            readonly property bool isNow: root.nowTodoId !== "" && root.nowTodoId === todoId
+            readonly property bool handleOut: root.hovered === todoId || reorder.isDragging(todoId)
+            readonly property bool shown: index < root.model.visibleCount
+            readonly property bool isLastShown: index === root.model.visibleCount - 1
+
+            function reportFoldedHeight() {
+                if (isLastShown) root.foldedHeight = y + height
+            }
+            onIsLastShownChanged: reportFoldedHeight()
+            onYChanged: reportFoldedHeight()
+            onHeightChanged: reportFoldedHeight()
+
+            objectName: "focusRow" + index
+            rowId: todoId
+            controller: reorder
+            visible: shown
             width: scroller.width
 
-            Repeater {
-                id: rows
-                model: root.model
+            Rectangle {
+                width: row.width
+                height: lines.implicitHeight + 8
+                radius: 6
+                color: row.isNow ? Qt.rgba(ThemeColor.systemGreen.r, ThemeColor.systemGreen.g, ThemeColor.systemGreen.b, 0.10)
+                     : root.hovered === row.todoId ? Qt.rgba(ThemeColor.primaryText.r, ThemeColor.primaryText.g, ThemeColor.primaryText.b, 0.05)
+                     : "transparent"
 
-                delegate: ReorderLiftedRow {
-                    id: row
-
-                    required property int index
-                    required property string todoId
-                    required property string title
-                    required property string displayTitle
-                    required property string urgency
-                    required property bool isFailed
-
-                    readonly property bool isNow: root.nowTodoId !== "" && root.nowTodoId === todoId
-                    readonly property bool handleOut: root.hovered === todoId || reorder.isDragging(todoId)
-                    readonly property bool shown: index < root.model.visibleCount
-
-                    objectName: "focusRow" + index
-                    rowId: todoId
+                ReorderFrameReporter {
+                    rowId: row.todoId
+                    space: scroller.contentItem
                     controller: reorder
-                    visible: shown
-                    width: rowSpace.width
+                }
 
-                    Rectangle {
-                        width: row.width
-                        height: lines.implicitHeight + 8
-                        radius: 6
-                        color: row.isNow ? Qt.rgba(ThemeColor.systemGreen.r, ThemeColor.systemGreen.g, ThemeColor.systemGreen.b, 0.10)
-                             : root.hovered === row.todoId ? Qt.rgba(ThemeColor.primaryText.r, ThemeColor.primaryText.g, ThemeColor.primaryText.b, 0.05)
-                             : "transparent"
+                HoverHandler {
+                    onHoveredChanged: {
+                        if (hovered) root.hovered = row.todoId
+                        else if (root.hovered === row.todoId) root.hovered = ""
+                    }
+                }
 
-                        ReorderFrameReporter {
-                            rowId: row.todoId
-                            space: rowSpace
-                            controller: reorder
-                        }
+                TapHandler {
+                    acceptedButtons: Qt.RightButton
+                    onTapped: rowMenu.popup()
+                }
 
-                        HoverHandler {
-                            onHoveredChanged: {
-                                if (hovered) root.hovered = row.todoId
-                                else if (root.hovered === row.todoId) root.hovered = ""
-                            }
-                        }
+                Column {
+                    id: lines
+                    x: 6
+                    y: 4
+                    width: parent.width - 12
+                    spacing: 2
 
-                        TapHandler {
-                            acceptedButtons: Qt.RightButton
-                            onTapped: rowMenu.popup()
-                        }
+                    RowLayout {
+                        width: parent.width
+                        spacing: 8
 
-                        Column {
-                            id: lines
-                            x: 6
-                            y: 4
-                            width: parent.width - 12
-                            spacing: 2
-
-                            RowLayout {
-                                width: parent.width
-                                spacing: 8
-
-                                Item {
-                                    Layout.preferredWidth: 16
-                                    Layout.preferredHeight: 22
-
-                                    Text {
-                                        textFormat: Text.PlainText
-                                        anchors.centerIn: parent
-                                        text: String(row.index + 1)
-                                        font.pixelSize: 11
-                                        font.weight: Font.Medium
-                                        font.family: "monospace"
-                                        color: ThemeColor.tertiaryText
-                                        opacity: row.handleOut ? 0 : 1
-                                        Accessible.ignored: true
-                                    }
-                                    ReorderHandle {
-                                        objectName: "handle"
-                                        anchors.centerIn: parent
-                                        rowId: row.todoId
-                                        space: rowSpace
-                                        controller: reorder
-                                        isVisible: row.handleOut
-                                        onDropped: (id, dropY) => root.handleDrop(id, dropY)
-                                    }
-                                }
-
-                                AbstractButton {
-                                    objectName: "check"
-                                    implicitWidth: 16
-                                    implicitHeight: 16
-                                    Accessible.name: row.title + " 완료"
-                                    ToolTip.text: "완료"
-                                    ToolTip.visible: hovered
-                                    ToolTip.delay: 600
-                                    contentItem: CorvelCheckbox { isOn: false; size: 16 }
-                                    background: null
-                                    onClicked: root.model.completeRow(row.todoId)
-                                }
-
-                                Text {
-                                    id: titleText
-                                    Layout.fillWidth: true
-                                    text: row.displayTitle
-                                    textFormat: Text.PlainText
-                                    font: Kit.font(13)
-                                    color: ThemeColor.primaryText
-                                    elide: Text.ElideRight
-                                    maximumLineCount: 1
-
-                                    HoverHandler { id: titleHover }
-                                    PlainToolTip {
-                                        text: row.title
-                                        visible: titleHover.hovered && row.title !== "" && titleText.truncated
-                                        delay: 800
-                                    }
-                                }
-
-                                FocusRowBadges {
-                                    nowText: row.isNow ? Kit.makeNowText(root.nowElapsed) : null
-                                    urgency: row.urgency !== "" ? row.urgency : null
-                                }
-                            }
+                        Item {
+                            Layout.preferredWidth: 16
+                            Layout.preferredHeight: 22
 
                             Text {
                                 textFormat: Text.PlainText
-                                objectName: "rowNotice"
-                                visible: row.isFailed && root.model.notice !== ""
-                                leftPadding: 46 - 6
-                                width: parent.width
-                                text: root.model.notice
-                                font: Kit.font(11)
-                                color: ThemeColor.systemRed
-                                wrapMode: Text.WordWrap
+                                anchors.centerIn: parent
+                                text: String(row.index + 1)
+                                font.pixelSize: 11
+                                font.weight: Font.Medium
+                                font.family: "monospace"
+                                color: ThemeColor.tertiaryText
+                                opacity: row.handleOut ? 0 : 1
+                                Accessible.ignored: true
+                            }
+                            ReorderHandle {
+                                objectName: "handle"
+                                anchors.centerIn: parent
+                                rowId: row.todoId
+                                space: scroller.contentItem
+                                controller: reorder
+                                isVisible: row.handleOut
+                                onDropped: (id, dropY) => root.handleDrop(id, dropY)
                             }
                         }
 
-                        Menu {
-                            id: rowMenu
-                            MenuItem { text: "완료"; onTriggered: root.model.completeRow(row.todoId) }
-                            MenuSeparator {}
-                            MenuItem {
-                                text: "위로 옮기기"
-                                enabled: row.index > 0
-                                onTriggered: root.model.moveRow(row.todoId, row.index - 1)
-                            }
-                            MenuItem {
-                                text: "아래로 옮기기"
-                                enabled: row.index < root.model.visibleCount - 1
-                                onTriggered: root.model.moveRow(row.todoId, row.index + 1)
+                        AbstractButton {
+                            objectName: "check"
+                            implicitWidth: 16
+                            implicitHeight: 16
+                            Accessible.name: row.title + " 완료"
+                            ToolTip.text: "완료"
+                            ToolTip.visible: hovered
+                            ToolTip.delay: 600
+                            contentItem: CorvelCheckbox { isOn: false; size: 16 }
+                            background: null
+                            onClicked: root.model.completeRow(row.todoId)
+                        }
+
+                        Text {
+                            id: titleText
+                            Layout.fillWidth: true
+                            text: row.displayTitle
+                            textFormat: Text.PlainText
+                            font: Kit.font(13)
+                            color: ThemeColor.primaryText
+                            elide: Text.ElideRight
+                            maximumLineCount: 1
+
+                            HoverHandler { id: titleHover }
+                            PlainToolTip {
+                                text: row.title
+                                visible: titleHover.hovered && row.title !== "" && titleText.truncated
+                                delay: 800
                             }
                         }
+
+                        FocusRowBadges {
+                            nowText: row.isNow ? Kit.makeNowText(root.nowElapsed) : null
+                            urgency: row.urgency !== "" ? row.urgency : null
+                        }
+                    }
+
+                    Text {
+                        textFormat: Text.PlainText
+                        objectName: "rowNotice"
+                        visible: row.isFailed && root.model.notice !== ""
+                        leftPadding: 46 - 6
+                        width: parent.width
+                        text: root.model.notice
+                        font: Kit.font(11)
+                        color: ThemeColor.systemRed
+                        wrapMode: Text.WordWrap
+                    }
+                }
+
+                Menu {
+                    id: rowMenu
+                    MenuItem { text: "완료"; onTriggered: root.model.completeRow(row.todoId) }
+                    MenuSeparator {}
+                    MenuItem {
+                        text: "위로 옮기기"
+                        enabled: row.index > 0
+                        onTriggered: root.model.moveRow(row.todoId, row.index - 1)
+                    }
+                    MenuItem {
+                        text: "아래로 옮기기"
+                        enabled: row.index < root.model.visibleCount - 1
+                        onTriggered: root.model.moveRow(row.todoId, row.index + 1)
                     }
                 }
             }

@@ -91,6 +91,13 @@ QList<Todo> MenuBarFocusViewModel::visibleItems() const
     return m_items.mid(0, visibleCount());
 }
 
+QStringList MenuBarFocusViewModel::shownIds() const
+{
+    QStringList ids;
+    for (const Todo& todo : visibleItems()) ids.append(todo.id.toString(QUuid::WithoutBraces));
+    return ids;
+}
+
 int MenuBarFocusViewModel::visibleCount() const
 {
     // Eight rows once there are nine or more; a list of exactly eight shows all of them.

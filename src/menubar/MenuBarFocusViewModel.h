@@ -67,6 +67,9 @@ public:
 
     const QList<Todo>& items() const { return m_items; }
     QList<Todo> visibleItems() const;
+    // The shown rows' ids (UUID texts) in order: a list view makes only the rows on screen, so a
+    // drop reads the order here.
+    Q_INVOKABLE QStringList shownIds() const;
     int count() const { return int(m_items.size()); }
     int visibleCount() const;
     int hiddenCount() const;

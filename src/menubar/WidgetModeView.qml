@@ -14,8 +14,11 @@ Item {
     readonly property bool compact: height <= 80
     property int addTicket: -1
 
+    // The add field, in the list's footer.
+    readonly property Item addField: scroller.footerItem ? scroller.footerItem.field : null
+
     function submitDraft() {
-        root.addTicket = root.focusModel.submitTitle(addField.text)
+        root.addTicket = root.focusModel.submitTitle(root.addField.text)
     }
 
     Component.onCompleted: root.controller.reloadFocus()
@@ -23,7 +26,7 @@ Item {
     Connections {
         target: root.focusModel
         function onAddFinished(ticket, created) {
-            if (ticket === root.addTicket && created) addField.text = ""
+            if (ticket === root.addTicket && created && root.addField) root.addField.text = ""
         }
     }
 
@@ -162,17 +165,20 @@ Item {
 
         Divider {}
 
-        Flickable {
+        // Only the focus rows on screen are made; what stands before and after them scrolls with
+        // them as the list's header and footer.
+        ListView {
             id: scroller
+            objectName: "widgetList"
             Layout.fillWidth: true
             Layout.fillHeight: true
-            contentHeight: body.implicitHeight
             clip: true
             boundsBehavior: Flickable.StopAtBounds
-            ScrollBar.vertical: ScrollBar { policy: body.implicitHeight > scroller.height ? ScrollBar.AsNeeded : ScrollBar.AlwaysOff }
+            ScrollBar.vertical: ScrollBar { policy: scroller.contentHeight > scroller.height ? ScrollBar.AsNeeded : ScrollBar.AlwaysOff }
+            model: root.focusModel.isLoaded ? root.focusModel : null
+            spacing: 2
 
-            ColumnLayout {
-                id: body
+            header: ColumnLayout {
                 width: scroller.width
                 spacing: 0
 
@@ -233,6 +239,7 @@ Item {
                     objectName: "focusSection"
                     visible: root.focusModel.isLoaded
                     Layout.fillWidth: true
+                    Layout.bottomMargin: 2
                     spacing: 2
 
                     RowLayout {
@@ -268,47 +275,54 @@ Item {
                             color: ThemeColor.primaryText
                         }
                     }
+                }
+            }
 
-                    Repeater {
-                        model: root.focusModel
-                        delegate: RowLayout {
-                            required property int index
-                            required property string todoId
-                            required property string displayTitle
-                            objectName: "widgetRow" + index
-                            Layout.fillWidth: true
-                            Layout.leftMargin: 14
-                            Layout.rightMargin: 14
-                            Layout.topMargin: 4
-                            Layout.bottomMargin: 4
-                            spacing: 9
-                            AbstractButton {
-                                objectName: "widgetCheck"
-                                implicitWidth: 16
-                                implicitHeight: 16
-                                Accessible.name: displayTitle + " 완료"
-                                contentItem: CorvelCheckbox { isOn: false; size: 16 }
-                                background: null
-                                onClicked: root.focusModel.completeRow(todoId)
-                            }
-                            Text {
-                                Layout.fillWidth: true
-                                text: displayTitle
-                                textFormat: Text.PlainText
-                                font: Kit.font(13)
-                                color: ThemeColor.primaryText
-                                elide: Text.ElideRight
-                            }
-                        }
+            delegate: Item {
+                id: focusRow
+                required property int index
+                required property string todoId
+                required property string displayTitle
+                objectName: "widgetRow" + index
+                width: scroller.width
+                implicitHeight: rowLine.implicitHeight + 8
+
+                RowLayout {
+                    id: rowLine
+                    x: 14
+                    y: 4
+                    width: parent.width - 28
+                    spacing: 9
+                    AbstractButton {
+                        objectName: "widgetCheck"
+                        implicitWidth: 16
+                        implicitHeight: 16
+                        Accessible.name: focusRow.displayTitle + " 완료"
+                        contentItem: CorvelCheckbox { isOn: false; size: 16 }
+                        background: null
+                        onClicked: root.focusModel.completeRow(focusRow.todoId)
+                    }
+                    Text {
+                        Layout.fillWidth: true
+                        text: focusRow.displayTitle
+                        textFormat: Text.PlainText
+                        font: Kit.font(13)
+                        color: ThemeColor.primaryText
+                        elide: Text.ElideRight
                     }
                 }
+            }
+
+            footer: Item {
+                readonly property alias field: addField
+                width: scroller.width
+                implicitHeight: addBox.implicitHeight + 16
 
                 Rectangle {
-                    Layout.fillWidth: true
-                    Layout.leftMargin: 10
-                    Layout.rightMargin: 10
-                    Layout.topMargin: 8
-                    Layout.bottomMargin: 8
+                    id: addBox
+                    x: 10
+                    y: 8
+                    width: parent.width - 20
                     implicitHeight: addRow.implicitHeight + 12
                     color: "transparent"
 
