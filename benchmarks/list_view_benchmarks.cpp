@@ -1,0 +1,408 @@
+// How soon the long lists show and how smoothly they scroll, through their QML in the offscreen
+// scene: the plan page over the to-do repository on the local backend with 1,000 open to-dos
+// (in 30 categories, in one category, and with 40 of them in focus), the project board with 300
+// projects, and the tray panel's focus list with 200 rows.
+//
+// "first frame": wall time from the model's answer (the list published) to the first frame that
+// shows rows. "scroll step": GUI-thread CPU time from moving the list by one wheel step to the
+// frame that shows it (CPU, not wall: the offscreen window waits for its next frame tick, which is
+// idle time, not work).
+#include "../tests/plan/PlanFakes.h"
+#include "FakeFocusSession.h"
+#include "QmlScene.h"
+#include "TodoBackendTest.h"
+
+#include "core/Task.h"
+#include "menubar/MenuBarFocusViewModel.h"
+#include "menubar/SupabaseMenuBarFocusSource.h"
+#include "plan/PlanPageModel.h"
+#include "projects/ProjectBoardPresenter.h"
+#include "projects/ProjectBoardViewModel.h"
+#include "projects/SupabaseProjectBoardRepository.h"
+#include "todos/SupabaseTodoListRepository.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QJsonArray>
+#include <QLocale>
+#include <QQuickItem>
+#include <QStandardPaths>
+#include <QTimeZone>
+
+#include <benchmark/benchmark.h>
+
+#include <ctime>
+
+using namespace corvel;
+using namespace corvel::test;
+
+namespace {
+
+const QDateTime now(QDate(2026, 3, 15), QTime(1, 0), Qt::UTC);
+
+double threadCpuSeconds()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
+}
+
+bool hasItemNamed(QQuickItem* item, QStringView prefix)
+{
+    if (item->objectName().startsWith(prefix) && item->isVisible()) return true;
+    for (QQuickItem* child : item->childItems())
+        if (hasItemNamed(child, prefix)) return true;
+    return false;
+}
+
+QQuickItem* findNamed(QQuickItem* item, const QString& name)
+{
+    if (item->objectName() == name) return item;
+    for (QQuickItem* child : item->childItems())
+        if (QQuickItem* found = findNamed(child, name)) return found;
+    return nullptr;
+}
+
+// Runs the event loop until `done` or five seconds have passed.
+template <typename Done>
+bool spinUntil(Done done)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (!done() && timer.elapsed() < 5'000) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    return done();
+}
+
+// Times the frames of one scene: answer → first frame with rows named `rowPrefix`, and scroll
+// steps of the flickable named `listName`.
+class FrameClock {
+public:
+    FrameClock(QmlScene& scene, QString rowPrefix)
+        : m_scene(scene)
+        , m_prefix(std::move(rowPrefix))
+    {
+        QObject::connect(&scene.window(), &QQuickWindow::frameSwapped, &m_context, [this] {
+            ++m_frames;
+            if (m_answered && !m_firstFrame && hasItemNamed(m_scene.window().contentItem(), m_prefix))
+                m_firstFrame = m_sinceAnswer.nsecsElapsed() / 1e9;
+        });
+    }
+
+    void answered()
+    {
+        if (m_answered) return;
+        m_answered = true;
+        m_sinceAnswer.start();
+    }
+
+    // Seconds from the answer to the first frame with rows; nullopt when none came.
+    std::optional<double> firstFrame()
+    {
+        spinUntil([this] { return m_firstFrame.has_value(); });
+        return m_firstFrame;
+    }
+
+    // One wheel step down the list (back to the top at its end, untimed); the CPU seconds to its frame.
+    std::optional<double> scrollStep(QQuickItem& list, qreal step = 120)
+    {
+        const qreal end = list.property("contentHeight").toReal() - list.height();
+        if (list.property("contentY").toReal() + step > end) {
+            list.setProperty("contentY", 0);
+            const int before = m_frames;
+            spinUntil([&] { return m_frames > before; });
+        }
+        const int before = m_frames;
+        const double start = threadCpuSeconds();
+        list.setProperty("contentY", list.property("contentY").toReal() + step);
+        if (!spinUntil([&] { return m_frames > before; })) return std::nullopt;
+        return threadCpuSeconds() - start;
+    }
+
+private:
+    QmlScene& m_scene;
+    QString m_prefix;
+    QObject m_context;
+    bool m_answered = false;
+    QElapsedTimer m_sinceAnswer;
+    std::optional<double> m_firstFrame;
+    int m_frames = 0;
+};
+
+// Runs `measure` per iteration and reports its seconds; an iteration without a figure ends the run.
+template <typename Measure>
+void reportEach(benchmark::State& state, Measure measure)
+{
+    for (auto _ : state) {
+        const std::optional<double> seconds = measure();
+        if (!seconds) {
+            state.SkipWithError("no frame came");
+            return;
+        }
+        state.SetIterationTime(*seconds);
+    }
+}
+
+// --- the plan page -----------------------------------------------------------------------------
+
+enum class PlanShape { ThirtyCategories, OneCategory, FortyInFocus };
+
+class PlanRig : public TodoBackendTest {
+public:
+    explicit PlanRig(PlanShape shape)
+    {
+        SetUp();
+        clock.set(now);
+        h.clock.set(now);
+        storeSession();
+        sync = makeSync();
+        repository = std::make_unique<SupabaseTodoListRepository>(*sync);
+        for (int i = 0; i < 30; ++i) h.categories.names << QStringLiteral("카테고리 %1").arg(i);
+        QJsonArray rows;
+        for (int i = 0; i < 1000; ++i) {
+            QJsonObject extra{{"created_at", now.addSecs(-60LL * (i + 1)).toString(Qt::ISODateWithMs)},
+                              {"updated_at", now.addSecs(-60LL * (i + 1)).toString(Qt::ISODateWithMs)},
+                              {"status", "active"}};
+            if (shape == PlanShape::FortyInFocus && i < 40) {
+                extra.insert("is_active", true);
+                extra.insert("position", i + 1);
+            } else {
+                extra.insert("category", h.categories.names[shape == PlanShape::OneCategory ? 0 : i % 30]);
+            }
+            if (i % 10 == 3) extra.insert("due_date", now.addDays(1 + i % 20).toString(Qt::ISODateWithMs));
+            if (i % 7 == 0) extra.insert("urgency", "important");
+            rows.append(row(QStringLiteral("할일 %1 · 보고서 초안 정리").arg(i), extra));
+        }
+        backend.insertRows(QStringLiteral("todos"), rows);
+    }
+    void TestBody() override {}
+
+    std::unique_ptr<PlanViewModel> makePlan()
+    {
+        PlanViewModel::Dependencies d{*repository, h.categories, h.briefings, h.analyze, h.logger, h.session, h.defaults, h.clock};
+        d.sleep = [](std::chrono::milliseconds) -> QCoro::Task<void> { co_return; };
+        return std::make_unique<PlanViewModel>(std::move(d));
+    }
+
+    PlanHarness h;
+    std::unique_ptr<SupabaseSync> sync;
+    std::unique_ptr<SupabaseTodoListRepository> repository;
+};
+
+// A fresh page each iteration: the page starts its load as it comes on screen.
+std::optional<double> planFirstFrame(PlanRig& rig)
+{
+    std::unique_ptr<PlanViewModel> plan = rig.makePlan();
+    PlanPageModel page(*plan, nullptr);
+    QmlScene scene(Appearance::Light, {900, 800});
+    FrameClock frames(scene, QStringLiteral("row-"));
+    QObject::connect(plan.get(), &PlanViewModel::todosChanged, plan.get(), [&] {
+        if (!plan->todos().isEmpty()) frames.answered();
+    });
+    if (!scene.load(QStringLiteral("plan/PlanView.qml"), {{"page", QVariant::fromValue(&page)}}, true))
+        return std::nullopt;
+    const std::optional<double> seconds = frames.firstFrame();
+    rig.drainRequests();
+    return seconds;
+}
+
+void BM_PlanFirstFrame(benchmark::State& state)
+{
+    PlanRig rig(PlanShape(state.range(0)));
+    reportEach(state, [&] { return planFirstFrame(rig); });
+}
+BENCHMARK(BM_PlanFirstFrame)
+    ->ArgName("shape")->DenseRange(0, 2)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
+
+void BM_PlanScrollStep(benchmark::State& state)
+{
+    PlanRig rig(PlanShape(state.range(0)));
+    std::unique_ptr<PlanViewModel> plan = rig.makePlan();
+    PlanPageModel page(*plan, nullptr);
+    QmlScene scene(Appearance::Light, {900, 800});
+    FrameClock frames(scene, QStringLiteral("row-"));
+    QObject::connect(plan.get(), &PlanViewModel::todosChanged, plan.get(), [&] {
+        if (!plan->todos().isEmpty()) frames.answered();
+    });
+    QQuickItem* view = scene.load(QStringLiteral("plan/PlanView.qml"), {{"page", QVariant::fromValue(&page)}}, true);
+    if (!view || !frames.firstFrame()) {
+        state.SkipWithError("the page did not show");
+        return;
+    }
+    rig.drainRequests();
+    QQuickItem* list = findNamed(view, QStringLiteral("planList"));
+    reportEach(state, [&] { return frames.scrollStep(*list); });
+}
+BENCHMARK(BM_PlanScrollStep)
+    ->ArgName("shape")->DenseRange(0, 2)->UseManualTime()->Iterations(60)->Unit(benchmark::kMillisecond);
+
+// --- the project board --------------------------------------------------------------------------
+
+// 300 projects: every tenth in focus, every third of the rest for later, the others in the
+// normal column (about 180 cards there).
+class ProjectRig : public BackendTest {
+public:
+    ProjectRig()
+    {
+        SetUp();
+        clock.set(QDateTime(QDate(2025, 3, 12), QTime(20, 0), Qt::UTC));
+        FakeTable owned;
+        owned.ownerColumn = QStringLiteral("user_id");
+        backend.defineTable(QStringLiteral("focus_projects"), owned);
+        backend.defineTable(QStringLiteral("hanil"), owned);
+        backend.onRpc(QStringLiteral("project_week_minutes"),
+                      [](const FakeRequest&, auto) { return FakeResponse::json(200, QJsonArray{}); });
+        storeSession();
+        sync = makeSync();
+        QJsonArray rows;
+        for (int i = 0; i < 300; ++i) {
+            const char* priority = i % 10 == 0 ? "focus" : i % 3 == 0 ? "later" : "normal";
+            rows.append(QJsonObject{{"id", QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper()},
+                                    {"user_id", userId.toString(QUuid::WithoutBraces)},
+                                    {"name", QStringLiteral("프로젝트 %1").arg(i)},
+                                    {"stage", "go"},
+                                    {"priority", priority},
+                                    {"position", i}});
+        }
+        backend.insertRows(QStringLiteral("focus_projects"), rows);
+    }
+    void TestBody() override {}
+
+    std::unique_ptr<ProjectBoardViewModel> makeModel()
+    {
+        return std::make_unique<ProjectBoardViewModel>(std::make_shared<SupabaseProjectBoardRepository>(*sync, clock),
+                                                       nullptr, clock, QTimeZone("America/Los_Angeles"));
+    }
+
+    std::unique_ptr<SupabaseSync> sync;
+};
+
+struct ProjectScene {
+    std::unique_ptr<ProjectBoardViewModel> model;
+    std::unique_ptr<ProjectBoardPresenter> presenter;
+    QmlScene scene{Appearance::Light, {1400, 900}};
+    FrameClock frames{scene, QStringLiteral("card-")};
+    QQuickItem* view = nullptr;
+
+    explicit ProjectScene(ProjectRig& rig)
+        : model(rig.makeModel())
+        , presenter(std::make_unique<ProjectBoardPresenter>(*model))
+    {
+        view = scene.load(QStringLiteral("projects/ProjectBoardView.qml"), {{"presenter", QVariant::fromValue(presenter.get())}}, true);
+        QObject::connect(model.get(), &ProjectBoardViewModel::stateChanged, model.get(), [this] {
+            if (model->status()->isLoaded()) frames.answered();
+        });
+        corvel::spawn(model->reload());
+    }
+};
+
+void BM_ProjectBoardFirstFrame(benchmark::State& state)
+{
+    ProjectRig rig;
+    reportEach(state, [&]() -> std::optional<double> {
+        ProjectScene s(rig);
+        if (!s.view) return std::nullopt;
+        const std::optional<double> seconds = s.frames.firstFrame();
+        rig.drainRequests();
+        return seconds;
+    });
+}
+BENCHMARK(BM_ProjectBoardFirstFrame)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
+
+void BM_ProjectBoardScrollStep(benchmark::State& state)
+{
+    ProjectRig rig;
+    ProjectScene s(rig);
+    if (!s.view || !s.frames.firstFrame()) {
+        state.SkipWithError("the board did not show");
+        return;
+    }
+    rig.drainRequests();
+    // The normal column, the longest.
+    QQuickItem* cards = findNamed(findNamed(s.view, QStringLiteral("column-normal")), QStringLiteral("cards"));
+    if (!cards) {
+        state.SkipWithError("no scrolling column");
+        return;
+    }
+    reportEach(state, [&] { return s.frames.scrollStep(*cards); });
+}
+BENCHMARK(BM_ProjectBoardScrollStep)->UseManualTime()->Iterations(60)->Unit(benchmark::kMillisecond);
+
+// --- the tray panel's focus list ------------------------------------------------------------------
+
+class FocusRig : public TodoBackendTest {
+public:
+    FocusRig()
+    {
+        SetUp();
+        storeSession();
+        sync = makeSync();
+        QJsonArray rows;
+        for (int i = 0; i < 200; ++i)
+            rows.append(row(QStringLiteral("집중 할일 %1").arg(i), {{"is_active", true}, {"position", i + 1}, {"status", "active"},
+                                                                   {"created_at", "2026-03-01T00:00:00.000Z"}}));
+        backend.insertRows(QStringLiteral("todos"), rows);
+    }
+    void TestBody() override {}
+
+    std::unique_ptr<SupabaseSync> sync;
+    FakeFocusSession session;
+};
+
+struct FocusScene {
+    std::unique_ptr<MenuBarFocusViewModel> model;
+    QmlScene scene{Appearance::Light, {360, 640}};
+    FrameClock frames{scene, QStringLiteral("focusRow")};
+    QQuickItem* view = nullptr;
+
+    explicit FocusScene(FocusRig& rig)
+        : model(std::make_unique<MenuBarFocusViewModel>(std::make_unique<SupabaseMenuBarFocusSource>(*rig.sync),
+                                                        rig.session, rig.clock))
+    {
+        model->setExpanded(true);
+        view = scene.load(QStringLiteral("menubar/MenuBarFocusList.qml"), {{"model", QVariant::fromValue(model.get())}});
+        QObject::connect(model.get(), &MenuBarFocusViewModel::itemsChanged, model.get(), [this] {
+            if (model->count() > 0) frames.answered();
+        });
+        model->reloadNow();
+    }
+};
+
+void BM_TrayFocusFirstFrame(benchmark::State& state)
+{
+    FocusRig rig;
+    reportEach(state, [&]() -> std::optional<double> {
+        FocusScene s(rig);
+        if (!s.view) return std::nullopt;
+        const std::optional<double> seconds = s.frames.firstFrame();
+        rig.drainRequests();
+        return seconds;
+    });
+}
+BENCHMARK(BM_TrayFocusFirstFrame)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
+
+void BM_TrayFocusScrollStep(benchmark::State& state)
+{
+    FocusRig rig;
+    FocusScene s(rig);
+    if (!s.view || !s.frames.firstFrame()) {
+        state.SkipWithError("the list did not show");
+        return;
+    }
+    rig.drainRequests();
+    reportEach(state, [&] { return s.frames.scrollStep(*findNamed(s.view, QStringLiteral("focusRows")), 60); });
+}
+BENCHMARK(BM_TrayFocusScrollStep)->UseManualTime()->Iterations(60)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QStandardPaths::setTestModeEnabled(true);
+    QLocale::setDefault(QLocale(QLocale::Korean, QLocale::SouthKorea));
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
