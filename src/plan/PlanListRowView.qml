@@ -144,6 +144,7 @@ Item {
                 width: 16
                 height: 22
                 Text {
+                    textFormat: Text.PlainText
                     anchors.centerIn: parent
                     text: lifted.model.position
                     opacity: lifted.hot ? 0 : 1
@@ -181,6 +182,7 @@ Item {
                 spacing: 4
                 Text { text: "오늘 할일을 다 끝냈어요"; font: Kit.font(13, Font.DemiBold); color: ThemeColor.primaryText }
                 Text {
+                    textFormat: Text.PlainText
                     text: "끝낸 일 " + entry.model.sectionCount + "개를 아래에서 볼 수 있어요."
                     font: Kit.font(11)
                     color: ThemeColor.secondaryText
