@@ -9,6 +9,8 @@ ColumnLayout {
     id: root
 
     required property DevicesSectionModel model
+    // The most the list may take; it scrolls its rows inside that beyond it.
+    property real maxListHeight: Infinity
 
     spacing: 12
     Component.onCompleted: root.model.load()
@@ -56,82 +58,85 @@ ColumnLayout {
         objectName: "devices-list"
         Layout.fillWidth: true
         visible: deviceRows.count > 0
-        implicitHeight: list.implicitHeight
+        implicitHeight: deviceRows.height
         radius: 6
         color: Qt.rgba(ThemeColor.primaryText.r, ThemeColor.primaryText.g, ThemeColor.primaryText.b, 0.04)
         border.width: 1
         border.color: Qt.rgba(ThemeColor.primaryText.r, ThemeColor.primaryText.g, ThemeColor.primaryText.b, 0.08)
 
-        Column {
-            id: list
+        // Only the rows on screen are made.
+        ListView {
+            id: deviceRows
             x: 12
             width: parent.width - 24
-            Repeater {
-                id: deviceRows
-                model: root.model.rows
-                delegate: Column {
-                    id: deviceRow
-                    required property int index
-                    required property string name
-                    required property bool isThisDevice
-                    required property string status
-                    width: list.width
-                    Rectangle {
-                        visible: deviceRow.index > 0
-                        width: parent.width
-                        height: 1
-                        color: ThemeColor.controlBorder
+            height: Math.min(contentHeight, root.maxListHeight)
+            clip: true
+            interactive: contentHeight > height
+            boundsBehavior: Flickable.StopAtBounds
+            model: root.model.rows
+            ScrollBar.vertical: ScrollBar { policy: deviceRows.interactive ? ScrollBar.AsNeeded : ScrollBar.AlwaysOff }
+            delegate: Column {
+                id: deviceRow
+                required property int index
+                required property string name
+                required property bool isThisDevice
+                required property string status
+                width: deviceRows.width
+                Rectangle {
+                    visible: deviceRow.index > 0
+                    width: parent.width
+                    height: 1
+                    color: ThemeColor.controlBorder
+                }
+                RowLayout {
+                    width: parent.width
+                    height: implicitHeight + 16
+                    spacing: 10
+                    Accessible.role: Accessible.ListItem
+                    Accessible.name: deviceRow.name + " " + deviceRow.status
+                    SymbolIcon {
+                        Layout.preferredWidth: 20
+                        Layout.preferredHeight: 14
+                        name: "desktopcomputer"
+                        color: ThemeColor.secondaryText
                     }
-                    RowLayout {
-                        width: parent.width
-                        height: implicitHeight + 16
-                        spacing: 10
-                        Accessible.role: Accessible.ListItem
-                        Accessible.name: deviceRow.name + " " + deviceRow.status
-                        SymbolIcon {
-                            Layout.preferredWidth: 20
-                            Layout.preferredHeight: 14
-                            name: "desktopcomputer"
-                            color: ThemeColor.secondaryText
-                        }
-                        ColumnLayout {
+                    ColumnLayout {
+                        Layout.fillWidth: true
+                        spacing: 2
+                        RowLayout {
                             Layout.fillWidth: true
-                            spacing: 2
-                            RowLayout {
-                                Layout.fillWidth: true
-                                spacing: 6
-                                Label {
-                                    Layout.fillWidth: implicitWidth > width
-                                    Layout.maximumWidth: implicitWidth
-                                    text: deviceRow.name
-                                    textFormat: Text.PlainText
-                                    font: Kit.font(13)
-                                    color: ThemeColor.primaryText
-                                    elide: Text.ElideRight
-                                }
-                                Label {
-                                    objectName: "devices-this-badge"
-                                    visible: deviceRow.isThisDevice
-                                    leftPadding: 6
-                                    rightPadding: 6
-                                    topPadding: 1
-                                    bottomPadding: 1
-                                    text: "이 컴퓨터"
-                                    font: Kit.font(10.5, Font.DemiBold)
-                                    color: ThemeColor.accentText
-                                    background: Rectangle {
-                                        radius: height / 2
-                                        color: ThemeColor.accentSoft
-                                    }
-                                }
-                                Item { Layout.fillWidth: true }
+                            spacing: 6
+                            Label {
+                                Layout.fillWidth: implicitWidth > width
+                                Layout.maximumWidth: implicitWidth
+                                text: deviceRow.name
+                                textFormat: Text.PlainText
+                                font: Kit.font(13)
+                                color: ThemeColor.primaryText
+                                elide: Text.ElideRight
                             }
                             Label {
-                                textFormat: Text.PlainText
-                                text: deviceRow.status
-                                font: Kit.font(11)
-                                color: ThemeColor.secondaryText
+                                objectName: "devices-this-badge"
+                                visible: deviceRow.isThisDevice
+                                leftPadding: 6
+                                rightPadding: 6
+                                topPadding: 1
+                                bottomPadding: 1
+                                text: "이 컴퓨터"
+                                font: Kit.font(10.5, Font.DemiBold)
+                                color: ThemeColor.accentText
+                                background: Rectangle {
+                                    radius: height / 2
+                                    color: ThemeColor.accentSoft
+                                }
                             }
+                            Item { Layout.fillWidth: true }
+                        }
+                        Label {
+                            textFormat: Text.PlainText
+                            text: deviceRow.status
+                            font: Kit.font(11)
+                            color: ThemeColor.secondaryText
                         }
                     }
                 }

@@ -9,6 +9,8 @@ ColumnLayout {
     id: root
 
     required property OCRExclusionSectionModel model
+    // The most the user's list may take; it scrolls its rows inside that beyond it.
+    property real maxListHeight: Infinity
 
     spacing: 12
 
@@ -85,62 +87,65 @@ ColumnLayout {
         objectName: "exclusion-list"
         Layout.fillWidth: true
         visible: userRows.count > 0
-        implicitHeight: userList.implicitHeight
+        implicitHeight: userRows.height
         radius: 10
         color: Qt.rgba(ThemeColor.primaryText.r, ThemeColor.primaryText.g, ThemeColor.primaryText.b, 0.05)
 
-        Column {
-            id: userList
+        // Only the rows on screen are made.
+        ListView {
+            id: userRows
             x: 14
             width: parent.width - 28
-            Repeater {
-                id: userRows
-                model: root.model.userRows
-                delegate: Column {
-                    id: userRow
-                    required property int index
-                    required property string bundleId
-                    required property string name
-                    required property string iconSource
-                    width: userList.width
-                    RowLayout {
-                        width: parent.width
-                        height: implicitHeight + 16
-                        spacing: 10
-                        AppIcon { source: userRow.iconSource }
-                        ColumnLayout {
+            height: Math.min(contentHeight, root.maxListHeight)
+            clip: true
+            interactive: contentHeight > height
+            boundsBehavior: Flickable.StopAtBounds
+            model: root.model.userRows
+            ScrollBar.vertical: ScrollBar { policy: userRows.interactive ? ScrollBar.AsNeeded : ScrollBar.AlwaysOff }
+            delegate: Column {
+                id: userRow
+                required property int index
+                required property string bundleId
+                required property string name
+                required property string iconSource
+                width: userRows.width
+                RowLayout {
+                    width: parent.width
+                    height: implicitHeight + 16
+                    spacing: 10
+                    AppIcon { source: userRow.iconSource }
+                    ColumnLayout {
+                        Layout.fillWidth: true
+                        spacing: 1
+                        Label {
                             Layout.fillWidth: true
-                            spacing: 1
-                            Label {
-                                Layout.fillWidth: true
-                                text: userRow.name
-                                textFormat: Text.PlainText
-                                font: Kit.font(13)
-                                color: ThemeColor.primaryText
-                                elide: Text.ElideRight
-                            }
-                            Label {
-                                Layout.fillWidth: true
-                                text: userRow.bundleId
-                                textFormat: Text.PlainText
-                                font.family: "monospace"
-                                font.pointSize: Kit.font(10.5).pointSize
-                                color: ThemeColor.tertiaryText
-                                elide: Text.ElideMiddle
-                                maximumLineCount: 1
-                            }
+                            text: userRow.name
+                            textFormat: Text.PlainText
+                            font: Kit.font(13)
+                            color: ThemeColor.primaryText
+                            elide: Text.ElideRight
                         }
-                        RemoveButton {
-                            objectName: "exclusion-remove-" + userRow.bundleId
-                            onClicked: root.model.remove(userRow.bundleId)
+                        Label {
+                            Layout.fillWidth: true
+                            text: userRow.bundleId
+                            textFormat: Text.PlainText
+                            font.family: "monospace"
+                            font.pointSize: Kit.font(10.5).pointSize
+                            color: ThemeColor.tertiaryText
+                            elide: Text.ElideMiddle
+                            maximumLineCount: 1
                         }
                     }
-                    Rectangle {
-                        visible: userRow.index < userRows.count - 1
-                        width: parent.width
-                        height: 1
-                        color: ThemeColor.controlBorder
+                    RemoveButton {
+                        objectName: "exclusion-remove-" + userRow.bundleId
+                        onClicked: root.model.remove(userRow.bundleId)
                     }
+                }
+                Rectangle {
+                    visible: userRow.index < userRows.count - 1
+                    width: parent.width
+                    height: 1
+                    color: ThemeColor.controlBorder
                 }
             }
         }

@@ -238,6 +238,8 @@ Item {
                 id: devices
                 Layout.fillWidth: true
                 Layout.topMargin: 22
+                // A long list scrolls inside one screen's height rather than stretching the page.
+                maxListHeight: Math.max(240, scroller.availableHeight - 48)
                 model: root.model.makeDevices(devices)
             }
         }
@@ -251,6 +253,8 @@ Item {
                 id: exclusion
                 Layout.fillWidth: true
                 Layout.topMargin: 22
+                // A long list scrolls inside one screen's height rather than stretching the page.
+                maxListHeight: Math.max(240, scroller.availableHeight - 48)
                 model: root.model.makeExclusion(exclusion)
             }
         }
