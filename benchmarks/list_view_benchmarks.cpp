@@ -57,6 +57,7 @@ bool hasItemNamed(QQuickItem* item, QStringView prefix)
 
 QQuickItem* findNamed(QQuickItem* item, const QString& name)
 {
+    if (!item) return nullptr;
     if (item->objectName() == name) return item;
     for (QQuickItem* child : item->childItems())
         if (QQuickItem* found = findNamed(child, name)) return found;
@@ -148,6 +149,9 @@ enum class PlanShape { ThirtyCategories, OneCategory, FortyInFocus };
 
 class PlanRig : public TodoBackendTest {
 public:
+    using BackendTest::clock;
+    using BackendTest::drainRequests;
+
     explicit PlanRig(PlanShape shape)
     {
         SetUp();
@@ -241,6 +245,9 @@ BENCHMARK(BM_PlanScrollStep)
 // normal column (about 180 cards there).
 class ProjectRig : public BackendTest {
 public:
+    using BackendTest::clock;
+    using BackendTest::drainRequests;
+
     ProjectRig()
     {
         SetUp();
@@ -318,7 +325,7 @@ void BM_ProjectBoardScrollStep(benchmark::State& state)
     }
     rig.drainRequests();
     // The normal column, the longest.
-    QQuickItem* cards = findNamed(findNamed(s.view, QStringLiteral("column-normal")), QStringLiteral("cards"));
+    QQuickItem* cards = findNamed(findNamed(s.view, QStringLiteral("column-priority:normal")), QStringLiteral("cards"));
     if (!cards) {
         state.SkipWithError("no scrolling column");
         return;
@@ -331,6 +338,9 @@ BENCHMARK(BM_ProjectBoardScrollStep)->UseManualTime()->Iterations(60)->Unit(benc
 
 class FocusRig : public TodoBackendTest {
 public:
+    using BackendTest::clock;
+    using BackendTest::drainRequests;
+
     FocusRig()
     {
         SetUp();
