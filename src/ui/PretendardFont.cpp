@@ -4,6 +4,7 @@
 #include <QFontDatabase>
 #include <QFontInfo>
 #include <QGuiApplication>
+#include <QResource>
 #include <QScreen>
 
 namespace corvel {
@@ -48,7 +49,15 @@ void registerBundledFonts(const QString& folder)
                                QStringLiteral("SemiBold"), QStringLiteral("Bold")};
     for (const QString& suffix : suffixes) {
         const QString path = folder + QStringLiteral("/Pretendard-") + suffix + QStringLiteral(".otf");
-        if (QFile::exists(path)) QFontDatabase::addApplicationFont(path);
+        if (!QFile::exists(path)) continue;
+        // An uncompressed embedded face is read in place from the program's mapped image;
+        // registering it by path would copy all its bytes into the heap for good.
+        const QResource embedded(path);
+        if (embedded.isValid() && embedded.compressionAlgorithm() == QResource::NoCompression)
+            QFontDatabase::addApplicationFontFromData(QByteArray::fromRawData(
+                reinterpret_cast<const char*>(embedded.data()), qsizetype(embedded.size())));
+        else
+            QFontDatabase::addApplicationFont(path);
     }
     g_fontsAvailable = regularFaceCreatable();
 }

@@ -37,8 +37,9 @@ foreach(face Regular Medium SemiBold Bold)
   endif()
 endforeach()
 if(CORVEL_FONT_FILES)
+  # Stored uncompressed: the faces are then read in place (ui/PretendardFont.cpp).
   qt_add_resources(corvelfocus_core corvel_fonts PREFIX /fonts BASE ${CORVEL_ASSETS}/fonts
-    FILES ${CORVEL_FONT_FILES})
+    OPTIONS -no-compress FILES ${CORVEL_FONT_FILES})
 else()
   message(WARNING "Pretendard faces missing (run scripts/fetch-assets): texts use the system font")
 endif()
