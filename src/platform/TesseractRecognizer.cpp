@@ -4,14 +4,84 @@
 
 #include <QMutexLocker>
 
-#include <tesseract/baseapi.h>
+#include <tesseract/capi.h>
 
 #include <dlfcn.h>
 #include <malloc.h>
 
 #include <memory>
+#include <optional>
 
 namespace corvel {
+
+namespace {
+
+// The library's C interface, looked up when the engine first loads. The types come from its
+// header, so a changed signature fails the build rather than the call.
+struct Library {
+    decltype(&TessBaseAPICreate) create = nullptr;
+    decltype(&TessBaseAPIDelete) destroy = nullptr;
+    decltype(&TessBaseAPIInit2) init = nullptr;
+    decltype(&TessBaseAPIEnd) end = nullptr;
+    decltype(&TessBaseAPISetPageSegMode) setPageSegMode = nullptr;
+    decltype(&TessBaseAPISetVariable) setVariable = nullptr;
+    decltype(&TessBaseAPISetImage) setImage = nullptr;
+    decltype(&TessBaseAPISetSourceResolution) setSourceResolution = nullptr;
+    decltype(&TessBaseAPIGetUTF8Text) text = nullptr;
+    decltype(&TessDeleteText) deleteText = nullptr;
+    decltype(&TessBaseAPIClear) clear = nullptr;
+    void (*setMaxActiveLevels)(int) = nullptr;
+    void (*setNumThreads)(int) = nullptr;
+};
+
+template<typename F>
+bool resolve(void* handle, F& function, const char* name)
+{
+    function = reinterpret_cast<F>(dlsym(handle, name));
+    return function != nullptr;
+}
+
+// Opened once and kept: the engine's release gives its memory back, and unloading the library
+// (with its OpenMP runtime) is not safe.
+const Library* library()
+{
+    static const std::optional<Library> opened = []() -> std::optional<Library> {
+        void* handle = nullptr;
+        for (const char* name : {"libtesseract.so.5", "libtesseract.so"})
+            if ((handle = dlopen(name, RTLD_NOW | RTLD_LOCAL))) break;
+        if (!handle) return std::nullopt;
+        Library l;
+        resolve(handle, l.setMaxActiveLevels, "omp_set_max_active_levels");
+        resolve(handle, l.setNumThreads, "omp_set_num_threads");
+        const bool all = resolve(handle, l.create, "TessBaseAPICreate") && resolve(handle, l.destroy, "TessBaseAPIDelete")
+            && resolve(handle, l.init, "TessBaseAPIInit2") && resolve(handle, l.end, "TessBaseAPIEnd")
+            && resolve(handle, l.setPageSegMode, "TessBaseAPISetPageSegMode")
+            && resolve(handle, l.setVariable, "TessBaseAPISetVariable")
+            && resolve(handle, l.setImage, "TessBaseAPISetImage")
+            && resolve(handle, l.setSourceResolution, "TessBaseAPISetSourceResolution")
+            && resolve(handle, l.text, "TessBaseAPIGetUTF8Text") && resolve(handle, l.deleteText, "TessDeleteText")
+            && resolve(handle, l.clear, "TessBaseAPIClear");
+        if (!all) return std::nullopt;
+        return l;
+    }();
+    return opened ? &*opened : nullptr;
+}
+
+} // namespace
+
+struct TesseractRecognizer::Engine {
+    const Library& library;
+    TessBaseAPI* api;
+
+    explicit Engine(const Library& l) : library(l), api(l.create()) {}
+    ~Engine()
+    {
+        library.end(api);
+        library.destroy(api);
+    }
+    Engine(const Engine&) = delete;
+    Engine& operator=(const Engine&) = delete;
+};
 
 TesseractRecognizer::TesseractRecognizer(QString languages, QString dataPath)
     : m_languages(std::move(languages))
@@ -20,16 +90,12 @@ TesseractRecognizer::TesseractRecognizer(QString languages, QString dataPath)
 {
 }
 
-TesseractRecognizer::~TesseractRecognizer()
-{
-    if (m_api) m_api->End();
-}
+TesseractRecognizer::~TesseractRecognizer() = default;
 
 void TesseractRecognizer::release()
 {
     QMutexLocker lock(&m_mutex);
     if (!m_api) return;
-    m_api->End();
     m_api.reset();
     // The engine's tens of megabytes went back to malloc, which keeps them unless asked.
     malloc_trim(0);
@@ -59,32 +125,37 @@ namespace {
 
 // One core per recognition. Tesseract's parallel loops cost more than they gain on screen
 // text, and their spinning threads starve everything else on a busy machine. The OpenMP
-// runtime reads OMP_THREAD_LIMIT only when it loads, before any code of ours runs, so the
-// limit is set through its API instead: with no active parallel levels every parallel region
-// runs on the calling thread alone.
-void limitToOneThread()
+// runtime reads OMP_THREAD_LIMIT only when it loads, so the limit is set through its API
+// instead: with no active parallel levels every parallel region runs on the calling thread
+// alone. The thread count is the calling thread's own setting, so each read sets it.
+void limitToOneThread(const Library& l)
 {
-    using SetInt = void (*)(int);
-    if (auto set = reinterpret_cast<SetInt>(dlsym(RTLD_DEFAULT, "omp_set_max_active_levels"))) set(0);
-    if (auto set = reinterpret_cast<SetInt>(dlsym(RTLD_DEFAULT, "omp_set_num_threads"))) set(1);
+    if (l.setMaxActiveLevels) l.setMaxActiveLevels(0);
+    if (l.setNumThreads) l.setNumThreads(1);
 }
 
 } // namespace
 
 void TesseractRecognizer::load()
 {
-    auto api = std::make_unique<tesseract::TessBaseAPI>();
+    const Library* l = library();
+    if (!l) {
+        m_loadFailed = true;
+        return;
+    }
+    limitToOneThread(*l);
+    auto engine = std::make_unique<Engine>(*l);
     const QByteArray path = m_dataPath.toLocal8Bit();
-    if (api->Init(path.isEmpty() ? nullptr : path.constData(), m_languages.toUtf8().constData(),
-                  tesseract::OEM_LSTM_ONLY)
+    if (l->init(engine->api, path.isEmpty() ? nullptr : path.constData(), m_languages.toUtf8().constData(),
+                tesseract::OEM_LSTM_ONLY)
         != 0) {
         m_loadFailed = true;
         return;
     }
-    api->SetPageSegMode(tesseract::PSM_SINGLE_LINE);
+    l->setPageSegMode(engine->api, tesseract::PSM_SINGLE_LINE);
     // Lines arrive dark on light already; the engine's own inverted retry would only cost.
-    api->SetVariable("tessedit_do_invert", "0");
-    m_api = std::move(api);
+    l->setVariable(engine->api, "tessedit_do_invert", "0");
+    m_api = std::move(engine);
 }
 
 void TesseractRecognizer::ensureLoaded()
@@ -97,18 +168,21 @@ void TesseractRecognizer::ensureLoaded()
 QString TesseractRecognizer::readLine(const QImage& line)
 {
     ensureLoaded();
-    m_api->SetImage(line.constBits(), line.width(), line.height(), 1, int(line.bytesPerLine()));
-    m_api->SetSourceResolution(96);
-    std::unique_ptr<char[]> text(m_api->GetUTF8Text());
-    m_api->Clear();
+    const Library& l = m_api->library;
+    limitToOneThread(l);
+    l.setImage(m_api->api, line.constBits(), line.width(), line.height(), 1, int(line.bytesPerLine()));
+    l.setSourceResolution(m_api->api, 96);
+    char* text = l.text(m_api->api);
+    l.clear(m_api->api);
     if (!text) throw Error(QStringLiteral("화면 글자를 읽지 못했어요"));
-    return QString::fromUtf8(text.get());
+    const QString read = QString::fromUtf8(text);
+    l.deleteText(text);
+    return read;
 }
 
 QList<RecognizedLine> TesseractRecognizer::recognize(const QImage& image, const LinePlan& plan)
 {
     QMutexLocker lock(&m_mutex);
-    limitToOneThread();
     if (m_loadFailed) throw Error(QStringLiteral("글자 인식 엔진을 불러오지 못했어요"));
     return m_reader.recognize(image, plan);
 }

@@ -7,15 +7,13 @@
 
 #include <memory>
 
-namespace tesseract {
-class TessBaseAPI;
-}
-
 namespace corvel {
 
 // Korean and English recognition with Tesseract, one line image at a time through a
 // LineReader. The engine is loaded when a line first needs reading and kept until released;
-// calls take turns on it. What was read stays known across a release.
+// calls take turns on it. What was read stays known across a release. The library itself (and
+// the thirty-odd libraries it needs) is opened at the first load, so a process that never reads
+// the screen never maps it.
 class TesseractRecognizer final : public TextRecognizer {
 public:
     // The Hangul script model reads Korean faster and better than "kor"; English words set
@@ -43,7 +41,8 @@ private:
     QString m_languages;
     QString m_dataPath;
     mutable QMutex m_mutex;
-    std::unique_ptr<tesseract::TessBaseAPI> m_api;
+    struct Engine;
+    std::unique_ptr<Engine> m_api;
     bool m_loadFailed = false;
     LineReader m_reader;
 };

@@ -5,6 +5,7 @@
 #include "FakeScreenCapture.h"
 #include "QtPrinters.h"
 
+#include <QFile>
 #include <QFont>
 #include <QImage>
 #include <QPainter>
@@ -32,6 +33,15 @@ QImage renderLines(const QStringList& lines, int pixelSize = 22)
     }
     return image;
 }
+
+bool tesseractMapped()
+{
+    QFile maps(QStringLiteral("/proc/self/maps"));
+    return maps.open(QIODevice::ReadOnly) && maps.readAll().contains("libtesseract");
+}
+
+// Taken before any test runs, whichever of them this process runs.
+const bool tesseractMappedAtStart = tesseractMapped();
 
 } // namespace
 
@@ -83,6 +93,16 @@ TEST(TesseractRecognizer, Release_EndsTheEngine_OnlyANewLineLoadsItAgain)
     EXPECT_TRUE(recognizer.engineLoaded());
     ASSERT_EQ(next.size(), 1);
     EXPECT_TRUE(next[0].text.contains(QStringLiteral("final"))) << next[0].text.toStdString();
+}
+
+// A program linking the core (the app, the widget host, this test) maps the engine's library
+// and its dependencies only once a line is read.
+TEST(TesseractRecognizer, Library_MappedOnlyOnceALineIsRead)
+{
+    EXPECT_FALSE(tesseractMappedAtStart);
+    TesseractRecognizer recognizer;
+    ASSERT_EQ(recognizer.recognize(renderLines({QStringLiteral("Quarterly report draft")})).size(), 1);
+    EXPECT_TRUE(tesseractMapped());
 }
 
 TEST(TesseractRecognizer, MissingModels_Throw)
