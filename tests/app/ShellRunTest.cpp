@@ -91,3 +91,58 @@ TEST(ShellRun, TestHarnessStartsNothingAndItsPanelSaysSo)
     // The app lives on in the tray: answers to the closed pages' loads still arrive.
     QTest::qWait(1500);
 }
+
+namespace {
+
+QStringList g_warnings;
+
+// QML's warnings (they name their file), not the offscreen platform's notes.
+void collectWarnings(QtMsgType type, const QMessageLogContext&, const QString& message)
+{
+    if (type != QtDebugMsg && type != QtInfoMsg && message.contains(QLatin1String(".qml"))) g_warnings << message;
+}
+
+bool holdsItemOf(const QQuickItem* item, const char* qmlType)
+{
+    if (QByteArray(item->metaObject()->className()).startsWith(qmlType)) return true;
+    const auto children = item->childItems();
+    return std::any_of(children.begin(), children.end(), [&](const QQuickItem* child) { return holdsItemOf(child, qmlType); });
+}
+
+bool holdsItemOf(QQuickWindow& window, const char* qmlType)
+{
+    return holdsItemOf(window.contentItem(), qmlType);
+}
+
+} // namespace
+
+// Closing gives back the closed window's compiled pages; the next open makes them again.
+TEST(ShellRun, DashboardClosedThenOpenedAgain_IsMadeWholeAgain)
+{
+    qputenv("CORVEL_TEST_HARNESS", "");
+    UserDefaults defaults;
+    CorvelFocusApp::Options options;
+    options.defaults = &defaults;
+    options.installDesktopEntry = false;
+    CorvelFocusApp app(options);
+    ASSERT_TRUE(app.start());
+    qunsetenv("CORVEL_TEST_HARNESS");
+
+    ASSERT_TRUE(QTest::qWaitFor([&] { return app.dashboard().window() && app.dashboard().window()->isVisible(); }, 3000));
+    ASSERT_TRUE(holdsItemOf(*app.dashboard().window(), "DashboardRootView"));
+    QPointer<QQuickWindow> first = app.dashboard().window();
+    first->close();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !first; }, 3000));
+    QTest::qWait(100); // the trim after the window's end
+
+    g_warnings.clear();
+    const auto previous = qInstallMessageHandler(collectWarnings);
+    app.dashboard().show();
+    QQuickWindow* again = app.dashboard().window();
+    const bool shown = again && QTest::qWaitFor([&] { return again->isVisible(); }, 3000);
+    QTest::qWait(200);
+    qInstallMessageHandler(previous);
+    ASSERT_TRUE(shown);
+    EXPECT_TRUE(holdsItemOf(*again, "DashboardRootView"));
+    EXPECT_TRUE(g_warnings.isEmpty()) << g_warnings.join('\n').toStdString();
+}
