@@ -41,8 +41,8 @@ bool resolve(void* handle, F& function, const char* name)
     return function != nullptr;
 }
 
-// Opened once and kept: the engine's release gives its memory back, and unloading the library
-// (with its OpenMP runtime) is not safe.
+// Opened once and kept: the engine's release gives its memory back, but the library cannot go
+// (it has unique C++ symbols, so the loader never unloads it).
 const Library* library()
 {
     static const std::optional<Library> opened = []() -> std::optional<Library> {
