@@ -1,5 +1,5 @@
-// Three windows that take turns in front and change their title and text every 45–60 s, for
-// measuring the running app. Without a window manager this program announces the front window
+// Three windows that take turns in front and change their title and text every 45–60 s, as a
+// user at work would have them, for measuring the running app. Without a window manager this program announces the front window
 // and the stacking itself, as one would.
 #include <QApplication>
 #include <QFont>
@@ -107,6 +107,8 @@ private:
                             uint32_t(stacking.size()), stacking.data());
         xcb_change_property(c, XCB_PROP_MODE_REPLACE, root, atom(c, "_NET_ACTIVE_WINDOW"), XCB_ATOM_WINDOW, 32, 1,
                             &front);
+        // A user at work: the server's idle time starts again, so the app never finds them away.
+        xcb_force_screen_saver(c, XCB_SCREEN_SAVER_RESET);
         xcb_flush(c);
         std::printf("front: window %d\n", m_front + 1);
         std::fflush(stdout);
