@@ -1,5 +1,6 @@
 #include "FakeBackend.h"
 #include "PrivateSessionBus.h"
+#include "StandInTrayWatcher.h"
 
 #include "core/UserDefaults.h"
 
@@ -30,38 +31,6 @@ using namespace corvel;
 using namespace corvel::test;
 
 namespace {
-
-// A stand-in for the panel's StatusNotifierWatcher: says a host is there and records the items
-// that register.
-class StandInWatcher : public QObject {
-    Q_OBJECT
-    Q_CLASSINFO("D-Bus Interface", "org.kde.StatusNotifierWatcher")
-    Q_PROPERTY(bool IsStatusNotifierHostRegistered READ isHostRegistered)
-    Q_PROPERTY(int ProtocolVersion READ protocolVersion)
-    Q_PROPERTY(QStringList RegisteredStatusNotifierItems READ items)
-
-public:
-    bool isHostRegistered() const { return true; }
-    int protocolVersion() const { return 0; }
-    QStringList items() const { return m_items; }
-
-public Q_SLOTS:
-    void RegisterStatusNotifierItem(const QString& service, const QDBusMessage& message)
-    {
-        // Qt passes its bus name or an object path; either way the sender owns the item.
-        m_items << (service.startsWith(u'/') ? message.service() + service : service);
-        m_senders << message.service();
-    }
-    void RegisterStatusNotifierHost(const QString&) {}
-
-Q_SIGNALS:
-    void StatusNotifierItemRegistered(const QString& service);
-    void StatusNotifierHostRegistered();
-
-public:
-    QStringList m_items;
-    QStringList m_senders;
-};
 
 // Viewable top-level windows whose title is `title`.
 int visibleWindowsTitled(const QByteArray& title)
@@ -186,12 +155,9 @@ protected:
 
 TEST_F(AppEndToEnd, TrayItemRegistersOpensTheDashboardAndASecondLaunchHandsOverItsLink)
 {
-    StandInWatcher watcher;
+    StandInTrayWatcher watcher;
     QDBusConnection connection = bus.connect("watcher");
-    ASSERT_TRUE(connection.registerObject("/StatusNotifierWatcher", &watcher,
-                                          QDBusConnection::ExportAllSlots | QDBusConnection::ExportAllProperties
-                                              | QDBusConnection::ExportAllSignals));
-    ASSERT_TRUE(connection.registerService("org.kde.StatusNotifierWatcher"));
+    ASSERT_TRUE(watcher.serveOn(connection));
     const int before = visibleWindowsTitled("Corvel Focus");
 
     QProcess app;
@@ -266,4 +232,3 @@ TEST_F(AppEndToEnd, ALinkOpenedWithXdgOpenInAnotherTerminalReachesTheRunningCopy
     EXPECT_EQ(finish(app), 0);
 }
 
-#include "AppEndToEnd_x11_test.moc"

@@ -4,6 +4,7 @@
 // through the OCR.
 
 #include "PrivateSessionBus.h"
+#include "StandInTrayWatcher.h"
 
 #include "core/UserDefaults.h"
 #include "platform/TesseractRecognizer.h"
@@ -57,36 +58,6 @@ using namespace corvel;
 using namespace corvel::test;
 
 namespace {
-
-// A stand-in for the panel's StatusNotifierWatcher, so the app shows its tray item.
-class TrayWatcher : public QObject {
-    Q_OBJECT
-    Q_CLASSINFO("D-Bus Interface", "org.kde.StatusNotifierWatcher")
-    Q_PROPERTY(bool IsStatusNotifierHostRegistered READ isHostRegistered)
-    Q_PROPERTY(int ProtocolVersion READ protocolVersion)
-    Q_PROPERTY(QStringList RegisteredStatusNotifierItems READ items)
-
-public:
-    bool isHostRegistered() const { return true; }
-    int protocolVersion() const { return 0; }
-    QStringList items() const { return m_items; }
-
-public Q_SLOTS:
-    void RegisterStatusNotifierItem(const QString& service, const QDBusMessage& message)
-    {
-        m_items << service;
-        m_senders << message.service();
-    }
-    void RegisterStatusNotifierHost(const QString&) {}
-
-Q_SIGNALS:
-    void StatusNotifierItemRegistered(const QString& service);
-    void StatusNotifierHostRegistered();
-
-public:
-    QStringList m_items;
-    QStringList m_senders;
-};
 
 // Keys and clicks as the X server's input devices would send them.
 class XInput {
@@ -361,12 +332,9 @@ protected:
 
 TEST_F(AppOnLocalBackend, SignsInOpensEveryPageWithoutAFailureAndKeepsATodoThroughABackendKill)
 {
-    TrayWatcher watcher;
+    StandInTrayWatcher watcher;
     QDBusConnection connection = bus.connect("watcher");
-    ASSERT_TRUE(connection.registerObject("/StatusNotifierWatcher", &watcher,
-                                          QDBusConnection::ExportAllSlots | QDBusConnection::ExportAllProperties
-                                              | QDBusConnection::ExportAllSignals));
-    ASSERT_TRUE(connection.registerService("org.kde.StatusNotifierWatcher"));
+    ASSERT_TRUE(watcher.serveOn(connection));
 
     ASSERT_NO_FATAL_FAILURE(startBackend(0, true));
     ASSERT_FALSE(password.isEmpty()) << "no first account";
@@ -481,4 +449,3 @@ TEST_F(AppOnLocalBackend, SignsInOpensEveryPageWithoutAFailureAndKeepsATodoThrou
     connection.unregisterService("org.kde.StatusNotifierWatcher");
 }
 
-#include "AppLocalBackend_x11_test.moc"
