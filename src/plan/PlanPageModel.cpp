@@ -176,7 +176,7 @@ QList<PlanRowsModel::Row> PlanPageModel::rowsOf(const PlanBoardColumn& column) c
         properties.insert(QStringLiteral("isFocusRow"), isFocus);
         properties.insert(QStringLiteral("leadingPadding"), isFocus ? 30 : 20);
         properties.insert(QStringLiteral("trailingPadding"), isFocus ? 12 : 20);
-        rows.append({todo.id, properties});
+        rows.append({canonicalUuidText(todo.id), properties});
     }
     return rows;
 }
@@ -188,7 +188,7 @@ void PlanPageModel::rebuild()
     QList<PlanColumnsModel::Column> columns;
     QHash<QString, QList<PlanRowsModel::Row>> rows;
     QList<PlanHiddenColumnsModel::Entry> hidden;
-    QList<PlanListModel::Row> flat;
+    QList<PlanRowsModel::Row> flat;
     if (m_plan->state().isLoaded()) {
         const bool board = m_plan->viewMode() == PlanViewModel::PlanViewMode::Board;
         const bool allDone = isAllDone();
@@ -222,7 +222,7 @@ void PlanPageModel::rebuild()
                 properties.insert(section);
                 properties.insert(QStringLiteral("rowKind"), QStringLiteral("todo"));
                 properties.insert(QStringLiteral("isLastInSection"), i == columnRows.size() - 1);
-                flat.append({canonicalUuidText(columnRows[i].id), properties});
+                flat.append({columnRows[i].key, properties});
             }
         }
         for (const HiddenColumnSummary& summary : m_plan->hiddenColumnSummaries())
@@ -234,7 +234,7 @@ void PlanPageModel::rebuild()
     QList<PlanRowsModel::Row> triage;
     if (const auto suggestion = m_plan->triageSuggestion()) {
         for (const Todo& todo : suggestion->todos) {
-            triage.append({todo.id, {{QStringLiteral("todoId"), todo.id.toString(QUuid::WithoutBraces)},
+            triage.append({canonicalUuidText(todo.id), {{QStringLiteral("todoId"), todo.id.toString(QUuid::WithoutBraces)},
                                      {QStringLiteral("displayTitle"), TodoRowPresenter::displayTitle(todo, false)},
                                      {QStringLiteral("title"), todo.title}}});
         }

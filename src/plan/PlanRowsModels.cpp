@@ -18,25 +18,16 @@ const QList<QByteArray> listRoleNames{
     "rowKind", "columnId", "sectionKind", "sectionTitle", "sectionCount", "isLastInSection",
 };
 
-QVariant propertyOf(const QVariantMap& properties, const QList<QByteArray>& roles, int role)
-{
-    const int at = role - Qt::UserRole - 1;
-    if (at < 0 || at >= roles.size()) return {};
-    return properties.value(QString::fromLatin1(roles[at]));
-}
-
-QHash<int, QByteArray> namesOf(const QList<QByteArray>& roles)
-{
-    QHash<int, QByteArray> names;
-    for (qsizetype i = 0; i < roles.size(); ++i) names.insert(Qt::UserRole + 1 + int(i), roles[i]);
-    return names;
-}
-
 } // namespace
 
 PlanRowsModel::PlanRowsModel(QObject* parent)
+    : PlanRowsModel(rowRoleNames, parent)
+{
+}
+
+PlanRowsModel::PlanRowsModel(QList<QByteArray> roles, QObject* parent)
     : KeyedRowsModel(parent)
-    , m_roles(rowRoleNames)
+    , m_roles(std::move(roles))
 {
 }
 
@@ -48,44 +39,26 @@ int PlanRowsModel::rowCount(const QModelIndex& parent) const
 QVariant PlanRowsModel::data(const QModelIndex& index, int role) const
 {
     if (!index.isValid() || index.row() >= m_rows.size()) return {};
-    return propertyOf(m_rows[index.row()].properties, m_roles, role);
+    const int at = role - Qt::UserRole - 1;
+    if (at < 0 || at >= m_roles.size()) return {};
+    return m_rows[index.row()].properties.value(QString::fromLatin1(m_roles[at]));
 }
 
 QHash<int, QByteArray> PlanRowsModel::roleNames() const
 {
-    return namesOf(m_roles);
+    QHash<int, QByteArray> names;
+    for (qsizetype i = 0; i < m_roles.size(); ++i) names.insert(Qt::UserRole + 1 + int(i), m_roles[i]);
+    return names;
 }
 
 void PlanRowsModel::setRows(const QList<Row>& rows)
 {
-    syncRows(m_rows, rows, [](const Row& r) { return r.id; });
+    syncRows(m_rows, rows, [](const Row& r) { return r.key; });
 }
 
 PlanListModel::PlanListModel(QObject* parent)
-    : KeyedRowsModel(parent)
-    , m_roles(rowRoleNames + listRoleNames)
+    : PlanRowsModel(rowRoleNames + listRoleNames, parent)
 {
-}
-
-int PlanListModel::rowCount(const QModelIndex& parent) const
-{
-    return parent.isValid() ? 0 : int(m_rows.size());
-}
-
-QVariant PlanListModel::data(const QModelIndex& index, int role) const
-{
-    if (!index.isValid() || index.row() >= m_rows.size()) return {};
-    return propertyOf(m_rows[index.row()].properties, m_roles, role);
-}
-
-QHash<int, QByteArray> PlanListModel::roleNames() const
-{
-    return namesOf(m_roles);
-}
-
-void PlanListModel::setRows(const QList<Row>& rows)
-{
-    syncRows(m_rows, rows, [](const Row& r) { return r.key; });
 }
 
 PlanColumnsModel::PlanColumnsModel(QObject* parent)

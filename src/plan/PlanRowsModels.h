@@ -17,7 +17,7 @@ class PlanRowsModel : public KeyedRowsModel {
 
 public:
     struct Row {
-        QUuid id;
+        QString key; // the to-do's UUID text; in the one-list form also "section:" + a column id
         QVariantMap properties; // TodoRowPresenter::viewProperties plus the row's place (or a tidy-up row's title)
         bool operator==(const Row&) const = default;
     };
@@ -31,6 +31,9 @@ public:
     void setRows(const QList<Row>& rows);
     QList<Row> rows() const { return m_rows; }
 
+protected:
+    PlanRowsModel(QList<QByteArray> roles, QObject* parent);
+
 private:
     QList<Row> m_rows;
     QList<QByteArray> m_roles;
@@ -38,29 +41,13 @@ private:
 
 // The list form as one list, so the view makes only the rows on screen: each shown section's title
 // row, then its to-do rows; the completed column as one row of its own. A to-do's key is its id
-// in every section, so a to-do that changes section moves and its row keeps its state.
-class PlanListModel : public KeyedRowsModel {
+// in every section, so a to-do that changes section moves and its row keeps its state. Rows also
+// carry rowKind ("section", "todo" or "completed") and their section's values.
+class PlanListModel : public PlanRowsModel {
     Q_OBJECT
 
 public:
-    struct Row {
-        QString key; // "section:" + the column id, or the to-do's UUID text
-        QVariantMap properties; // rowKind ("section", "todo" or "completed"), the section's values, a to-do's row values
-        bool operator==(const Row&) const = default;
-    };
-
     explicit PlanListModel(QObject* parent = nullptr);
-
-    int rowCount(const QModelIndex& parent = {}) const override;
-    QVariant data(const QModelIndex& index, int role) const override;
-    QHash<int, QByteArray> roleNames() const override;
-
-    void setRows(const QList<Row>& rows);
-    QList<Row> rows() const { return m_rows; }
-
-private:
-    QList<Row> m_rows;
-    QList<QByteArray> m_roles;
 };
 
 // The sections of the list form, one per board column in the plan's order.

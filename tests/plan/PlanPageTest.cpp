@@ -361,7 +361,7 @@ TEST_F(PlanPage, TriageCardRowsAndActions)
     EXPECT_EQ(page->triageOverflow(), 0);
     const auto rows = page->triageRows()->rows();
     ASSERT_EQ(rows.size(), 4);
-    const auto blank = std::find_if(rows.begin(), rows.end(), [&](const auto& r) { return r.id == untitled.id; });
+    const auto blank = std::find_if(rows.begin(), rows.end(), [&](const auto& r) { return QUuid(r.key) == untitled.id; });
     ASSERT_NE(blank, rows.end());
     EXPECT_EQ(blank->properties.value("displayTitle").toString(), QStringLiteral("제목 없는 할일"));
     EXPECT_EQ(blank->properties.value("title").toString(), QString()); // the tooltip's text
