@@ -1,5 +1,7 @@
 #include "ai/AIAccountClient.h"
 
+#include "backend/BackendConfig.h"
+
 #include <QJsonValue>
 
 namespace corvel {
@@ -59,18 +61,20 @@ AIAccountCall AIAccountCall::connectionsView()
 {
     return {Acceptance::AnySuccess,
             AIError(AIError::Domain::CorvelAI,
-                    QStringLiteral("AI 연결을 확인하지 못했어요. AI 상태를 확인하고 다시 시도해 주세요."))};
+                    QStringLiteral("AI 연결을 확인하지 못했어요. AI 상태를 확인하고 다시 시도해 주세요.")),
+            true};
 }
 
 AIAccountCall AIAccountCall::sidebar()
 {
     return {Acceptance::AnySuccess,
-            AIError(AIError::Domain::CorvelAI, QStringLiteral("설정을 확인하지 못했어요. 연결 상태를 확인해 주세요."))};
+            AIError(AIError::Domain::CorvelAI, QStringLiteral("설정을 확인하지 못했어요. 연결 상태를 확인해 주세요.")),
+            true};
 }
 
 AIAccountCall AIAccountCall::setupGate()
 {
-    return {Acceptance::Exactly200, std::nullopt};
+    return {Acceptance::Exactly200, std::nullopt, true};
 }
 
 AIAccountCall AIAccountCall::statusMonitor()
@@ -94,8 +98,13 @@ AIAccountClient::AIAccountClient(ServerFunctionClient server, AIAccountCall call
 QCoro::Task<QByteArray> AIAccountClient::post(QJsonObject body) const
 {
     const AIAccountCall call = m_call;
+    // Only a backend on this machine is taken at its word: a hosted one's 501 stays a refusal.
+    const bool local = isOnThisMachine(m_server.baseURL());
     const ServerFunctionReply reply = co_await m_server.post(functionName, std::move(body));
-    if (!call.accepts(reply)) call.refuse();
+    if (!call.accepts(reply)) {
+        if (call.tellsServiceAbsent && local && reply.statusCode == 501) throw AIServiceAbsentError(reply.body);
+        call.refuse();
+    }
     co_return reply.body;
 }
 

@@ -13,6 +13,13 @@
 
 namespace corvel {
 
+// The backend on this machine has no AI service and says so in its own words (a 501): there is
+// no AI to set up or wait for, and nothing is wrong with the network.
+class AIServiceAbsentError : public FunctionError {
+public:
+    explicit AIServiceAbsentError(const QByteArray& body) : FunctionError(501, body) {}
+};
+
 // What one caller of "ai-account" accepts as success and how it words a refusal. The request
 // itself is the same for every caller.
 struct AIAccountCall {
@@ -21,6 +28,8 @@ struct AIAccountCall {
     Acceptance acceptance = Acceptance::AnySuccess;
     // Thrown on a refusal; none throws BadServerResponseError.
     std::optional<AIError> refusal;
+    // A 501 from a backend on this machine throws AIServiceAbsentError instead of the refusal.
+    bool tellsServiceAbsent = false;
 
     bool accepts(const ServerFunctionReply& reply) const;
     [[noreturn]] void refuse() const;

@@ -22,7 +22,13 @@ bool AISetupGateModel::isReady(const AIAccountSnapshot& snapshot)
 QCoro::Task<bool> AISetupGateModel::hasReadyConnection(ServerFunctionClient server)
 {
     const AIAccountClient client(std::move(server), AIAccountCall::setupGate());
-    co_return isReady(co_await client.list());
+    std::optional<AIAccountSnapshot> snapshot;
+    try {
+        snapshot = co_await client.list();
+    } catch (const AIServiceAbsentError&) {
+        // Nothing to wait for: the backend on this machine serves no AI at all.
+    }
+    co_return !snapshot || isReady(*snapshot);
 }
 
 AISetupGateModel::AISetupGateModel(ServerFunctionClient server, AIConnectionsModel* connections,

@@ -34,7 +34,8 @@ public:
     // The account has a primary connection that is connected, billed by subscription and not
     // revoked. The executor's last-seen time does not matter here.
     static bool isReady(const AIAccountSnapshot& snapshot);
-    // One "list" answered with exactly 200; throws on any failure.
+    // One "list" answered with exactly 200; throws on any failure. The backend on this machine
+    // without an AI service counts as ready: nothing would ever become ready there.
     static QCoro::Task<bool> hasReadyConnection(ServerFunctionClient server);
 
     // `signOut` ends the session; its failure is ignored.

@@ -27,7 +27,6 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
-#include <QHostAddress>
 #include <QQmlEngine>
 #include <QTimer>
 
@@ -200,9 +199,7 @@ void CorvelFocusApp::signInDemoAccount()
     const QString email = qEnvironmentVariable("CORVEL_DEMO_EMAIL");
     const QString password = qEnvironmentVariable("CORVEL_DEMO_PASSWORD");
     if (email.isEmpty() || password.isEmpty() || m_mode != AppMode::Normal) return;
-    const QHostAddress host(backendBaseURL().host());
-    const bool local = host.isLoopback() || backendBaseURL().host() == u"localhost";
-    if (!local || m_collector->sync().isSignedIn()) return;
+    if (!isOnThisMachine(backendBaseURL()) || m_collector->sync().isSignedIn()) return;
     spawn(m_collector->sync().signIn(email, password));
 }
 

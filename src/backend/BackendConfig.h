@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QHostAddress>
 #include <QString>
 #include <QtGlobal>
 #include <QUrl>
@@ -32,6 +33,13 @@ inline std::optional<QUrl> runtimeBackendURL(const QByteArray& text)
     const bool local = host == u"localhost" || host == u"127.0.0.1" || host == u"::1";
     if (!url.isValid() || host.isEmpty() || (url.scheme() != u"https" && !local)) return std::nullopt;
     return url;
+}
+
+// Whether the backend at this address runs on this machine (the local backend), never a
+// hosted one.
+inline bool isOnThisMachine(const QUrl& url)
+{
+    return QHostAddress(url.host()).isLoopback() || url.host() == u"localhost";
 }
 
 // The hosted backend every request starts from, and its public (anonymous) key; both are

@@ -1,6 +1,8 @@
+#include "AIAccountAnswers.h"
 #include "AppFixture.h"
 #include "RunSync.h"
 
+#include "ai/AISetupGateModel.h"
 #include "app/AppUpdateChecker.h"
 #include "app/CorvelCommands.h"
 #include "app/CorvelFocusApp.h"
@@ -77,6 +79,21 @@ TEST_F(DashboardGateTest, FailedReadinessCheckShowsTheAIGateUntilItContinues)
     EXPECT_EQ(gate.screen(), Screen::AISetup);
     gate.continueFromAISetup();
     EXPECT_EQ(gate.screen(), Screen::Dashboard);
+}
+
+TEST_F(DashboardGateTest, TheLocalBackendWithoutAnAIServiceOpensTheDashboardAndOtherFailuresHoldIt)
+{
+    harness.defaults.setBool("focus.onboardingCompleted", true);
+    for (const auto& answer : aiAccountAnswers) {
+        SCOPED_TRACE(answer.name);
+        AIAccountRig backend(answer);
+        const ServerFunctionClient server = backend.server();
+        DashboardGateModel gate(harness.sync(), harness.collector(), harness.defaults,
+                                [server] { return AISetupGateModel::hasReadyConnection(server); });
+        // Awaited here; it also replaces the check the start began.
+        runSync(gate.checkAIReady());
+        EXPECT_EQ(gate.screen(), answer.serviceAbsent ? Screen::Dashboard : Screen::AISetup);
+    }
 }
 
 TEST_F(DashboardGateTest, FinishingOnboardingResumesCollectionAndStoresTheChoice)

@@ -1,5 +1,6 @@
 #include "settings/OnboardingViewModel.h"
 
+#include "AIAccountAnswers.h"
 #include "OnboardingRig.h"
 #include "RunSync.h"
 
@@ -53,6 +54,21 @@ TEST_F(OnboardingModelTest, Advance_LandsOnTheFirstDueStep)
         if (!c.screen) {
             EXPECT_EQ(fixture.probe.probes, 1);
         }
+    }
+}
+
+TEST_F(OnboardingModelTest, Advance_FinishesWithoutTheAIStepOnlyWhenTheLocalBackendHasNoAIService)
+{
+    for (const auto& answer : aiAccountAnswers) {
+        SCOPED_TRACE(answer.name);
+        AIAccountRig backend(answer);
+        OnboardingRig fixture;
+        fixture.grantBoth();
+        fixture.withRepository = false;
+        fixture.aiServer = backend.server();
+        runSync(fixture.model().advance());
+        EXPECT_EQ(fixture.model().step(), answer.serviceAbsent ? Step::done : Step::ai);
+        EXPECT_EQ(fixture.model().errorMessage(), answer.serviceAbsent ? QString() : OnboardingViewModel::aiCheckFailedMessage);
     }
 }
 

@@ -8,6 +8,7 @@
 #include "FakePermissionRequester.h"
 #include "FakeUrlOpener.h"
 
+#include "ai/AISetupGateModel.h"
 #include "core/Error.h"
 #include "settings/OnboardingAuthenticating.h"
 #include "settings/OnboardingViewModel.h"
@@ -71,6 +72,8 @@ struct OnboardingRig {
                 if (answer == AIScript::Answer::fails) throw Error(QStringLiteral("offline"));
                 co_return answer == AIScript::Answer::yes;
             };
+            if (aiServer)
+                services.aiReady = [server = *aiServer]() { return AISetupGateModel::hasReadyConnection(server); };
             services.onFinished = [this](bool openDayPlan) { finishes.append(openDayPlan); };
             services.urlOpener = &urls;
             services.settingsOpener = &settings;
@@ -98,6 +101,8 @@ struct OnboardingRig {
     FakeUrlOpener urls;
     FakeDesktopSettingsOpener settings;
     AIScript ai;
+    // The app's own readiness check against this server instead of the script.
+    std::optional<ServerFunctionClient> aiServer;
     QList<bool> finishes;
     int relaunches = 0;
     std::unique_ptr<OnboardingViewModel> m_model;
