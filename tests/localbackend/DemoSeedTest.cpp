@@ -1,3 +1,4 @@
+#include "calendar/GoogleCalendarService.h"
 #include "calendar/SupabaseSyncedEventsRepository.h"
 #include "dayplan/data/SupabaseDayPlanRepository.h"
 #include "goals/data/SupabaseGoalsRepository.h"
@@ -10,6 +11,7 @@
 #include "todos/SupabaseTodoListRepository.h"
 
 #include "BackendTest.h"
+#include "FakeUrlOpener.h"
 #include "QtPrinters.h"
 
 #include <QFile>
@@ -128,10 +130,15 @@ TEST_F(DemoSeed, FillsEveryPageThroughTheAppsRepositories)
     EXPECT_LT(*review->nextReviewOn, seoulDay(0));
     EXPECT_TRUE(runSync(board.recentReviewFinishedAt()).has_value());
 
-    // Day plan: today's blocks beside today's calendar events.
+    // Day plan: today's blocks beside today's calendar events, which it shows only with the
+    // calendar connected.
     EXPECT_GE(runSync(SupabaseDayPlanRepository(*sync).fetchBlocks(today)).size(), 3);
     SupabaseSyncedEventsRepository events(*sync, GoogleOAuthClient(ServerFunctionClient(backend.url(), {}, nullptr)));
     EXPECT_GE(runSync(events.fetchEvents(seoulDay(0))).size(), 2);
+    FakeUrlOpener browser;
+    GoogleCalendarService calendar(*sync, GoogleOAuthClient(ServerFunctionClient(backend.url(), {}, nullptr)), browser);
+    runSync(calendar.refreshStatus());
+    EXPECT_EQ(calendar.status().kind, GoogleCalendarStatus::Kind::Connected);
 
     // Record: work episodes, the last days with their hours, suggestions.
     SupabaseHanilRepository hanil(*sync);
