@@ -235,6 +235,8 @@ QCoro::Task<BackendClient::Reply> BackendClient::transfer(QByteArray method, QUr
     std::unique_ptr<QNetworkReply, void (*)(QNetworkReply*)> guard(reply, [](QNetworkReply* r) { r->deleteLater(); });
 
     const bool finished = co_await qCoro(reply).waitForFinished(timeout);
+    // An answer that comes in while the app ends is not handed on: whoever awaits it may be gone.
+    if (endingRequests) throw NetworkError(QNetworkReply::OperationCanceledError);
     if (!finished) {
         reply->abort();
         throw NetworkError(QNetworkReply::TimeoutError);
