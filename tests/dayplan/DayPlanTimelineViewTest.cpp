@@ -2,6 +2,7 @@
 
 #include "DayPlanPageRig.h"
 #include "QmlScene.h"
+#include "RunSync.h"
 
 #include <QDropEvent>
 #include <QGuiApplication>
@@ -114,7 +115,9 @@ TEST(DayPlanTimelineView, DrawsEveryLayerInBothLooks)
 
         // A focus request keeps one hour of the grid above its block.
         model.setFocusRequest(DayPlanFocusRequest { early.id, 1 });
-        scene.settle(450);
+        // The scroll is animated; a loaded machine may take longer than its duration.
+        waitUntil([&] { return flick->property("contentY").toReal() == 8 + 60; });
+        scene.settle();
         EXPECT_EQ(flick->property("contentY").toReal(), 8 + 60);
         EXPECT_EQ(model.highlightedBlockId(), canonicalUuidText(early.id));
         flick->setProperty("contentY", 8 + 465);
