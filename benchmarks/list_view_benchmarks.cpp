@@ -302,16 +302,23 @@ struct ProjectScene {
     }
 };
 
-void BM_ProjectBoardFirstFrame(benchmark::State& state)
+// Answer to first frame with rows, a fresh scene each time over one rig's data.
+template <typename Rig, typename Scene>
+void firstFrameOf(benchmark::State& state)
 {
-    ProjectRig rig;
+    Rig rig;
     reportEach(state, [&]() -> std::optional<double> {
-        ProjectScene s(rig);
+        Scene s(rig);
         if (!s.view) return std::nullopt;
         const std::optional<double> seconds = s.frames.firstFrame();
         rig.drainRequests();
         return seconds;
     });
+}
+
+void BM_ProjectBoardFirstFrame(benchmark::State& state)
+{
+    firstFrameOf<ProjectRig, ProjectScene>(state);
 }
 BENCHMARK(BM_ProjectBoardFirstFrame)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
 
@@ -379,14 +386,7 @@ struct FocusScene {
 
 void BM_TrayFocusFirstFrame(benchmark::State& state)
 {
-    FocusRig rig;
-    reportEach(state, [&]() -> std::optional<double> {
-        FocusScene s(rig);
-        if (!s.view) return std::nullopt;
-        const std::optional<double> seconds = s.frames.firstFrame();
-        rig.drainRequests();
-        return seconds;
-    });
+    firstFrameOf<FocusRig, FocusScene>(state);
 }
 BENCHMARK(BM_TrayFocusFirstFrame)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
 
