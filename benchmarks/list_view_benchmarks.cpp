@@ -1,13 +1,15 @@
 // How soon the long lists show and how smoothly they scroll, through their QML in the offscreen
 // scene: the plan page over the to-do repository on the local backend with 1,000 open to-dos
 // (in 30 categories, in one category, and with 40 of them in focus), the project board with 300
-// projects, and the tray panel's focus list with 200 rows.
+// projects, the tray panel's focus list with 200 rows, and the record page with a day of 288
+// day-flow rows and a report with 100 timeline groups.
 //
 // "first frame": wall time from the model's answer (the list published) to the first frame that
 // shows rows. "scroll step": GUI-thread CPU time from moving the list by one wheel step to the
 // frame that shows it (CPU, not wall: the offscreen window waits for its next frame tick, which is
 // idle time, not work).
 #include "../tests/plan/PlanFakes.h"
+#include "../tests/record/RecordBackendTest.h"
 #include "FakeFocusSession.h"
 #include "QmlScene.h"
 #include "TodoBackendTest.h"
@@ -402,6 +404,121 @@ void BM_TrayFocusScrollStep(benchmark::State& state)
     reportEach(state, [&] { return s.frames.scrollStep(*findNamed(s.view, QStringLiteral("focusRows")), 60); });
 }
 BENCHMARK(BM_TrayFocusScrollStep)->UseManualTime()->Iterations(60)->Unit(benchmark::kMillisecond);
+
+// --- the record page ------------------------------------------------------------------------------
+
+enum class RecordShape { DayFlow, Report };
+
+// A day of 288 busy hour rows, each naming one episode; or, on a day without a hanil picture, a
+// daily report with 100 timeline groups (entries without a project are never merged).
+class RecordRig : public RecordBackendTest {
+public:
+    using BackendTest::drainRequests;
+    using RecordBackendTest::makeModel;
+
+    explicit RecordRig(RecordShape shape)
+    {
+        SetUp();
+        if (shape == RecordShape::DayFlow) {
+            const QString hanilId = QUuid::createUuid().toString(QUuid::WithoutBraces);
+            backend.insertRows("hanil", QJsonArray{QJsonObject{{"id", hanilId}, {"user_id", owner()}, {"name", "설계 문서"},
+                                                               {"kind", "work"}, {"status", "active"}, {"total_minutes", 30}}});
+            QJsonArray hours;
+            for (int h = 0; h < 288; ++h)
+                hours << QJsonObject{{"hour", h}, {"away", 0}, {"active", 30}, {"level", 1 + h % 5},
+                                     {"top", QJsonArray{QJsonObject{{"hanil_id", hanilId}, {"minutes", 30}}}}};
+            backend.insertRows("hanil_days", QJsonArray{QJsonObject{{"user_id", owner()}, {"day", "2025-03-14"}, {"hours", hours},
+                                                                    {"work_minutes", 600}, {"rest_minutes", 0}}});
+        } else {
+            QJsonArray timeline;
+            for (int i = 0; i < 100; ++i) {
+                const QTime start = QTime(8, 0).addSecs(i * 6 * 60);
+                timeline << QJsonObject{{"start", start.toString("HH:mm")}, {"end", start.addSecs(5 * 60).toString("HH:mm")},
+                                        {"label", QStringLiteral("문서 작업 %1").arg(i)}, {"minutes", 5}};
+            }
+            const QJsonObject content{{"verdict", "집중한 하루였어요"},
+                                      {"chunks", QJsonArray{QJsonObject{{"start", "08:00"}, {"end", "18:00"}, {"title", "문서 작업"},
+                                                                        {"minutes", 500}}}},
+                                      {"timeline", timeline}};
+            backend.insertRows("focus_reports", QJsonArray{QJsonObject{{"id", QUuid::createUuid().toString(QUuid::WithoutBraces)},
+                                                                       {"user_id", owner()}, {"report_type", "daily"},
+                                                                       {"period_start", "2025-03-14"}, {"period_end", "2025-03-14"},
+                                                                       {"content", content}, {"created_at", "2025-03-14T12:00:00Z"}}});
+        }
+    }
+    void TestBody() override {}
+};
+
+struct RecordScene {
+    std::unique_ptr<RecordViewModel> model;
+    QmlScene scene{Appearance::Light, {1000, 900}};
+    FrameClock frames;
+    QQuickItem* view = nullptr;
+
+    RecordScene(RecordRig& rig, RecordShape shape)
+        : model(rig.makeModel())
+        , frames(scene, shape == RecordShape::DayFlow ? QStringLiteral("flowRow-") : QStringLiteral("legacyReport"))
+    {
+        QObject::connect(model.get(), &RecordViewModel::stateChanged, model.get(), [this] {
+            if (model->content() == RecordViewModel::HanilDayContent || model->content() == RecordViewModel::LegacyReportContent)
+                frames.answered();
+        });
+        // The page starts its load as it comes on screen.
+        view = scene.load(QStringLiteral("record/RecordView.qml"), {{"viewModel", QVariant::fromValue(model.get())}}, true);
+    }
+
+    // The page's vertical flickable.
+    QQuickItem* scroller() const
+    {
+        QQuickItem* scroll = findNamed(view, QStringLiteral("recordScroll"));
+        if (scroll && !scroll->property("contentY").isValid()) scroll = scroll->property("contentItem").value<QQuickItem*>();
+        return scroll;
+    }
+};
+
+void BM_RecordFirstFrame(benchmark::State& state)
+{
+    RecordRig rig(RecordShape(state.range(0)));
+    reportEach(state, [&]() -> std::optional<double> {
+        RecordScene s(rig, RecordShape(state.range(0)));
+        if (!s.view) return std::nullopt;
+        const std::optional<double> seconds = s.frames.firstFrame();
+        rig.drainRequests();
+        return seconds;
+    });
+}
+BENCHMARK(BM_RecordFirstFrame)
+    ->ArgName("shape")->DenseRange(0, 1)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
+
+// The report scrolls with its timeline open.
+void BM_RecordScrollStep(benchmark::State& state)
+{
+    const RecordShape shape = RecordShape(state.range(0));
+    RecordRig rig(shape);
+    RecordScene s(rig, shape);
+    if (!s.view || !s.frames.firstFrame()) {
+        state.SkipWithError("the page did not show");
+        return;
+    }
+    rig.drainRequests();
+    if (shape == RecordShape::Report) {
+        QQuickItem* disclosure = findNamed(s.view, QStringLiteral("timelineDisclosure"));
+        if (!disclosure) {
+            state.SkipWithError("no timeline");
+            return;
+        }
+        disclosure->setProperty("expanded", true);
+        spinUntil([&] { return hasItemNamed(s.view, QStringLiteral("timelineGroupRow")); });
+    }
+    QQuickItem* scroll = s.scroller();
+    if (!scroll) {
+        state.SkipWithError("no scrolling page");
+        return;
+    }
+    reportEach(state, [&] { return s.frames.scrollStep(*scroll); });
+}
+BENCHMARK(BM_RecordScrollStep)
+    ->ArgName("shape")->DenseRange(0, 1)->UseManualTime()->Iterations(60)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
