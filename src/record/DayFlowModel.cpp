@@ -124,6 +124,7 @@ void DayFlowModel::rebuildRows()
                                                 : QString() } };
     }
     m_rows->set(rows);
+    Q_EMIT rowsChanged();
 }
 
 QColor DayFlowModel::levelColor(int level, const QColor& secondary)

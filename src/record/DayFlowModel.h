@@ -51,6 +51,8 @@ public:
 Q_SIGNALS:
     void expandedHourChanged();
     void dayChanged();
+    // After the rows follow a new day or another open hour.
+    void rowsChanged();
 
 private:
     void setExpandedHour(int hour);

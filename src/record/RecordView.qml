@@ -3,7 +3,8 @@ import QtQuick.Controls
 import CorvelFocus
 
 // The record page: the organise-now button, the days that can be picked, the pipeline notice
-// and the chosen day's content; the model decides everything shown.
+// and the chosen day's content; the model decides everything shown. The content is one list of
+// rows (RecordViewModel's page rows), made as they come on screen.
 Item {
     id: root
 
@@ -13,16 +14,16 @@ Item {
     // Each showing is a new page, so this runs once per showing.
     Component.onCompleted: viewModel.startLoad()
 
-    ScrollView {
-        id: scroll
+    ListView {
+        id: list
         objectName: "recordScroll"
         anchors.fill: parent
-        contentWidth: availableWidth
-        ScrollBar.vertical.policy: ScrollBar.AsNeeded
+        clip: true
+        model: root.viewModel.pageRows
+        ScrollBar.vertical: ScrollBar { policy: ScrollBar.AsNeeded }
 
-        Column {
-            id: stack
-            width: scroll.availableWidth
+        header: Column {
+            width: list.width
             spacing: 0
 
             CorvelPageHeader {
@@ -62,10 +63,45 @@ Item {
 
             Loader {
                 width: parent.width
-                sourceComponent: root.status.isFailed ? failedState
-                    : root.status.isLoaded ? loadedState
-                    : loadingState
+                active: root.status.isLoaded
+                sourceComponent: dayPicker
             }
+        }
+
+        // Rows of a hanil day, of a report, or the empty day.
+        delegate: Loader {
+            id: pageRow
+            required property var model
+            readonly property string rowKind: model.rowKind
+            width: list.width
+            sourceComponent: rowKind === "empty" ? emptyDay
+                : ["verdict", "flowHead", "flow", "columns", "journal", "dayEnd"].includes(rowKind) ? hanilRow
+                : reportRow
+
+            Component {
+                id: hanilRow
+                HanilDayRowView {
+                    viewModel: root.viewModel
+                    row: pageRow.model
+                }
+            }
+
+            Component {
+                id: reportRow
+                // Only the page scrolls, and the report is given no to-do action, so it offers none.
+                ReportRowView {
+                    objectName: pageRow.rowKind === "head" ? "legacyReport" : ""
+                    report: root.viewModel.report
+                    row: pageRow.model
+                    endSpace: 84
+                }
+            }
+        }
+
+        footer: Loader {
+            width: list.width
+            active: !root.status.isLoaded
+            sourceComponent: root.status.isFailed ? failedState : loadingState
         }
     }
 
@@ -83,7 +119,7 @@ Item {
                 model: [[26, 0.4], [58, 1.0], [44, 0.9], [44, 0.75]]
                 SkeletonBar {
                     required property var modelData
-                    width: stack.width - 56
+                    width: list.width - 56
                     height: modelData[0]
                     widthRatio: modelData[1]
                 }
@@ -95,28 +131,30 @@ Item {
         id: failedState
         ErrorStateView {
             objectName: "recordFailed"
-            height: Math.max(implicitHeight, scroll.availableHeight - 80)
+            height: Math.max(implicitHeight, list.height - 80)
             message: root.status.message
             onRetry: root.viewModel.startLoad()
         }
     }
 
     Component {
-        id: loadedState
+        id: dayPicker
         Column {
             spacing: 0
 
-            Flickable {
+            ListView {
                 id: chips
                 objectName: "dayChips"
-                width: stack.width
-                height: chipRow.height
-                contentWidth: chipRow.width
-                contentHeight: chipRow.height
-                flickableDirection: Flickable.HorizontalFlick
+                width: list.width
+                height: contentItem.childrenRect.height
+                orientation: ListView.Horizontal
+                spacing: 6
                 boundsBehavior: Flickable.StopAtBounds
                 interactive: contentWidth > width
                 clip: true
+                model: root.viewModel.dayChips
+                header: Item { width: 20; height: 1 }
+                footer: Item { width: 20; height: 1 }
 
                 // The newest days sit at the trailing end; show them first.
                 function toEnd() { contentX = Math.max(0, contentWidth - width) }
@@ -124,70 +162,60 @@ Item {
                 onWidthChanged: toEnd()
                 Component.onCompleted: toEnd()
 
-                Row {
-                    id: chipRow
-                    leftPadding: 20
-                    rightPadding: 20
-                    spacing: 6
+                delegate: AbstractButton {
+                    id: chip
+                    required property string key
+                    required property int dayNumber
+                    required property string weekday
+                    required property bool isToday
+                    required property bool isSelected
+                    objectName: "dayChip-" + key
+                    leftPadding: 10
+                    rightPadding: 10
+                    topPadding: 5
+                    bottomPadding: 5
+                    Accessible.name: dayNumber + "일 " + weekday
+                    onClicked: root.viewModel.selectDay(key)
 
-                    Repeater {
-                        model: root.viewModel.dayChips
-                        delegate: AbstractButton {
-                            id: chip
-                            required property string key
-                            required property int dayNumber
-                            required property string weekday
-                            required property bool isToday
-                            required property bool isSelected
-                            objectName: "dayChip-" + key
-                            leftPadding: 10
-                            rightPadding: 10
-                            topPadding: 5
-                            bottomPadding: 5
-                            Accessible.name: dayNumber + "일 " + weekday
-                            onClicked: root.viewModel.selectDay(key)
+                    readonly property color ink: isSelected ? ThemeColor.accentText : ThemeColor.secondaryText
 
-                            readonly property color ink: isSelected ? ThemeColor.accentText : ThemeColor.secondaryText
-
-                            contentItem: Column {
-                                spacing: 2
-                                Item {
-                                    anchors.horizontalCenter: parent.horizontalCenter
-                                    width: dayText.implicitWidth + (chip.isToday ? 5 : 0)
-                                    height: dayText.implicitHeight
-                                    Text {
-                                        id: dayText
-                                        textFormat: Text.PlainText
-                                        text: chip.dayNumber
-                                        font: Kit.font(13, chip.isSelected ? Font.DemiBold : Font.Normal)
-                                        color: chip.ink
-                                    }
-                                    Rectangle {
-                                        visible: chip.isToday
-                                        objectName: "todayDot"
-                                        x: dayText.implicitWidth + 1
-                                        y: dayText.implicitHeight / 2 - 2.5 - 4
-                                        width: 5
-                                        height: 5
-                                        radius: 2.5
-                                        color: "#22C55E"
-                                    }
-                                }
-                                Text {
-                                    textFormat: Text.PlainText
-                                    anchors.horizontalCenter: parent.horizontalCenter
-                                    text: chip.weekday
-                                    font: Kit.font(10.5)
-                                    color: chip.ink
-                                }
+                    contentItem: Column {
+                        spacing: 2
+                        Item {
+                            anchors.horizontalCenter: parent.horizontalCenter
+                            width: dayText.implicitWidth + (chip.isToday ? 5 : 0)
+                            height: dayText.implicitHeight
+                            Text {
+                                id: dayText
+                                textFormat: Text.PlainText
+                                text: chip.dayNumber
+                                font: Kit.font(13, chip.isSelected ? Font.DemiBold : Font.Normal)
+                                color: chip.ink
                             }
-                            background: Rectangle {
-                                radius: 6
-                                color: chip.isSelected ? ThemeColor.accentSoft : "transparent"
-                                border.width: 1
-                                border.color: chip.isSelected ? ThemeColor.accentBorder : "transparent"
+                            Rectangle {
+                                visible: chip.isToday
+                                objectName: "todayDot"
+                                x: dayText.implicitWidth + 1
+                                y: dayText.implicitHeight / 2 - 2.5 - 4
+                                width: 5
+                                height: 5
+                                radius: 2.5
+                                color: "#22C55E"
                             }
                         }
+                        Text {
+                            textFormat: Text.PlainText
+                            anchors.horizontalCenter: parent.horizontalCenter
+                            text: chip.weekday
+                            font: Kit.font(10.5)
+                            color: chip.ink
+                        }
+                    }
+                    background: Rectangle {
+                        radius: 6
+                        color: chip.isSelected ? ThemeColor.accentSoft : "transparent"
+                        border.width: 1
+                        border.color: chip.isSelected ? ThemeColor.accentBorder : "transparent"
                     }
                 }
             }
@@ -196,7 +224,7 @@ Item {
                 textFormat: Text.PlainText
                 objectName: "pipelineNotice"
                 visible: text !== ""
-                width: stack.width
+                width: list.width
                 leftPadding: 20
                 rightPadding: 20
                 topPadding: 2
@@ -204,46 +232,6 @@ Item {
                 wrapMode: Text.Wrap
                 font: Kit.font(11)
                 color: ThemeColor.secondaryText
-            }
-
-            Loader {
-                width: stack.width
-                sourceComponent: root.viewModel.content === RecordViewModel.HanilDayContent ? hanilDay
-                    : root.viewModel.content === RecordViewModel.LegacyReportContent ? legacyReport
-                    : emptyDay
-            }
-        }
-    }
-
-    Component {
-        id: hanilDay
-        HanilDaySection {
-            model: root.viewModel
-        }
-    }
-
-    Component {
-        id: legacyReport
-        // Recreated whenever another report is shown. Only the page scrolls: the report lays
-        // itself out at full height, and it is given no to-do action, so it offers none.
-        Loader {
-            id: reportLoader
-            readonly property ReportDetailModel report: root.viewModel.report
-            height: item ? item.contentHeight + 56 : 0
-            onReportChanged: reload()
-            Component.onCompleted: reload()
-            function reload() {
-                sourceComponent = undefined
-                if (report) sourceComponent = reportPage
-            }
-            Component {
-                id: reportPage
-                ReportDetailView {
-                    objectName: "legacyReport"
-                    model: reportLoader.report
-                    ScrollBar.vertical.policy: ScrollBar.AlwaysOff
-                    Component.onCompleted: contentItem.interactive = false
-                }
             }
         }
     }

@@ -59,7 +59,9 @@ RecordViewModel::RecordViewModel(std::shared_ptr<HanilRepository> hanilRepositor
     , m_allocation(new KeyedVariantRows({ "key", "projectName", "durationText", "fraction" }, this))
     , m_journal(new KeyedVariantRows({ "key", "isGroup", "label", "hanilId", "hourText", "name", "durationText" }, this))
     , m_projectChoices(new KeyedVariantRows({ "key", "name" }, this))
+    , m_pageRows(new KeyedVariantRows(pageRoles(), this))
 {
+    connect(m_dayFlow, &DayFlowModel::rowsChanged, this, &RecordViewModel::publishPage);
 }
 
 RecordViewModel::~RecordViewModel() = default;
@@ -333,10 +335,13 @@ void RecordViewModel::setState(LoadState<RecordData> state)
             m_report = new ReportDetailModel(*report, this);
             m_reportId = report->id;
             QQmlEngine::setObjectOwnership(m_report, QQmlEngine::CppOwnership);
+            connect(m_report, &ReportDetailModel::openChanged, this, &RecordViewModel::publishPage);
         }
     }
     if (const HanilDay* day = data ? std::get_if<HanilDay>(data) : nullptr) {
+        m_holdPage = true;
         m_dayFlow->setDay(*day, [this](const QString& id) { return hanilName(id); });
+        m_holdPage = false;
     }
     publishDayRows();
     Q_EMIT stateChanged();
@@ -418,6 +423,65 @@ void RecordViewModel::publishDayRows()
         }
     }
     m_journal->set(journal);
+    publishPage();
+}
+
+void RecordViewModel::publishPage()
+{
+    if (m_holdPage) return;
+    QList<QVariantMap> page;
+    const auto part = [&page](const QString& kind) {
+        page << QVariantMap { { QStringLiteral("key"), kind }, { QStringLiteral("rowKind"), kind } };
+    };
+    const auto rowOf = [](QVariantMap row, const QString& kind, const QString& prefix) {
+        row.insert(QStringLiteral("key"), prefix + row.value(QStringLiteral("key")).toString());
+        row.insert(QStringLiteral("rowKind"), kind);
+        return row;
+    };
+    switch (content()) {
+    case HanilDayContent: {
+        part(QStringLiteral("verdict"));
+        part(QStringLiteral("flowHead"));
+        // A flow row keeps its own key ("h9", "c1-6"), which no other row of the day takes.
+        for (const QVariantMap& row : m_dayFlow->rows()->rows())
+            page << rowOf(row, QStringLiteral("flow"), QString());
+        // The journal's first entries sit beside the time per project, the rest below in rows of
+        // their own. An entry is never shorter than a project's line, so one more entry than
+        // there are projects keeps the journal the longer column.
+        const QList<QVariantMap>& journal = m_journal->rows();
+        const qsizetype beside = std::min(journal.size(), m_allocation->rows().size() + 1);
+        QVariantList besideRows;
+        for (qsizetype i = 0; i < beside; ++i) besideRows << journal[i];
+        QVariantMap columns { { QStringLiteral("key"), QStringLiteral("columns") },
+                              { QStringLiteral("rowKind"), QStringLiteral("columns") },
+                              { QStringLiteral("beside"), besideRows } };
+        page << columns;
+        for (qsizetype i = beside; i < journal.size(); ++i)
+            page << rowOf(journal[i], QStringLiteral("journal"), QStringLiteral("journal:"));
+        part(QStringLiteral("dayEnd"));
+        break;
+    }
+    case LegacyReportContent:
+        // Keyed by the report, so another report's rows are made afresh.
+        if (m_report) {
+            const QString prefix = QStringLiteral("report:") + m_reportId.toString(QUuid::WithoutBraces) + QLatin1Char(':');
+            for (const QVariantMap& row : m_report->pageRows()->rows())
+                page << rowOf(row, row.value(QStringLiteral("rowKind")).toString(), prefix);
+        }
+        break;
+    case EmptyContent: part(QStringLiteral("empty")); break;
+    case NoContent: break;
+    }
+    m_pageRows->set(page);
+}
+
+QByteArrayList RecordViewModel::pageRoles()
+{
+    QByteArrayList roles = ReportDetailModel::pageRoles();
+    for (const char* role : { "kind", "hour", "level", "isOpen", "events", "lines", "moreLines", "summary", "awayText",
+                              "rangeText", "isGroup", "label", "hanilId", "hourText", "name", "durationText", "beside" })
+        if (!roles.contains(role)) roles << QByteArray(role);
+    return roles;
 }
 
 QString RecordViewModel::pipelineNoticeText() const

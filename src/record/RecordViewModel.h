@@ -12,6 +12,7 @@
 #include "ui/ToastController.h"
 
 #include <QCoroTask>
+#include <QByteArrayList>
 #include <QDateTime>
 #include <QList>
 #include <QObject>
@@ -53,6 +54,12 @@ class RecordViewModel : public QObject {
     Q_PROPERTY(corvel::KeyedVariantRows* allocation READ allocation CONSTANT)
     Q_PROPERTY(corvel::KeyedVariantRows* journal READ journal CONSTANT)
     Q_PROPERTY(corvel::KeyedVariantRows* projectChoices READ projectChoices CONSTANT)
+    // The chosen day's content as one list, so the page makes only the rows on screen. "rowKind"
+    // names each row's part: a hanil day's "verdict", "flowHead", a "flow" row per day-flow row,
+    // "columns" (time per project, and beside it the journal's first entries as "beside"), a
+    // "journal" row per further entry, "dayEnd"; a report's page rows (see ReportDetailModel); or
+    // "empty".
+    Q_PROPERTY(corvel::KeyedVariantRows* pageRows READ pageRows CONSTANT)
     // Empty when no notice shows.
     Q_PROPERTY(QString pipelineNotice READ pipelineNoticeText NOTIFY pipelineStatusChanged)
     Q_PROPERTY(bool isRequestingNow READ isRequestingNow NOTIFY isRequestingNowChanged)
@@ -107,6 +114,7 @@ public:
     KeyedVariantRows* allocation() const { return m_allocation; }
     KeyedVariantRows* journal() const { return m_journal; }
     KeyedVariantRows* projectChoices() const { return m_projectChoices; }
+    KeyedVariantRows* pageRows() const { return m_pageRows; }
 
     QCoro::Task<void> load();
     QCoro::Task<void> loadSelectedDay();
@@ -143,6 +151,8 @@ private:
     void setIsRequestingNow(bool value);
     void publishChips();
     void publishDayRows();
+    void publishPage();
+    static QByteArrayList pageRoles();
     QString pipelineNoticeText() const;
 
     std::shared_ptr<HanilRepository> m_hanilRepository;
@@ -169,6 +179,9 @@ private:
     KeyedVariantRows* m_allocation;
     KeyedVariantRows* m_journal;
     KeyedVariantRows* m_projectChoices;
+    KeyedVariantRows* m_pageRows;
+    // While a new state is taken in, its parts publish the page once at the end.
+    bool m_holdPage = false;
 };
 
 } // namespace corvel

@@ -5,6 +5,7 @@
 #include "hanil/HanilDuration.h"
 #include "record/ReportScheduleMerge.h"
 #include "record/ReportTimelineGroup.h"
+#include "record/data/KeyedVariantRows.h"
 #include "ui/ColorText.h"
 
 #include <algorithm>
@@ -174,6 +175,67 @@ ReportDetailModel::ReportDetailModel(const FocusReport& report, QObject* parent)
     for (const QString& p : c.patterns) patterns << QVariantMap { { QStringLiteral("title"), p } };
     m_patterns = new ReportDetailRows(patterns, this);
     m_patternsTitle = report.type == ReportType::Weekly ? QStringLiteral("이번 주의 발견") : QStringLiteral("발견한 패턴");
+
+    m_pageRows = new KeyedVariantRows(pageRoles(), this);
+    publishPage();
+}
+
+QByteArrayList ReportDetailModel::pageRoles()
+{
+    return { "key",         "rowKind",     "isFirst", "kind",      "title",     "detail",      "timeText",
+             "minutesText", "dimmed",      "color",   "project",   "bullets",   "slotLines",   "estimated",
+             "percentText", "fill",        "entryLabels", "entryMinutes" };
+}
+
+void ReportDetailModel::setIntentsOpen(bool open)
+{
+    if (m_intentsOpen == open) return;
+    m_intentsOpen = open;
+    Q_EMIT openChanged();
+}
+
+void ReportDetailModel::setTimelineOpen(bool open)
+{
+    if (m_timelineOpen == open) return;
+    m_timelineOpen = open;
+    publishPage();
+    Q_EMIT openChanged();
+}
+
+void ReportDetailModel::publishPage()
+{
+    QList<QVariantMap> page;
+    const auto part = [&page](const QString& kind) {
+        page << QVariantMap { { QStringLiteral("key"), kind }, { QStringLiteral("rowKind"), kind } };
+    };
+    const auto rowsOf = [&page](const QString& kind, const ReportDetailRows* list) {
+        for (qsizetype i = 0; i < list->rows().size(); ++i) {
+            QVariantMap row = list->rows()[i];
+            row.insert(QStringLiteral("key"), kind + QLatin1Char(':') + QString::number(i));
+            row.insert(QStringLiteral("rowKind"), kind);
+            row.insert(QStringLiteral("isFirst"), i == 0);
+            page << row;
+        }
+    };
+    part(QStringLiteral("head"));
+    // The timeline is part of what happened: it shows only with chunks.
+    if (m_hasChunks) {
+        part(QStringLiteral("chunksTitle"));
+        rowsOf(QStringLiteral("chunk"), m_chunkRows);
+        if (!m_timelineGroups->rows().isEmpty()) {
+            part(QStringLiteral("timelineHead"));
+            if (m_timelineOpen) rowsOf(QStringLiteral("timeline"), m_timelineGroups);
+        }
+    }
+    if (!m_timeTable->rows().isEmpty()) {
+        part(QStringLiteral("tableTitle"));
+        rowsOf(QStringLiteral("table"), m_timeTable);
+        part(QStringLiteral("tableTotals"));
+    }
+    if (hasNextStep()) part(QStringLiteral("next"));
+    if (!m_patterns->rows().isEmpty()) part(QStringLiteral("patterns"));
+    part(QStringLiteral("end"));
+    m_pageRows->set(page);
 }
 
 QString ReportDetailModel::goalChip() const

@@ -3,6 +3,7 @@
 #include "record/FocusReport.h"
 
 #include <QAbstractListModel>
+#include <QByteArrayList>
 #include <QColor>
 #include <QList>
 #include <QObject>
@@ -11,7 +12,11 @@
 #include <QStringList>
 #include <QVariantMap>
 
+Q_MOC_INCLUDE("record/data/KeyedVariantRows.h")
+
 namespace corvel {
+
+class KeyedVariantRows;
 
 // The rows of one list of the report page; which roles a list fills depends on the list. The
 // rows are fixed with the report.
@@ -48,6 +53,8 @@ public:
     QVariant data(const QModelIndex& index, int role) const override;
     QHash<int, QByteArray> roleNames() const override;
 
+    const QList<QVariantMap>& rows() const { return m_rows; }
+
 private:
     QList<QVariantMap> m_rows;
 };
@@ -74,6 +81,14 @@ class ReportDetailModel : public QObject {
     Q_PROPERTY(QString nextWhy READ nextWhy CONSTANT)
     Q_PROPERTY(QString goalChip READ goalChip CONSTANT)
     Q_PROPERTY(QString patternsTitle READ patternsTitle CONSTANT)
+    // The page as one list, so a view makes only the rows on screen: "rowKind" names each row's
+    // part ("head", "chunksTitle", "chunk", "timelineHead", "timeline", "tableTitle", "table",
+    // "tableTotals", "next", "patterns", "end"); a list's rows carry their own values and
+    // "isFirst". The timeline's rows are there only while it is open.
+    Q_PROPERTY(corvel::KeyedVariantRows* pageRows READ pageRows CONSTANT)
+    // Kept here, not in the rows, since a row scrolled away is made anew.
+    Q_PROPERTY(bool intentsOpen READ intentsOpen WRITE setIntentsOpen NOTIFY openChanged)
+    Q_PROPERTY(bool timelineOpen READ timelineOpen WRITE setTimelineOpen NOTIFY openChanged)
 public:
     explicit ReportDetailModel(const FocusReport& report, QObject* parent = nullptr);
 
@@ -97,6 +112,14 @@ public:
     // "🎯 <goal>", empty without a goal.
     QString goalChip() const;
     QString patternsTitle() const { return m_patternsTitle; }
+    KeyedVariantRows* pageRows() const { return m_pageRows; }
+    bool intentsOpen() const { return m_intentsOpen; }
+    void setIntentsOpen(bool open);
+    bool timelineOpen() const { return m_timelineOpen; }
+    void setTimelineOpen(bool open);
+
+    // Every role a page row may carry.
+    static QByteArrayList pageRoles();
 
     // "어제보다 45분 많아요", "평소보다 30분 적어요", or empty.
     static QString focusComparisonText(const ReportHeadline& headline);
@@ -105,7 +128,13 @@ public:
     // The share limited to 0…1 (0 when not a number).
     static double fillFraction(double share);
 
+Q_SIGNALS:
+    // After the page rows follow an opened or closed part.
+    void openChanged();
+
 private:
+    void publishPage();
+
     QString m_periodText;
     QString m_kindLabel;
     QString m_verdictLine;
@@ -120,6 +149,9 @@ private:
     bool m_hasEstimated = false;
     std::optional<TodoEntry> m_next;
     QString m_patternsTitle;
+    KeyedVariantRows* m_pageRows;
+    bool m_intentsOpen = false;
+    bool m_timelineOpen = false;
 };
 
 } // namespace corvel

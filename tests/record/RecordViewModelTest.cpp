@@ -20,6 +20,32 @@ const QString projectX = QStringLiteral("1B4E28BA-2FA1-11D2-883F-0016D3CCA427");
 
 QDateTime kstDay(const char* key) { return *kstDayKeyFormatter().parse(QString::fromLatin1(key)); }
 
+// Each page row as "<rowKind> <key>".
+QStringList pageShape(const KeyedVariantRows& rows)
+{
+    QStringList shape;
+    for (const QVariantMap& row : rows.rows())
+        shape << row.value("rowKind").toString() + ' ' + row.value("key").toString();
+    return shape;
+}
+
+// The changes a model reports, one text each.
+struct ChangeLog {
+    explicit ChangeLog(QAbstractItemModel& model)
+    {
+        QObject::connect(&model, &QAbstractItemModel::modelReset, &context, [this] { changes << "reset"; });
+        QObject::connect(&model, &QAbstractItemModel::rowsInserted, &context,
+                         [this](const QModelIndex&, int first, int last) { changes << QStringLiteral("insert %1-%2").arg(first).arg(last); });
+        QObject::connect(&model, &QAbstractItemModel::rowsRemoved, &context,
+                         [this](const QModelIndex&, int first, int last) { changes << QStringLiteral("remove %1-%2").arg(first).arg(last); });
+        QObject::connect(&model, &QAbstractItemModel::rowsMoved, &context, [this] { changes << "move"; });
+        QObject::connect(&model, &QAbstractItemModel::dataChanged, &context,
+                         [this](const QModelIndex& from, const QModelIndex& to) { changes << QStringLiteral("change %1-%2").arg(from.row()).arg(to.row()); });
+    }
+    QObject context;
+    QStringList changes;
+};
+
 } // namespace
 
 class RecordModel : public RecordBackendTest {
@@ -223,6 +249,53 @@ TEST_F(RecordModel, JournalGroupsByFirstHourAndLeavesUnknownEpisodesOut)
     EXPECT_EQ(model->hanilName(unknown), QString());
     EXPECT_EQ(model->hanilName(std::nullopt), QString());
     EXPECT_EQ(model->projectName(QStringLiteral("x")), QStringLiteral("기타"));
+}
+
+TEST_F(RecordModel, PageRowsFollowTheDayRowByRow)
+{
+    addHanil(hanilA, "원고");
+    addHanil(hanilB, "메일");
+    addDay("2025-03-12", QJsonArray { hour(11, { top(hanilA, 20) }), hour(14, { top(hanilA, 30) }), hour(19, { top(hanilB, 12) }) });
+    addDay("2025-03-13", QJsonArray { hour(11, { top(hanilA, 20) }), hour(19, { top(hanilB, 12) }) });
+    runSync(model->load());
+    ASSERT_EQ(model->content(), RecordViewModel::HanilDayContent);
+
+    // No project has time, so one journal entry sits beside the allocation and the rest follow.
+    KeyedVariantRows& rows = *model->pageRows();
+    EXPECT_EQ(pageShape(rows), (QStringList { "verdict verdict", "flowHead flowHead", "flow h11", "flow h19", "columns columns",
+                                              "journal journal:" + hanilA, "journal journal:저녁",
+                                              "journal journal:" + hanilB, "dayEnd dayEnd" }));
+    EXPECT_EQ(rows.rows()[4].value("beside").toList().size(), 1);
+
+    // Opening an hour redraws its row alone.
+    ChangeLog log(rows);
+    model->dayFlow()->tapRow(11);
+    EXPECT_EQ(log.changes, QStringList { "change 2-2" });
+    EXPECT_TRUE(rows.rows()[2].value("isOpen").toBool());
+
+    // Another day: its new hour comes in, the rows it shares stay.
+    log.changes.clear();
+    model->select(kstDay("2025-03-12"));
+    runSync(model->loadSelectedDay());
+    ASSERT_EQ(rows.rows().size(), 10);
+    EXPECT_EQ(rows.rows()[3].value("key").toString(), QStringLiteral("h14"));
+    EXPECT_FALSE(log.changes.contains("reset"));
+    EXPECT_TRUE(log.changes.contains("insert 3-3"));
+
+    // A day with only a report shows the report's rows; a day with nothing, one row.
+    addReport("daily", "2025-03-10", "2025-03-10T12:00:00Z");
+    model->select(kstDay("2025-03-10"));
+    runSync(model->loadSelectedDay());
+    ASSERT_EQ(model->content(), RecordViewModel::LegacyReportContent);
+    ASSERT_FALSE(rows.rows().isEmpty());
+    EXPECT_EQ(rows.rows().first().value("rowKind").toString(), QStringLiteral("head"));
+    EXPECT_TRUE(rows.rows().first().value("key").toString().startsWith("report:"));
+    EXPECT_EQ(rows.rows().last().value("rowKind").toString(), QStringLiteral("end"));
+    model->select(kstDay("2025-03-09"));
+    runSync(model->loadSelectedDay());
+    ASSERT_EQ(model->content(), RecordViewModel::EmptyContent);
+    EXPECT_EQ(pageShape(rows), QStringList { "empty empty" });
+    EXPECT_FALSE(log.changes.contains("reset"));
 }
 
 TEST_F(RecordModel, ChipsAreKoreanDaysWithTodayAndSelection)

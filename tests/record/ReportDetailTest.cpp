@@ -2,6 +2,7 @@
 #include "QtPrinters.h"
 
 #include "record/ReportDetailModel.h"
+#include "record/data/KeyedVariantRows.h"
 
 #include <QJsonDocument>
 #include <QQuickItem>
@@ -113,6 +114,35 @@ TEST(ReportDetailModel, FullReportRowsTotalsAndNextStep)
     EXPECT_EQ(model.patternsTitle(), QStringLiteral("이번 주의 발견"));
 }
 
+TEST(ReportDetailModel, PageRowsShowTheTimelineWhileItIsOpen)
+{
+    ReportDetailModel model(reportOf(fullWeekly, ReportType::Weekly));
+    QAbstractItemModel& rows = *model.pageRows();
+    const auto kinds = [&] { return column(&rows, "rowKind"); };
+    EXPECT_EQ(kinds(), (QStringList { "head", "chunksTitle", "chunk", "chunk", "chunk", "chunk", "timelineHead", "tableTitle",
+                                      "table", "table", "table", "tableTotals", "next", "patterns", "end" }));
+    EXPECT_EQ(column(&rows, "isFirst").mid(2, 4), (QStringList { "true", "false", "false", "false" }));
+
+    int resets = 0;
+    QList<QPair<int, int>> inserted, removed;
+    QObject::connect(&rows, &QAbstractItemModel::modelReset, [&] { ++resets; });
+    QObject::connect(&rows, &QAbstractItemModel::rowsInserted, [&](const QModelIndex&, int a, int b) { inserted.append({ a, b }); });
+    QObject::connect(&rows, &QAbstractItemModel::rowsRemoved, [&](const QModelIndex&, int a, int b) { removed.append({ a, b }); });
+    model.setTimelineOpen(true);
+    EXPECT_EQ(inserted, (QList<QPair<int, int>> { { 7, 8 } }));
+    EXPECT_EQ(column(&rows, "timeText").mid(7, 2), (QStringList { "09:30–10:20", "10:20–10:40" }));
+    model.setIntentsOpen(true);
+    model.setTimelineOpen(false);
+    EXPECT_EQ(removed, (QList<QPair<int, int>> { { 7, 8 } }));
+    EXPECT_EQ(resets, 0);
+    EXPECT_TRUE(model.intentsOpen());
+
+    // Without chunks there is no timeline either; an empty report is its head and its end.
+    EXPECT_EQ(column(ReportDetailModel(reportOf(R"({"timeline": [{"start": "09:00", "end": "09:30", "label": "x", "minutes": 30}]})"))
+                         .pageRows(), "rowKind"),
+              (QStringList { "head", "end" }));
+}
+
 TEST(ReportDetailModel, PercentFillAndComparisonTexts)
 {
     const double nan = std::numeric_limits<double>::quiet_NaN();
@@ -147,9 +177,9 @@ TEST(ReportDetailView, LoadsCleanInBothAppearancesAndOpensItsDisclosures)
             ASSERT_NE(view, nullptr) << scene.warnings().join('\n').toStdString();
             scene.settle();
             if (full) {
+                // A closed timeline's rows are not made.
                 auto* groupRow = findItem(view, "timelineGroupRow");
-                ASSERT_TRUE(groupRow);
-                EXPECT_FALSE(groupRow->isVisible());
+                EXPECT_TRUE(!groupRow || !groupRow->isVisible());
                 for (const char* name : { "intentsDisclosure", "timelineDisclosure" }) {
                     auto* disclosure = findItem(view, name);
                     ASSERT_TRUE(disclosure) << name;
@@ -160,6 +190,8 @@ TEST(ReportDetailView, LoadsCleanInBothAppearancesAndOpensItsDisclosures)
                     EXPECT_TRUE(disclosure->property("expanded").toBool()) << name;
                 }
                 scene.settle(200);
+                groupRow = findItem(view, "timelineGroupRow");
+                ASSERT_TRUE(groupRow);
                 EXPECT_TRUE(groupRow->isVisible());
             }
             EXPECT_TRUE(scene.warnings().isEmpty()) << scene.warnings().join('\n').toStdString();
