@@ -157,7 +157,7 @@ Item {
                 footer: Item { width: 20; height: 1 }
 
                 // The newest days sit at the trailing end; show them first.
-                function toEnd() { contentX = Math.max(0, contentWidth - width) }
+                function toEnd() { contentX = originX + Math.max(0, contentWidth - width) }
                 onContentWidthChanged: toEnd()
                 onWidthChanged: toEnd()
                 Component.onCompleted: toEnd()

@@ -158,14 +158,14 @@ Item {
             implicitHeight: chunkRow.implicitHeight + 16
             RowLayout {
                 id: chunkRow
-                readonly property string kind: root.row.kind
-                readonly property string title: root.row.title
-                readonly property string detail: root.row.detail
-                readonly property string timeText: root.row.timeText
-                readonly property string minutesText: root.row.minutesText
-                readonly property bool dimmed: root.row.dimmed
-                readonly property color color: root.row.color
-                readonly property string project: root.row.project
+                readonly property string kind: root.row.kind ?? ""
+                readonly property string title: root.row.title ?? ""
+                readonly property string detail: root.row.detail ?? ""
+                readonly property string timeText: root.row.timeText ?? ""
+                readonly property string minutesText: root.row.minutesText ?? ""
+                readonly property bool dimmed: root.row.dimmed ?? false
+                readonly property color color: root.row.color ?? "transparent"
+                readonly property string project: root.row.project ?? ""
                 readonly property var bullets: root.row.bullets
                 readonly property var slotLines: root.row.slotLines
                 readonly property bool isSlot: kind === "slot"
@@ -271,11 +271,11 @@ Item {
         RowLayout {
             id: groupRow
             objectName: "timelineGroupRow"
-            readonly property string timeText: root.row.timeText
-            readonly property color color: root.row.color
-            readonly property string project: root.row.project
-            readonly property string title: root.row.title
-            readonly property string minutesText: root.row.minutesText
+            readonly property string timeText: root.row.timeText ?? ""
+            readonly property color color: root.row.color ?? "transparent"
+            readonly property string project: root.row.project ?? ""
+            readonly property string title: root.row.title ?? ""
+            readonly property string minutesText: root.row.minutesText ?? ""
             readonly property var entryLabels: root.row.entryLabels
             readonly property var entryMinutes: root.row.entryMinutes
             width: parent ? parent.width : 0
@@ -318,12 +318,12 @@ Item {
         id: tablePart
         ColumnLayout {
             id: tableRow
-            readonly property string title: root.row.title
+            readonly property string title: root.row.title ?? ""
             readonly property bool estimated: root.row.estimated
-            readonly property string minutesText: root.row.minutesText
+            readonly property string minutesText: root.row.minutesText ?? ""
             readonly property string percentText: root.row.percentText
             readonly property real fill: root.row.fill
-            readonly property color color: root.row.color
+            readonly property color color: root.row.color ?? "transparent"
             spacing: 4
             RowLayout {
                 Layout.fillWidth: true

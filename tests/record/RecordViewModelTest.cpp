@@ -5,6 +5,7 @@
 #include "backend/DateHelpers.h"
 #include "core/Task.h"
 #include "core/UuidText.h"
+#include "record/DayFlowModel.h"
 #include "record/data/KeyedVariantRows.h"
 
 #include <gtest/gtest.h>

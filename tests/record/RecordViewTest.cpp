@@ -234,7 +234,8 @@ TEST_P(RecordView, ManyChipsStartScrolledToTheNewest)
     EXPECT_EQ(model->dayChips()->count(), 30);
     const qreal contentWidth = chips->property("contentWidth").toReal();
     ASSERT_GT(contentWidth, chips->width());
-    EXPECT_DOUBLE_EQ(chips->property("contentX").toReal(), contentWidth - chips->width());
+    // The header pads the strip, so the list starts at a negative origin.
+    EXPECT_DOUBLE_EQ(chips->property("contentX").toReal(), chips->property("originX").toReal() + contentWidth - chips->width());
     expectClean();
     scene.screenshot("record-many-chips");
 }
