@@ -106,7 +106,8 @@ Item {
             // The board takes the sections' place in board form.
             model: view.page.content === "list" ? view.page.listRows : null
             ScrollBar.vertical: ScrollBar {}
-            bottomMargin: 72
+            // Room for the selection bar under the last row.
+            bottomMargin: view.page.isSelecting ? 64 : 0
 
             // The focus row under the pointer (a UUID text), empty for none.
             property string focusHovered: ""
@@ -122,10 +123,10 @@ Item {
                     Layout.fillWidth: true
                     Layout.margins: 20
                     spacing: 12
-                    SkeletonBar { Layout.fillWidth: true; height: 44 }
+                    SkeletonBar { Layout.fillWidth: true; Layout.preferredHeight: 44 }
                     Repeater {
                         model: 3
-                        SkeletonBar { Layout.fillWidth: true; height: 34 }
+                        SkeletonBar { Layout.fillWidth: true; Layout.preferredHeight: 34 }
                     }
                 }
 
@@ -561,6 +562,14 @@ Item {
         anchors.bottomMargin: 14
     }
 
+    // Escape closes the inspector wherever the focus is, as its own 닫기 does (asking first when
+    // there are unsaved changes); the quick-add field keeps Escape for its draft.
+    Shortcut {
+        sequence: "Escape"
+        enabled: view.visible && inspector.visible && !view.page.isDraftFocused
+        onActivated: view.page.editModel.requestClose()
+    }
+
     // The bare keys that act on the selection; the page model says when they may.
     Shortcut {
         sequence: "Space"
@@ -595,6 +604,8 @@ Item {
         anchors.right: parent.right
         anchors.bottom: parent.bottom
         anchors.margins: 20
+        // Over the list only: the inspector's own buttons stay free.
+        anchors.rightMargin: 20 + (inspector.visible ? inspector.width + 5 : 0)
         Accessible.name: "새 할일"
         ToolTip.visible: hovered
         ToolTip.text: "새 할일 (Ctrl+N)"
@@ -652,7 +663,7 @@ Item {
     CorvelConfirmDialog {
         objectName: "deleteDialog"
         title: "이 할일을 삭제할까요?"
-        message: "「" + view.page.deleteRequestTitle + "」 지우면 폰에서도 사라져요."
+        message: "지우면 폰에서도 사라져요."
         confirmTitle: "삭제"
         cancelTitle: "그대로 두기"
         destructive: true

@@ -71,7 +71,7 @@ FocusScope {
                 spacing: 12
                 Repeater {
                     model: 4
-                    SkeletonBar { Layout.fillWidth: true; height: 34 }
+                    SkeletonBar { Layout.fillWidth: true; Layout.preferredHeight: 34 }
                 }
                 RowLayout {
                     Layout.fillWidth: true

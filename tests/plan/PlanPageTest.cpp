@@ -451,6 +451,25 @@ TEST_F(PlanViewTest, States_LightAndDark)
     }
 }
 
+// The loading placeholder's bars at the heights they are given, not the bar's own default.
+TEST_F(PlanViewTest, Loading_PlaceholderIsOneBarOf44ThenThreeOf34)
+{
+    backend.holdAnswers(QStringLiteral("/rest/v1/todos"));
+    PlanPageModel page(*plan, nullptr);
+    QmlScene scene(Appearance::Light, {760, 560});
+    QQuickItem* view = load(scene, page);
+    ASSERT_NE(view, nullptr);
+    scene.settle();
+    ASSERT_EQ(page.content(), QStringLiteral("loading"));
+    QList<qreal> heights;
+    for (QQuickItem* child : findItem(view, "loadingState")->childItems())
+        if (QByteArray(child->metaObject()->className()).startsWith("SkeletonBar")) heights << child->height();
+    EXPECT_EQ(heights, (QList<qreal>{44, 34, 34, 34}));
+    backend.releaseHeld();
+    ASSERT_TRUE(waitUntil([&] { return page.content() != QStringLiteral("loading"); }));
+    EXPECT_TRUE(scene.warnings().isEmpty()) << joined(scene.warnings()).toStdString();
+}
+
 TEST_F(PlanViewTest, List_CheckBoxCompletesAndQuickAddPosts)
 {
     const QUuid first = seed("첫 집중", {{"is_active", true}, {"position", 1}, {"memo", "자료 모으기"}});

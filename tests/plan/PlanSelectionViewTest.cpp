@@ -233,3 +233,84 @@ TEST_F(PlanSelectionView, Inspector_OpeningAnotherRowAsksFirst_KeepEditingKeepsT
     EXPECT_TRUE(writes().isEmpty());
     EXPECT_TRUE(scene.warnings().isEmpty()) << joined(scene.warnings()).toStdString();
 }
+
+// The list ends with room for the selection bar only while the bar shows.
+TEST_F(PlanSelectionView, ListBottomPadding_64WhileSelectingElseNone)
+{
+    QQuickItem* list = findItem(view, "planList");
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->property("bottomMargin").toReal(), 64);
+    plan->endSelection();
+    scene.settle(50);
+    EXPECT_EQ(list->property("bottomMargin").toReal(), 0);
+    plan->setIsSelecting(true);
+    scene.settle(50);
+    EXPECT_EQ(list->property("bottomMargin").toReal(), 64);
+}
+
+// A row's delete asks the question the edit form asks, in the same words.
+TEST_F(PlanSelectionView, SingleDelete_AsksTheEditFormsQuestion)
+{
+    plan->endSelection();
+    page->requestDelete(canonicalUuidText(laundry));
+    scene.settle(100);
+    ASSERT_TRUE(dialogVisible(view, "deleteDialog"));
+    auto* dialog = view->findChild<QObject*>(QStringLiteral("deleteDialog"));
+    EXPECT_EQ(dialog->property("title").toString(), QStringLiteral("이 할일을 삭제할까요?"));
+    EXPECT_EQ(dialog->property("message").toString(), QStringLiteral("지우면 폰에서도 사라져요."));
+    shootBoth(scene, QStringLiteral("PlanView-delete"));
+    QQuickItem* keep = dialogButton(view, "deleteDialog", "cancelButton");
+    ASSERT_NE(keep, nullptr);
+    scene.click(*keep);
+    scene.settle(300);
+    EXPECT_FALSE(dialogVisible(view, "deleteDialog"));
+    EXPECT_TRUE(writes().isEmpty());
+    EXPECT_TRUE(scene.warnings().isEmpty()) << joined(scene.warnings()).toStdString();
+}
+
+// Escape closes the inspector wherever the focus is, asking first when the form holds changes;
+// the floating new-to-do button stays clear of the inspector's buttons.
+TEST_F(PlanSelectionView, Inspector_EscapeClosesItOrAsksFirst_NewTodoButtonBesideIt)
+{
+    plan->endSelection();
+    scene.settle(50);
+    const struct {
+        const char* name;
+        QString memo; // empty: no change
+        bool closes;
+    } cases[] = {
+        {"unchanged form", QString(), true},
+        {"changed memo", QStringLiteral("건조기 말고 빨랫대"), false},
+    };
+    for (const auto& c : cases) {
+        scene.click(*findItem(findItem(view, "row-빨래 개기"), "rowArea"));
+        ASSERT_NE(page->editModel(), nullptr) << c.name;
+        ASSERT_TRUE(waitUntil([&] { return page->editModel()->state().isLoaded(); })) << c.name;
+        if (!c.memo.isEmpty()) page->editModel()->setMemo(c.memo);
+        view->forceActiveFocus();
+        scene.settle(100);
+
+        QQuickItem* inspector = findItem(view, "inspector");
+        QQuickItem* newTodo = findItem(view, "newTodoButton");
+        ASSERT_TRUE(inspector && newTodo);
+        const QRectF inspectorRect = inspector->mapRectToScene(inspector->boundingRect());
+        const QRectF buttonRect = newTodo->mapRectToScene(newTodo->boundingRect());
+        EXPECT_TRUE(newTodo->isVisible()) << c.name;
+        EXPECT_FALSE(inspectorRect.intersects(buttonRect)) << c.name;
+
+        key(scene, Qt::Key_Escape);
+        scene.settle(100);
+        if (c.closes) {
+            EXPECT_EQ(page->editModel(), nullptr) << c.name;
+        } else {
+            ASSERT_NE(page->editModel(), nullptr) << c.name;
+            EXPECT_TRUE(page->editModel()->isConfirmingDiscard()) << c.name;
+            shootBoth(scene, QStringLiteral("PlanView-inspector-escape"));
+            page->editModel()->close();
+            scene.settle(100);
+            EXPECT_EQ(page->editModel(), nullptr) << c.name;
+        }
+    }
+    EXPECT_TRUE(writes().isEmpty());
+    EXPECT_TRUE(scene.warnings().isEmpty()) << joined(scene.warnings()).toStdString();
+}

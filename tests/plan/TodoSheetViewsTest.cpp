@@ -222,6 +222,25 @@ TEST_F(SheetViews, EditSheet_LoadingAndMissingStates)
     }
 }
 
+// The loading placeholder's bars at the heights they are given, not the bar's own default.
+TEST_F(SheetViews, EditSheet_LoadingPlaceholderIsFourBarsOf34)
+{
+    TodoEditViewModel model(QUuid::createUuid(), *repository, {}, nullptr, clock.now(), {});
+    backend.holdAnswers(QStringLiteral("/rest/v1/todos"));
+    QmlScene scene(Appearance::Light, {420, 360});
+    QQuickItem* sheet = scene.load(QStringLiteral("plan/TodoEditSheet.qml"), {{"model", QVariant::fromValue(&model)}}, true);
+    ASSERT_NE(sheet, nullptr) << joined(scene.warnings()).toStdString();
+    scene.settle();
+    QList<qreal> heights;
+    for (QQuickItem* child : findItem(sheet, "loadingBody")->childItems())
+        if (QByteArray(child->metaObject()->className()).startsWith("SkeletonBar")) heights << child->height();
+    EXPECT_EQ(heights, (QList<qreal>{34, 34, 34, 34}));
+    ASSERT_TRUE(waitUntil([&] { return backend.heldCount() == 1; }));
+    backend.releaseHeld();
+    ASSERT_TRUE(waitUntil([&] { return model.state().isFailed(); }));
+    EXPECT_TRUE(scene.warnings().isEmpty()) << joined(scene.warnings()).toStdString();
+}
+
 // Korean days whatever the machine's zone says.
 TEST(TodoCompletedRows, GroupsAndSearchTable)
 {
