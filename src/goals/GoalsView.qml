@@ -36,7 +36,8 @@ Item {
                 model: root.page.gridRows
                 spacing: 12
                 header: pageTop
-                footer: Item { width: 1; height: 20 }
+                // The add button floats over the list's end: the last row scrolls clear of it.
+                footer: Item { width: 1; height: addButton.visible ? addButton.height + 2 * 20 : 20 }
 
                 delegate: Row {
                     id: gridRow

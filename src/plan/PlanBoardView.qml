@@ -12,7 +12,9 @@ Item {
     // The height the board may fill; a column taller than that scrolls its cards.
     property real availableHeight: Infinity
 
-    implicitHeight: row.height + 4 + 12
+    // The board reaches the page's bottom, so its scroll bar sits there and not under the
+    // tallest column.
+    implicitHeight: Math.max(row.height + 4 + 12, isFinite(availableHeight) ? availableHeight : 0)
 
     Flickable {
         id: flick
@@ -52,6 +54,15 @@ Item {
                 onShow: name => board.page.showHiddenColumn(name)
             }
         }
+    }
+
+    ScrollEdgeFade {
+        x: flick.x
+        y: flick.y
+        width: flick.width
+        // The scroll bar stays clear of the fade.
+        height: flick.height - (flick.ScrollBar.horizontal.visible ? flick.ScrollBar.horizontal.height : 0)
+        flickable: flick
     }
 
     BoardDragLayer {

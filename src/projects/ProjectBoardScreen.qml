@@ -8,6 +8,9 @@ Column {
     id: screen
 
     required property ProjectsPageModel page
+    // The page's height: the board takes what the rows above leave, so its scroll bar sits at
+    // the bottom.
+    property real availableHeight: 0
     readonly property ProjectReviewPresenter review: page.review
     signal newProject()
 
@@ -63,7 +66,7 @@ Column {
         objectName: "projectBoard"
         visible: !screen.review.isReviewing
         width: screen.width
-        height: visible ? implicitHeight : 0
+        height: visible ? Math.max(320, screen.availableHeight - y) : 0
         presenter: screen.page.presenter
         onNewProject: screen.newProject()
     }

@@ -53,6 +53,15 @@ Item {
         }
     }
 
+    ScrollEdgeFade {
+        x: flick.x
+        y: flick.y
+        width: flick.width
+        // The scroll bar stays clear of the fade.
+        height: flick.height - (flick.ScrollBar.horizontal.visible ? flick.ScrollBar.horizontal.height : 0)
+        flickable: flick
+    }
+
     BoardDragLayer {
         id: dragLayer
         anchors.fill: parent

@@ -9,6 +9,8 @@ ScrollView {
     id: panel
 
     required property ProjectDetailModel detail
+    // The close button; the page clears the selection.
+    signal closeRequested()
 
     contentWidth: availableWidth
     ScrollBar.vertical.policy: ScrollBar.AlwaysOn
@@ -118,6 +120,32 @@ ScrollView {
                             onTriggered: panel.detail.finish()
                         }
                         MenuItem { text: "삭제"; enabled: false }
+                    }
+                }
+                AbstractButton {
+                    id: closeButton
+                    objectName: "detailCloseButton"
+                    Layout.alignment: Qt.AlignTop
+                    implicitWidth: 24
+                    implicitHeight: 24
+                    Accessible.name: "닫기"
+                    ToolTip.text: "닫기 (Esc)"
+                    ToolTip.visible: hovered
+                    ToolTip.delay: 600
+                    onClicked: panel.closeRequested()
+                    contentItem: Item {
+                        SymbolIcon {
+                            anchors.centerIn: parent
+                            width: 12
+                            height: 12
+                            name: "xmark"
+                            color: ThemeColor.secondaryText
+                        }
+                    }
+                    background: Rectangle {
+                        radius: 4
+                        color: ThemeColor.primaryText
+                        opacity: closeButton.hovered ? 0.06 : 0
                     }
                 }
             }

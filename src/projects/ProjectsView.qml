@@ -52,8 +52,16 @@ Item {
                     board: root.board
                     projectId: root.board.selectedProjectId
                 }
+                onCloseRequested: root.board.selectedProjectId = ""
             }
         }
+    }
+
+    // Escape closes the detail panel unless a sheet over the page takes it.
+    Shortcut {
+        sequence: "Escape"
+        enabled: root.visible && root.page.hasSelectedProject && !root.page.isCreatingProject
+        onActivated: root.board.selectedProjectId = ""
     }
 
     Component {
@@ -140,6 +148,7 @@ Item {
         id: loaded
         ProjectBoardScreen {
             page: root.page
+            availableHeight: left.availableHeight
             onNewProject: root.page.openNewProject()
         }
     }

@@ -7,6 +7,8 @@
 #include <QKeyEvent>
 #include <QQuickItem>
 
+#include <algorithm>
+
 #include <gtest/gtest.h>
 
 using namespace corvel;
@@ -298,6 +300,32 @@ TEST_P(GoalsView, SessionNoticeOpensSettingsOnce)
     click("openSettingsButton");
     EXPECT_EQ(opened, 1);
     EXPECT_FALSE(page->viewModel()->sessionNotice());
+    expectClean();
+}
+
+// Scrolled to its end in a short window, the list's last card lies clear above the add button.
+TEST_P(GoalsView, LastCardScrollsClearOfTheAddButton)
+{
+    signIn();
+    seedGrid();
+    scene.window().resize(1100, 520);
+    QQuickItem* view = show();
+    ASSERT_TRUE(view);
+    waitShown();
+    ASSERT_TRUE(page->showsGoalSections());
+    QQuickItem* list = item("goalsList");
+    ASSERT_TRUE(list);
+    QMetaObject::invokeMethod(list, "positionViewAtEnd");
+    scene.settle(200);
+    qreal lastBottom = 0;
+    for (const QString& id : { goalA, goalB, goalC, goalD, goalE })
+        if (QQuickItem* card = item("goalCard-" + id); card && card->isVisible())
+            lastBottom = std::max(lastBottom, card->mapRectToScene(card->boundingRect()).bottom());
+    ASSERT_GT(lastBottom, 0);
+    QQuickItem* add = item("addGoalButton");
+    ASSERT_TRUE(add && add->isVisible());
+    EXPECT_LE(lastBottom, add->mapRectToScene(add->boundingRect()).top());
+    scene.screenshot("goals-list-end");
     expectClean();
 }
 

@@ -22,6 +22,7 @@
 #include <QGuiApplication>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QKeyEvent>
 #include <QLocale>
 #include <QQuickItem>
 #include <QThread>
@@ -451,6 +452,59 @@ TEST_F(ProjectsPageBoard, SelectedProject_DetailBesideTheBoard_EachTab_FinishDro
     EXPECT_EQ(sent.queryValue(QStringLiteral("id")).toUpper(), "EQ." + upperId(focused));
     expectQuiet(scene);
     QLocale::setDefault(QLocale::c());
+}
+
+// The detail panel closes by its button and by Escape, wherever the focus is; an open menu takes
+// Escape for itself first. The board keeps its scroll bar at the page's bottom.
+TEST_F(ProjectsPageBoard, DetailPanel_CloseButtonAndEscapeCloseIt)
+{
+    QmlScene scene(Appearance::Light, {1100, 700});
+    QQuickItem* view = load(scene);
+    ASSERT_NE(view, nullptr);
+    waitFor([&] { return page->hasProjects(); });
+    QQuickItem* board = findItem(view, "projectBoard");
+    ASSERT_NE(board, nullptr);
+    EXPECT_NEAR(board->mapRectToScene(board->boundingRect()).bottom(), 700, 1) << "the board reaches the bottom";
+
+    const auto escape = [&] {
+        for (QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease}) {
+            QKeyEvent event(type, Qt::Key_Escape, Qt::NoModifier);
+            QGuiApplication::sendEvent(&scene.window(), &event);
+        }
+        scene.settle(150);
+    };
+    const auto open = [&] {
+        page->board()->setSelectedProjectId(focused);
+        scene.settle(300);
+        return findItem(view, "detailPane")->property("active").toBool();
+    };
+
+    ASSERT_TRUE(open());
+    for (Appearance appearance : {Appearance::Light, Appearance::Dark}) {
+        scene.setAppearance(appearance);
+        scene.settle(100);
+        scene.screenshot(QStringLiteral("projects-detail-close"));
+    }
+    scene.setAppearance(Appearance::Light);
+    QQuickItem* close = findItem(findItem(view, "detailPane"), "detailCloseButton");
+    ASSERT_NE(close, nullptr);
+    scene.click(*close);
+    scene.settle(150);
+    EXPECT_FALSE(page->hasSelectedProject());
+
+    ASSERT_TRUE(open());
+    view->forceActiveFocus();
+    escape();
+    EXPECT_FALSE(page->hasSelectedProject());
+
+    ASSERT_TRUE(open());
+    scene.click(*findItem(findItem(view, "detailPane"), "detailMenuButton"));
+    scene.settle(200);
+    escape();
+    EXPECT_TRUE(page->hasSelectedProject()) << "the menu closes first";
+    escape();
+    EXPECT_FALSE(page->hasSelectedProject());
+    expectQuiet(scene);
 }
 
 TEST_F(ProjectsPageBoard, NormalCardOnTheFocusColumn_OnePriorityPatch_UndoPutsItBack)
