@@ -333,9 +333,12 @@ void DayPlanPageModel::rebuild()
     if (groups.isEmpty()) {
         panel.append({ .kind = QStringLiteral("header"), .key = QStringLiteral("header:toPlace"),
                        .title = QStringLiteral("놓을 할일") });
-        panel.append({ .kind = QStringLiteral("empty"), .key = QStringLiteral("empty:toPlace"),
-                       .title = m_blocks.isEmpty() ? QStringLiteral("오늘 할일이 없어요")
-                                                   : QStringLiteral("할일을 모두 놓았어요") });
+        // Until the plan's list is read there is nothing true to say about it.
+        if (m_plan && m_plan->state().isLoaded()) {
+            panel.append({ .kind = QStringLiteral("empty"), .key = QStringLiteral("empty:toPlace"),
+                           .title = m_blocks.isEmpty() ? QStringLiteral("오늘 할일이 없어요")
+                                                       : QStringLiteral("할일을 모두 놓았어요") });
+        }
     }
     for (const DayPlanTodoGroup& group : groups) {
         panel.append({ .kind = QStringLiteral("header"), .key = QStringLiteral("group:") + group.id,
@@ -396,6 +399,10 @@ QCoro::Task<void> DayPlanPageModel::runLoadOnAppear(quint64 generation)
     const QPointer<PlanViewModel> plan = m_plan;
     auto current = [&] { return self && self->m_generation == generation; };
 
+    // The panel lists the plan's to-dos: a page opened before any other read them loads them
+    // itself (the plan skips a load younger than its throttle).
+    if (plan) co_await plan->refresh(PlanRefreshTrigger::BecameActive);
+    if (!current()) co_return;
     co_await schedule->load(m_now, true);
     if (!current()) co_return;
     if (calendar) co_await calendar->refreshStatus();

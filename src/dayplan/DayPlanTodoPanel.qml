@@ -229,19 +229,34 @@ Rectangle {
 
                 readonly property bool isPlaced: kind === "placed"
                 readonly property bool isTodo: kind === "todo"
+                // Drawn as a card for the moment its picture is taken for the drag.
+                property bool lifted: false
 
                 objectName: isTodo ? "todoRow-" + title : isPlaced ? "placedRow-" + title : ""
                 width: ListView.view.width
                 height: content.item ? content.item.implicitHeight : 0
-                color: !isPlaced ? "transparent"
+                radius: lifted ? 6 : 0
+                color: lifted ? "#2C2C31"
+                       : !isPlaced ? "transparent"
                        : tap.pressed ? Qt.rgba(1, 1, 1, 0.08)
                        : hover.hovered ? Qt.rgba(1, 1, 1, 0.04) : "transparent"
 
-                // A to-do drags its id, as upper-case UUID text, onto the timeline.
-                Drag.active: isTodo && rowDrag.active
+                // A to-do drags its id, as upper-case UUID text, onto the timeline, with the
+                // row's picture under the pointer. The drag is started, not bound to the
+                // handler: the system drag takes the pointer, which ends the handler's own.
                 Drag.dragType: Drag.Automatic
                 Drag.supportedActions: Qt.CopyAction
                 Drag.mimeData: ({ "text/plain": line.itemId })
+
+                function startRowDrag(at) {
+                    line.Drag.hotSpot = at
+                    line.lifted = true
+                    line.grabToImage(result => {
+                        line.lifted = false
+                        line.Drag.imageSource = result.url
+                        Qt.callLater(() => line.Drag.startDrag())
+                    })
+                }
 
                 Loader {
                     id: content
@@ -255,6 +270,7 @@ Rectangle {
                     id: rowDrag
                     enabled: line.isTodo
                     target: null
+                    onActiveChanged: if (active) line.startRowDrag(centroid.pressPosition)
                 }
                 TapHandler {
                     id: tap

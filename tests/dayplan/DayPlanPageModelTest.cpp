@@ -236,5 +236,30 @@ TEST_F(Page, PanelSectionsAndTheirEmptyTexts)
     EXPECT_FALSE(p.panelRows()->rows()[2].isPast);
 }
 
+// Opened before any other page read the plan, the page reads it itself; it claims nothing about
+// the to-dos to place until then, and a list read moments ago is not read again.
+TEST_F(Page, FirstOpenReadsThePlansTodosAndClaimsNothingBefore)
+{
+    seed("운동", { { "is_active", true }, { "position", 1 } });
+    DayPlanPageModel& p = makePage();
+    const auto lines = [&] {
+        QStringList out;
+        for (const auto& r : p.panelRows()->rows()) out << r.kind + u'|' + r.title;
+        return out;
+    };
+    EXPECT_EQ(lines(), (QStringList { "header|오늘 놓은 할일", "empty|아직 없어요. 아래 할일을 왼쪽 시간에 끌어다 놓으세요.",
+                                      "header|놓을 할일" }));
+
+    runSync(p.loadOnAppear());
+    EXPECT_TRUE(lines().contains(QStringLiteral("todo|운동"))) << lines().join(u',').toStdString();
+    EXPECT_FALSE(lines().contains(QStringLiteral("empty|오늘 할일이 없어요")));
+    const qsizetype reads = todoRequests().size();
+    EXPECT_GE(reads, 1);
+
+    clock.advance(10);
+    runSync(p.loadOnAppear());
+    EXPECT_EQ(todoRequests().size(), reads);
+}
+
 } // namespace
 } // namespace corvel::test

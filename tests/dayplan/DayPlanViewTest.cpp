@@ -141,6 +141,31 @@ TEST_F(DayPlanView, States_LightAndDark)
     }
 }
 
+// The banner's title keeps one line: in a narrow column its buttons go under the texts.
+TEST_F(DayPlanView, BannerTitleKeepsOneLine_ButtonsGoUnderItWhenNarrow)
+{
+    const struct {
+        int width;
+        bool stacked;
+    } cases[] = { { 860, true }, { 1280, false }, { 1920, false } };
+    for (const auto& c : cases) {
+        DayPlanPageModel& p = makePage();
+        QmlScene scene(Appearance::Dark, { c.width, 640 });
+        QQuickItem* view = nullptr;
+        show(scene, p, view);
+        ASSERT_NE(view, nullptr);
+        QQuickItem* banner = findItem(view, "calendarBanner");
+        ASSERT_TRUE(banner && banner->isVisible());
+        EXPECT_EQ(banner->property("stacked").toBool(), c.stacked) << c.width;
+        EXPECT_EQ(findItem(banner, "bannerTitle")->property("lineCount").toInt(), 1) << c.width;
+        const QRectF bannerRect = banner->mapRectToScene(banner->boundingRect());
+        QQuickItem* later = findItem(banner, "laterButton");
+        EXPECT_TRUE(bannerRect.contains(later->mapRectToScene(later->boundingRect()))) << c.width;
+        scene.screenshot(QStringLiteral("DayPlanView-banner-%1").arg(c.width));
+        EXPECT_TRUE(scene.warnings().isEmpty()) << joined(scene.warnings()).toStdString();
+    }
+}
+
 TEST_F(DayPlanView, DoubleTapOnATodoPlacesItInTheNextFreeSlot)
 {
     setKorean(2026, 3, 15, 10, 10);
