@@ -86,9 +86,11 @@ Item {
         color: ThemeColor.primaryText
     }
 
+    // Its line stays reserved while there is no message, so the centred column keeps still
+    // when one comes.
     component ErrorLine: Line {
-        visible: root.model.errorMessage !== ""
-        text: root.model.errorMessage
+        text: root.model.errorMessage === "" ? " " : root.model.errorMessage
+        opacity: root.model.errorMessage === "" ? 0 : 1
         font: Kit.font(11)
         color: ThemeColor.systemRed
     }
@@ -159,6 +161,8 @@ Item {
                     placeholderText: "비밀번호"
                     font: Kit.font(13.5)
                     echoMode: TextInput.Password
+                    // The style's default disc stands taller than the e-mail's letters.
+                    passwordCharacter: "\u2022"
                     text: root.model.password
                     onTextEdited: root.model.password = text
                 }

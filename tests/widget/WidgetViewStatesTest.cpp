@@ -148,6 +148,26 @@ TEST(WidgetFocusSection, NowText_FreshUnpausedWithAnActivity)
     EXPECT_FALSE(focusSectionState(noNow, medium).rows[1].nowText);
 }
 
+// This desktop has a tray where the other edition has a menu bar: the hints name it.
+TEST(WidgetFocusSection, SignedOutAndLoadingHintsNameTheTray)
+{
+    const auto medium = focusWidgetSettings(WidgetFamily::medium);
+    CorvelEntry loading = entryWith(0, 0);
+    loading.snapshot.focusLoaded = false;
+    const struct {
+        CorvelEntry entry;
+        QString detail;
+    } cases[] = {
+        { CorvelEntry{t0, emptySnapshot(), {}, false}, QStringLiteral("트레이 앱 → 대시보드에서 로그인해 주세요") },
+        { loading, QStringLiteral("트레이 앱이 켜져 있으면 곧 떠요") },
+    };
+    for (const auto& c : cases) {
+        const FocusSectionState s = focusSectionState(c.entry, medium);
+        ASSERT_TRUE(s.message);
+        EXPECT_EQ(s.message->detail, c.detail);
+    }
+}
+
 TEST(WidgetFocusSection, MessagesHeaderNoticeAndTitles)
 {
     const auto medium = focusWidgetSettings(WidgetFamily::medium);

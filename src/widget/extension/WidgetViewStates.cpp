@@ -34,12 +34,12 @@ FocusSectionState focusSectionState(const CorvelEntry& entry, const FocusSection
 
     if (!s.isSignedIn) {
         state.message = WidgetMessageText{QStringLiteral("로그인하면 집중할 일이 떠요"),
-                                          QStringLiteral("메뉴바 앱 → 대시보드에서 로그인해 주세요")};
+                                          QStringLiteral("트레이 앱 → 대시보드에서 로그인해 주세요")};
         return state;
     }
     if (!s.focusLoaded) {
         state.message = WidgetMessageText{QStringLiteral("할일을 불러오고 있어요"),
-                                          QStringLiteral("메뉴바 앱이 켜져 있으면 곧 떠요")};
+                                          QStringLiteral("트레이 앱이 켜져 있으면 곧 떠요")};
         return state;
     }
     if (s.focus.isEmpty()) {
