@@ -18,7 +18,6 @@ namespace {
 const AdaptiveColor raisedSurface = adaptiveColor(QStringLiteral("#2C2C2E"), QStringLiteral("#F6F6F6"));
 const AdaptiveColor fieldSurface = adaptiveColor(QStringLiteral("#232325"), QStringLiteral("#FFFFFF"));
 const AdaptiveColor alternateSurface = adaptiveColor(QStringLiteral("#262628"), QStringLiteral("#F2F2F4"));
-const AdaptiveColor buttonFace = adaptiveColor(QStringLiteral("#3E3E41"), QStringLiteral("#DCDCE0"));
 const AdaptiveColor toolTipSurface = adaptiveColor(QStringLiteral("#3A3A3C"), QStringLiteral("#FFFFFF"));
 // Basic's shades: light = hover and pressed handles, midlight = empty tracks, mid = outlines.
 const AdaptiveColor lightShade = adaptiveColor(QStringLiteral("#48484B"), QStringLiteral("#FFFFFF"));
@@ -28,12 +27,6 @@ const AdaptiveColor midShade = adaptiveColor(QStringLiteral("#545458"), QStringL
 const AdaptiveColor strongShade = adaptiveColor(QStringLiteral("#6A6A6F"), QStringLiteral("#737378"));
 
 constexpr qreal body = 13;
-
-QColor withAlpha(QColor c, qreal alpha)
-{
-    c.setAlphaF(float(alpha));
-    return c;
-}
 
 // QQuickPalette's colour properties by the names QML knows them, per palette role.
 const std::pair<const char*, QPalette::ColorRole> roleNames[] = {
@@ -109,7 +102,7 @@ QPalette controlsPalette(Appearance appearance)
     p.setColor(QPalette::Base, fieldSurface.resolve(appearance));
     p.setColor(QPalette::AlternateBase, alternateSurface.resolve(appearance));
     p.setColor(QPalette::Text, ink);
-    p.setColor(QPalette::Button, buttonFace.resolve(appearance));
+    p.setColor(QPalette::Button, ThemeColor::controlFillColor.resolve(appearance));
     p.setColor(QPalette::ButtonText, ink);
     // Basic draws popup outlines and unselected tabs with `dark` as well as filled tracks, so
     // it stays a neutral; a view that wants an accent track sets its control's palette.dark.
@@ -126,9 +119,9 @@ QPalette controlsPalette(Appearance appearance)
     p.setColor(QPalette::LinkVisited, ThemeColor::accentTextColor.resolve(appearance));
     p.setColor(QPalette::ToolTipBase, toolTipSurface.resolve(appearance));
     p.setColor(QPalette::ToolTipText, ink);
-    p.setColor(QPalette::PlaceholderText, withAlpha(ink, 0.35));
+    p.setColor(QPalette::PlaceholderText, ThemeColor::placeholderTextColor(appearance));
 
-    const QColor dimmedInk = withAlpha(ink, 0.3);
+    const QColor dimmedInk = ThemeColor::disabledTextColor(appearance);
     for (const auto role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText, QPalette::PlaceholderText,
                             QPalette::HighlightedText, QPalette::ToolTipText}) {
         p.setColor(QPalette::Disabled, role, dimmedInk);

@@ -75,7 +75,8 @@ Dialog {
             objectName: "confirmButton"
             text: dialog.confirmTitle
             fill: dialog.destructive ? ThemeColor.systemRed : ThemeColor.accent
-            ink: dialog.destructive ? "white" : ThemeColor.onAccent
+            // The dark appearance's red is light enough to be read as text, so it takes black.
+            ink: dialog.destructive && !ThemeColor.isDark ? "white" : ThemeColor.onAccent
             // A destructive answer still ends the question as accepted.
             DialogButtonBox.buttonRole: dialog.destructive ? DialogButtonBox.DestructiveRole : DialogButtonBox.AcceptRole
         }

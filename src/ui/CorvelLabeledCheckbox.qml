@@ -18,7 +18,6 @@ AbstractButton {
     Accessible.name: text
     Accessible.checkable: true
     Accessible.checked: isOn
-    opacity: enabled ? 1 : 0.4
 
     contentItem: Row {
         spacing: control.spacing
@@ -26,13 +25,15 @@ AbstractButton {
             anchors.verticalCenter: parent.verticalCenter
             isOn: control.isOn
             size: 16
+            // Disabled, the box fades and the label turns the disabled grey that still reads.
+            opacity: control.enabled ? 1 : 0.4
         }
         Label {
             textFormat: Text.PlainText
             anchors.verticalCenter: parent.verticalCenter
             text: control.text
             font: control.font
-            color: ThemeColor.primaryText
+            color: control.enabled ? ThemeColor.primaryText : ThemeColor.disabledText
         }
     }
 }

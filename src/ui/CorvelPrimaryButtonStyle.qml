@@ -13,6 +13,10 @@ T.Button {
     // The accent by default; a destructive confirmation fills with the destructive colour.
     property color fill: ThemeColor.accent
     property color ink: ThemeColor.onAccent
+    // Disabled, the button turns a neutral face with a grey label that still reads (a faded
+    // accent left its label below legible contrast).
+    readonly property color shownFill: enabled ? fill : ThemeColor.controlFill
+    readonly property color shownInk: enabled ? ink : ThemeColor.disabledText
 
     implicitWidth: Math.max(implicitBackgroundWidth, implicitContentWidth + leftPadding + rightPadding)
     implicitHeight: Math.max(metrics.minHeight, implicitContentHeight + topPadding + bottomPadding)
@@ -21,18 +25,17 @@ T.Button {
     topPadding: 0
     bottomPadding: 0
     font: Kit.font(metrics.fontSize, Font.DemiBold)
-    opacity: enabled ? 1 : 0.4
 
     contentItem: ButtonLabel {
         text: control.text
         font: control.font
-        color: control.ink
+        color: control.shownInk
         systemImage: control.systemImage
     }
 
     background: Rectangle {
         radius: 6
-        color: control.fill
+        color: control.shownFill
         opacity: control.down ? 0.78 : 1
     }
 }

@@ -10,6 +10,8 @@ T.Button {
     property string systemImage: ""
     readonly property var metrics: Kit.buttonMetrics(controlSize)
     property color ink: ThemeColor.primaryText
+    // Disabled, the label and outline turn the disabled grey, which still reads.
+    readonly property color shownInk: enabled ? ink : ThemeColor.disabledText
 
     implicitWidth: Math.max(implicitBackgroundWidth, implicitContentWidth + leftPadding + rightPadding)
     implicitHeight: Math.max(metrics.minHeight, implicitContentHeight + topPadding + bottomPadding)
@@ -18,20 +20,19 @@ T.Button {
     topPadding: 0
     bottomPadding: 0
     font: Kit.font(metrics.fontSize, Font.Medium)
-    opacity: enabled ? 1 : 0.4
 
     contentItem: ButtonLabel {
         text: control.text
         font: control.font
-        color: control.ink
+        color: control.shownInk
         systemImage: control.systemImage
     }
 
     // Nearly but not fully clear, so the whole shape takes clicks.
     background: Rectangle {
         radius: 6
-        color: Qt.rgba(control.ink.r, control.ink.g, control.ink.b, control.down ? 0.08 : 0.001)
+        color: Qt.rgba(control.shownInk.r, control.shownInk.g, control.shownInk.b, control.down ? 0.08 : 0.001)
         border.width: 1
-        border.color: Qt.rgba(control.ink.r, control.ink.g, control.ink.b, 0.16)
+        border.color: Qt.rgba(control.shownInk.r, control.shownInk.g, control.shownInk.b, 0.16)
     }
 }

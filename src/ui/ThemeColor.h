@@ -35,6 +35,11 @@ class ThemeColor : public QObject {
     Q_PROPERTY(QColor systemRed READ systemRed NOTIFY appearanceChanged)
     // The flame of a to-do in the focus list.
     Q_PROPERTY(QColor focusGold READ focusGold NOTIFY appearanceChanged)
+    // The red of a warning line and of a destructive text button.
+    Q_PROPERTY(QColor warningRed READ warningRed NOTIFY appearanceChanged)
+    // A disabled control: its text and, for a filled button, its face.
+    Q_PROPERTY(QColor disabledText READ disabledText NOTIFY appearanceChanged)
+    Q_PROPERTY(QColor controlFill READ controlFill NOTIFY appearanceChanged)
     // The review's warm "due" text and its fill.
     Q_PROPERTY(QColor reviewAmber READ reviewAmber NOTIFY appearanceChanged)
     Q_PROPERTY(QColor reviewAmberTint READ reviewAmberTint NOTIFY appearanceChanged)
@@ -52,6 +57,8 @@ public:
     static const AdaptiveColor focusGoldColor;
     static const AdaptiveColor reviewAmberColor;
     static const AdaptiveColor reviewAmberTintColor;
+    static const AdaptiveColor warningRedColor;
+    static const AdaptiveColor controlFillColor;
 
     // The desktop's preference by default; tests and previews hand in a source of their own
     // (not owned; nullptr returns to the desktop's).
@@ -69,6 +76,9 @@ public:
     QColor focusGold() const { return focusGoldColor.resolve(appearance()); }
     QColor reviewAmber() const { return reviewAmberColor.resolve(appearance()); }
     QColor reviewAmberTint() const { return reviewAmberTintColor.resolve(appearance()); }
+    QColor warningRed() const { return warningRedColor.resolve(appearance()); }
+    QColor controlFill() const { return controlFillColor.resolve(appearance()); }
+    QColor disabledText() const { return disabledTextColor(appearance()); }
     QColor primaryText() const;
     QColor secondaryText() const;
     QColor tertiaryText() const;
@@ -79,6 +89,11 @@ public:
 
     // The same colours for a given appearance (the controls' palette is built from them).
     static QColor primaryTextColor(Appearance appearance);
+    static QColor secondaryTextColor(Appearance appearance);
+    static QColor tertiaryTextColor(Appearance appearance);
+    static QColor disabledTextColor(Appearance appearance);
+    static QColor placeholderTextColor(Appearance appearance);
+    static QColor systemGreenColor(Appearance appearance);
     static QColor windowBackgroundColor(Appearance appearance);
     static QColor systemRedColor(Appearance appearance);
 
@@ -86,6 +101,10 @@ public:
     Q_INVOKABLE QColor colorFromHex(const QString& hex) const;
     Q_INVOKABLE QColor projectColor(const QString& hex) const;
     Q_INVOKABLE QString projectPaletteHex(const QString& name) const;
+    // A colour that comes with the data (a due badge's), darkened in the light appearance or
+    // lightened in the dark one just enough to be read on the window's surfaces.
+    Q_INVOKABLE QColor legible(const QColor& color) const { return legibleColor(color, appearance()); }
+    static QColor legibleColor(const QColor& color, Appearance appearance);
 
 Q_SIGNALS:
     void appearanceChanged();

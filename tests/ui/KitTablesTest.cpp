@@ -75,7 +75,7 @@ TEST(ColorText, ProjectPalette_IsStableHashOfUtf16Units)
 TEST(ThemeColor, AdaptiveColours_ResolvePerAppearance)
 {
     EXPECT_EQ(ThemeColor::accentTextColor.resolve(Appearance::Dark), rgb255(0xE8, 0xB7, 0x5C));
-    EXPECT_EQ(ThemeColor::accentTextColor.resolve(Appearance::Light), rgb255(0xB8, 0x8A, 0x00));
+    EXPECT_EQ(ThemeColor::accentTextColor.resolve(Appearance::Light), rgb255(0x7F, 0x5F, 0x00));
 
     const QColor softDark = ThemeColor::accentSoftColor.resolve(Appearance::Dark);
     const QColor softLight = ThemeColor::accentSoftColor.resolve(Appearance::Light);
@@ -98,7 +98,7 @@ TEST(ThemeColor, SwitchingAppearance_NotifiesBoundViews)
     QObject scope; // the shared theme outlives this test: the counter's connection must not
     QObject::connect(&theme, &ThemeColor::appearanceChanged, &scope, [&] { ++spy; });
 
-    EXPECT_EQ(theme.accentText(), rgb255(0xB8, 0x8A, 0x00));
+    EXPECT_EQ(theme.accentText(), rgb255(0x7F, 0x5F, 0x00));
     source.set(Appearance::Dark);
     EXPECT_EQ(spy, 1);
     EXPECT_EQ(theme.accentText(), rgb255(0xE8, 0xB7, 0x5C));

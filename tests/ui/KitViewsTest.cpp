@@ -91,7 +91,9 @@ TEST(KitViews, Buttons_FollowControlSizeAndDimWhenDisabled)
         QQuickItem* twoLines = scene.load(QLatin1String(path), {{"text", "첫 줄\n둘째 줄"}});
         EXPECT_GT(twoLines->height(), 28);
         QQuickItem* disabled = scene.load(QLatin1String(path), {{"text", "저장"}, {"enabled", false}});
-        EXPECT_DOUBLE_EQ(disabled->opacity(), 0.4);
+        // Dimmed by its label's grey rather than by fading the whole button (which left the
+        // label unreadable); ContrastTest holds that grey to its contrast.
+        EXPECT_EQ(disabled->property("shownInk").value<QColor>(), ThemeColor::instance().disabledText());
     }
     EXPECT_TRUE(scene.warnings().isEmpty()) << joined(scene.warnings()).toStdString();
 }
