@@ -4,19 +4,19 @@ import CorvelFocus
 
 // The menu commands. Ctrl stands for Command and Alt for Option; with Shift held, a digit may
 // arrive as its shifted symbol, so both spellings are bound.
-MenuBar {
+CorvelMenuBar {
     id: bar
 
     required property CorvelCommands commands
 
     font: Kit.font(13)
 
-    Menu {
+    CorvelMenu {
         title: "파일"
         Action { text: "새 할일"; shortcut: "Ctrl+N"; onTriggered: bar.commands.newTodo() }
         Action { text: "새 프로젝트"; shortcut: "Ctrl+Shift+N"; onTriggered: bar.commands.newProject() }
         Action { text: "새 목표"; shortcut: "Ctrl+Shift+G"; onTriggered: bar.commands.newGoal() }
-        MenuSeparator {}
+        CorvelMenuSeparator {}
         Action {
             text: "집중할 일 바로 적기"
             shortcut: "Ctrl+Alt+N"
@@ -24,7 +24,7 @@ MenuBar {
             onTriggered: bar.commands.toggleQuickAdd()
         }
     }
-    Menu {
+    CorvelMenu {
         title: "보기"
         Action {
             text: "위젯 모드"
@@ -33,14 +33,14 @@ MenuBar {
             onTriggered: bar.commands.toggleWidgetMode()
         }
     }
-    Menu {
+    CorvelMenu {
         title: "이동"
         Action { text: "하루 계획"; shortcut: "Ctrl+Shift+1"; onTriggered: bar.commands.openRoute("dayPlan") }
         Action { text: "할일"; shortcut: "Ctrl+Shift+2"; onTriggered: bar.commands.openRoute("plan") }
         Action { text: "프로젝트"; shortcut: "Ctrl+Shift+3"; onTriggered: bar.commands.openRoute("projects") }
         Action { text: "목표"; shortcut: "Ctrl+Shift+4"; onTriggered: bar.commands.openRoute("goals") }
         Action { text: "기록"; shortcut: "Ctrl+Shift+5"; onTriggered: bar.commands.openRoute("record") }
-        MenuSeparator {}
+        CorvelMenuSeparator {}
         Action { text: "설정"; shortcut: "Ctrl+,"; onTriggered: bar.commands.openSettings() }
     }
 

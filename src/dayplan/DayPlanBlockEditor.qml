@@ -59,7 +59,7 @@ Column {
                 font: Kit.font(12, Font.DemiBold)
                 color: ThemeColor.secondaryText
             }
-            ComboBox {
+            PlainComboBox {
                 objectName: "dayPlanEditorLength"
                 width: 120
                 font: Kit.font(13)

@@ -237,24 +237,24 @@ Item {
         }
     }
 
-    Menu {
+    CorvelMenu {
         id: menu
         objectName: "dayPlanBlockMenu"
-        MenuItem {
+        CorvelMenuItem {
             text: "시각 고치기…"
             onTriggered: block.timeline.beginEditing(block.key)
         }
-        MenuItem {
+        CorvelMenuItem {
             visible: block.hasTodo
             height: visible ? implicitHeight : 0
             text: block.isDone ? "다시 열기" : "끝냈어요"
             onTriggered: block.timeline.toggleDone(block.key)
         }
-        MenuSeparator {}
-        MenuItem {
+        CorvelMenuSeparator {}
+        CorvelMenuItem {
             objectName: "dayPlanBlockRemove"
             text: "하루 계획에서 빼기"
-            palette.windowText: ThemeColor.systemRed
+            destructive: true
             onTriggered: block.timeline.deleteBlock(block.key)
         }
     }

@@ -18,7 +18,7 @@ ColumnLayout {
         font: Kit.font(11)
         color: ThemeColor.secondaryText
     }
-    component Field: TextField {
+    component Field: CorvelTextField {
         font: Kit.font(13)
         placeholderTextColor: ThemeColor.tertiaryText
         color: ThemeColor.primaryText
@@ -94,28 +94,6 @@ ColumnLayout {
             valueRole: "key"
             Component.onCompleted: currentIndex = Math.max(0, indexOfValue(root.draft.selectedProjectId))
             onActivated: root.draft.selectedProjectId = currentValue
-            contentItem: Text {
-                leftPadding: 10
-                verticalAlignment: Text.AlignVCenter
-                text: projectPicker.displayText
-                textFormat: Text.PlainText
-                elide: Text.ElideRight
-                font: projectPicker.font
-                color: ThemeColor.primaryText
-            }
-            delegate: ItemDelegate {
-                required property string name
-                required property int index
-                width: projectPicker.width
-                highlighted: projectPicker.highlightedIndex === index
-                contentItem: Text {
-                    text: name
-                    textFormat: Text.PlainText
-                    elide: Text.ElideRight
-                    font: Kit.font(13)
-                    color: ThemeColor.primaryText
-                }
-            }
         }
 
         Text {
@@ -136,7 +114,7 @@ ColumnLayout {
             text: root.draft.errorMessage
             wrapMode: Text.Wrap
             font: Kit.font(11)
-            color: "#EF4444"
+            color: ThemeColor.warningRed
         }
 
         RowLayout {

@@ -30,7 +30,7 @@ Item {
                 anchors.fill: parent
                 clip: true
                 boundsBehavior: Flickable.StopAtBounds
-                ScrollBar.vertical: ScrollBar { policy: ScrollBar.AsNeeded }
+                ScrollBar.vertical: CorvelScrollBar { policy: ScrollBar.AsNeeded }
                 onWidthChanged: root.page.setAvailableWidth(width)
                 Component.onCompleted: root.page.setAvailableWidth(width)
                 model: root.page.gridRows
@@ -154,7 +154,7 @@ Item {
                     anchors.verticalCenter: parent.verticalCenter
                     text: root.vm.sessionNotice
                     font: Kit.font(11)
-                    color: "#EF4444"
+                    color: ThemeColor.warningRed
                 }
                 AbstractButton {
                     objectName: "openSettingsButton"

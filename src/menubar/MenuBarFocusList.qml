@@ -110,7 +110,7 @@ ColumnLayout {
         clip: root.model.isExpanded
         interactive: root.model.isExpanded && contentHeight > height
         boundsBehavior: Flickable.StopAtBounds
-        ScrollBar.vertical: ScrollBar {
+        ScrollBar.vertical: CorvelScrollBar {
             policy: root.model.isExpanded && scroller.contentHeight > scroller.height ? ScrollBar.AlwaysOn : ScrollBar.AlwaysOff
         }
 
@@ -255,16 +255,16 @@ ColumnLayout {
                     }
                 }
 
-                Menu {
+                CorvelMenu {
                     id: rowMenu
-                    MenuItem { text: "완료"; onTriggered: root.model.completeRow(row.todoId) }
-                    MenuSeparator {}
-                    MenuItem {
+                    CorvelMenuItem { text: "완료"; onTriggered: root.model.completeRow(row.todoId) }
+                    CorvelMenuSeparator {}
+                    CorvelMenuItem {
                         text: "위로 옮기기"
                         enabled: row.index > 0
                         onTriggered: root.model.moveRow(row.todoId, row.index - 1)
                     }
-                    MenuItem {
+                    CorvelMenuItem {
                         text: "아래로 옮기기"
                         enabled: row.index < root.model.visibleCount - 1
                         onTriggered: root.model.moveRow(row.todoId, row.index + 1)
@@ -321,7 +321,7 @@ ColumnLayout {
                 }
             }
 
-            TextField {
+            CorvelTextField {
                 id: input
                 objectName: "focusInput"
                 Layout.fillWidth: true

@@ -52,7 +52,7 @@ Item {
 
             CorvelCheckbox { isOn: false; size: 16 }
 
-            TextField {
+            CorvelTextField {
                 id: input
                 objectName: "quickAddInput"
                 Layout.fillWidth: true

@@ -58,7 +58,7 @@ Popup {
             font: Kit.font(11)
             color: ThemeColor.secondaryText
         }
-        TextField {
+        CorvelTextField {
             id: field
             objectName: "renameField"
             Layout.fillWidth: true

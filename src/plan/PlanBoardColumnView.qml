@@ -104,7 +104,7 @@ Rectangle {
             interactive: contentHeight > height
             boundsBehavior: Flickable.StopAtBounds
             model: columnView.rows
-            ScrollBar.vertical: ScrollBar { policy: cards.interactive ? ScrollBar.AsNeeded : ScrollBar.AlwaysOff }
+            ScrollBar.vertical: CorvelScrollBar { policy: cards.interactive ? ScrollBar.AsNeeded : ScrollBar.AlwaysOff }
             delegate: PlanBoardCard {
                 width: cards.width
                 page: columnView.page
@@ -131,26 +131,26 @@ Rectangle {
         }
     }
 
-    Menu {
+    CorvelMenu {
         id: columnMenu
         objectName: "columnMenu"
-        MenuItem {
+        CorvelMenuItem {
             text: "이름 바꾸기"
             onTriggered: columnView.page.beginRename(columnView.category)
         }
-        MenuSeparator {}
-        MenuItem {
+        CorvelMenuSeparator {}
+        CorvelMenuItem {
             text: "왼쪽으로 옮기기"
             enabled: columnView.canMoveLeft
             onTriggered: columnView.page.moveColumn(columnView.category, -1)
         }
-        MenuItem {
+        CorvelMenuItem {
             text: "오른쪽으로 옮기기"
             enabled: columnView.canMoveRight
             onTriggered: columnView.page.moveColumn(columnView.category, 1)
         }
-        MenuSeparator {}
-        MenuItem {
+        CorvelMenuSeparator {}
+        CorvelMenuItem {
             text: "칸에서 숨기기"
             onTriggered: columnView.page.hideColumn(columnView.columnId)
         }

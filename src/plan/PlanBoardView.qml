@@ -27,7 +27,7 @@ Item {
         boundsBehavior: Flickable.StopAtBounds
         clip: true
         // Shown whenever the columns run past the edge, hidden while they all fit.
-        ScrollBar.horizontal: ScrollBar { policy: flick.contentWidth > flick.width ? ScrollBar.AlwaysOn : ScrollBar.AlwaysOff }
+        ScrollBar.horizontal: CorvelScrollBar { policy: flick.contentWidth > flick.width ? ScrollBar.AlwaysOn : ScrollBar.AlwaysOff }
 
         Row {
             id: row

@@ -38,7 +38,7 @@ Rectangle {
                 textFormat: Text.PlainText
                 text: bar.plan.bulkFailureMessage
                 font: Kit.font(11)
-                color: "#EF4444"
+                color: ThemeColor.warningRed
             }
             AbstractButton {
                 objectName: "bulkRetryButton"
@@ -76,25 +76,29 @@ Rectangle {
                 objectName: "bulkUrgencyButton"
                 visible: !bar.plan.isBulkRunning
                 text: "중요도"
-                MenuItem { text: "없음"; onTriggered: bar.page.setUrgencyForSelection("") }
-                MenuItem { text: "긴급"; onTriggered: bar.page.setUrgencyForSelection("urgent") }
-                MenuItem { text: "중요"; onTriggered: bar.page.setUrgencyForSelection("important") }
+                CorvelMenuItem { text: "없음"; onTriggered: bar.page.setUrgencyForSelection("") }
+                CorvelMenuItem { text: "긴급"; onTriggered: bar.page.setUrgencyForSelection("urgent") }
+                CorvelMenuItem { text: "중요"; onTriggered: bar.page.setUrgencyForSelection("important") }
             }
             BulkMenuButton {
                 objectName: "bulkDueButton"
                 visible: !bar.plan.isBulkRunning
                 text: "마감"
-                MenuItem { text: "오늘"; onTriggered: bar.page.setDueForSelection("today") }
-                MenuItem { text: "내일"; onTriggered: bar.page.setDueForSelection("tomorrow") }
-                MenuItem { text: "지우기"; onTriggered: bar.page.setDueForSelection("clear") }
+                CorvelMenuItem { text: "오늘"; onTriggered: bar.page.setDueForSelection("today") }
+                CorvelMenuItem { text: "내일"; onTriggered: bar.page.setDueForSelection("tomorrow") }
+                CorvelMenuItem { text: "지우기"; onTriggered: bar.page.setDueForSelection("clear") }
             }
             AbstractButton {
                 objectName: "bulkDeleteButton"
                 visible: !bar.plan.isBulkRunning
                 text: "삭제"
-                opacity: enabled ? 1 : 0.4
                 onClicked: bar.page.requestBulkDelete()
-                contentItem: Text { text: parent.text; textFormat: Text.PlainText; font: Kit.font(13); color: "#EF4444" }
+                contentItem: Text {
+                    text: parent.text
+                    textFormat: Text.PlainText
+                    font: Kit.font(13)
+                    color: parent.enabled ? ThemeColor.warningRed : ThemeColor.disabledText
+                }
             }
 
             BusyIndicator {
@@ -118,13 +122,12 @@ Rectangle {
     component BulkMenuButton: AbstractButton {
         id: menuButton
         default property alias items: popupMenu.contentData
-        readonly property Menu menu: popupMenu
-        opacity: enabled ? 1 : 0.4
+        readonly property CorvelMenu menu: popupMenu
         onClicked: popupMenu.popup(menuButton, 0, menuButton.height)
-        Menu { id: popupMenu }
+        CorvelMenu { id: popupMenu }
         contentItem: Row {
             spacing: 3
-            Text { text: menuButton.text; textFormat: Text.PlainText; font: Kit.font(13); color: ThemeColor.primaryText; anchors.verticalCenter: parent.verticalCenter }
+            Text { text: menuButton.text; textFormat: Text.PlainText; font: Kit.font(13); color: menuButton.enabled ? ThemeColor.primaryText : ThemeColor.disabledText; anchors.verticalCenter: parent.verticalCenter }
             SymbolIcon {
                 name: "chevron.down"
                 color: ThemeColor.secondaryText

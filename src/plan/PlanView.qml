@@ -36,7 +36,7 @@ Item {
 
     // A menu toggle whose check mark stays the model's: a press reports the wanted state and
     // the mark follows whatever the model then holds.
-    component BoundToggle: PlainMenuItem {
+    component BoundToggle: CorvelMenuItem {
         property bool on: false
         signal turned(bool on)
         checkable: true
@@ -105,7 +105,7 @@ Item {
             clip: true
             // The board takes the sections' place in board form.
             model: view.page.content === "list" ? view.page.listRows : null
-            ScrollBar.vertical: ScrollBar {}
+            ScrollBar.vertical: CorvelScrollBar {}
             // Room for the selection bar under the last row.
             bottomMargin: view.page.isSelecting ? 64 : 0
 
@@ -261,7 +261,7 @@ Item {
                             ToolTip.text: view.page.sortHelp
                             onClicked: sortMenu.open()
 
-                            Menu {
+                            CorvelMenu {
                                 id: sortMenu
                                 objectName: "sortMenu"
                                 y: sortButton.height
@@ -297,7 +297,7 @@ Item {
                             ToolTip.text: "필터"
                             onClicked: filterMenu.open()
 
-                            Menu {
+                            CorvelMenu {
                                 id: filterMenu
                                 objectName: "filterMenu"
                                 y: filterButton.height
@@ -307,7 +307,7 @@ Item {
                                     on: view.page.hidesCompleted
                                     onTurned: wanted => view.page.setHidesCompleted(wanted)
                                 }
-                                MenuSeparator {
+                                CorvelMenuSeparator {
                                     visible: view.page.categories.length > 0
                                     height: visible ? implicitHeight : 0
                                 }
@@ -330,11 +330,11 @@ Item {
                                     onObjectAdded: (index, object) => filterMenu.insertItem(3 + index, object)
                                     onObjectRemoved: (index, object) => filterMenu.removeItem(object)
                                 }
-                                MenuSeparator {
+                                CorvelMenuSeparator {
                                     visible: view.page.isFiltered
                                     height: visible ? implicitHeight : 0
                                 }
-                                MenuItem {
+                                CorvelMenuItem {
                                     objectName: "clearFilters"
                                     visible: view.page.isFiltered
                                     height: visible ? implicitHeight : 0
@@ -362,7 +362,7 @@ Item {
                             textFormat: Text.PlainText
                             text: view.page.sessionNotice
                             font: Kit.font(11)
-                            color: "#EF4444"
+                            color: ThemeColor.warningRed
                         }
                         AbstractButton {
                             text: "설정 열기"
@@ -393,7 +393,7 @@ Item {
                                 Layout.preferredWidth: 11
                                 Layout.preferredHeight: 11
                             }
-                            TextField {
+                            CorvelTextField {
                                 id: quickAdd
                                 objectName: "quickAddField"
                                 Layout.fillWidth: true
@@ -525,7 +525,7 @@ Item {
                 anchors.fill: parent
                 clip: true
                 contentHeight: inspectorForms.height
-                ScrollBar.vertical: ScrollBar {}
+                ScrollBar.vertical: CorvelScrollBar {}
                 Column {
                     id: inspectorForms
                     width: parent.width

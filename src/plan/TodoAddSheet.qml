@@ -10,7 +10,7 @@ FocusScope {
 
     required property TodoAddViewModel model
 
-    readonly property color warningColor: "#EF4444"
+    readonly property color warningColor: ThemeColor.warningRed
 
     implicitWidth: 420
     implicitHeight: content.implicitHeight + 48
@@ -39,7 +39,7 @@ FocusScope {
         contentHeight: content.implicitHeight + 48
         boundsBehavior: Flickable.StopAtBounds
         clip: true
-        ScrollBar.vertical: ScrollBar {}
+        ScrollBar.vertical: CorvelScrollBar {}
 
         ColumnLayout {
             id: content
@@ -72,7 +72,7 @@ FocusScope {
 
                 TodoFormSection {
                     label: "제목"
-                    TextField {
+                    CorvelTextField {
                         id: titleField
                         objectName: "titleField"
                         Layout.fillWidth: true
@@ -169,7 +169,7 @@ FocusScope {
                         isOn: sheet.model.hasReminder
                         onClicked: sheet.model.hasReminder = !sheet.model.hasReminder
                     }
-                    ComboBox {
+                    PlainComboBox {
                         objectName: "reminderMenu"
                         visible: sheet.model.hasDueDate && sheet.model.hasReminder
                         model: sheet.model.reminderLabels

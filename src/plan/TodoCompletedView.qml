@@ -19,7 +19,7 @@ Item {
         anchors.fill: parent
         clip: true
         model: view.model
-        ScrollBar.vertical: ScrollBar { policy: ScrollBar.AlwaysOn }
+        ScrollBar.vertical: CorvelScrollBar { policy: ScrollBar.AlwaysOn }
 
         header: RowLayout {
             width: list.width
@@ -66,7 +66,7 @@ Item {
                         Layout.preferredWidth: 12
                         Layout.preferredHeight: 12
                     }
-                    TextField {
+                    CorvelTextField {
                         objectName: "searchField"
                         Layout.fillWidth: true
                         placeholderText: "끝낸 것에서 찾기"

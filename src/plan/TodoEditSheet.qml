@@ -20,7 +20,7 @@ FocusScope {
     // The user chose to stay on this to-do.
     signal cancelSwitch()
 
-    readonly property color warningColor: "#EF4444"
+    readonly property color warningColor: ThemeColor.warningRed
     readonly property real inset: isInspector ? 20 : 24
     readonly property bool isBusy: model.isSaving || model.isDeleting
 
@@ -48,7 +48,7 @@ FocusScope {
         contentHeight: sheet.implicitHeight
         boundsBehavior: Flickable.StopAtBounds
         clip: true
-        ScrollBar.vertical: ScrollBar {}
+        ScrollBar.vertical: CorvelScrollBar {}
 
         ColumnLayout {
             id: content
@@ -135,7 +135,7 @@ FocusScope {
 
                 TodoFormSection {
                     label: "제목"
-                    TextField {
+                    CorvelTextField {
                         objectName: "titleField"
                         Layout.fillWidth: true
                         placeholderText: "무엇을 해야 하나요?"

@@ -163,7 +163,7 @@ Item {
                         elide: Text.ElideRight
                         maximumLineCount: 1
                         font: Kit.font(11)
-                        color: modelData.color ? modelData.color : ThemeColor.secondaryText
+                        color: modelData.color ? ThemeColor.legible(modelData.color) : ThemeColor.secondaryText
                     }
                 }
             }
@@ -241,42 +241,42 @@ Item {
         }
     }
 
-    Menu {
+    CorvelMenu {
         id: menu
         objectName: "rowMenu"
 
-        MenuItem {
+        CorvelMenuItem {
             text: "고치기"
             onTriggered: row.opened()
         }
-        MenuItem {
+        CorvelMenuItem {
             readonly property bool shown: row.hasFlameAction && !row.isCompleted
             text: row.isActive ? "지금 집중에서 빼기" : "지금 집중에 넣기"
             visible: shown
             height: shown ? implicitHeight : 0
             onTriggered: row.flameToggled()
         }
-        MenuSeparator {}
-        Menu {
+        CorvelMenuSeparator {}
+        CorvelMenu {
             title: "중요도"
-            MenuItem { text: "없음"; onTriggered: row.urgencyChosen("") }
-            MenuItem { text: "긴급"; onTriggered: row.urgencyChosen("urgent") }
-            MenuItem { text: "중요"; onTriggered: row.urgencyChosen("important") }
+            CorvelMenuItem { text: "없음"; onTriggered: row.urgencyChosen("") }
+            CorvelMenuItem { text: "긴급"; onTriggered: row.urgencyChosen("urgent") }
+            CorvelMenuItem { text: "중요"; onTriggered: row.urgencyChosen("important") }
         }
-        Menu {
+        CorvelMenu {
             id: dueMenu
             title: "마감"
             enabled: !row.dueLocked
-            MenuItem { text: "오늘"; onTriggered: row.dueChosen("today") }
-            MenuItem { text: "내일"; onTriggered: row.dueChosen("tomorrow") }
-            MenuItem { text: "지우기"; onTriggered: row.dueChosen("clear") }
+            CorvelMenuItem { text: "오늘"; onTriggered: row.dueChosen("today") }
+            CorvelMenuItem { text: "내일"; onTriggered: row.dueChosen("tomorrow") }
+            CorvelMenuItem { text: "지우기"; onTriggered: row.dueChosen("clear") }
         }
-        MenuSeparator {
+        CorvelMenuSeparator {
             readonly property bool shown: row.canMoveUp || row.canMoveDown
             visible: shown
             height: shown ? implicitHeight : 0
         }
-        MenuItem {
+        CorvelMenuItem {
             readonly property bool shown: row.canMoveUp || row.canMoveDown
             text: "위로 옮기기"
             enabled: row.canMoveUp
@@ -284,7 +284,7 @@ Item {
             height: shown ? implicitHeight : 0
             onTriggered: row.movedUp()
         }
-        MenuItem {
+        CorvelMenuItem {
             readonly property bool shown: row.canMoveUp || row.canMoveDown
             text: "아래로 옮기기"
             enabled: row.canMoveDown
@@ -292,9 +292,10 @@ Item {
             height: shown ? implicitHeight : 0
             onTriggered: row.movedDown()
         }
-        MenuSeparator {}
-        MenuItem {
+        CorvelMenuSeparator {}
+        CorvelMenuItem {
             text: "삭제"
+            destructive: true
             onTriggered: row.deleteRequested()
         }
     }

@@ -30,7 +30,7 @@ Pane {
             Layout.fillWidth: true
             spacing: 6
             Label { text: "이름"; font.pixelSize: 11; color: ThemeColor.secondaryText }
-            TextField {
+            CorvelTextField {
                 objectName: "nameField"
                 Layout.fillWidth: true
                 Layout.preferredWidth: 1
@@ -156,13 +156,13 @@ Pane {
                     required property string pattern
                     Layout.fillWidth: true
                     spacing: 8
-                    ComboBox {
+                    PlainComboBox {
                         Layout.preferredWidth: 110
                         model: ["앱 이름", "창 제목", "URL"]
                         currentIndex: parent.fieldIndex
                         onActivated: index => editor.draft.setRuleField(parent.ruleId, index)
                     }
-                    TextField {
+                    CorvelTextField {
                         Layout.fillWidth: true
                         Layout.preferredWidth: 1
                         placeholderText: "포함할 문구"

@@ -117,7 +117,7 @@ Rectangle {
             interactive: contentHeight > height
             boundsBehavior: Flickable.StopAtBounds
             model: columnView.column
-            ScrollBar.vertical: ScrollBar { policy: cards.interactive ? ScrollBar.AsNeeded : ScrollBar.AlwaysOff }
+            ScrollBar.vertical: CorvelScrollBar { policy: cards.interactive ? ScrollBar.AsNeeded : ScrollBar.AlwaysOff }
             delegate: ProjectCardView {
                 width: cards.width
                 presenter: columnView.presenter

@@ -26,7 +26,7 @@ Item {
         flickableDirection: Flickable.HorizontalFlick
         boundsBehavior: Flickable.StopAtBounds
         clip: true
-        ScrollBar.horizontal: ScrollBar { policy: ScrollBar.AlwaysOn }
+        ScrollBar.horizontal: CorvelScrollBar { policy: ScrollBar.AlwaysOn }
 
         Row {
             id: row

@@ -147,12 +147,12 @@ Rectangle {
                 font.pixelSize: 11
                 color: ThemeColor.tertiaryText
             }
-            Menu {
+            CorvelMenu {
                 id: goalMenu
                 y: goalMenuButton.height
                 Repeater {
                     model: card.presenter.goalTitles.length
-                    delegate: PlainMenuItem {
+                    delegate: CorvelMenuItem {
                         required property int index
                         text: card.presenter.goalTitleAt(index)
                         onTriggered: card.presenter.setGoal(card.projectId, card.presenter.goalIds[index])
@@ -264,7 +264,7 @@ Rectangle {
             RowLayout {
                 Layout.fillWidth: true
                 spacing: 8
-                ComboBox {
+                PlainComboBox {
                     objectName: "stagePicker"
                     model: ["하는 중", "잠시 멈춤", "그만둠"]
                     currentIndex: card.stageIndex

@@ -107,19 +107,19 @@ ScrollView {
                         color: ThemeColor.primaryText
                         opacity: menuButton.hovered ? 0.06 : 0
                     }
-                    Menu {
+                    CorvelMenu {
                         id: actions
                         objectName: "detailMenu"
                         y: menuButton.height
                         // Editing and deleting are not offered from this panel yet.
-                        MenuItem { text: "수정"; enabled: false }
-                        MenuSeparator {}
-                        MenuItem {
+                        CorvelMenuItem { text: "수정"; enabled: false }
+                        CorvelMenuSeparator {}
+                        CorvelMenuItem {
                             objectName: "finishItem"
                             text: "끝내기"
                             onTriggered: panel.detail.finish()
                         }
-                        MenuItem { text: "삭제"; enabled: false }
+                        CorvelMenuItem { text: "삭제"; enabled: false }
                     }
                 }
                 AbstractButton {

@@ -74,17 +74,17 @@ Loader {
                 onTapped: (point) => moveMenu.popup()
             }
 
-            Menu {
+            CorvelMenu {
                 id: moveMenu
                 objectName: "moveMenu"
-                Menu {
+                CorvelMenu {
                     id: projectMenu
                     objectName: "moveProjectMenu"
                     title: "다른 프로젝트로 옮기기"
 
                     Instantiator {
                         model: root.viewModel.projectChoices
-                        delegate: MenuItem {
+                        delegate: CorvelMenuItem {
                             id: projectItem
                             required property string key
                             required property string name
@@ -112,8 +112,8 @@ Loader {
                         onObjectAdded: (index, object) => projectMenu.insertItem(index, object)
                         onObjectRemoved: (index, object) => projectMenu.removeItem(object)
                     }
-                    MenuSeparator {}
-                    MenuItem {
+                    CorvelMenuSeparator {}
+                    CorvelMenuItem {
                         objectName: "moveToNone"
                         text: "미분류로"
                         onTriggered: root.viewModel.startMove(root.hanilId, "")

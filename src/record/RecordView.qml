@@ -20,7 +20,7 @@ Item {
         anchors.fill: parent
         clip: true
         model: root.viewModel.pageRows
-        ScrollBar.vertical: ScrollBar { policy: ScrollBar.AsNeeded }
+        ScrollBar.vertical: CorvelScrollBar { policy: ScrollBar.AsNeeded }
 
         header: Column {
             width: list.width

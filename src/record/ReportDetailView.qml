@@ -15,7 +15,7 @@ Item {
         anchors.fill: parent
         clip: true
         model: root.model.pageRows
-        ScrollBar.vertical: ScrollBar { policy: ScrollBar.AsNeeded }
+        ScrollBar.vertical: CorvelScrollBar { policy: ScrollBar.AsNeeded }
 
         delegate: ReportRowView {
             required property var model

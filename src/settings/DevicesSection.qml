@@ -74,7 +74,7 @@ ColumnLayout {
             interactive: contentHeight > height
             boundsBehavior: Flickable.StopAtBounds
             model: root.model.rows
-            ScrollBar.vertical: ScrollBar { policy: deviceRows.interactive ? ScrollBar.AsNeeded : ScrollBar.AlwaysOff }
+            ScrollBar.vertical: CorvelScrollBar { policy: deviceRows.interactive ? ScrollBar.AsNeeded : ScrollBar.AlwaysOff }
             delegate: Column {
                 id: deviceRow
                 required property int index

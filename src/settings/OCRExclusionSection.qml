@@ -101,7 +101,7 @@ ColumnLayout {
             interactive: contentHeight > height
             boundsBehavior: Flickable.StopAtBounds
             model: root.model.userRows
-            ScrollBar.vertical: ScrollBar { policy: userRows.interactive ? ScrollBar.AsNeeded : ScrollBar.AlwaysOff }
+            ScrollBar.vertical: CorvelScrollBar { policy: userRows.interactive ? ScrollBar.AsNeeded : ScrollBar.AlwaysOff }
             delegate: Column {
                 id: userRow
                 required property int index
@@ -212,7 +212,7 @@ ColumnLayout {
                 color: ThemeColor.primaryText
             }
 
-            TextField {
+            CorvelTextField {
                 objectName: "exclusion-query"
                 Layout.fillWidth: true
                 placeholderText: "앱 이름으로 찾기"
@@ -240,7 +240,7 @@ ColumnLayout {
                     anchors.fill: parent
                     clip: true
                     model: root.model.pickerRows
-                    ScrollBar.vertical: ScrollBar {}
+                    ScrollBar.vertical: CorvelScrollBar {}
                     delegate: RowLayout {
                         id: result
                         required property string bundleId

@@ -141,7 +141,7 @@ Item {
                     Label { text: "메일로 가입했다면"; font: Kit.font(11); color: ThemeColor.tertiaryText }
                     Rectangle { Layout.fillWidth: true; height: 1; color: root.faded(ThemeColor.primaryText, 0.1) }
                 }
-                TextField {
+                CorvelTextField {
                     objectName: "onboarding-email"
                     Layout.alignment: Qt.AlignHCenter
                     Layout.preferredWidth: 300
@@ -152,7 +152,7 @@ Item {
                     text: root.model.email
                     onTextEdited: root.model.email = text
                 }
-                TextField {
+                CorvelTextField {
                     objectName: "onboarding-password"
                     Layout.topMargin: 8
                     Layout.alignment: Qt.AlignHCenter
@@ -373,7 +373,7 @@ Item {
                                 anchors.rightMargin: 12
                                 spacing: 10
                                 Rectangle { width: 8; height: 8; radius: 2; color: draftRow.markColor }
-                                TextField {
+                                CorvelTextField {
                                     objectName: "onboarding-project-" + draftRow.index
                                     Layout.fillWidth: true
                                     placeholderText: "프로젝트 이름"

@@ -55,7 +55,7 @@ ColumnLayout {
             font: Kit.font(11.5)
             color: ThemeColor.secondaryText
         }
-        ComboBox {
+        PlainComboBox {
             id: hourPicker
             objectName: "schedule-hour"
             Layout.preferredWidth: 80
@@ -64,11 +64,12 @@ ColumnLayout {
             font: Kit.font(12)
             model: 24
             displayText: currentIndex + "시"
-            delegate: ItemDelegate {
+            delegate: PickerRow {
                 required property int index
-                width: hourPicker.width
+                width: ListView.view ? ListView.view.width : implicitWidth
                 text: index + "시"
                 font: hourPicker.font
+                chosen: hourPicker.currentIndex === index
                 highlighted: hourPicker.highlightedIndex === index
             }
             currentIndex: root.scheduler.hour

@@ -1,27 +1,107 @@
 import QtQuick
 import QtQuick.Controls
+import QtQuick.Templates as T
+import CorvelFocus
 
-// A combo box whose choices come from data (categories, goals, projects): the style's list
-// rows would read markup in them, so each row's label here is plain text.
-ComboBox {
+// The one picker of the program (categories, cadences, goals, models, lengths): a field with a
+// hairline, the chosen text and a chevron, opening a list under itself in the menus' panel with
+// the chosen row checked. Choices often come from data, so every label is plain text.
+T.ComboBox {
     id: control
 
-    delegate: ItemDelegate {
-        id: row
-        width: ListView.view.width
+    implicitWidth: Math.max(implicitBackgroundWidth + leftInset + rightInset,
+                            implicitContentWidth + leftPadding + rightPadding)
+    implicitHeight: Math.max(implicitBackgroundHeight + topInset + bottomInset,
+                             implicitContentHeight + topPadding + bottomPadding,
+                             implicitIndicatorHeight + topPadding + bottomPadding)
+
+    leftPadding: 10
+    rightPadding: 10 + indicator.width + spacing
+    topPadding: 0
+    bottomPadding: 0
+    spacing: 6
+    font: Kit.font(13)
+    hoverEnabled: true
+
+    delegate: PickerRow {
+        width: ListView.view ? ListView.view.width : implicitWidth
         text: control.textRole ? (Array.isArray(control.model) ? modelData[control.textRole] : model[control.textRole]) : modelData
-        palette.text: control.palette.text
-        palette.highlightedText: control.palette.highlightedText
-        font.weight: control.currentIndex === index ? Font.DemiBold : Font.Normal
+        font: control.font
+        chosen: control.currentIndex === index
         highlighted: control.highlightedIndex === index
-        hoverEnabled: control.hoverEnabled
-        contentItem: Text {
-            text: row.text
-            textFormat: Text.PlainText
-            font: row.font
-            color: row.highlighted ? row.palette.highlightedText : row.palette.text
-            elide: Text.ElideRight
-            verticalAlignment: Text.AlignVCenter
+    }
+
+    indicator: SymbolIcon {
+        x: control.width - width - 10
+        y: (control.height - height) / 2
+        width: 10
+        height: 10
+        name: "chevron.down"
+        color: control.enabled ? ThemeColor.secondaryText : ThemeColor.disabledText
+        weight: Font.DemiBold
+    }
+
+    contentItem: T.TextField {
+        text: control.editable ? control.editText : control.displayText
+        enabled: control.editable
+        autoScroll: control.editable
+        readOnly: control.down
+        padding: 0
+        font: control.font
+        color: control.enabled ? ThemeColor.primaryText : ThemeColor.disabledText
+        selectionColor: control.palette.highlight
+        selectedTextColor: control.palette.highlightedText
+        verticalAlignment: Text.AlignVCenter
+        background: null
+    }
+
+    background: Rectangle {
+        implicitWidth: 120
+        implicitHeight: 28
+        radius: 6
+        color: control.enabled ? control.palette.base : "transparent"
+        border.width: control.visualFocus ? 2 : 1
+        border.color: control.visualFocus ? ThemeColor.accent
+                    : control.hovered || control.down ? ThemeColor.secondaryText : ThemeColor.controlBorder
+    }
+
+    popup: T.Popup {
+        y: control.height + 4
+        width: Math.max(control.width, list.widest + leftPadding + rightPadding)
+        height: Math.min(contentItem.implicitHeight + topPadding + bottomPadding,
+                         control.Window.height - topMargin - bottomMargin)
+        topMargin: 8
+        bottomMargin: 8
+        padding: 4
+
+        contentItem: ListView {
+            id: list
+            // The widest row, so a long choice in a narrow picker is not cut.
+            property real widest: 0
+            onCountChanged: Qt.callLater(measure)
+            function measure() {
+                let w = 0
+                for (let i = 0; i < count; ++i) {
+                    const row = itemAtIndex(i)
+                    if (row) w = Math.max(w, row.implicitWidth)
+                }
+                widest = w
+            }
+            clip: true
+            implicitHeight: contentHeight
+            model: control.delegateModel
+            currentIndex: control.highlightedIndex
+            highlightMoveDuration: 0
+            T.ScrollIndicator.vertical: ScrollIndicator {}
+        }
+
+        onAboutToShow: list.measure()
+
+        background: Rectangle {
+            radius: 8
+            color: control.palette.window
+            border.width: 1
+            border.color: ThemeColor.controlBorder
         }
     }
 }

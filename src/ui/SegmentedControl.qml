@@ -2,9 +2,10 @@ import QtQuick
 import QtQuick.Controls
 import CorvelFocus
 
-// One choice among a few, as exclusive buttons in one rounded strip, the chosen one raised as
-// a pill. It shows `currentIndex` and reports a press through `activated`; the owner decides
-// what is chosen, so a press the owner refuses leaves the strip as it was.
+// One choice among a few: the segments sit in a sunken rounded track and the chosen one is a
+// raised pill on it, as the desktop's own segmented controls. It shows `currentIndex` and reports
+// a press through `activated`; the owner decides what is chosen, so a press the owner refuses
+// leaves the strip as it was.
 Rectangle {
     id: control
 
@@ -13,12 +14,13 @@ Rectangle {
 
     signal activated(int index)
 
+    readonly property color pill: ThemeColor.isDark ? ThemeColor.controlFill : "white"
+
     implicitWidth: row.implicitWidth + 4
     implicitHeight: 28
     radius: 7
-    color: Qt.rgba(ThemeColor.primaryText.r, ThemeColor.primaryText.g, ThemeColor.primaryText.b, 0.05)
-    border.width: 1
-    border.color: ThemeColor.controlBorder
+    color: Qt.rgba(ThemeColor.primaryText.r, ThemeColor.primaryText.g, ThemeColor.primaryText.b,
+                   ThemeColor.isDark ? 0.08 : 0.06)
     Accessible.role: Accessible.Grouping
 
     Row {
@@ -35,9 +37,10 @@ Rectangle {
                 readonly property bool isCurrent: index === control.currentIndex
                 objectName: "segment-" + modelData
                 text: modelData
-                font: Kit.font(12, isCurrent ? Font.DemiBold : Font.Normal)
+                font: Kit.font(12, isCurrent ? Font.DemiBold : Font.Medium)
                 leftPadding: 14
                 rightPadding: 14
+                hoverEnabled: true
                 implicitHeight: control.implicitHeight - 4
                 implicitWidth: Math.max(56, label.implicitWidth + leftPadding + rightPadding)
                 Accessible.role: Accessible.RadioButton
@@ -52,24 +55,25 @@ Rectangle {
                     font: segment.font
                     horizontalAlignment: Text.AlignHCenter
                     verticalAlignment: Text.AlignVCenter
-                    color: segment.isCurrent ? ThemeColor.primaryText : ThemeColor.secondaryText
+                    color: !segment.enabled ? ThemeColor.disabledText
+                         : segment.isCurrent || segment.hovered ? ThemeColor.primaryText : ThemeColor.secondaryText
                 }
                 background: Rectangle {
                     radius: 5
-                    color: segment.isCurrent ? ThemeColor.accentSoft
+                    color: segment.isCurrent ? control.pill
                          : segment.down ? Qt.rgba(ThemeColor.primaryText.r, ThemeColor.primaryText.g,
                                                   ThemeColor.primaryText.b, 0.06) : "transparent"
                     border.width: segment.isCurrent ? 1 : 0
-                    border.color: ThemeColor.accentBorder
+                    border.color: Qt.rgba(0, 0, 0, ThemeColor.isDark ? 0.3 : 0.1)
                     // A hairline between two segments that are both unchosen.
                     Rectangle {
                         visible: segment.index > 0 && !segment.isCurrent
                                  && segment.index - 1 !== control.currentIndex
                         width: 1
-                        height: parent.height - 10
+                        height: parent.height - 12
                         anchors.verticalCenter: parent.verticalCenter
                         x: 0
-                        color: ThemeColor.controlBorder
+                        color: Qt.rgba(ThemeColor.primaryText.r, ThemeColor.primaryText.g, ThemeColor.primaryText.b, 0.12)
                     }
                 }
             }

@@ -5,6 +5,8 @@
 #include "ui/HeaderDate.h"
 #include "ui/PretendardFont.h"
 
+#include <QKeySequence>
+
 namespace corvel {
 
 UiKit& UiKit::instance()
@@ -31,6 +33,16 @@ QVariantMap UiKit::buttonMetrics(int controlSize) const
     return {{QStringLiteral("minHeight"), m.minHeight},
             {QStringLiteral("horizontalPadding"), m.horizontalPadding},
             {QStringLiteral("fontSize"), m.fontSize}};
+}
+
+QString UiKit::shortcutText(const QVariant& shortcut) const
+{
+    QKeySequence sequence;
+    if (shortcut.typeId() == QMetaType::QKeySequence) sequence = shortcut.value<QKeySequence>();
+    else if (shortcut.typeId() == QMetaType::QString) sequence = QKeySequence(shortcut.toString());
+    else if (shortcut.canConvert<int>() && shortcut.toInt() != 0)
+        sequence = QKeySequence(QKeySequence::StandardKey(shortcut.toInt()));
+    return sequence.toString(QKeySequence::NativeText);
 }
 
 QString UiKit::headerDateText(const QDateTime& instant) const

@@ -34,6 +34,9 @@ public:
     // The Korean-time calendar parts of an instant: { year, month (1–12), day, hour, minute },
     // so a view can show a day without handing it to the machine's zone.
     Q_INVOKABLE QVariantMap kstParts(const QDateTime& instant) const;
+    // A shortcut as a menu row hints it ("Ctrl+Shift+N"): from a text, a standard key or a
+    // key sequence; empty for none.
+    Q_INVOKABLE QString shortcutText(const QVariant& shortcut) const;
     // A calendar day as a day field shows it: "2026년 12월 13일 (일)".
     Q_INVOKABLE QString dayText(int year, int month, int day) const;
 

@@ -55,15 +55,15 @@ Item {
                     font: Kit.font(12)
                     color: ThemeColor.secondaryText
                 }
-                Menu {
+                CorvelMenu {
                     id: laterMenu
                     y: later.height
-                    MenuItem {
+                    CorvelMenuItem {
                         objectName: "remindLaterItem"
                         text: "3일 뒤에 다시 알려주기"
                         onTriggered: banner.review.remindLater()
                     }
-                    MenuItem {
+                    CorvelMenuItem {
                         objectName: "skipItem"
                         text: "이번 점검은 건너뛰기"
                         onTriggered: banner.review.skip()

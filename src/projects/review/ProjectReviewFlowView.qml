@@ -142,12 +142,12 @@ Item {
                                         font: Kit.font(11)
                                         color: ThemeColor.secondaryText
                                     }
-                                    Menu {
+                                    CorvelMenu {
                                         id: goalMenu
                                         y: pick.height
                                         Instantiator {
                                             model: flow.review.goalTitles
-                                            delegate: PlainMenuItem {
+                                            delegate: CorvelMenuItem {
                                                 required property int index
                                                 required property string modelData
                                                 objectName: "goalItem-" + index

@@ -32,7 +32,7 @@ RowLayout {
             font: Kit.font(11)
             color: ThemeColor.secondaryText
         }
-        ComboBox {
+        PlainComboBox {
             id: cadence
             objectName: "cadencePicker"
             implicitHeight: 24

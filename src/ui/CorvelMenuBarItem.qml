@@ -1,0 +1,35 @@
+import QtQuick
+import QtQuick.Templates as T
+import CorvelFocus
+
+// A title of the menu bar. Tinted while its menu is open or the pointer is on it: the bar's own
+// `highlighted` outlives the menu (it stays set after a command is chosen), so it is not used.
+T.MenuBarItem {
+    id: control
+
+    readonly property bool menuOpen: menu !== null && menu.visible
+
+    implicitWidth: implicitContentWidth + leftPadding + rightPadding
+    implicitHeight: 26
+    leftPadding: 10
+    rightPadding: 10
+    topPadding: 0
+    bottomPadding: 0
+    font: Kit.font(13)
+    hoverEnabled: true
+
+    contentItem: Text {
+        text: control.text
+        textFormat: Text.PlainText
+        font: control.font
+        color: control.enabled ? ThemeColor.primaryText : ThemeColor.disabledText
+        verticalAlignment: Text.AlignVCenter
+    }
+
+    background: Rectangle {
+        radius: 5
+        color: control.menuOpen ? Qt.rgba(ThemeColor.primaryText.r, ThemeColor.primaryText.g, ThemeColor.primaryText.b, 0.1)
+             : control.hovered ? Qt.rgba(ThemeColor.primaryText.r, ThemeColor.primaryText.g, ThemeColor.primaryText.b, 0.06)
+             : "transparent"
+    }
+}

@@ -1,0 +1,180 @@
+#include "QmlScene.h"
+
+#include "ui/ThemeColor.h"
+
+#include <QQuickItem>
+
+#include <gtest/gtest.h>
+
+using namespace corvel;
+using corvel::test::QmlScene;
+using corvel::test::findItem;
+using corvel::test::visibleItemWithText;
+
+namespace {
+
+const Appearance appearances[] = {Appearance::Light, Appearance::Dark};
+
+QString joined(const QStringList& lines)
+{
+    return lines.join(u'\n');
+}
+
+// The kit's controls as the views use them: a menu bar with its menus, a context menu, a picker,
+// text fields, a segmented control and a scroll bar.
+const char* const controlsQml = R"(
+import QtQuick
+import QtQuick.Controls
+import CorvelFocus
+
+Item {
+    id: page
+    property string last: ""
+    function openContextMenu() { context.popup(Qt.point(420, 60)) }
+    function openPicker() { picker.popup.open() }
+
+    CorvelMenuBar {
+        id: bar
+        objectName: "bar"
+        width: parent.width
+        CorvelMenu {
+            objectName: "moveMenu"
+            title: "이동"
+            Action { objectName: "planAction"; text: "할일"; shortcut: "Ctrl+Shift+2"; onTriggered: page.last = "plan" }
+            CorvelMenuSeparator {}
+            Action { text: "설정"; shortcut: "Ctrl+,"; onTriggered: page.last = "settings" }
+        }
+        CorvelMenu {
+            title: "보기"
+            Action { text: "위젯 모드"; shortcut: "Ctrl+Alt+M"; enabled: false }
+        }
+    }
+
+    Column {
+        x: 20; y: 60
+        spacing: 12
+        PlainComboBox {
+            id: picker
+            objectName: "picker"
+            width: 140
+            model: ["업무", "<b>개인</b> 공부와 운동", "건강"]
+            currentIndex: 1
+        }
+        CorvelTextField { objectName: "field"; width: 240; placeholderText: "이메일" }
+        CorvelTextField { width: 240; text: "입력한 글" }
+        CorvelTextField { width: 240; text: "꺼진 칸"; enabled: false }
+        SegmentedControl { labels: ["없음", "긴급", "중요"]; currentIndex: 1 }
+        Rectangle {
+            width: 240; height: 80; color: "transparent"; border.color: ThemeColor.controlBorder
+            CorvelScrollBar { objectName: "scrollbar"; orientation: Qt.Vertical; size: 0.4; active: true
+                              policy: ScrollBar.AlwaysOn; height: parent.height; anchors.right: parent.right }
+        }
+    }
+
+    CorvelMenu {
+        id: context
+        objectName: "context"
+        CorvelMenuItem { text: "고치기" }
+        CorvelMenuItem { text: "<i>목표</i> 없음"; checkable: true; checked: true }
+        CorvelMenu { title: "마감"; CorvelMenuItem { text: "오늘" } }
+        CorvelMenuSeparator {}
+        CorvelMenuItem { objectName: "deleteItem"; text: "삭제"; destructive: true }
+        CorvelMenuItem { text: "꺼진 항목"; enabled: false }
+    }
+}
+)";
+
+} // namespace
+
+// A menu row shows its action's shortcut at the right and takes its label as plain text; the
+// menu is as wide as its widest row.
+TEST(KitControls, MenuRows_ShowShortcutHintsAndPlainText)
+{
+    for (Appearance appearance : appearances) {
+        QmlScene scene(appearance, {720, 420});
+        QQuickItem* page = scene.loadText(controlsQml, {}, true);
+        ASSERT_NE(page, nullptr) << joined(scene.warnings()).toStdString();
+        QObject* move = page->findChild<QObject*>(QStringLiteral("moveMenu"));
+        ASSERT_NE(move, nullptr);
+        QMetaObject::invokeMethod(move, "popup", Q_ARG(QPointF, QPointF(20, 30)));
+        scene.settle(100);
+        QQuickItem* hint = visibleItemWithText(scene.window().contentItem(), QStringLiteral("Ctrl+Shift+2"));
+        ASSERT_NE(hint, nullptr) << "no shortcut hint";
+        EXPECT_EQ(hint->objectName(), QStringLiteral("shortcutHint"));
+        scene.screenshot(QStringLiteral("kit-menubar-menu"));
+        QMetaObject::invokeMethod(move, "close");
+
+        QMetaObject::invokeMethod(page, "openContextMenu");
+        scene.settle(100);
+        EXPECT_NE(visibleItemWithText(scene.window().contentItem(), QStringLiteral("<i>목표</i> 없음")), nullptr)
+            << "markup in a label must stay text";
+        QObject* context = page->findChild<QObject*>(QStringLiteral("context"));
+        auto* contextItem = context->property("contentItem").value<QQuickItem*>();
+        auto* remove = findItem(contextItem, QStringLiteral("deleteItem"));
+        ASSERT_NE(remove, nullptr);
+        EXPECT_EQ(remove->property("ink").value<QColor>(), ThemeColor::systemRedColor(appearance));
+        EXPECT_GE(context->property("width").toReal(), remove->property("implicitWidth").toReal());
+        scene.screenshot(QStringLiteral("kit-context-menu"));
+        EXPECT_TRUE(scene.warnings().isEmpty()) << joined(scene.warnings()).toStdString();
+    }
+}
+
+// A command chosen from a bar menu closes it, and the bar's title goes back to plain: the bar's
+// own highlight outlives the menu, the kit's tint does not.
+TEST(KitControls, MenuBarTitle_IsPlainAgainAfterItsMenuCloses)
+{
+    QmlScene scene(Appearance::Light, {720, 420});
+    QQuickItem* page = scene.loadText(controlsQml, {}, true);
+    ASSERT_NE(page, nullptr) << joined(scene.warnings()).toStdString();
+    auto* bar = findItem(page, QStringLiteral("bar"));
+    ASSERT_NE(bar, nullptr);
+    QQuickItem* title = visibleItemWithText(bar, QStringLiteral("이동"));
+    ASSERT_NE(title, nullptr);
+    QQuickItem* barItem = title;
+    while (barItem && !barItem->inherits("QQuickMenuBarItem")) barItem = barItem->parentItem();
+    ASSERT_NE(barItem, nullptr);
+    auto tint = [&] { return barItem->property("background").value<QQuickItem*>()->property("color").value<QColor>(); };
+
+    scene.click(*barItem);
+    scene.settle(100);
+    QObject* move = page->findChild<QObject*>(QStringLiteral("moveMenu"));
+    ASSERT_TRUE(move->property("visible").toBool());
+    EXPECT_GT(tint().alphaF(), 0.0) << "open: tinted";
+
+    QQuickItem* plan = visibleItemWithText(scene.window().contentItem(), QStringLiteral("할일"));
+    ASSERT_NE(plan, nullptr);
+    QQuickItem* row = plan;
+    while (row && !row->inherits("QQuickMenuItem")) row = row->parentItem();
+    ASSERT_NE(row, nullptr);
+    scene.click(*row);
+    scene.settle(100);
+    EXPECT_EQ(page->property("last").toString(), QStringLiteral("plan"));
+    EXPECT_FALSE(move->property("visible").toBool());
+    EXPECT_EQ(tint().alphaF(), 0.0) << "closed: plain, whatever the bar still calls highlighted";
+    EXPECT_TRUE(scene.warnings().isEmpty()) << joined(scene.warnings()).toStdString();
+}
+
+// The picker's list is at least as wide as its longest choice and checks the chosen one.
+TEST(KitControls, Picker_ListFitsItsChoicesAndChecksTheChosen)
+{
+    for (Appearance appearance : appearances) {
+        QmlScene scene(appearance, {720, 420});
+        QQuickItem* page = scene.loadText(controlsQml, {}, true);
+        ASSERT_NE(page, nullptr) << joined(scene.warnings()).toStdString();
+        QMetaObject::invokeMethod(page, "openPicker");
+        scene.settle(150);
+        auto* picker = findItem(page, QStringLiteral("picker"));
+        ASSERT_NE(picker, nullptr);
+        auto* list = picker->property("popup").value<QObject*>()->property("contentItem").value<QQuickItem*>();
+        ASSERT_NE(list, nullptr);
+        QQuickItem* longest = visibleItemWithText(list, QStringLiteral("<b>개인</b> 공부와 운동"));
+        ASSERT_NE(longest, nullptr);
+        QQuickItem* row = longest;
+        while (row && !row->property("chosen").isValid()) row = row->parentItem();
+        ASSERT_NE(row, nullptr);
+        EXPECT_TRUE(row->property("chosen").toBool());
+        EXPECT_GE(row->width(), row->implicitWidth()) << "the longest choice is cut";
+        scene.screenshot(QStringLiteral("kit-picker-open"));
+        EXPECT_TRUE(scene.warnings().isEmpty()) << joined(scene.warnings()).toStdString();
+    }
+}
