@@ -14,7 +14,7 @@ enum class MenuBarIcon { Collecting, Paused, Warning };
 MenuBarIcon chooseMenuBarIcon(const PermissionStatus& permissions, bool collectorPaused);
 
 // The icon's resource. Trays do not tint their icons, so each comes drawn for a light and a
-// dark panel: "MenuBarStar", "MenuBarStarPaused", the warning triangle, and the program's
+// dark panel: "MenuBarStar", "MenuBarStarPaused", the star with a warning badge, and the program's
 // own "MenuBarIcon".
 QString menuBarIconPath(MenuBarIcon icon, bool darkPanel);
 QString appIconPath(bool darkPanel);

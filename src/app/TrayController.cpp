@@ -78,6 +78,7 @@ bool TrayController::show()
         if (reason == QSystemTrayIcon::Trigger || reason == QSystemTrayIcon::DoubleClick) activate();
     });
     connect(&m_environment.collector(), &CollectorService::changed, this, &TrayController::updateIcon);
+    connect(&m_environment.collector().permissions(), &PermissionMonitor::probed, this, &TrayController::updateIcon);
     connect(&ThemeColor::instance(), &ThemeColor::appearanceChanged, this, &TrayController::updateIcon);
     updateIcon();
     m_tray->show();
@@ -88,7 +89,10 @@ void TrayController::updateIcon()
 {
     if (!m_tray) return;
     const auto& collector = m_environment.collector();
-    const auto icon = chooseMenuBarIcon(collector.permissions().status(), collector.isPaused());
+    // Until the first probe answers nothing is known to be missing: the mark, not a warning.
+    const PermissionMonitor& permissions = collector.permissions();
+    const PermissionStatus status = permissions.hasProbed() ? permissions.status() : PermissionStatus{true, true};
+    const auto icon = chooseMenuBarIcon(status, collector.isPaused());
     m_tray->setIcon(QIcon(menuBarIconPath(icon, ThemeColor::instance().isDark())));
 }
 

@@ -33,7 +33,12 @@ QCoro::Task<void> PermissionMonitor::refresh()
     PermissionStatus next;
     next.screenRecording = co_await probe.currentStatus(PermissionKind::screenRecording);
     next.accessibility = co_await probe.currentStatus(PermissionKind::accessibility);
-    if (self) self->setStatus(next);
+    if (!self) co_return;
+    self->setStatus(next);
+    if (!self->m_probed) {
+        self->m_probed = true;
+        Q_EMIT self->probed();
+    }
 }
 
 void PermissionMonitor::startPolling(double intervalSeconds)

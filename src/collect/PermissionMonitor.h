@@ -22,6 +22,8 @@ public:
     ~PermissionMonitor() override;
 
     PermissionStatus status() const { return m_status; }
+    // False until the first probe has answered: till then status() is a guess, not a finding.
+    bool hasProbed() const { return m_probed; }
 
     // Probes both permissions and publishes them as one change.
     QCoro::Task<void> refresh();
@@ -33,12 +35,15 @@ public:
 
 Q_SIGNALS:
     void statusChanged();
+    // Once, when the first probe has answered.
+    void probed();
 
 private:
     void setStatus(PermissionStatus status);
 
     PermissionProbing& m_probe;
     PermissionStatus m_status;
+    bool m_probed = false;
     QPointer<QTimer> m_timer;
 };
 

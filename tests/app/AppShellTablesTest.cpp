@@ -9,7 +9,11 @@
 #include "platform/SingleInstance.h"
 #include "platform/PermissionStatus.h"
 
+#include <QDir>
 #include <QFile>
+#include <QIcon>
+#include <QImage>
+#include <QPainter>
 #include <QJsonObject>
 #include <QUrl>
 
@@ -163,6 +167,45 @@ TEST(MenuBarIcon, MissingPermissionWinsOverPause)
         for (const bool dark : { false, true }) EXPECT_TRUE(QFile::exists(menuBarIconPath(icon, dark)));
     }
     EXPECT_TRUE(QFile::exists(appIconPath(true)));
+}
+
+// A missing permission is told by the tray's own mark with a small badge in its lower right
+// corner, not by a symbol of its own; the icons are saved side by side on their panels.
+TEST(MenuBarIcon, WarningIsTheMarkWithACornerBadge)
+{
+    constexpr int side = 88;
+    QImage sheet(side * 3, side * 2, QImage::Format_ARGB32);
+    QPainter painter(&sheet);
+    for (const bool dark : { false, true }) {
+        const QColor panel = dark ? QColor(0x2A, 0x2A, 0x2A) : QColor(0xE8, 0xE8, 0xE8);
+        int column = 0;
+        for (const auto icon : { MenuBarIcon::Collecting, MenuBarIcon::Paused, MenuBarIcon::Warning }) {
+            const QRect cell(column++ * side, dark ? side : 0, side, side);
+            painter.fillRect(cell, panel);
+            painter.drawPixmap(cell, QIcon(menuBarIconPath(icon, dark)).pixmap(side, side));
+        }
+        const QImage warning = QIcon(menuBarIconPath(MenuBarIcon::Warning, dark)).pixmap(side, side).toImage();
+        int inked = 0, badge = 0, badgeOutsideCorner = 0;
+        for (int y = 0; y < warning.height(); ++y) {
+            for (int x = 0; x < warning.width(); ++x) {
+                const QColor c = warning.pixelColor(x, y);
+                if (c.alphaF() < 0.9f) continue;
+                const bool orange = c.hsvSaturationF() > 0.6f && c.hsvHueF() > 0.04f && c.hsvHueF() < 0.13f;
+                if (orange) {
+                    ++badge;
+                    if (x < side / 2 || y < side / 2) ++badgeOutsideCorner;
+                } else if (c.hsvSaturationF() < 0.1f) {
+                    ++inked;
+                }
+            }
+        }
+        EXPECT_GT(badge, 0) << "no badge, dark " << dark;
+        EXPECT_EQ(badgeOutsideCorner, 0) << "the badge leaves its corner, dark " << dark;
+        EXPECT_GT(inked, badge) << "the mark must outweigh its badge, dark " << dark;
+    }
+    painter.end();
+    const QByteArray dir = qgetenv("CORVEL_SCREENSHOT_DIR");
+    if (!dir.isEmpty()) sheet.save(QDir(QString::fromLocal8Bit(dir)).filePath(QStringLiteral("tray-icons.png")));
 }
 
 TEST(CompareVersions, Table)

@@ -34,6 +34,22 @@ TEST(PermissionMonitor, Refresh_PublishesBothFlagsAsOneChange)
     EXPECT_EQ(changes, 1) << "no change, no announcement";
 }
 
+// A first probe that finds both permissions missing changes no status, yet it is news: the tray
+// stops guessing then.
+TEST(PermissionMonitor, FirstProbe_IsAnnouncedOnceEvenWithoutAChange)
+{
+    test::FakePermissionProbe probe;
+    PermissionMonitor monitor(probe);
+    int probes = 0;
+    QObject::connect(&monitor, &PermissionMonitor::probed, [&] { ++probes; });
+    EXPECT_FALSE(monitor.hasProbed());
+    test::runSync(monitor.refresh());
+    EXPECT_TRUE(monitor.hasProbed());
+    EXPECT_EQ(monitor.status(), PermissionStatus{});
+    test::runSync(monitor.refresh());
+    EXPECT_EQ(probes, 1);
+}
+
 TEST(PermissionMonitor, StartPollingTwice_OneTimerAtTheLastInterval)
 {
     test::FakePermissionProbe probe;
