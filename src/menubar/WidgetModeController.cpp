@@ -10,8 +10,12 @@
 #include "menubar/MenuBarViewModel.h"
 #include "platform/X11WindowHints.h"
 #include "ui/QmlModule.h"
+#include "widget/exchange/WidgetFiles.h"
+#include "widget/extension/WidgetFamily.h"
+#include "widget/extension/WidgetPlacement.h"
 
 #include <QCursor>
+#include <QFile>
 #include <QGuiApplication>
 #include <QQmlComponent>
 #include <QScreen>
@@ -22,6 +26,41 @@ QPoint widgetModeOrigin(const QRect& available)
 {
     return {std::max(available.left(), available.right() + 1 - 330), available.top()};
 }
+
+QPoint widgetModeOrigin(const QRect& available, QSize size, const QList<QRect>& placedWidgets)
+{
+    constexpr int gap = 12;
+    const QPoint corner = widgetModeOrigin(available);
+    QRect frame(corner, size);
+    // Each step clears at least one widget, so this ends within as many steps as there are.
+    for (qsizetype step = 0; step <= placedWidgets.size(); ++step) {
+        int left = frame.left();
+        for (const QRect& widget : placedWidgets) {
+            if (widget.intersects(frame)) left = std::min(left, widget.left() - gap - size.width());
+        }
+        if (left == frame.left()) return frame.topLeft();
+        if (left < available.left()) break;
+        frame.moveLeft(left);
+    }
+    return corner;
+}
+
+namespace {
+
+// The frames of the desktop widgets the widget host has placed, read from its list.
+QList<QRect> placedWidgetFrames()
+{
+    QList<QRect> frames;
+    const std::optional<WidgetFiles> files = WidgetFiles::locate();
+    if (!files) return frames;
+    QFile file(files->placementsPath());
+    if (!file.open(QIODevice::ReadOnly)) return frames;
+    for (const WidgetPlacement& p : WidgetPlacement::listFromBytes(file.read(64 * 1024)))
+        frames.append(QRect(QPoint(p.x, p.y), widgetFamilySize(p.family)));
+    return frames;
+}
+
+} // namespace
 
 WidgetModeController::WidgetModeController(CollectorService& collector, MenuBarFocusViewModel& focus,
                                            const Clock& clock, std::function<QQmlEngine&()> engine, QObject* parent)
@@ -55,6 +94,7 @@ void WidgetModeController::toggle()
 void WidgetModeController::show()
 {
     delete m_window.data();
+    m_userResized = false;
     QQmlComponent component(&m_engine(), qmlUrl(QStringLiteral("menubar/WidgetModeWindow.qml")));
     QObject* object = component.createWithInitialProperties({{QStringLiteral("controller"), QVariant::fromValue(this)}});
     m_window = qobject_cast<QQuickWindow*>(object);
@@ -69,7 +109,7 @@ void WidgetModeController::show()
     m_window->setMaximumSize(maximumSize);
     QScreen* screen = QGuiApplication::screenAt(QCursor::pos());
     if (!screen) screen = QGuiApplication::primaryScreen();
-    if (screen) m_window->setPosition(widgetModeOrigin(screen->availableGeometry()));
+    if (screen) m_window->setPosition(widgetModeOrigin(screen->availableGeometry(), defaultSize, placedWidgetFrames()));
     connect(m_window, &QWindow::visibleChanged, this, [this](bool visible) {
         if (visible) m_tick.start();
         else m_tick.stop();
@@ -101,7 +141,12 @@ void WidgetModeController::startMove()
 
 void WidgetModeController::startResize()
 {
-    if (m_window) m_window->startSystemResize(Qt::BottomEdge | Qt::RightEdge);
+    if (!m_window) return;
+    if (!m_userResized) {
+        m_userResized = true;
+        Q_EMIT changed();
+    }
+    m_window->startSystemResize(Qt::BottomEdge | Qt::RightEdge);
 }
 
 void WidgetModeController::reloadFocus()

@@ -33,6 +33,8 @@ class WidgetModeController : public QObject {
     Q_PROPERTY(QString elapsedText READ elapsedText NOTIFY changed)
     Q_PROPERTY(QString detailText READ detailText NOTIFY changed)
     Q_PROPERTY(QColor activityColor READ activityColor NOTIFY changed)
+    // True once the user resized this window: it stops fitting itself to its content.
+    Q_PROPERTY(bool userResized READ userResized NOTIFY changed)
 
 public:
     static constexpr QSize defaultSize{300, 400};
@@ -66,6 +68,7 @@ public:
     QString elapsedText() const;
     QString detailText() const;
     QColor activityColor() const;
+    bool userResized() const { return m_userResized; }
 
 Q_SIGNALS:
     void changed();
@@ -78,6 +81,7 @@ private:
     const Clock& m_clock;
     std::function<QQmlEngine&()> m_engine;
     QPointer<QQuickWindow> m_window;
+    bool m_userResized = false;
     // The elapsed text moves on while the window shows.
     QTimer m_tick;
 };
@@ -85,5 +89,8 @@ private:
 // Top-left of the window in the available area of a screen (top-down): 330 from the right
 // edge, at the top.
 QPoint widgetModeOrigin(const QRect& available);
+// The same corner, moved left past the desktop widgets placed there (their frames in
+// `placedWidgets`) so the window never covers one; back at the corner when no room is left.
+QPoint widgetModeOrigin(const QRect& available, QSize size, const QList<QRect>& placedWidgets);
 
 } // namespace corvel

@@ -14,6 +14,10 @@ Item {
     readonly property bool compact: height <= 80
     property int addTicket: -1
 
+    // The height that shows the whole content with nothing empty under it (the window fits
+    // itself to this once the list is loaded).
+    readonly property real fitHeight: headerBox.implicitHeight + 2 + scroller.contentHeight
+
     // The add field, in the list's footer.
     readonly property Item addField: scroller.footerItem ? scroller.footerItem.field : null
 
@@ -127,6 +131,7 @@ Item {
         spacing: 0
 
         Item {
+            id: headerBox
             Layout.fillWidth: true
             implicitHeight: header.implicitHeight + 8
 
@@ -142,14 +147,31 @@ Item {
                 anchors.rightMargin: 8
                 spacing: 6
 
+                // A close button the desktop would draw: the cross in a round hover well.
                 AbstractButton {
                     objectName: "closeDot"
-                    implicitWidth: 10
-                    implicitHeight: 10
+                    implicitWidth: 20
+                    implicitHeight: 20
+                    hoverEnabled: true
+                    Accessible.name: "닫기"
                     ToolTip.text: "닫기"
                     ToolTip.visible: hovered
                     ToolTip.delay: 600
-                    background: Rectangle { radius: 5; color: Qt.rgba(1.0, 0.373, 0.341, 1) }
+                    contentItem: Item {
+                        SymbolIcon {
+                            anchors.centerIn: parent
+                            width: 12
+                            height: 12
+                            name: "xmark"
+                            color: parent.parent.hovered ? ThemeColor.primaryText : ThemeColor.secondaryText
+                            weight: Font.DemiBold
+                        }
+                    }
+                    background: Rectangle {
+                        radius: 10
+                        color: Qt.rgba(ThemeColor.primaryText.r, ThemeColor.primaryText.g, ThemeColor.primaryText.b,
+                                       parent.down ? 0.16 : parent.hovered ? 0.09 : 0)
+                    }
                     onClicked: root.controller.closePanel()
                 }
                 Text {
@@ -174,7 +196,7 @@ Item {
             Layout.fillHeight: true
             clip: true
             boundsBehavior: Flickable.StopAtBounds
-            ScrollBar.vertical: ScrollBar { policy: scroller.contentHeight > scroller.height ? ScrollBar.AsNeeded : ScrollBar.AlwaysOff }
+            ScrollBar.vertical: CorvelScrollBar { policy: scroller.contentHeight > scroller.height ? ScrollBar.AsNeeded : ScrollBar.AlwaysOff }
             model: root.focusModel.isLoaded ? root.focusModel : null
             spacing: 2
 
@@ -335,7 +357,7 @@ Item {
                         width: parent.width - 20
                         spacing: 8
                         SymbolIcon { Layout.preferredWidth: 11; Layout.preferredHeight: 11; name: "plus"; color: ThemeColor.secondaryText }
-                        TextField {
+                        CorvelTextField {
                             id: addField
                             objectName: "widgetInput"
                             Layout.fillWidth: true

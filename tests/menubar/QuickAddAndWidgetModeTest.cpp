@@ -114,6 +114,34 @@ TEST(WidgetModePlacement, TopRightOfTheAvailableAreaAndOnIt)
     EXPECT_EQ(widgetModeOrigin(QRect(0, 0, 200, 300)).x(), 0); // narrower than the offset
 }
 
+// Desktop widgets down the right edge push the window left of them, never under them.
+TEST(WidgetModePlacement, StepsLeftOfPlacedWidgets)
+{
+    const QRect available(0, 27, 1440, 873);
+    const QSize size = WidgetModeController::defaultSize;
+    const struct {
+        const char* name;
+        QList<QRect> widgets;
+        QPoint origin;
+    } cases[] = {
+        {"no widget", {}, QPoint(1110, 27)},
+        {"one elsewhere", {QRect(20, 600, 170, 170)}, QPoint(1110, 27)},
+        {"a small one at the corner", {QRect(1254, 43, 170, 170)}, QPoint(1254 - 12 - 300, 27)},
+        {"a column of two, the wider below",
+         {QRect(1254, 43, 170, 170), QRect(1060, 225, 364, 170)},
+         QPoint(1060 - 12 - 300, 27)},
+        {"a row across the whole top", {QRect(0, 30, 1440, 200)}, QPoint(1110, 27)},
+    };
+    for (const auto& c : cases) {
+        const QPoint origin = widgetModeOrigin(available, size, c.widgets);
+        EXPECT_EQ(origin, c.origin) << c.name;
+        EXPECT_TRUE(available.contains(QRect(origin, size))) << c.name;
+        if (c.origin != QPoint(1110, 27)) {
+            for (const QRect& w : c.widgets) EXPECT_FALSE(w.intersects(QRect(origin, size))) << c.name;
+        }
+    }
+}
+
 class QuickAdd : public BackendTest {
 protected:
     void SetUp() override
