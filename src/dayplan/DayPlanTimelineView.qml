@@ -135,6 +135,8 @@ Item {
                         y: -7
                         horizontalAlignment: Text.AlignRight
                         text: parent.index + "시"
+                        // The now line's clock takes the label's place when it would cover it.
+                        visible: !nowLine.visible || Math.abs(root.timeline.nowMinute - parent.index * 60) >= 10
                         font: Kit.font(10)
                         color: root.tertiaryText
                     }
@@ -294,6 +296,7 @@ Item {
 
             // The now line.
             Row {
+                id: nowLine
                 objectName: "dayPlanNowLine"
                 y: root.timeline.nowMinute - 5
                 width: parent.width

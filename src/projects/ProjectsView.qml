@@ -10,6 +10,8 @@ Item {
     required property ProjectsPageModel page
     readonly property ProjectBoardViewModel board: page.board
     readonly property LoadStatus status: board.status
+    // The height the board's page may fill below the header rows.
+    readonly property real pageHeight: left.availableHeight
 
     Component.onCompleted: page.refresh()
 
@@ -148,7 +150,7 @@ Item {
         id: loaded
         ProjectBoardScreen {
             page: root.page
-            availableHeight: left.availableHeight
+            availableHeight: root.pageHeight
             onNewProject: root.page.openNewProject()
         }
     }

@@ -2,8 +2,9 @@ import QtQuick
 import QtQuick.Templates as T
 import CorvelFocus
 
-// A title of the menu bar. Tinted while its menu is open or the pointer is on it: the bar's own
-// `highlighted` outlives the menu (it stays set after a command is chosen), so it is not used.
+// A title of the menu bar, tinted only while its menu is open: the bar's own `highlighted`
+// outlives the menu (it stays set after a command is chosen), and so can a hover the open menu
+// hid, so neither is used.
 T.MenuBarItem {
     id: control
 
@@ -29,7 +30,6 @@ T.MenuBarItem {
     background: Rectangle {
         radius: 5
         color: control.menuOpen ? Qt.rgba(ThemeColor.primaryText.r, ThemeColor.primaryText.g, ThemeColor.primaryText.b, 0.1)
-             : control.hovered ? Qt.rgba(ThemeColor.primaryText.r, ThemeColor.primaryText.g, ThemeColor.primaryText.b, 0.06)
-             : "transparent"
+                                : "transparent"
     }
 }

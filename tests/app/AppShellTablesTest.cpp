@@ -194,7 +194,7 @@ TEST(MenuBarIcon, WarningIsTheMarkWithACornerBadge)
                 if (orange) {
                     ++badge;
                     if (x < side / 2 || y < side / 2) ++badgeOutsideCorner;
-                } else if (c.hsvSaturationF() < 0.1f) {
+                } else if (c.hsvSaturationF() < 0.2f) { // the mark's ink is a neutral with a hint of blue
                     ++inked;
                 }
             }

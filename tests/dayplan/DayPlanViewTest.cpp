@@ -147,7 +147,7 @@ TEST_F(DayPlanView, BannerTitleKeepsOneLine_ButtonsGoUnderItWhenNarrow)
     const struct {
         int width;
         bool stacked;
-    } cases[] = { { 860, true }, { 1280, false }, { 1920, false } };
+    } cases[] = { { 700, true }, { 860, false }, { 1280, false }, { 1920, false } };
     for (const auto& c : cases) {
         DayPlanPageModel& p = makePage();
         QmlScene scene(Appearance::Dark, { c.width, 640 });

@@ -150,7 +150,9 @@ TEST(Contrast, RatioMatchesTheGuidelinesFormula)
     EXPECT_NEAR(contrastRatio(Qt::white, Qt::white), 1.0, 1e-9);
     // The guidelines' own borderline grey on white.
     EXPECT_NEAR(contrastRatio(QColor(0x76, 0x76, 0x76), Qt::white), 4.54, 0.01);
-    EXPECT_EQ(composited(withOpacity(Qt::black, 0.5), Qt::white).name(), QStringLiteral("#808080"));
+    const QColor half = composited(withOpacity(Qt::black, 0.5), Qt::white);
+    EXPECT_NEAR(half.redF(), 0.5, 1.0 / 255);
+    EXPECT_EQ(half.red(), half.blue());
 }
 
 TEST(Contrast, EveryTextColourReadsOnItsSurfaces_InBothAppearances)

@@ -31,6 +31,7 @@ Item {
     id: page
     property string last: ""
     function openContextMenu() { context.popup(Qt.point(420, 60)) }
+    function openMoveMenu() { moveMenu.popup(Qt.point(20, 30)) }
     function openPicker() { picker.popup.open() }
 
     CorvelMenuBar {
@@ -38,6 +39,7 @@ Item {
         objectName: "bar"
         width: parent.width
         CorvelMenu {
+            id: moveMenu
             objectName: "moveMenu"
             title: "이동"
             Action { objectName: "planAction"; text: "할일"; shortcut: "Ctrl+Shift+2"; onTriggered: page.last = "plan" }
@@ -96,7 +98,7 @@ TEST(KitControls, MenuRows_ShowShortcutHintsAndPlainText)
         ASSERT_NE(page, nullptr) << joined(scene.warnings()).toStdString();
         QObject* move = page->findChild<QObject*>(QStringLiteral("moveMenu"));
         ASSERT_NE(move, nullptr);
-        QMetaObject::invokeMethod(move, "popup", Q_ARG(QPointF, QPointF(20, 30)));
+        QMetaObject::invokeMethod(page, "openMoveMenu");
         scene.settle(100);
         QQuickItem* hint = visibleItemWithText(scene.window().contentItem(), QStringLiteral("Ctrl+Shift+2"));
         ASSERT_NE(hint, nullptr) << "no shortcut hint";
