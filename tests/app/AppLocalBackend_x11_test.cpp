@@ -349,15 +349,23 @@ TEST_F(AppOnLocalBackend, SignsInOpensEveryPageWithoutAFailureAndKeepsATodoThrou
     ASSERT_TRUE(waitFor([&] { return viewableWindow("Corvel Focus").has_value(); })) << "no dashboard window";
     QRect window = *viewableWindow("Corvel Focus");
     QTest::qWait(1500);
-    // The sign-in button is the lowest line reading "로그인"; the two fields sit above it.
-    std::optional<QPoint> button;
-    for (const RecognizedLine& line : read(window, "local-sign-in"))
-        if (line.text.simplified() == QStringLiteral("로그인") && (!button || line.box.center().y() > button->y()))
-            button = line.box.center().toPoint();
-    ASSERT_TRUE(button) << "no sign-in screen";
-    input.click(*button - QPoint(0, 95));
+    // The sign-in button is the lowest line reading "로그인"; the two fields are found by their
+    // placeholders.
+    std::optional<QPoint> button, emailField, passwordField;
+    for (const RecognizedLine& line : read(window, "local-sign-in")) {
+        const QString text = line.text.simplified();
+        const QPoint centre = line.box.center().toPoint();
+        if (text == QStringLiteral("로그인") && (!button || centre.y() > button->y()))
+            button = centre;
+        else if (text == QStringLiteral("이메일"))
+            emailField = centre;
+        else if (text == QStringLiteral("비밀번호"))
+            passwordField = centre;
+    }
+    ASSERT_TRUE(button && emailField && passwordField) << "no sign-in screen";
+    input.click(*emailField);
     input.type(email);
-    input.click(*button - QPoint(0, 49));
+    input.click(*passwordField);
     input.type(password);
     input.click(*button);
 
