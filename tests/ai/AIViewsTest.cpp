@@ -53,11 +53,6 @@ QJsonObject richAccount()
                                     {"billing_mode", "api"}, {"account_label", "team"}, {"ai_executors", executor("cloud", 5)}}}}};
 }
 
-QString joined(const QStringList& warnings)
-{
-    return warnings.join(u'\n');
-}
-
 const Appearance appearances[] = {Appearance::Light, Appearance::Dark};
 
 // What every AI view owes in either appearance: no QML warning, every text in Pretendard, and

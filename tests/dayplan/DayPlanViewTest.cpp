@@ -9,11 +9,6 @@
 namespace corvel::test {
 namespace {
 
-QString joined(const QStringList& warnings)
-{
-    return warnings.join(u'\n');
-}
-
 // Today's recorded activity: one run of an unlabelled app ending at 09:50 in Korea.
 TimelineBlock activity(const QDateTime& from, const QDateTime& to)
 {

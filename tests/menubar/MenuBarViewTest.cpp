@@ -28,11 +28,6 @@ namespace {
 
 const Appearance appearances[] = {Appearance::Light, Appearance::Dark};
 
-QString joined(const QStringList& warnings)
-{
-    return warnings.join(u'\n');
-}
-
 using Session = FakeFocusSession;
 
 struct OpenTodos final : MenuBarPlanSummarySource {

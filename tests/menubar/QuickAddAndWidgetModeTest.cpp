@@ -32,11 +32,6 @@ namespace {
 
 const Appearance appearances[] = {Appearance::Light, Appearance::Dark};
 
-QString joined(const QStringList& warnings)
-{
-    return warnings.join(u'\n');
-}
-
 using Session = FakeFocusSession;
 
 // Answers each grab as the test says; counts the grabs and releases.

@@ -15,11 +15,6 @@
 
 namespace corvel::test {
 
-inline QString joined(const QStringList& warnings)
-{
-    return warnings.join(u'\n');
-}
-
 // A key pressed and released on the scene's window.
 inline void key(QmlScene& scene, int code, const QString& text = {}, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
 {

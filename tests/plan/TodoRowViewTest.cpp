@@ -40,11 +40,6 @@ QStringList texts(const QList<TodoRowPresenter::MetaPart>& parts)
     return out;
 }
 
-QString joined(const QStringList& warnings)
-{
-    return warnings.join(u'\n');
-}
-
 void rightClick(QmlScene& scene, QQuickItem& item)
 {
     const QPointF at = item.mapToScene(QPointF(item.width() - 30, item.height() / 2));

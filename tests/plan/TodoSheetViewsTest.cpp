@@ -29,11 +29,6 @@ QDateTime kst(int y, int m, int d, int h, int min)
     return QDateTime(QDate(y, m, d), QTime(h, min), korea).toUTC();
 }
 
-QString joined(const QStringList& warnings)
-{
-    return warnings.join(u'\n');
-}
-
 void key(QmlScene& scene, int code, const QString& text = {})
 {
     for (QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease}) {

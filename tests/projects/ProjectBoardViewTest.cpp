@@ -25,11 +25,6 @@ namespace {
 
 
 
-QString joined(const QStringList& warnings)
-{
-    return warnings.join(u'\n');
-}
-
 
 
 

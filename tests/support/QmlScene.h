@@ -74,4 +74,10 @@ QQuickItem* findItem(QQuickItem* root, const QString& name);
 // the window's content item); null when there is none.
 QQuickItem* visibleItemWithText(QQuickItem* root, const QString& text);
 
+// Warnings one per line, for a failed assertion's message.
+inline QString joined(const QStringList& lines)
+{
+    return lines.join(u'\n');
+}
+
 } // namespace corvel::test

@@ -15,15 +15,11 @@
 
 using namespace corvel;
 using corvel::test::QmlScene;
+using corvel::test::joined;
 
 namespace {
 
 const Appearance appearances[] = {Appearance::Light, Appearance::Dark};
-
-QString joined(const QStringList& lines)
-{
-    return lines.join(u'\n');
-}
 
 // Every stock control the views use, enabled and disabled. Items named "surface-…" are
 // checked against the appearance; the popups open at fixed places so none covers another.

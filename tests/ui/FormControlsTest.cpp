@@ -11,14 +11,10 @@
 using namespace corvel;
 using corvel::test::findItem;
 using corvel::test::QmlScene;
+using corvel::test::joined;
 using corvel::test::ScopedTimeZone;
 
 namespace {
-
-QString joined(const QStringList& warnings)
-{
-    return warnings.join(u'\n');
-}
 
 // The form controls side by side, fed and read back the way a sheet does: the day from C++
 // in Korean time, picks and edits written into plain numbers.

@@ -8,17 +8,13 @@
 
 using namespace corvel;
 using corvel::test::QmlScene;
+using corvel::test::joined;
 using corvel::test::findItem;
 using corvel::test::visibleItemWithText;
 
 namespace {
 
 const Appearance appearances[] = {Appearance::Light, Appearance::Dark};
-
-QString joined(const QStringList& lines)
-{
-    return lines.join(u'\n');
-}
 
 // The kit's controls as the views use them: a menu bar with its menus, a context menu, a picker,
 // text fields, a segmented control and a scroll bar.

@@ -15,15 +15,11 @@
 
 using namespace corvel;
 using corvel::test::QmlScene;
+using corvel::test::joined;
 
 namespace {
 
 const Appearance appearances[] = {Appearance::Light, Appearance::Dark};
-
-QString joined(const QStringList& warnings)
-{
-    return warnings.join(u'\n');
-}
 
 QQuickItem* child(QQuickItem* root, const char* objectName)
 {
