@@ -286,6 +286,7 @@ Item {
                         objectName: "widgetEmpty"
                         visible: root.focusModel.count === 0
                         Layout.fillWidth: true
+                        Layout.preferredWidth: scroller.width
                         Layout.topMargin: 22
                         Layout.bottomMargin: 22
                         spacing: 10

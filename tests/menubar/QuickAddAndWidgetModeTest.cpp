@@ -354,7 +354,13 @@ TEST_F(WidgetMode, TickOffsARowAndAddsWithReturn_NoUndoRow)
     view.click(*findItem(findItem(item, "widgetRow0"), "widgetCheck"));
     EXPECT_TRUE(QTest::qWaitFor([&] { return source->calls.contains("complete 하나 true"); }, 2000));
     view.settle();
-    EXPECT_TRUE(findItem(item, "widgetEmpty")->isVisible());
+    QQuickItem* empty = findItem(item, "widgetEmpty");
+    EXPECT_TRUE(empty->isVisible());
+    // The empty state's line is centred in the list, not cut at its left edge.
+    const QRectF emptyRect = empty->mapRectToItem(item, empty->boundingRect());
+    EXPECT_GE(emptyRect.left(), 0);
+    EXPECT_NEAR(emptyRect.center().x(), findItem(item, "widgetList")->mapRectToItem(item, findItem(item, "widgetList")->boundingRect()).center().x(), 1);
+    view.screenshot(QStringLiteral("widget-mode-empty"));
     EXPECT_EQ(findItem(item, "widgetInput")->property("placeholderText").toString(), "다음에 집중할 일 적기");
 
     QQuickItem* input = findItem(item, "widgetInput");
