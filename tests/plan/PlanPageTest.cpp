@@ -660,7 +660,8 @@ TEST_F(PlanViewTest, HeaderMenusReorderAndFilter_Ctrl2ShowsTheBoardForm)
     EXPECT_TRUE(above("row-오래된 긴급", "row-새로 적은 일")); // urgency first
     chooseFrom("sortButton", QStringLiteral("sort-newest"), QStringLiteral("PlanView-sort-menu"));
     EXPECT_EQ(plan->sort(), TodoListSort::Newest);
-    EXPECT_TRUE(above("row-새로 적은 일", "row-오래된 긴급"));
+    // The rows move with the list's own animation, which a loaded run outlasts.
+    EXPECT_TRUE(waitUntil([&] { return above("row-새로 적은 일", "row-오래된 긴급"); }));
     EXPECT_EQ(page.sortHelp(), QStringLiteral("정렬: 최근 추가순"));
     // Choosing the current order again keeps it (and its check mark).
     QQuickItem* current = chooseFrom("sortButton", QStringLiteral("sort-newest"));
