@@ -351,18 +351,25 @@ TEST_F(AppOnLocalBackend, SignsInOpensEveryPageWithoutAFailureAndKeepsATodoThrou
     QTest::qWait(1500);
     // The sign-in button is the lowest line reading "로그인"; the two fields are found by their
     // placeholders.
+    // The grey placeholders are small: read enlarged, and again until the screen has settled.
     std::optional<QPoint> button, emailField, passwordField;
-    for (const RecognizedLine& line : read(window, "local-sign-in")) {
-        const QString text = line.text.simplified();
-        const QPoint centre = line.box.center().toPoint();
-        if (text == QStringLiteral("로그인") && (!button || centre.y() > button->y()))
-            button = centre;
-        else if (text == QStringLiteral("이메일"))
-            emailField = centre;
-        else if (text == QStringLiteral("비밀번호"))
-            passwordField = centre;
-    }
-    ASSERT_TRUE(button && emailField && passwordField) << "no sign-in screen";
+    const bool signInShown = waitFor([&] {
+        button.reset();
+        emailField.reset();
+        passwordField.reset();
+        for (const RecognizedLine& line : read(window, "local-sign-in", 2)) {
+            const QString text = line.text.simplified();
+            const QPoint centre = line.box.center().toPoint();
+            if (text == QStringLiteral("로그인") && (!button || centre.y() > button->y()))
+                button = centre;
+            else if (text == QStringLiteral("이메일"))
+                emailField = centre;
+            else if (text == QStringLiteral("비밀번호"))
+                passwordField = centre;
+        }
+        return button && emailField && passwordField;
+    }, 20'000);
+    ASSERT_TRUE(signInShown) << "no sign-in screen";
     input.click(*emailField);
     input.type(email);
     input.click(*passwordField);
