@@ -37,6 +37,7 @@
 #include "app/DockPresence.h"
 #include "widget/bridge/WidgetBridge.h"
 #include "widget/exchange/SystemWidgetCenter.h"
+#include "widget/extension/WidgetPlacement.h"
 #include "platform/UrlOpener.h"
 #include "record/ReportArrivalNotifier.h"
 #include "record/SupabaseFocusReportsRepository.h"
@@ -207,6 +208,7 @@ WidgetModeController& DashboardEnvironment::widgetMode()
     if (!m_widgetMode) {
         m_widgetMode = std::make_unique<WidgetModeController>(m_collector, *m_menuBarFocus, Clock::system(),
                                                               [this]() -> QQmlEngine& { return viewEngine(); });
+        m_widgetMode->setPlacedWidgets(&WidgetPlacement::placedFrames);
     }
     return *m_widgetMode;
 }

@@ -10,12 +10,8 @@
 #include "menubar/MenuBarViewModel.h"
 #include "platform/X11WindowHints.h"
 #include "ui/QmlModule.h"
-#include "widget/exchange/WidgetFiles.h"
-#include "widget/extension/WidgetFamily.h"
-#include "widget/extension/WidgetPlacement.h"
 
 #include <QCursor>
-#include <QFile>
 #include <QGuiApplication>
 #include <QQmlComponent>
 #include <QScreen>
@@ -44,23 +40,6 @@ QPoint widgetModeOrigin(const QRect& available, QSize size, const QList<QRect>& 
     }
     return corner;
 }
-
-namespace {
-
-// The frames of the desktop widgets the widget host has placed, read from its list.
-QList<QRect> placedWidgetFrames()
-{
-    QList<QRect> frames;
-    const std::optional<WidgetFiles> files = WidgetFiles::locate();
-    if (!files) return frames;
-    QFile file(files->placementsPath());
-    if (!file.open(QIODevice::ReadOnly)) return frames;
-    for (const WidgetPlacement& p : WidgetPlacement::listFromBytes(file.read(64 * 1024)))
-        frames.append(QRect(QPoint(p.x, p.y), widgetFamilySize(p.family)));
-    return frames;
-}
-
-} // namespace
 
 WidgetModeController::WidgetModeController(CollectorService& collector, MenuBarFocusViewModel& focus,
                                            const Clock& clock, std::function<QQmlEngine&()> engine, QObject* parent)
@@ -109,7 +88,7 @@ void WidgetModeController::show()
     m_window->setMaximumSize(maximumSize);
     QScreen* screen = QGuiApplication::screenAt(QCursor::pos());
     if (!screen) screen = QGuiApplication::primaryScreen();
-    if (screen) m_window->setPosition(widgetModeOrigin(screen->availableGeometry(), defaultSize, placedWidgetFrames()));
+    if (screen) m_window->setPosition(widgetModeOrigin(screen->availableGeometry(), defaultSize, m_placedWidgets ? m_placedWidgets() : QList<QRect>{}));
     connect(m_window, &QWindow::visibleChanged, this, [this](bool visible) {
         if (visible) m_tick.start();
         else m_tick.stop();

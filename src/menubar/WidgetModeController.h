@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QObject>
 #include <QPointer>
 #include <QQmlEngine>
@@ -69,6 +70,8 @@ public:
     QString detailText() const;
     QColor activityColor() const;
     bool userResized() const { return m_userResized; }
+    // Where the desktop widgets sit, so the window opens beside them rather than over one.
+    void setPlacedWidgets(std::function<QList<QRect>()> frames) { m_placedWidgets = std::move(frames); }
 
 Q_SIGNALS:
     void changed();
@@ -82,6 +85,7 @@ private:
     std::function<QQmlEngine&()> m_engine;
     QPointer<QQuickWindow> m_window;
     bool m_userResized = false;
+    std::function<QList<QRect>()> m_placedWidgets;
     // The elapsed text moves on while the window shows.
     QTimer m_tick;
 };

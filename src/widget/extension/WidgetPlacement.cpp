@@ -1,8 +1,10 @@
 #include "widget/extension/WidgetPlacement.h"
 
+#include "widget/exchange/WidgetFiles.h"
 #include "widget/exchange/WidgetJson.h"
 #include "widget/extension/WidgetKinds.h"
 
+#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -85,6 +87,18 @@ QPoint WidgetPlacement::fitted(QPoint position, QSize size, const QList<QRect>& 
     const int x = std::clamp(position.x(), primaryAvailable.left(), std::max(primaryAvailable.left(), primaryAvailable.right() - size.width() + 1));
     const int y = std::clamp(position.y(), primaryAvailable.top(), std::max(primaryAvailable.top(), primaryAvailable.bottom() - size.height() + 1));
     return {x, y};
+}
+
+QList<QRect> WidgetPlacement::placedFrames()
+{
+    QList<QRect> frames;
+    const std::optional<WidgetFiles> files = WidgetFiles::locate();
+    if (!files) return frames;
+    QFile file(files->placementsPath());
+    if (!file.open(QIODevice::ReadOnly)) return frames;
+    for (const WidgetPlacement& p : listFromBytes(file.read(64 * 1024)))
+        frames.append(QRect(QPoint(p.x, p.y), widgetFamilySize(p.family)));
+    return frames;
 }
 
 } // namespace corvel

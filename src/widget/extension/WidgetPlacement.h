@@ -31,6 +31,9 @@ struct WidgetPlacement {
 
     // A widget whose frame touches no screen moves into the primary screen's available area.
     static QPoint fitted(QPoint position, QSize size, const QList<QRect>& screens, QRect primaryAvailable);
+
+    // The frames of the widgets the host has placed, read from its list; none without one.
+    static QList<QRect> placedFrames();
 };
 
 } // namespace corvel
