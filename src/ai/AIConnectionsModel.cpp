@@ -17,7 +17,7 @@ AIConnectionControl button(QString title, QString action, bool enabled)
     return {AIConnectionControl::Kind::Button, std::move(title), std::move(action), enabled};
 }
 
-AIConnectionControl text(QString title)
+AIConnectionControl textControl(QString title)
 {
     return {AIConnectionControl::Kind::Text, std::move(title), {}, false};
 }
@@ -40,10 +40,10 @@ AIConnectionRow AIConnectionRow::make(const AIConnectionInfo& c, const std::opti
         row.controls.append(button(QStringLiteral("연결 해제"), QStringLiteral("logout"), !busy));
         if (row.isPrimary) row.controls.append(button(QStringLiteral("응답 테스트"), QStringLiteral("infer"), !busy));
     } else if (c.status == QLatin1String("connecting")) {
-        row.controls.append(text(QStringLiteral("인증 대기 중")));
+        row.controls.append(textControl(QStringLiteral("인증 대기 중")));
         row.controls.append(button(QStringLiteral("취소"), QStringLiteral("cancel_login"), !busy));
     } else if (c.status == QLatin1String("disconnecting")) {
-        row.controls.append(text(QStringLiteral("연결 해제 중")));
+        row.controls.append(textControl(QStringLiteral("연결 해제 중")));
         row.controls.append(button(QStringLiteral("취소"), QStringLiteral("cancel_login"), !busy));
     } else {
         const bool claudeInCloud = c.provider == QLatin1String("claude") && !onMac;

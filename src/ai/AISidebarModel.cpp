@@ -13,7 +13,7 @@ namespace corvel {
 
 namespace {
 
-const QString connectedStatus = QStringLiteral("connected");
+const QString connectedStatusText = QStringLiteral("connected");
 
 // Orange below a fifth of the allowance; the reading is not clamped for this test.
 bool isLow(const AITelemetry::Window& window)
@@ -33,7 +33,7 @@ bool isExecutorOnline(const AIExecutorInfo& executor, const QDateTime& now)
 
 bool isConnectionUsable(const AIConnectionInfo& connection, const QDateTime& now)
 {
-    return isExecutorOnline(connection.executor, now) && connection.status == connectedStatus;
+    return isExecutorOnline(connection.executor, now) && connection.status == connectedStatusText;
 }
 
 bool canSelectConnection(const AIConnectionInfo& connection, const QDateTime& now)
@@ -166,7 +166,7 @@ QString AISidebarModel::statusLine() const
     if (!primary) return m_snapshot ? QStringLiteral("AI를 연결해 주세요") : QStringLiteral("연결 확인 중");
     const QDateTime t = now();
     if (!isExecutorOnline(primary->executor, t)) return QStringLiteral("AI가 꺼져 있어요");
-    if (primary->status != connectedStatus) return QStringLiteral("다시 연결해 주세요");
+    if (primary->status != connectedStatusText) return QStringLiteral("다시 연결해 주세요");
     if (const auto window = primary->shownUsageWindow(t))
         return window->remainingText() + (primary->isUsageStale(t) ? QStringLiteral(" · 이전 조회") : QString());
     if (primary->provider == QLatin1String("claude")) return QStringLiteral("응답 후 사용량 갱신");
@@ -183,7 +183,7 @@ bool AISidebarModel::statusWarning() const
     const auto primary = primaryConnection();
     if (!primary) return false;
     if (!isExecutorOnline(primary->executor, now())) return true;
-    return primary->status != connectedStatus;
+    return primary->status != connectedStatusText;
 }
 
 QString AISidebarModel::accessibleLabel() const

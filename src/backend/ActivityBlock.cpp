@@ -20,7 +20,7 @@ std::optional<QDateTime> jsonDate(const QJsonValue& value)
     return value.isString() ? parseISO8601(value.toString()) : std::nullopt;
 }
 
-std::optional<QString> text(const QJsonValue& value)
+std::optional<QString> optionalJsonText(const QJsonValue& value)
 {
     return value.isString() ? std::optional(value.toString()) : std::nullopt;
 }
@@ -43,8 +43,8 @@ std::optional<ActivityBlock> ActivityBlock::fromJson(const QJsonObject& json)
     const std::optional<QUuid> id = uuid(json.value(QLatin1String("id")));
     const std::optional<QDateTime> startedAt = jsonDate(json.value(QLatin1String("started_at")));
     const std::optional<QDateTime> endedAt = jsonDate(json.value(QLatin1String("ended_at")));
-    const std::optional<QString> appName = text(json.value(QLatin1String("app_name")));
-    const std::optional<QString> source = text(json.value(QLatin1String("source")));
+    const std::optional<QString> appName = optionalJsonText(json.value(QLatin1String("app_name")));
+    const std::optional<QString> source = optionalJsonText(json.value(QLatin1String("source")));
     if (!id || !startedAt || !endedAt || !appName || !source)
         return std::nullopt;
 

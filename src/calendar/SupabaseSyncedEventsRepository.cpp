@@ -14,7 +14,7 @@ namespace corvel {
 namespace {
 
 // A member that is absent or null is none; any value but a text fails the whole answer.
-std::optional<QString> optionalText(const QJsonObject& object, const QString& key)
+std::optional<QString> optionalEventText(const QJsonObject& object, const QString& key)
 {
     const QJsonValue value = object.value(key);
     if (value.isUndefined() || value.isNull()) return std::nullopt;
@@ -58,9 +58,9 @@ QCoro::Task<QList<ScheduleEvent>> SupabaseSyncedEventsRepository::fetchEvents(QD
     for (const QJsonValue& value : rows) {
         if (!value.isObject()) throw DecodingError();
         const QJsonObject row = value.toObject();
-        if (auto event = makeEvent(optionalText(row, QStringLiteral("id")), optionalText(row, QStringLiteral("title")),
-                                   optionalText(row, QStringLiteral("start_time")),
-                                   optionalText(row, QStringLiteral("end_time")), std::nullopt))
+        if (auto event = makeEvent(optionalEventText(row, QStringLiteral("id")), optionalEventText(row, QStringLiteral("title")),
+                                   optionalEventText(row, QStringLiteral("start_time")),
+                                   optionalEventText(row, QStringLiteral("end_time")), std::nullopt))
             events.append(std::move(*event));
     }
     co_return events;
@@ -88,11 +88,11 @@ QList<ScheduleEvent> SupabaseSyncedEventsRepository::makeLiveEvents(const QByteA
         for (const QJsonValue& value : list.toArray()) {
             if (!value.isObject()) continue;
             const QJsonObject item = value.toObject();
-            if (auto event = makeEvent(optionalText(item, QStringLiteral("id")),
-                                       optionalText(item, QStringLiteral("title")),
-                                       optionalText(item, QStringLiteral("start")),
-                                       optionalText(item, QStringLiteral("end")),
-                                       optionalText(item, QStringLiteral("color"))))
+            if (auto event = makeEvent(optionalEventText(item, QStringLiteral("id")),
+                                       optionalEventText(item, QStringLiteral("title")),
+                                       optionalEventText(item, QStringLiteral("start")),
+                                       optionalEventText(item, QStringLiteral("end")),
+                                       optionalEventText(item, QStringLiteral("color"))))
                 events.append(std::move(*event));
         }
     } catch (const DecodingError&) {

@@ -13,7 +13,7 @@ std::optional<QString> uuidText(const std::optional<QUuid>& id)
     return id ? std::optional(canonicalUuidText(*id)) : std::nullopt;
 }
 
-std::optional<QUuid> uuid(const std::optional<QString>& text)
+std::optional<QUuid> blockUuid(const std::optional<QString>& text)
 {
     return text ? parseUuidText(*text) : std::nullopt;
 }
@@ -51,12 +51,12 @@ ActivityBlock BlockRow::activityBlock() const
     block.windowTitle = windowTitle;
     block.url = url;
     block.ocrSummary = ocrSummary;
-    block.projectId = uuid(projectId);
+    block.projectId = blockUuid(projectId);
     block.source = source;
     block.createdAt = createdAt;
     block.activitySummary = activitySummary;
     block.activityConfidence = activityConfidence;
-    block.inferredProjectId = uuid(inferredProjectId);
+    block.inferredProjectId = blockUuid(inferredProjectId);
     block.pinned = pinned;
     block.workContext = workContext;
     if (inputMinutes)

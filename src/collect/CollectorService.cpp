@@ -33,7 +33,7 @@ constexpr int retentionIntervalMs = 21'600'000;
 constexpr int permissionPollSeconds = 30;
 constexpr int startupRetentionDays = 30;
 
-void assertMainThread([[maybe_unused]] const QObject* object)
+void assertObjectOnMainThread([[maybe_unused]] const QObject* object)
 {
     Q_ASSERT(!QCoreApplication::instance() || QThread::currentThread() == QCoreApplication::instance()->thread());
 }
@@ -58,7 +58,7 @@ CollectorService::CollectorService(Parts parts, QObject* parent)
     , m_defaults(parts.defaults ? *parts.defaults : UserDefaults::standard())
     , m_todaySummary(TodaySummary::empty())
 {
-    assertMainThread(this);
+    assertObjectOnMainThread(this);
     if (!m_idle) m_idle = std::make_unique<IdleMonitor>();
     if (!m_permissions) m_permissions = std::make_unique<PermissionMonitor>();
     if (!m_projectsRepository) m_projectsRepository = std::make_unique<SupabaseFocusProjectsRepository>(*m_sync);
@@ -138,7 +138,7 @@ void CollectorService::stop()
 
 void CollectorService::start()
 {
-    assertMainThread(this);
+    assertObjectOnMainThread(this);
     stop();
     m_idle->start();
     m_permissions->startPolling(permissionPollSeconds);

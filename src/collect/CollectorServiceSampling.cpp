@@ -28,7 +28,7 @@ constexpr double inputWindowSeconds = 35;
 constexpr double browserTimeoutSeconds = 2;
 
 // Toward zero, as the frame signature writes its numbers.
-std::optional<qint64> wholeNumber(double value)
+std::optional<qint64> wholeNumberOf(double value)
 {
     if (!std::isfinite(value)) return std::nullopt;
     const double truncated = std::trunc(value);
@@ -57,11 +57,11 @@ const FocusProject* sampleProject(const Sample& sample, const QList<FocusProject
 QString CollectorService::frameSignature(const QRectF& frame)
 {
     const QRectF r = frame.normalized();
-    const auto w = wholeNumber(r.width());
-    const auto h = wholeNumber(r.height());
+    const auto w = wholeNumberOf(r.width());
+    const auto h = wholeNumberOf(r.height());
     // The origin stays as the window reported it, even for a frame of negative size.
-    const auto x = wholeNumber(frame.x());
-    const auto y = wholeNumber(frame.y());
+    const auto x = wholeNumberOf(frame.x());
+    const auto y = wholeNumberOf(frame.y());
     if (!w || !h || !x || !y) return {};
     return QStringLiteral("%1x%2@%3,%4").arg(*w).arg(*h).arg(*x).arg(*y);
 }

@@ -155,14 +155,14 @@ QString columnText(const SQLite::Column& column)
     return QString::fromUtf8(static_cast<const char*>(column.getBlob()), column.getBytes());
 }
 
-QString requiredText(const SQLite::Column& column)
+QString requiredColumnText(const SQLite::Column& column)
 {
     if (!column.isText())
         undecodable(column);
     return columnText(column);
 }
 
-std::optional<QString> optionalText(const SQLite::Column& column)
+std::optional<QString> optionalColumnText(const SQLite::Column& column)
 {
     if (column.isNull())
         return std::nullopt;
@@ -173,7 +173,7 @@ std::optional<QString> optionalText(const SQLite::Column& column)
 
 QDateTime requiredTime(const SQLite::Column& column)
 {
-    const std::optional<QDateTime> time = parseStoredTime(requiredText(column));
+    const std::optional<QDateTime> time = parseStoredTime(requiredColumnText(column));
     if (!time)
         undecodable(column);
     return *time;
@@ -207,37 +207,37 @@ Sample readSample(const SQLite::Statement& row)
     Sample sample;
     sample.id = row.getColumn(0).getInt64();
     sample.capturedAt = requiredTime(row.getColumn(1));
-    sample.appName = requiredText(row.getColumn(2));
-    sample.windowTitle = optionalText(row.getColumn(3));
-    sample.url = optionalText(row.getColumn(4));
-    sample.ocrText = optionalText(row.getColumn(5));
+    sample.appName = requiredColumnText(row.getColumn(2));
+    sample.windowTitle = optionalColumnText(row.getColumn(3));
+    sample.url = optionalColumnText(row.getColumn(4));
+    sample.ocrText = optionalColumnText(row.getColumn(5));
     sample.isIdle = requiredBool(row.getColumn(6));
     sample.hadInput = requiredBool(row.getColumn(7));
-    sample.windowKey = optionalText(row.getColumn(8));
-    sample.workContext = optionalText(row.getColumn(9));
+    sample.windowKey = optionalColumnText(row.getColumn(8));
+    sample.workContext = optionalColumnText(row.getColumn(9));
     return sample;
 }
 
 BlockRow readBlockRow(const SQLite::Statement& row)
 {
     BlockRow block;
-    block.id = requiredText(row.getColumn(0));
+    block.id = requiredColumnText(row.getColumn(0));
     block.startedAt = requiredTime(row.getColumn(1));
     block.endedAt = requiredTime(row.getColumn(2));
-    block.appName = requiredText(row.getColumn(3));
-    block.windowTitle = optionalText(row.getColumn(4));
-    block.url = optionalText(row.getColumn(5));
-    block.ocrSummary = optionalText(row.getColumn(6));
-    block.projectId = optionalText(row.getColumn(7));
-    block.source = requiredText(row.getColumn(8));
+    block.appName = requiredColumnText(row.getColumn(3));
+    block.windowTitle = optionalColumnText(row.getColumn(4));
+    block.url = optionalColumnText(row.getColumn(5));
+    block.ocrSummary = optionalColumnText(row.getColumn(6));
+    block.projectId = optionalColumnText(row.getColumn(7));
+    block.source = requiredColumnText(row.getColumn(8));
     block.createdAt = requiredTime(row.getColumn(9));
     block.uploadedAt = optionalTime(row.getColumn(10));
-    block.activitySummary = optionalText(row.getColumn(11));
+    block.activitySummary = optionalColumnText(row.getColumn(11));
     block.activityConfidence = optionalDouble(row.getColumn(12));
-    block.inferredProjectId = optionalText(row.getColumn(13));
+    block.inferredProjectId = optionalColumnText(row.getColumn(13));
     block.pinned = requiredBool(row.getColumn(14));
-    block.workContext = optionalText(row.getColumn(15));
-    block.inputMinutes = optionalText(row.getColumn(16));
+    block.workContext = optionalColumnText(row.getColumn(15));
+    block.inputMinutes = optionalColumnText(row.getColumn(16));
     return block;
 }
 

@@ -15,7 +15,7 @@ namespace {
 const QString unassignedName = QStringLiteral("미분류");
 const QString restMarker = QStringLiteral("휴식");
 
-qint64 roundedMinutes(double seconds)
+qint64 roundedSummaryMinutes(double seconds)
 {
     return std::llround(seconds / 60.0);
 }
@@ -60,17 +60,17 @@ TodaySummary TodaySummary::build(const QList<ActivityBlock>& blocks, const QList
     }
 
     TodaySummary summary;
-    summary.totalMinutes = roundedMinutes(totalSeconds);
+    summary.totalMinutes = roundedSummaryMinutes(totalSeconds);
     double focusSeconds = 0;
     for (auto it = projectTotals.cbegin(); it != projectTotals.cend(); ++it) {
         if (it.key() != unassignedName && !it.key().contains(restMarker))
             focusSeconds += it->seconds;
     }
-    summary.focusMinutes = roundedMinutes(focusSeconds);
+    summary.focusMinutes = roundedSummaryMinutes(focusSeconds);
 
     QList<AppTime> apps;
     for (auto it = appSeconds.cbegin(); it != appSeconds.cend(); ++it)
-        apps.append({it.key(), roundedMinutes(it.value())});
+        apps.append({it.key(), roundedSummaryMinutes(it.value())});
     std::sort(apps.begin(), apps.end(), [](const AppTime& a, const AppTime& b) {
         return a.minutes != b.minutes ? a.minutes > b.minutes : canonicalLess(a.name, b.name);
     });
@@ -78,7 +78,7 @@ TodaySummary TodaySummary::build(const QList<ActivityBlock>& blocks, const QList
 
     QList<ProjectTime> projectTimes;
     for (auto it = projectTotals.cbegin(); it != projectTotals.cend(); ++it) {
-        const qint64 minutes = roundedMinutes(it->seconds);
+        const qint64 minutes = roundedSummaryMinutes(it->seconds);
         if (minutes > 0)
             projectTimes.append({it.key(), minutes, it->colorHex});
     }

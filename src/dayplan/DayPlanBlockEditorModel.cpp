@@ -11,7 +11,7 @@ namespace corvel {
 
 namespace {
 
-QString clockText(int minute)
+QString editorClockText(int minute)
 {
     return QStringLiteral("%1:%2").arg(minute / 60, 2, 10, QLatin1Char('0')).arg(minute % 60, 2, 10, QLatin1Char('0'));
 }
@@ -51,7 +51,7 @@ QStringList DayPlanBlockEditorModel::durationLabels() const
 
 QString DayPlanBlockEditorModel::rangeText() const
 {
-    return clockText(startMinute()) + QStringLiteral(" – ") + clockText(endMinute());
+    return editorClockText(startMinute()) + QStringLiteral(" – ") + editorClockText(endMinute());
 }
 
 bool DayPlanBlockEditorModel::hasChanges() const

@@ -51,7 +51,7 @@ void sortBlocks(QList<DayPlanBlock>& blocks)
                      [](const DayPlanBlock& a, const DayPlanBlock& b) { return a.startMinute < b.startMinute; });
 }
 
-QString dayKey(const QDateTime& instant)
+QString pageDayKey(const QDateTime& instant)
 {
     return kstDayKeyFormatter().format(instant);
 }
@@ -418,7 +418,7 @@ QCoro::Task<void> DayPlanPageModel::loadBlocks()
 {
     QPointer<DayPlanPageModel> self(this);
     const auto repository = m_repository;
-    const QString key = dayKey(m_now);
+    const QString key = pageDayKey(m_now);
     QList<DayPlanBlock> blocks;
     try {
         blocks = co_await repository->fetchBlocks(key);
@@ -430,7 +430,7 @@ QCoro::Task<void> DayPlanPageModel::loadBlocks()
 
 void DayPlanPageModel::handleMinuteTick(const QDateTime& date)
 {
-    const bool dayChanged = dayKey(date) != dayKey(m_now);
+    const bool dayChanged = pageDayKey(date) != pageDayKey(m_now);
     setNow(date);
     spawn(runTick(date, dayChanged, m_generation));
 }
@@ -545,7 +545,7 @@ void DayPlanPageModel::dropTodo(const QUuid& todoId, int minute)
 
 void DayPlanPageModel::placeTodo(const Todo& todo, int startMinute, int endMinute)
 {
-    const DayPlanBlock local { QUuid::createUuid(), dayKey(m_now), startMinute, endMinute, todo.id, todo.title,
+    const DayPlanBlock local { QUuid::createUuid(), pageDayKey(m_now), startMinute, endMinute, todo.id, todo.title,
                                std::nullopt, std::nullopt };
     QList<DayPlanBlock> blocks = m_blocks;
     blocks.append(local);

@@ -27,7 +27,7 @@ bool isLetterOrNumber(const QString& cluster)
 }
 
 // Blanks at the ends of a line: tab and the space separators (line breaks are not blanks).
-bool isBlank(QChar c)
+bool isHtmlBlank(QChar c)
 {
     return c == QLatin1Char('\t') || c.category() == QChar::Separator_Space;
 }
@@ -236,8 +236,8 @@ QString normalizePlainTextLines(const QString& input)
     for (QString piece : text.split(QLatin1Char('\n'))) {
         qsizetype start = 0;
         qsizetype end = piece.size();
-        while (start < end && isBlank(piece[start])) ++start;
-        while (end > start && isBlank(piece[end - 1])) --end;
+        while (start < end && isHtmlBlank(piece[start])) ++start;
+        while (end > start && isHtmlBlank(piece[end - 1])) --end;
         piece = piece.mid(start, end - start);
         if (!piece.isEmpty() || (!lines.isEmpty() && !lines.last().isEmpty())) lines << piece;
     }

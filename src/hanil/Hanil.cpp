@@ -8,7 +8,7 @@ namespace corvel {
 
 namespace {
 
-std::optional<QUuid> optionalUuid(const std::optional<QString>& text)
+std::optional<QUuid> optionalHanilUuid(const std::optional<QString>& text)
 {
     return text ? parseUuidText(*text) : std::nullopt;
 }
@@ -73,8 +73,8 @@ std::optional<Hanil> Hanil::fromRow(const HanilRow& row)
     }
     h.kind = hanilKindFromWire(row.kind).value_or(HanilKind::Unclear);
     h.status = row.status == QLatin1String("done") ? HanilStatus::Done : HanilStatus::Active;
-    h.projectId = optionalUuid(row.projectId);
-    h.todoId = optionalUuid(row.todoId);
+    h.projectId = optionalHanilUuid(row.projectId);
+    h.todoId = optionalHanilUuid(row.todoId);
     h.category = row.category;
     h.firstDay = optionalDay(row.firstDay);
     h.lastDay = optionalDay(row.lastDay);

@@ -18,7 +18,7 @@ namespace {
 using Order = PostgrestQuery::Order;
 using Nulls = PostgrestQuery::Nulls;
 
-QString dayKey(const QDateTime& day)
+QString hanilDayKey(const QDateTime& day)
 {
     return kstDayKeyFormatter().format(day);
 }
@@ -62,8 +62,8 @@ QCoro::Task<QList<HanilMinuteRow>> SupabaseHanilRepository::fetchMinutes(QDateTi
     const auto query = m_sync.client()
                            .from(QStringLiteral("hanil_minutes"))
                            .select(QStringLiteral("*"))
-                           .gte(QStringLiteral("day"), dayKey(from))
-                           .lt(QStringLiteral("day"), dayKey(to));
+                           .gte(QStringLiteral("day"), hanilDayKey(from))
+                           .lt(QStringLiteral("day"), hanilDayKey(to));
     const QJsonArray rows = co_await query.rows();
     co_return decodeRows<HanilMinuteRow>(rows);
 }
@@ -76,7 +76,7 @@ QCoro::Task<std::optional<HanilDay>> SupabaseHanilRepository::fetchDay(QDateTime
                            .from(QStringLiteral("hanil_days"))
                            .select(QStringLiteral("*"))
                            .eq(QStringLiteral("user_id"), session.user.id)
-                           .eq(QStringLiteral("day"), dayKey(day))
+                           .eq(QStringLiteral("day"), hanilDayKey(day))
                            .limit(1);
     const QJsonArray rows = co_await query.rows();
     const QList<HanilDayRow> decoded = decodeRows<HanilDayRow>(rows);

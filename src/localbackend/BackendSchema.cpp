@@ -103,7 +103,7 @@ bool sameId(const QJsonValue& value, const QString& id)
     return value.isString() && !QUuid(id).isNull() && QUuid(value.toString()) == QUuid(id);
 }
 
-QString lowerUuid(const QUuid& id)
+QString lowerUuidText(const QUuid& id)
 {
     return id.toString(QUuid::WithoutBraces);
 }
@@ -168,8 +168,8 @@ QList<QPair<QString, Procedure>> procedureEntries()
         QJsonArray added;
         for (int i = 0; i < order.size(); ++i) {
             if (present.contains(order.at(i))) continue;
-            added.append(QJsonObject { { QStringLiteral("id"), lowerUuid(QUuid::createUuid()) },
-                                       { userColumn, lowerUuid(user) },
+            added.append(QJsonObject { { QStringLiteral("id"), lowerUuidText(QUuid::createUuid()) },
+                                       { userColumn, lowerUuidText(user) },
                                        { QStringLiteral("name"), order.at(i) },
                                        { QStringLiteral("position"), i },
                                        { QStringLiteral("created_at"), backend.timestampText() } });

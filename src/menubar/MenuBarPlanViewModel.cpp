@@ -7,7 +7,7 @@
 namespace corvel {
 
 namespace {
-constexpr qint64 reloadGuardMs = 10'000;
+constexpr qint64 planReloadGuardMs = 10'000;
 }
 
 MenuBarPlanViewModel::MenuBarPlanViewModel(std::unique_ptr<MenuBarPlanSummarySource> source,
@@ -38,7 +38,7 @@ QCoro::Task<void> MenuBarPlanViewModel::reloadIfStale(QDateTime now)
         co_return;
     }
     // A clock set back stops here too: the difference is negative.
-    if (m_lastLoadedAt && m_lastLoadedAt->msecsTo(now) < reloadGuardMs) co_return;
+    if (m_lastLoadedAt && m_lastLoadedAt->msecsTo(now) < planReloadGuardMs) co_return;
     if (m_isLoading) co_return;
     m_isLoading = true;
     QPointer<MenuBarPlanViewModel> self(this);

@@ -11,7 +11,7 @@
 namespace corvel {
 
 namespace {
-const QString todosTable = QStringLiteral("todos");
+const QString focusTodosTable = QStringLiteral("todos");
 constexpr int focusFetchLimit = 200;
 } // namespace
 
@@ -23,7 +23,7 @@ QCoro::Task<Todo> SupabaseMenuBarFocusSource::createFocusTodo(QString title, dou
                           {QStringLiteral("title"), title},
                           {QStringLiteral("is_active"), true},
                           {QStringLiteral("position"), position}};
-    PostgrestQuery query = m_sync.client().from(todosTable);
+    PostgrestQuery query = m_sync.client().from(focusTodosTable);
     query.insertOnce(QUuid::createUuid(), row).returning();
     const QJsonObject stored = co_await query.created();
     co_return todoFromSingleRow(stored);
@@ -31,7 +31,7 @@ QCoro::Task<Todo> SupabaseMenuBarFocusSource::createFocusTodo(QString title, dou
 
 QCoro::Task<QList<Todo>> SupabaseMenuBarFocusSource::fetchFocusTodos()
 {
-    PostgrestQuery query = m_sync.client().from(todosTable);
+    PostgrestQuery query = m_sync.client().from(focusTodosTable);
     query.select()
         .eq(QStringLiteral("is_active"), true)
         .anyOf({Filter::eq(QStringLiteral("is_completed"), false),
@@ -45,7 +45,7 @@ QCoro::Task<QList<Todo>> SupabaseMenuBarFocusSource::fetchFocusTodos()
 
 QCoro::Task<void> SupabaseMenuBarFocusSource::patch(QUuid id, QJsonObject changes)
 {
-    PostgrestQuery query = m_sync.client().from(todosTable);
+    PostgrestQuery query = m_sync.client().from(focusTodosTable);
     query.update(changes).eq(QStringLiteral("id"), id).returning();
     // The row is asked back so a to-do deleted elsewhere fails with PGRST116, and so an answer
     // that is not the row with these values (a portal's 200) does not count as written.

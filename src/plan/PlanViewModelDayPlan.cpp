@@ -13,7 +13,7 @@ constexpr int halfHour = 30;
 constexpr int dayMinutes = 1440;
 const QString syncFailedText = QStringLiteral("마감은 저장했어요. 하루 계획에는 반영하지 못했어요");
 
-QString clockText(int minute)
+QString dayPlanClockText(int minute)
 {
     return QString::asprintf("%02d:%02d", minute / 60, minute % 60);
 }
@@ -89,7 +89,7 @@ QCoro::Task<void> PlanViewModel::placeOnTodayPlan()
     }
     const DueAlignment alignment = co_await alignDueDate(todo.id, *slot);
     if (!self) co_return;
-    QString message = QStringLiteral("하루 계획에 놓았어요 · ") + clockText(*slot);
+    QString message = QStringLiteral("하루 계획에 놓았어요 · ") + dayPlanClockText(*slot);
     if (alignment.kind == DueAlignment::Kind::Changed) message += QStringLiteral(" · 마감도 맞췄어요");
     if (alignment.kind == DueAlignment::Kind::Failed) message += QStringLiteral(" · 마감은 맞추지 못했어요");
     setToast(message);
@@ -157,12 +157,12 @@ QCoro::Task<void> PlanViewModel::syncDayPlanAfterDueChange(Todo before, Todo aft
             const int start = *newMinute;
             co_await m_dayPlanRepository->insertBlock(day, start, std::min(start + halfHour, dayMinutes), after.id,
                                                       after.title, std::nullopt);
-            done = QStringLiteral("저장했어요 · 하루 계획 ") + clockText(start) + QStringLiteral("에 놓았어요");
+            done = QStringLiteral("저장했어요 · 하루 계획 ") + dayPlanClockText(start) + QStringLiteral("에 놓았어요");
         } else if (own->startMinute != *newMinute) {
             const int start = *newMinute;
             const int end = std::min(own->endMinute - own->startMinute + start, dayMinutes);
             co_await m_dayPlanRepository->updateBlockTimes(own->id, start, end);
-            done = QStringLiteral("저장했어요 · 하루 계획도 ") + clockText(start) + QStringLiteral("으로 옮겼어요");
+            done = QStringLiteral("저장했어요 · 하루 계획도 ") + dayPlanClockText(start) + QStringLiteral("으로 옮겼어요");
         }
     } catch (...) {
         done = syncFailedText;

@@ -6,7 +6,7 @@ namespace corvel {
 
 namespace {
 
-QDateTime lastChange(const Todo& todo)
+QDateTime lastChangeOf(const Todo& todo)
 {
     return todo.updatedAt.value_or(todo.createdAt);
 }
@@ -26,7 +26,7 @@ std::optional<TriageSuggestion> suggestion(TriageSuggestion::Kind kind, const QL
 QList<Todo> TriageSuggestion::oldestFirst(QList<Todo> todos)
 {
     std::stable_sort(todos.begin(), todos.end(),
-                     [](const Todo& a, const Todo& b) { return lastChange(a) < lastChange(b); });
+                     [](const Todo& a, const Todo& b) { return lastChangeOf(a) < lastChangeOf(b); });
     return todos;
 }
 
@@ -36,7 +36,7 @@ QList<Todo> TriageSuggestion::sleepingTodos(const QList<Todo>& todos, const QDat
     QList<Todo> out;
     for (const Todo& todo : todos) {
         const bool onToday = !todo.status || *todo.status == QLatin1String("active");
-        if (onToday && !todo.isCompleted && lastChange(todo) <= cutoff) out.append(todo);
+        if (onToday && !todo.isCompleted && lastChangeOf(todo) <= cutoff) out.append(todo);
     }
     return oldestFirst(std::move(out));
 }
@@ -46,7 +46,7 @@ QList<Todo> TriageSuggestion::agedSomedayTodos(const QList<Todo>& todos, const Q
     const QDateTime cutoff = now.addSecs(-agedAge);
     QList<Todo> out;
     for (const Todo& todo : todos) {
-        if (todo.status == QStringLiteral("someday") && !todo.isCompleted && lastChange(todo) <= cutoff)
+        if (todo.status == QStringLiteral("someday") && !todo.isCompleted && lastChangeOf(todo) <= cutoff)
             out.append(todo);
     }
     return oldestFirst(std::move(out));

@@ -19,7 +19,7 @@ xcb_connection_t* x11Connection()
     return x11 ? x11->connection() : nullptr;
 }
 
-xcb_atom_t atom(xcb_connection_t* c, const char* name)
+xcb_atom_t internAtom(xcb_connection_t* c, const char* name)
 {
     const auto cookie = xcb_intern_atom(c, 0, uint16_t(strlen(name)), name);
     std::unique_ptr<xcb_intern_atom_reply_t, decltype(&free)> reply(xcb_intern_atom_reply(c, cookie, nullptr), &free);
@@ -34,11 +34,11 @@ bool applyDesktopWidgetHints(QWindow& window)
     if (!c)
         return false;
     const auto id = xcb_window_t(window.winId());
-    const xcb_atom_t states[] = {atom(c, "_NET_WM_STATE_STICKY"), atom(c, "_NET_WM_STATE_SKIP_TASKBAR"),
-                                 atom(c, "_NET_WM_STATE_SKIP_PAGER"), atom(c, "_NET_WM_STATE_BELOW")};
-    xcb_change_property(c, XCB_PROP_MODE_REPLACE, id, atom(c, "_NET_WM_STATE"), XCB_ATOM_ATOM, 32, 4, states);
+    const xcb_atom_t states[] = {internAtom(c, "_NET_WM_STATE_STICKY"), internAtom(c, "_NET_WM_STATE_SKIP_TASKBAR"),
+                                 internAtom(c, "_NET_WM_STATE_SKIP_PAGER"), internAtom(c, "_NET_WM_STATE_BELOW")};
+    xcb_change_property(c, XCB_PROP_MODE_REPLACE, id, internAtom(c, "_NET_WM_STATE"), XCB_ATOM_ATOM, 32, 4, states);
     const quint32 allDesktops = 0xFFFFFFFF;
-    xcb_change_property(c, XCB_PROP_MODE_REPLACE, id, atom(c, "_NET_WM_DESKTOP"), XCB_ATOM_CARDINAL, 32, 1, &allDesktops);
+    xcb_change_property(c, XCB_PROP_MODE_REPLACE, id, internAtom(c, "_NET_WM_DESKTOP"), XCB_ATOM_CARDINAL, 32, 1, &allDesktops);
     xcb_flush(c);
     return true;
 }
@@ -48,7 +48,7 @@ QByteArrayList netWmStateNames(QWindow& window)
     xcb_connection_t* c = x11Connection();
     if (!c)
         return {};
-    const auto cookie = xcb_get_property(c, 0, xcb_window_t(window.winId()), atom(c, "_NET_WM_STATE"), XCB_ATOM_ATOM, 0, 64);
+    const auto cookie = xcb_get_property(c, 0, xcb_window_t(window.winId()), internAtom(c, "_NET_WM_STATE"), XCB_ATOM_ATOM, 0, 64);
     std::unique_ptr<xcb_get_property_reply_t, decltype(&free)> reply(xcb_get_property_reply(c, cookie, nullptr), &free);
     if (!reply)
         return {};
@@ -69,7 +69,7 @@ std::optional<quint32> netWmDesktop(QWindow& window)
     xcb_connection_t* c = x11Connection();
     if (!c)
         return std::nullopt;
-    const auto cookie = xcb_get_property(c, 0, xcb_window_t(window.winId()), atom(c, "_NET_WM_DESKTOP"), XCB_ATOM_CARDINAL, 0, 1);
+    const auto cookie = xcb_get_property(c, 0, xcb_window_t(window.winId()), internAtom(c, "_NET_WM_DESKTOP"), XCB_ATOM_CARDINAL, 0, 1);
     std::unique_ptr<xcb_get_property_reply_t, decltype(&free)> reply(xcb_get_property_reply(c, cookie, nullptr), &free);
     if (!reply || xcb_get_property_value_length(reply.get()) < 4)
         return std::nullopt;

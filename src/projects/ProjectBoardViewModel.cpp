@@ -16,11 +16,11 @@ namespace corvel {
 
 namespace {
 
-const QString kRestMarker = QStringLiteral("휴식");
+const QString kBoardRestMarker = QStringLiteral("휴식");
 
 bool isRest(const BoardProject& project)
 {
-    return project.name.contains(kRestMarker);
+    return project.name.contains(kBoardRestMarker);
 }
 
 bool sameColumn(const BoardProject& a, const BoardProject& b)

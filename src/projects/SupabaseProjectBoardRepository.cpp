@@ -72,7 +72,7 @@ std::optional<QUuid> readId(const std::optional<QString>& text)
 }
 
 // Halves away from zero; a value that is not finite or does not fit counts as 0.
-qint64 roundedMinutes(double minutes)
+qint64 roundedBoardMinutes(double minutes)
 {
     if (!std::isfinite(minutes))
         return 0;
@@ -196,7 +196,7 @@ std::optional<QHash<QUuid, QList<BoardWork>>> SupabaseProjectBoardRepository::re
         QList<BoardWork>& works = map[*project];
         if (works.size() >= kWorksPerProject)
             continue;
-        works.append(BoardWork{*workId, *name, readDay(lastDay), totalMinutes ? roundedMinutes(*totalMinutes) : 0});
+        works.append(BoardWork{*workId, *name, readDay(lastDay), totalMinutes ? roundedBoardMinutes(*totalMinutes) : 0});
     }
     return map;
 }

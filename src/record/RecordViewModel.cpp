@@ -30,7 +30,7 @@ const DatePatternFormatter& chipWeekdayFormatter()
     return formatter;
 }
 
-QString dayKey(const QDateTime& instant) { return kstDayKeyFormatter().format(instant); }
+QString recordDayKey(const QDateTime& instant) { return kstDayKeyFormatter().format(instant); }
 
 // Awaits a task whose result no longer matters, so nothing is left running unobserved.
 template <typename T>
@@ -160,10 +160,10 @@ QCoro::Task<void> RecordViewModel::loadSelectedDay()
             data = RecordData(*hanilDay);
         } else {
             const QList<FocusReport> reports = co_await reportsRepository->fetchReports();
-            const QString key = dayKey(day);
+            const QString key = recordDayKey(day);
             data = RecordData(Empty {});
             for (const FocusReport& report : reports) {
-                if (report.type == ReportType::Daily && dayKey(report.periodStart) == key) {
+                if (report.type == ReportType::Daily && recordDayKey(report.periodStart) == key) {
                     data = RecordData(report);
                     break;
                 }
@@ -370,11 +370,11 @@ void RecordViewModel::setIsRequestingNow(bool value)
 
 void RecordViewModel::publishChips()
 {
-    const QString today = dayKey(m_clock.now());
-    const QString selected = m_selectedDay ? dayKey(*m_selectedDay) : QString();
+    const QString today = recordDayKey(m_clock.now());
+    const QString selected = m_selectedDay ? recordDayKey(*m_selectedDay) : QString();
     QList<QVariantMap> chips;
     for (const QDateTime& day : m_availableDays) {
-        const QString key = dayKey(day);
+        const QString key = recordDayKey(day);
         chips << QVariantMap { { "key", key },
                                { "dayNumber", day.toTimeZone(kstTimeZone()).date().day() },
                                { "weekday", chipWeekdayFormatter().format(day) },

@@ -13,7 +13,7 @@ namespace {
 
 const QString unclassified = QStringLiteral("미분류");
 
-QString text(const QJsonObject& o, const char* key)
+QString reportText(const QJsonObject& o, const char* key)
 {
     return lenientText(o, key).value_or(QString());
 }
@@ -91,14 +91,14 @@ ReportHeadline ReportHeadline::fromJson(const QJsonObject& o)
 ReportChunk ReportChunk::fromJson(const QJsonObject& o)
 {
     ReportChunk c;
-    c.start = text(o, "start");
-    c.end = text(o, "end");
-    c.title = text(o, "title");
+    c.start = reportText(o, "start");
+    c.end = reportText(o, "end");
+    c.title = reportText(o, "title");
     c.project = nonEmptyText(o, "project");
     c.colorHex = colorOr(o, c.project);
     c.minutes = whole(o, "minutes");
     c.bullets = texts(o, "bullets");
-    c.kind = text(o, "kind") == QLatin1String("scatter") ? Kind::Scatter : Kind::Work;
+    c.kind = reportText(o, "kind") == QLatin1String("scatter") ? Kind::Scatter : Kind::Work;
     return c;
 }
 
@@ -111,9 +111,9 @@ QString ReportChunk::timeRangeText() const
 TimelineEntry TimelineEntry::fromJson(const QJsonObject& o)
 {
     TimelineEntry e;
-    e.start = text(o, "start");
-    e.end = text(o, "end");
-    e.label = text(o, "label");
+    e.start = reportText(o, "start");
+    e.end = reportText(o, "end");
+    e.label = reportText(o, "label");
     e.minutes = whole(o, "minutes");
     e.project = lenientText(o, "project");
     e.colorHex = colorOr(o, e.project);
@@ -135,8 +135,8 @@ TimeTableEntry TimeTableEntry::fromJson(const QJsonObject& o)
 IntentEntry IntentEntry::fromJson(const QJsonObject& o)
 {
     IntentEntry e;
-    e.title = text(o, "title");
-    const QString status = text(o, "status");
+    e.title = reportText(o, "title");
+    const QString status = reportText(o, "status");
     e.status = status == QLatin1String("done")      ? Status::Done
                : status == QLatin1String("partial") ? Status::Partial
                                                     : Status::None;
@@ -147,7 +147,7 @@ IntentEntry IntentEntry::fromJson(const QJsonObject& o)
 DeepDiveEntry DeepDiveEntry::fromJson(const QJsonObject& o)
 {
     DeepDiveEntry e;
-    e.theme = text(o, "theme");
+    e.theme = reportText(o, "theme");
     e.bullets = texts(o, "bullets");
     e.project = lenientText(o, "project");
     return e;
@@ -156,9 +156,9 @@ DeepDiveEntry DeepDiveEntry::fromJson(const QJsonObject& o)
 ScheduleReviewEntry ScheduleReviewEntry::fromJson(const QJsonObject& o)
 {
     ScheduleReviewEntry e;
-    e.title = text(o, "title");
-    e.start = text(o, "start");
-    e.end = text(o, "end");
+    e.title = reportText(o, "title");
+    e.start = reportText(o, "start");
+    e.end = reportText(o, "end");
     e.plannedMinutes = whole(o, "planned_minutes");
     e.recordedMinutes = whole(o, "recorded_minutes");
     e.topProject = nonEmptyText(o, "top_project");
@@ -193,8 +193,8 @@ QString ScheduleReviewEntry::summaryLine() const
 TodoEntry TodoEntry::fromJson(const QJsonObject& o)
 {
     TodoEntry e;
-    e.title = text(o, "title");
-    e.why = text(o, "why");
+    e.title = reportText(o, "title");
+    e.why = reportText(o, "why");
     e.goalTitle = lenientText(o, "goal_title");
     return e;
 }
@@ -204,14 +204,14 @@ std::optional<ReportContent> ReportContent::fromJson(const QJsonValue& value)
     if (!value.isObject()) return std::nullopt;
     const QJsonObject o = value.toObject();
     ReportContent c;
-    c.verdict = text(o, "verdict");
+    c.verdict = reportText(o, "verdict");
     if (const auto h = o.value(QLatin1String("headline")); h.isObject()) c.headline = ReportHeadline::fromJson(h.toObject());
     c.chunks = records<ReportChunk>(o, "chunks");
     c.intents = records<IntentEntry>(o, "intents");
     if (const auto n = o.value(QLatin1String("next_action")); n.isObject()) c.nextAction = TodoEntry::fromJson(n.toObject());
-    c.summary = text(o, "summary");
+    c.summary = reportText(o, "summary");
     c.timeTable = records<TimeTableEntry>(o, "time_table");
-    c.advice = text(o, "advice");
+    c.advice = reportText(o, "advice");
     c.patterns = texts(o, "patterns");
     c.deepDive = records<DeepDiveEntry>(o, "deep_dive");
     c.timeline = records<TimelineEntry>(o, "timeline");

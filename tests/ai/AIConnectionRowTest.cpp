@@ -6,8 +6,8 @@ using namespace corvel;
 
 namespace {
 
-AIConnectionInfo connection(QString provider, QString status, QString location,
-                            std::optional<QString> billing = QStringLiteral("subscription"))
+AIConnectionInfo rowConnection(QString provider, QString status, QString location,
+                               std::optional<QString> billing = QStringLiteral("subscription"))
 {
     AIConnectionInfo c;
     c.id = QStringLiteral("c1");
@@ -58,24 +58,24 @@ TEST(AIConnectionRow, Controls_FollowStatusProviderLocationAndBusy)
         bool busy;
         QList<Control> controls;
     } cases[] = {
-        {"connected primary", connection("codex", "connected", "cloud"), primary, false,
+        {"connected primary", rowConnection("codex", "connected", "cloud"), primary, false,
          {{"이 AI 사용", "select", true}, {"연결 해제", "logout", true}, {"응답 테스트", "infer", true}}},
-        {"connected, not primary: no test", connection("codex", "connected", "cloud"), noPrimary, false,
+        {"connected, not primary: no test", rowConnection("codex", "connected", "cloud"), noPrimary, false,
          {{"이 AI 사용", "select", true}, {"연결 해제", "logout", true}}},
-        {"connected, billed by API", connection("claude", "connected", "mac", QStringLiteral("api")), noPrimary, false,
+        {"connected, billed by API", rowConnection("claude", "connected", "mac", QStringLiteral("api")), noPrimary, false,
          {{"이 AI 사용", "select", false}, {"연결 해제", "logout", true}}},
-        {"connected, billing absent", connection("claude", "connected", "mac", std::nullopt), noPrimary, false,
+        {"connected, billing absent", rowConnection("claude", "connected", "mac", std::nullopt), noPrimary, false,
          {{"이 AI 사용", "select", false}, {"연결 해제", "logout", true}}},
-        {"connecting", connection("codex", "connecting", "cloud"), noPrimary, false,
+        {"connecting", rowConnection("codex", "connecting", "cloud"), noPrimary, false,
          {{"인증 대기 중", "", false}, {"취소", "cancel_login", true}}},
-        {"disconnecting", connection("codex", "disconnecting", "cloud"), noPrimary, false,
+        {"disconnecting", rowConnection("codex", "disconnecting", "cloud"), noPrimary, false,
          {{"연결 해제 중", "", false}, {"취소", "cancel_login", true}}},
-        {"claude in the cloud cannot log in", connection("claude", "disconnected", "cloud"), noPrimary, false,
+        {"claude in the cloud cannot log in", rowConnection("claude", "disconnected", "cloud"), noPrimary, false,
          {{"준비 중", "login", false}}},
-        {"codex in the cloud logs in", connection("codex", "disconnected", "cloud"), noPrimary, false,
+        {"codex in the cloud logs in", rowConnection("codex", "disconnected", "cloud"), noPrimary, false,
          {{"연결하기", "login", true}}},
-        {"claude on a Mac logs in", connection("claude", "failed", "mac"), noPrimary, false, {{"연결하기", "login", true}}},
-        {"busy disables every button", connection("codex", "connected", "cloud"), primary, true,
+        {"claude on a Mac logs in", rowConnection("claude", "failed", "mac"), noPrimary, false, {{"연결하기", "login", true}}},
+        {"busy disables every button", rowConnection("codex", "connected", "cloud"), primary, true,
          {{"이 AI 사용", "select", false}, {"연결 해제", "logout", false}, {"응답 테스트", "infer", false}}},
     };
     for (const auto& c : cases)
@@ -84,7 +84,7 @@ TEST(AIConnectionRow, Controls_FollowStatusProviderLocationAndBusy)
 
 TEST(AIConnectionRow, Lines_NameExecutorBillingAndClaudeNote)
 {
-    auto api = connection("claude", "disconnected", "cloud", std::nullopt);
+    auto api = rowConnection("claude", "disconnected", "cloud", std::nullopt);
     api.accountLabel = QStringLiteral("me@example.com");
     const auto row = AIConnectionRow::make(api, noPrimary, false);
     EXPECT_EQ(row.providerName, QStringLiteral("Claude"));
@@ -93,7 +93,7 @@ TEST(AIConnectionRow, Lines_NameExecutorBillingAndClaudeNote)
     EXPECT_EQ(row.accountLine, QStringLiteral("me@example.com · API 과금"));
     EXPECT_EQ(row.claudeNote, QStringLiteral("공식 Claude Code에서 로그인해야 해요. 모바일 직접 연결은 준비 중이에요."));
 
-    auto mine = connection("codex", "connected", "mac");
+    auto mine = rowConnection("codex", "connected", "mac");
     mine.accountLabel = QStringLiteral("me");
     const auto codexRow = AIConnectionRow::make(mine, noPrimary, false);
     EXPECT_EQ(codexRow.executorLine, QStringLiteral("MacBook · 컴퓨터 실행 중 사용"));
@@ -105,7 +105,7 @@ TEST(AIConnectionRow, Lines_NameExecutorBillingAndClaudeNote)
 
 TEST(AIConnectionRow, ModelPicker_OnlyTelemetryModelsAndTheDefault)
 {
-    auto c = connection("codex", "connected", "cloud");
+    auto c = rowConnection("codex", "connected", "cloud");
     AITelemetry telemetry;
     telemetry.models = {{QStringLiteral("gpt-5"), QStringLiteral("GPT-5")}, {QStringLiteral("gpt-5-mini"), QStringLiteral("Mini")}};
     c.telemetry = telemetry;

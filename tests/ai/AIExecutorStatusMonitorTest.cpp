@@ -20,7 +20,7 @@ AIMonitorSnapshot snapshotOf(const QString& json)
 }
 
 // A primary connection with the given status whose executor was seen at `lastSeen`.
-AIMonitorSnapshot primary(const QString& status, const QString& lastSeen)
+AIMonitorSnapshot primarySnapshot(const QString& status, const QString& lastSeen)
 {
     return AIMonitorSnapshot{
         true, {{QStringLiteral("c1"), status, {std::nullopt, lastSeen}}}, QStringLiteral("c1")};
@@ -36,9 +36,9 @@ protected:
     }
 
     QString seenAgo(qint64 ms) const { return clock.now().addMSecs(-ms).toString(Qt::ISODateWithMs); }
-    AIMonitorSnapshot offline() const { return primary(QStringLiteral("connected"), seenAgo(120'000)); }
-    AIMonitorSnapshot reconnect() const { return primary(QStringLiteral("connecting"), seenAgo(1'000)); }
-    AIMonitorSnapshot ok() const { return primary(QStringLiteral("connected"), seenAgo(1'000)); }
+    AIMonitorSnapshot offline() const { return primarySnapshot(QStringLiteral("connected"), seenAgo(120'000)); }
+    AIMonitorSnapshot reconnect() const { return primarySnapshot(QStringLiteral("connecting"), seenAgo(1'000)); }
+    AIMonitorSnapshot ok() const { return primarySnapshot(QStringLiteral("connected"), seenAgo(1'000)); }
 
     QNetworkAccessManager network;
     ManualClock clock;
@@ -58,25 +58,25 @@ TEST_F(MonitorTest, ApplyTable)
         AIState state;
     };
     const Case cases[] = {
-        {"disabled wins over everything", {false, primary("connected", recent).connections, QStringLiteral("c1")},
+        {"disabled wins over everything", {false, primarySnapshot("connected", recent).connections, QStringLiteral("c1")},
          AIState::Unknown},
-        {"no primary named", {true, primary("connected", recent).connections, std::nullopt}, AIState::NoConnection},
-        {"primary not listed", {true, primary("connected", recent).connections, QStringLiteral("c2")},
+        {"no primary named", {true, primarySnapshot("connected", recent).connections, std::nullopt}, AIState::NoConnection},
+        {"primary not listed", {true, primarySnapshot("connected", recent).connections, QStringLiteral("c2")},
          AIState::NoConnection},
         {"empty list", {true, {}, QStringLiteral("c1")}, AIState::NoConnection},
         {"revoked, even empty text",
          {true, {{QStringLiteral("c1"), QStringLiteral("connected"), {QString(), recent}}}, QStringLiteral("c1")},
          AIState::NoConnection},
-        {"never seen", primary("connected", QString()), AIState::Offline},
-        {"seen 44.9 s ago", primary("connected", seenAgo(44'900)), AIState::Ok},
-        {"seen exactly 45 s ago", primary("connected", seenAgo(45'000)), AIState::Offline},
-        {"seen in the future", primary("connected", seenAgo(-600'000)), AIState::Ok},
-        {"Z without fraction", primary("connected", clock.now().addSecs(-5).toString(Qt::ISODate)), AIState::Ok},
-        {"no T separator", primary("connected", seenAgo(1000).replace(QLatin1Char('T'), QLatin1Char(' '))),
+        {"never seen", primarySnapshot("connected", QString()), AIState::Offline},
+        {"seen 44.9 s ago", primarySnapshot("connected", seenAgo(44'900)), AIState::Ok},
+        {"seen exactly 45 s ago", primarySnapshot("connected", seenAgo(45'000)), AIState::Offline},
+        {"seen in the future", primarySnapshot("connected", seenAgo(-600'000)), AIState::Ok},
+        {"Z without fraction", primarySnapshot("connected", clock.now().addSecs(-5).toString(Qt::ISODate)), AIState::Ok},
+        {"no T separator", primarySnapshot("connected", seenAgo(1000).replace(QLatin1Char('T'), QLatin1Char(' '))),
          AIState::Offline},
-        {"no offset", primary("connected", seenAgo(1000).chopped(1)), AIState::Offline},
-        {"connecting", primary("connecting", recent), AIState::Reconnect},
-        {"status case differs", primary("Connected", recent), AIState::Reconnect},
+        {"no offset", primarySnapshot("connected", seenAgo(1000).chopped(1)), AIState::Offline},
+        {"connecting", primarySnapshot("connecting", recent), AIState::Reconnect},
+        {"status case differs", primarySnapshot("Connected", recent), AIState::Reconnect},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(monitor.derive(c.snapshot), c.state) << c.name;
@@ -203,7 +203,7 @@ TEST(AIExecutorStatusMonitorWithoutCenter, StillBooksTheAlertTime)
         ServerFunctionClient(QUrl(QStringLiteral("http://127.0.0.1:9")),
                              []() -> QCoro::Task<QString> { co_return QString(); }, &network),
         defaults, nullptr, clock);
-    const auto offline = primary(QStringLiteral("connected"), QString());
+    const auto offline = primarySnapshot(QStringLiteral("connected"), QString());
     monitor.apply(offline);
     clock.advance(600);
     monitor.apply(offline);

@@ -6,7 +6,7 @@ using namespace corvel;
 
 namespace {
 
-AIAccountSnapshot account(std::function<void(AIAccountSnapshot&, AIConnectionInfo&)> change)
+AIAccountSnapshot readyAccount(std::function<void(AIAccountSnapshot&, AIConnectionInfo&)> change)
 {
     AIAccountSnapshot snapshot;
     snapshot.enabled = true;
@@ -46,5 +46,5 @@ TEST(AISetupGate, IsReady_NeedsAnEnabledConnectedSubscriptionPrimaryThatIsNotRev
         {"executor revoked", [](auto&, auto& p) { p.executor.revokedAt = QStringLiteral("2026-01-01T00:00:00Z"); }, false},
         {"revoked with an empty text", [](auto&, auto& p) { p.executor.revokedAt = QString(); }, false},
     };
-    for (const auto& c : cases) EXPECT_EQ(AISetupGateModel::isReady(account(c.change)), c.ready) << c.name;
+    for (const auto& c : cases) EXPECT_EQ(AISetupGateModel::isReady(readyAccount(c.change)), c.ready) << c.name;
 }

@@ -21,7 +21,7 @@ QString secondsAgo(qint64 seconds)
     return t0.addSecs(-seconds).toString(Qt::ISODate);
 }
 
-QJsonObject window(const QString& id, const QString& label, double used, std::optional<double> resetsAt = {})
+QJsonObject windowJson(const QString& id, const QString& label, double used, std::optional<double> resetsAt = {})
 {
     QJsonObject w{{"id", id}, {"label", label}, {"usedPercent", used}, {"windowMinutes", 300}};
     if (resetsAt) w["resetsAt"] = *resetsAt;
@@ -50,7 +50,7 @@ struct Connection {
     }
 };
 
-QJsonObject account(const QList<Connection>& connections, QJsonValue primary = "c1")
+QJsonObject sidebarAccount(const QList<Connection>& connections, QJsonValue primary = "c1")
 {
     QJsonArray list;
     for (const auto& c : connections) list.append(c.json());
@@ -93,7 +93,7 @@ TEST_F(AISidebarModelTest, BeforeTheFirstReply_AsksForAConnectionWithAGreenDot)
 
 TEST_F(AISidebarModelTest, StatusLineDotAndBar_FollowThePrimaryConnection)
 {
-    const QJsonArray codexWindows{window("codex:5h", "codex", 26.5), window("other", "Other", 90)};
+    const QJsonArray codexWindows{windowJson("codex:5h", "codex", 26.5), windowJson("other", "Other", 90)};
     const struct {
         const char* name;
         QJsonObject reply;
@@ -101,17 +101,17 @@ TEST_F(AISidebarModelTest, StatusLineDotAndBar_FollowThePrimaryConnection)
         bool warning;
         bool bar;
     } cases[] = {
-        {"no primary", account({Connection{}}, QJsonValue()), "AI를 연결해 주세요", false, false},
-        {"seen 44 s ago", account({Connection{.lastSeen = secondsAgo(44), .windows = codexWindows}}), "73% 남음", false, true},
-        {"seen 45 s ago", account({Connection{.lastSeen = secondsAgo(45), .windows = codexWindows}}), "AI가 꺼져 있어요", true, false},
-        {"seen in the future", account({Connection{.lastSeen = secondsAgo(-600), .windows = codexWindows}}), "73% 남음", false, true},
-        {"never seen", account({Connection{.lastSeen = QJsonValue(), .windows = codexWindows}}), "AI가 꺼져 있어요", true, false},
-        {"unreadable time", account({Connection{.lastSeen = "2026-01-01 00:00:00", .windows = codexWindows}}), "AI가 꺼져 있어요", true, false},
-        {"revoked primary", account({Connection{.revoked = secondsAgo(5), .windows = codexWindows}}), "AI가 꺼져 있어요", true, false},
-        {"connecting with a window", account({Connection{.status = "connecting", .windows = codexWindows}}), "다시 연결해 주세요", true, true},
-        {"claude without windows", account({Connection{.provider = "claude"}}), "응답 후 사용량 갱신", false, false},
-        {"codex without codex: windows", account({Connection{.windows = {window("x", "Other", 10)}}}), "사용량 확인 중", false, false},
-        {"stale reading", account({Connection{.windows = {window("codex:w", "codex", 60)}, .observedAt = secondsAgo(181)}}),
+        {"no primary", sidebarAccount({Connection{}}, QJsonValue()), "AI를 연결해 주세요", false, false},
+        {"seen 44 s ago", sidebarAccount({Connection{.lastSeen = secondsAgo(44), .windows = codexWindows}}), "73% 남음", false, true},
+        {"seen 45 s ago", sidebarAccount({Connection{.lastSeen = secondsAgo(45), .windows = codexWindows}}), "AI가 꺼져 있어요", true, false},
+        {"seen in the future", sidebarAccount({Connection{.lastSeen = secondsAgo(-600), .windows = codexWindows}}), "73% 남음", false, true},
+        {"never seen", sidebarAccount({Connection{.lastSeen = QJsonValue(), .windows = codexWindows}}), "AI가 꺼져 있어요", true, false},
+        {"unreadable time", sidebarAccount({Connection{.lastSeen = "2026-01-01 00:00:00", .windows = codexWindows}}), "AI가 꺼져 있어요", true, false},
+        {"revoked primary", sidebarAccount({Connection{.revoked = secondsAgo(5), .windows = codexWindows}}), "AI가 꺼져 있어요", true, false},
+        {"connecting with a window", sidebarAccount({Connection{.status = "connecting", .windows = codexWindows}}), "다시 연결해 주세요", true, true},
+        {"claude without windows", sidebarAccount({Connection{.provider = "claude"}}), "응답 후 사용량 갱신", false, false},
+        {"codex without codex: windows", sidebarAccount({Connection{.windows = {windowJson("x", "Other", 10)}}}), "사용량 확인 중", false, false},
+        {"stale reading", sidebarAccount({Connection{.windows = {windowJson("codex:w", "codex", 60)}, .observedAt = secondsAgo(181)}}),
          "40% 남음 · 이전 조회", false, true},
     };
     for (const auto& c : cases) {
@@ -124,8 +124,8 @@ TEST_F(AISidebarModelTest, StatusLineDotAndBar_FollowThePrimaryConnection)
 
 TEST_F(AISidebarModelTest, Card_TitleBarValueAndAccessibility)
 {
-    Connection c{.windows = {window("codex:a", "codex", 85), window("codex:b", "codex", 30)}};
-    load(account({c}));
+    Connection c{.windows = {windowJson("codex:a", "codex", 85), windowJson("codex:b", "codex", 30)}};
+    load(sidebarAccount({c}));
     EXPECT_EQ(model().title(), QStringLiteral("Codex · 기본 모델"));
     EXPECT_DOUBLE_EQ(model().usageBarValue(), 15.0);
     EXPECT_TRUE(model().usageBarLow());
@@ -138,7 +138,7 @@ TEST_F(AISidebarModelTest, Panel_ListsUnrevokedConnectionsByIdWithTheirState)
     Connection primary{.id = "b", .billing = QJsonValue()};
     Connection offline{.id = "a", .provider = "claude", .lastSeen = secondsAgo(45)};
     Connection revoked{.id = "0", .revoked = secondsAgo(1)};
-    load(account({primary, offline, revoked}, "b"));
+    load(sidebarAccount({primary, offline, revoked}, "b"));
 
     const auto rows = model().rows();
     ASSERT_EQ(rows.size(), 2);
@@ -162,7 +162,7 @@ TEST_F(AISidebarModelTest, Panel_UsageShowsEveryWindowAndTheResetOnes)
 {
     const double past = double(t0.toSecsSinceEpoch() - 60);
     const double later = double(t0.toSecsSinceEpoch() + 3600);
-    load(account({Connection{.windows = {window("codex:a", "codex", 40, later), window("other", "Spark", 100, past)},
+    load(sidebarAccount({Connection{.windows = {windowJson("codex:a", "codex", 40, later), windowJson("other", "Spark", 100, past)},
                              .observedAt = secondsAgo(200)}}));
     const auto windows = model().windows();
     ASSERT_EQ(windows.size(), 2);
@@ -175,14 +175,14 @@ TEST_F(AISidebarModelTest, Panel_UsageShowsEveryWindowAndTheResetOnes)
     EXPECT_TRUE(model().emptyUsageNote().isEmpty());
     EXPECT_TRUE(model().observedText().endsWith(QStringLiteral(" 확인 · 이전 조회값")));
 
-    load(account({Connection{.provider = "claude"}}));
+    load(sidebarAccount({Connection{.provider = "claude"}}));
     EXPECT_EQ(model().emptyUsageNote(), QStringLiteral("Claude 응답을 받으면 제공된 한도를 표시해요."));
     EXPECT_EQ(model().usagePage(), usagePageAddress("claude"));
 }
 
 TEST_F(AISidebarModelTest, FailedSelect_ShowsTheErrorUntilAReloadSucceeds)
 {
-    load(account({Connection{.windows = {window("codex:a", "codex", 40)}}}));
+    load(sidebarAccount({Connection{.windows = {windowJson("codex:a", "codex", 40)}}}));
     answers["select"] = FakeResponse::json(500, QJsonObject{{"error", "boom"}});
     runSync(model().select("c1"));
     EXPECT_EQ(model().error(), QStringLiteral("설정을 확인하지 못했어요. 연결 상태를 확인해 주세요."));
@@ -198,7 +198,7 @@ TEST_F(AISidebarModelTest, FailedSelect_ShowsTheErrorUntilAReloadSucceeds)
 
 TEST_F(AISidebarModelTest, Actions_WhileBusyAreDroppedAndTheDefaultModelIsNull)
 {
-    load(account({Connection{}}));
+    load(sidebarAccount({Connection{}}));
     model().chooseModel("c1", "");
     model().selectConnection("c1"); // dropped: the model change is running
     EXPECT_TRUE(model().busy());

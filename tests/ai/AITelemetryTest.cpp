@@ -18,7 +18,7 @@ Window window(QString id, QString label, double used, std::optional<double> minu
     return Window{std::move(id), std::move(label), used, minutes, resetsAt};
 }
 
-AIConnectionInfo connection(QString provider, QList<Window> windows, std::optional<QString> model = std::nullopt,
+AIConnectionInfo telemetryConnection(QString provider, QList<Window> windows, std::optional<QString> model = std::nullopt,
                             QString observedAt = QStringLiteral("2026-01-01T00:00:00Z"))
 {
     AIConnectionInfo c;
@@ -89,14 +89,14 @@ TEST(AITelemetry, ResetText_AbbreviatedDateInKoreanTime)
 
 TEST(AITelemetry, ShownWindow_ClaudeTakesTheTightestLiveWindowFirstOnTies)
 {
-    const auto c = connection(QStringLiteral("claude"),
+    const auto c = telemetryConnection(QStringLiteral("claude"),
                               {window(QStringLiteral("w1"), QStringLiteral("5시간"), 30),
                                window(QStringLiteral("w2"), QStringLiteral("주간"), 80),
                                window(QStringLiteral("w3"), QStringLiteral("리셋됨"), 99, 60, now.toSecsSinceEpoch())});
     EXPECT_EQ(c.shownUsageWindow(now)->id, QStringLiteral("w2"));
     EXPECT_EQ(c.shownUsageWindow(now)->remainingText(), QStringLiteral("20% 남음"));
 
-    const auto tie = connection(QStringLiteral("claude"), {window(QStringLiteral("first"), QStringLiteral("a"), 100),
+    const auto tie = telemetryConnection(QStringLiteral("claude"), {window(QStringLiteral("first"), QStringLiteral("a"), 100),
                                                            window(QStringLiteral("second"), QStringLiteral("b"), 150)});
     EXPECT_EQ(tie.shownUsageWindow(now)->id, QStringLiteral("first"));
 }
@@ -105,15 +105,15 @@ TEST(AITelemetry, ShownWindow_CodexFollowsTheChosenModelFamily)
 {
     const QList<Window> windows{window(QStringLiteral("codex:primary"), QStringLiteral("codex"), 10),
                                 window(QStringLiteral("other"), QStringLiteral("GPT Spark 한도"), 5)};
-    EXPECT_EQ(connection(QStringLiteral("codex"), windows, QStringLiteral("gpt-spark-mini")).shownUsageWindow(now)->id,
+    EXPECT_EQ(telemetryConnection(QStringLiteral("codex"), windows, QStringLiteral("gpt-spark-mini")).shownUsageWindow(now)->id,
               QStringLiteral("other"));
     // The model test is case-sensitive while the label test is not.
-    EXPECT_EQ(connection(QStringLiteral("codex"), windows, QStringLiteral("GPT-SPARK")).shownUsageWindow(now)->id,
+    EXPECT_EQ(telemetryConnection(QStringLiteral("codex"), windows, QStringLiteral("GPT-SPARK")).shownUsageWindow(now)->id,
               QStringLiteral("codex:primary"));
-    EXPECT_EQ(connection(QStringLiteral("codex"), windows).shownUsageWindow(now)->id, QStringLiteral("codex:primary"));
-    EXPECT_FALSE(connection(QStringLiteral("codex"), {window(QStringLiteral("Codex:x"), QStringLiteral("a"), 1)})
+    EXPECT_EQ(telemetryConnection(QStringLiteral("codex"), windows).shownUsageWindow(now)->id, QStringLiteral("codex:primary"));
+    EXPECT_FALSE(telemetryConnection(QStringLiteral("codex"), {window(QStringLiteral("Codex:x"), QStringLiteral("a"), 1)})
                      .shownUsageWindow(now));
-    AIConnectionInfo none = connection(QStringLiteral("claude"), {});
+    AIConnectionInfo none = telemetryConnection(QStringLiteral("claude"), {});
     none.telemetry.reset();
     EXPECT_FALSE(none.shownUsageWindow(now));
 }
@@ -134,17 +134,17 @@ TEST(AITelemetry, StalenessAndObservedTime)
         {"", 0, true},
     };
     for (const auto& c : cases) {
-        const auto conn = connection(QStringLiteral("claude"), {}, std::nullopt, QString::fromUtf8(c.observedAt));
+        const auto conn = telemetryConnection(QStringLiteral("claude"), {}, std::nullopt, QString::fromUtf8(c.observedAt));
         EXPECT_EQ(conn.isUsageStale(now.addMSecs(c.ageMs)), c.stale) << c.observedAt << " " << c.ageMs;
     }
-    const auto conn = connection(QStringLiteral("claude"), {});
+    const auto conn = telemetryConnection(QStringLiteral("claude"), {});
     EXPECT_TRUE(conn.observedText(now).endsWith(QStringLiteral(" 확인")));
     EXPECT_TRUE(conn.observedText(now.addSecs(181)).endsWith(QStringLiteral(" 확인 · 이전 조회값")));
 }
 
 TEST(AITelemetry, NullTelemetry_HasNoWindowIsStaleAndOffersTheChosenModel)
 {
-    AIConnectionInfo c = connection(QStringLiteral("claude"), {}, QStringLiteral("opus"));
+    AIConnectionInfo c = telemetryConnection(QStringLiteral("claude"), {}, QStringLiteral("opus"));
     c.telemetry.reset();
     EXPECT_FALSE(c.shownUsageWindow(now));
     EXPECT_TRUE(c.isUsageStale(now));
@@ -157,7 +157,7 @@ TEST(AITelemetry, NullTelemetry_HasNoWindowIsStaleAndOffersTheChosenModel)
 
 TEST(AITelemetry, ModelOptions_AppendAnUnlistedChoiceOnce)
 {
-    AIConnectionInfo c = connection(QStringLiteral("codex"), {}, QStringLiteral("custom"));
+    AIConnectionInfo c = telemetryConnection(QStringLiteral("codex"), {}, QStringLiteral("custom"));
     c.telemetry->models = {{QStringLiteral("a"), QStringLiteral("A")}, {QStringLiteral("b"), QStringLiteral("B")}};
     EXPECT_EQ(c.modelOptions(), (QList<AIModelOption>{{QStringLiteral("기본 모델"), QString()},
                                                       {QStringLiteral("A"), QStringLiteral("a")},

@@ -25,7 +25,7 @@ using namespace corvel::test;
 
 namespace {
 
-const QDateTime t0 = QDateTime::fromSecsSinceEpoch(1'767'225'600, Qt::UTC);
+const QDateTime viewT0 = QDateTime::fromSecsSinceEpoch(1'767'225'600, Qt::UTC);
 
 // Every state a row can be in, with usage windows for the sidebar.
 QJsonObject richAccount()
@@ -33,13 +33,13 @@ QJsonObject richAccount()
     const auto executor = [](const QString& location, qint64 seenAgo) {
         return QJsonObject{{"name", location == "mac" ? "작업용 PC" : "Corvel 클라우드"},
                            {"location", location},
-                           {"last_seen_at", t0.addSecs(-seenAgo).toString(Qt::ISODate)}};
+                           {"last_seen_at", viewT0.addSecs(-seenAgo).toString(Qt::ISODate)}};
     };
     const QJsonObject telemetry{
         {"models", QJsonArray{QJsonObject{{"id", "gpt-5"}, {"name", "GPT-5"}}, QJsonObject{{"id", "gpt-5-mini"}, {"name", "GPT-5 mini"}}}},
-        {"usage", QJsonObject{{"observedAt", t0.addSecs(-20).toString(Qt::ISODate)},
+        {"usage", QJsonObject{{"observedAt", viewT0.addSecs(-20).toString(Qt::ISODate)},
                               {"windows", QJsonArray{QJsonObject{{"id", "codex:5h"}, {"label", "codex"}, {"usedPercent", 34}, {"windowMinutes", 300},
-                                                                 {"resetsAt", double(t0.toSecsSinceEpoch() + 7200)}},
+                                                                 {"resetsAt", double(viewT0.toSecsSinceEpoch() + 7200)}},
                                                      QJsonObject{{"id", "codex:week"}, {"label", "codex"}, {"usedPercent", 88}, {"windowMinutes", 10080}}}}}}};
     return {{"enabled", true},
             {"primaryConnectionId", "c1"},
@@ -95,7 +95,7 @@ protected:
             [](std::chrono::milliseconds) -> QCoro::Task<void> { co_return; },
             [node]() -> QCoro::Task<NodeRuntime::Status> { co_return node; }, opener);
     }
-    ManualClock clock{t0};
+    ManualClock clock{viewT0};
     FakeUrlOpener opener;
 };
 

@@ -20,7 +20,7 @@ FrontmostApp editorApp()
     return FrontmostApp{QStringLiteral("Editor"), QStringLiteral("org.example.Editor"), 4242};
 }
 
-FocusProject project(const QString& name, const QString& field, const QString& pattern,
+FocusProject ruleProject(const QString& name, const QString& field, const QString& pattern,
                      const QString& status = QStringLiteral("active"))
 {
     FocusProject p;
@@ -263,7 +263,7 @@ TEST_F(CollectorSampling, PauseClearsTheActivityAndOnlyATimedPauseEndsByItself)
 
 TEST_F(CollectorSampling, CurrentActivityKeepsItsStartWhileTheProjectStays)
 {
-    const FocusProject writing = project(QStringLiteral("집필"), QStringLiteral("title"), QStringLiteral("notes"));
+    const FocusProject writing = ruleProject(QStringLiteral("집필"), QStringLiteral("title"), QStringLiteral("notes"));
     h.projects->projects = {writing};
     runSync(h.collector().refreshProjects());
 
@@ -296,9 +296,9 @@ TEST_F(CollectorSampling, CurrentActivityKeepsItsStartWhileTheProjectStays)
 
 TEST_F(CollectorSampling, EqualScores_TheProjectWhoseNameSortsFirstWins)
 {
-    h.projects->projects = {project(QStringLiteral("alpha"), QStringLiteral("app"), QStringLiteral("Edit")),
-                            project(QStringLiteral("Beta"), QStringLiteral("app"), QStringLiteral("itor")),
-                            project(QStringLiteral("Aardvark"), QStringLiteral("app"), QStringLiteral("Editor"),
+    h.projects->projects = {ruleProject(QStringLiteral("alpha"), QStringLiteral("app"), QStringLiteral("Edit")),
+                            ruleProject(QStringLiteral("Beta"), QStringLiteral("app"), QStringLiteral("itor")),
+                            ruleProject(QStringLiteral("Aardvark"), QStringLiteral("app"), QStringLiteral("Editor"),
                                     QStringLiteral("paused"))};
     runSync(h.collector().refreshProjects());
     h.tick();

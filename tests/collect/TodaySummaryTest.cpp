@@ -26,7 +26,7 @@ ActivityBlock minutesOf(int minutes, std::optional<QUuid> project = {}, const QS
     return b;
 }
 
-NowActivity activity(std::optional<QString> title, std::optional<QString> project, bool away)
+NowActivity nowActivity(std::optional<QString> title, std::optional<QString> project, bool away)
 {
     return {QStringLiteral("Xcode"), title, project, QStringLiteral("#9AA0A6"), utc(9, 0), away};
 }
@@ -35,17 +35,17 @@ NowActivity activity(std::optional<QString> title, std::optional<QString> projec
 
 TEST(NowActivity, TextsAndKeys)
 {
-    const NowActivity now = activity(QStringLiteral("main.cpp"), QStringLiteral("앱"), false);
+    const NowActivity now = nowActivity(QStringLiteral("main.cpp"), QStringLiteral("앱"), false);
     EXPECT_EQ(now.elapsedText(utc(9, 0, 59)), QStringLiteral("방금 시작"));
     EXPECT_EQ(now.elapsedText(utc(9, 1)), QStringLiteral("1분째"));
     EXPECT_EQ(now.elapsedText(utc(10, 5)), QStringLiteral("1시간 5분째"));
     EXPECT_EQ(now.elapsedText(utc(8, 0)), QStringLiteral("방금 시작"));
 
     EXPECT_EQ(now.detailText(), QStringLiteral("Xcode · 앱"));
-    EXPECT_EQ(activity({}, QStringLiteral("앱"), false).detailText(), QStringLiteral("앱"));
-    EXPECT_EQ(activity(QStringLiteral("t"), {}, true).detailText(), QString());
-    EXPECT_EQ(activity(QStringLiteral("t"), QStringLiteral("앱"), true).detailText(), QStringLiteral("앱"));
-    EXPECT_EQ(activity(QStringLiteral("t"), QString(), false).detailText(), QStringLiteral("Xcode"));
+    EXPECT_EQ(nowActivity({}, QStringLiteral("앱"), false).detailText(), QStringLiteral("앱"));
+    EXPECT_EQ(nowActivity(QStringLiteral("t"), {}, true).detailText(), QString());
+    EXPECT_EQ(nowActivity(QStringLiteral("t"), QStringLiteral("앱"), true).detailText(), QStringLiteral("앱"));
+    EXPECT_EQ(nowActivity(QStringLiteral("t"), QString(), false).detailText(), QStringLiteral("Xcode"));
 
     EXPECT_FALSE(NowActivity::displayTitle(QStringLiteral(" Xcode \n"), QStringLiteral("Xcode")));
     EXPECT_FALSE(NowActivity::displayTitle(QStringLiteral("   "), QStringLiteral("Xcode")));

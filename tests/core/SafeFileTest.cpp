@@ -22,13 +22,13 @@ using Step = SafeFileResult::Step;
 
 namespace {
 
-int modeOf(const QString& path)
+int fileMode(const QString& path)
 {
     struct stat info {};
     return ::stat(QFile::encodeName(path).constData(), &info) == 0 ? int(info.st_mode & 07777) : -1;
 }
 
-QByteArray contents(const QString& path)
+QByteArray fileContents(const QString& path)
 {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
@@ -41,11 +41,11 @@ TEST(SafeFile, Write_ReplacesWithTheAskedModeAndLeavesNothingBeside)
     QTemporaryDir dir;
     const QString path = dir.filePath("file.json");
     ASSERT_TRUE(SafeFile::write(path, "old").ok());
-    EXPECT_EQ(modeOf(path), 0600);
+    EXPECT_EQ(fileMode(path), 0600);
     const SafeFileResult result = SafeFile::write(path, "new", 0644);
     EXPECT_TRUE(result.ok()) << result.reason().toStdString();
-    EXPECT_EQ(contents(path), "new");
-    EXPECT_EQ(modeOf(path), 0644);
+    EXPECT_EQ(fileContents(path), "new");
+    EXPECT_EQ(fileMode(path), 0644);
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"file.json"});
 }
 
@@ -66,7 +66,7 @@ TEST(SafeFile, Write_AnyFailingStepKeepsTheOldFileAndSaysWhy)
         EXPECT_EQ(result.step, c.step);
         EXPECT_EQ(result.error, c.error);
         EXPECT_FALSE(result.reason().isEmpty());
-        EXPECT_EQ(contents(path), "old");
+        EXPECT_EQ(fileContents(path), "old");
         EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"file.json"});
         // The injected fault is spent: the next write goes through.
         EXPECT_TRUE(SafeFile::write(path, "new").ok());
@@ -96,7 +96,7 @@ TEST(SafeFile, Write_FullDiskKeepsTheOldFile)
     const SafeFileResult result = SafeFile::write(path, QByteArray(4096, 'n'));
     EXPECT_FALSE(result.ok());
     EXPECT_EQ(result.error, ENOSPC);
-    EXPECT_EQ(contents(path), "old");
+    EXPECT_EQ(fileContents(path), "old");
 }
 
 TEST(SafeFile, MakePrivateFolder_CreatesAndTightensOwnerOnly)
@@ -104,12 +104,12 @@ TEST(SafeFile, MakePrivateFolder_CreatesAndTightensOwnerOnly)
     QTemporaryDir dir;
     const QString folder = dir.filePath("a/b");
     ASSERT_TRUE(SafeFile::makePrivateFolder(folder).ok());
-    EXPECT_EQ(modeOf(dir.filePath("a")), 0700);
-    EXPECT_EQ(modeOf(folder), 0700);
+    EXPECT_EQ(fileMode(dir.filePath("a")), 0700);
+    EXPECT_EQ(fileMode(folder), 0700);
 
     ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), 0755), 0);
     ASSERT_TRUE(SafeFile::makePrivateFolder(folder).ok());
-    EXPECT_EQ(modeOf(folder), 0700);
+    EXPECT_EQ(fileMode(folder), 0700);
 
     ASSERT_TRUE(SafeFile::write(dir.filePath("file"), "x").ok());
     const SafeFileResult onFile = SafeFile::makePrivateFolder(dir.filePath("file"));
@@ -178,7 +178,7 @@ TEST(SafeFile, Write_RemovesItsOwnTemporariesOnceAMinuteOld)
         EXPECT_EQ(present, !c.removed) << c.name;
     }
     EXPECT_TRUE(QFileInfo::exists(outside));
-    EXPECT_EQ(contents(path), "new");
+    EXPECT_EQ(fileContents(path), "new");
 }
 
 TEST(SafeFile, Write_KilledWritesLeaveNothingOnceTheNextWriteRuns)
@@ -203,5 +203,5 @@ TEST(SafeFile, Write_KilledWritesLeaveNothingOnceTheNextWriteRuns)
         age(dir.filePath(name), 120);
     ASSERT_TRUE(SafeFile::write(path, "last").ok());
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"defaults.json"});
-    EXPECT_EQ(contents(path), "last");
+    EXPECT_EQ(fileContents(path), "last");
 }

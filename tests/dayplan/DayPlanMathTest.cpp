@@ -14,7 +14,7 @@ namespace corvel::test {
 namespace {
 
 // 2026-03-04 in Korean time, at h:m:s.
-QDateTime kst(int h, int m, int s = 0, int dayOffset = 0)
+QDateTime kstClock(int h, int m, int s = 0, int dayOffset = 0)
 {
     return QDateTime(QDate(2026, 3, 4).addDays(dayOffset), QTime(0, 0), QTimeZone(9 * 3600))
         .addSecs(h * 3600 + m * 60 + s)
@@ -23,10 +23,10 @@ QDateTime kst(int h, int m, int s = 0, int dayOffset = 0)
 
 ScheduleEvent event(int fromH, int fromM, int toH, int toM)
 {
-    return { QStringLiteral("e"), QStringLiteral("일정"), kst(fromH, fromM), kst(toH, toM), std::nullopt };
+    return { QStringLiteral("e"), QStringLiteral("일정"), kstClock(fromH, fromM), kstClock(toH, toM), std::nullopt };
 }
 
-DayPlanBlock block(int start, int end)
+DayPlanBlock mathBlock(int start, int end)
 {
     return { QUuid::createUuid(), QStringLiteral("2026-03-04"), start, end, std::nullopt, std::nullopt, std::nullopt,
              std::nullopt };
@@ -59,22 +59,22 @@ TEST(DayPlanMathFreeSlots, GapsBetweenEightAndTwenty)
         QList<QPair<QDateTime, QDateTime>> expected;
     };
     const Case cases[] = {
-        { "empty morning", kst(7, 0), {}, {}, { { kst(8, 0), kst(20, 0) } } },
-        { "now unrounded", kst(13, 7, 30), {}, {}, { { kst(13, 7, 30), kst(20, 0) } } },
-        { "evening", kst(20, 0), {}, {}, {} },
-        { "event and block merge", kst(7, 0), { event(9, 0, 10, 0) }, { block(570, 660) },
-          { { kst(8, 0), kst(9, 0) }, { kst(11, 0), kst(20, 0) } } },
-        { "ends at the window start", kst(7, 0), { event(7, 0, 8, 0), event(19, 55, 21, 0) }, {},
-          { { kst(8, 0), kst(19, 55) } } },
-        { "ten minutes stay, nine go", kst(7, 0), { event(8, 0, 9, 0), event(9, 10, 12, 0), event(12, 9, 20, 0) }, {},
-          { { kst(9, 0), kst(9, 10) } } },
-        { "whole day", kst(7, 0), { event(0, 0, 23, 0) }, {}, {} },
+        { "empty morning", kstClock(7, 0), {}, {}, { { kstClock(8, 0), kstClock(20, 0) } } },
+        { "now unrounded", kstClock(13, 7, 30), {}, {}, { { kstClock(13, 7, 30), kstClock(20, 0) } } },
+        { "evening", kstClock(20, 0), {}, {}, {} },
+        { "event and block merge", kstClock(7, 0), { event(9, 0, 10, 0) }, { mathBlock(570, 660) },
+          { { kstClock(8, 0), kstClock(9, 0) }, { kstClock(11, 0), kstClock(20, 0) } } },
+        { "ends at the window start", kstClock(7, 0), { event(7, 0, 8, 0), event(19, 55, 21, 0) }, {},
+          { { kstClock(8, 0), kstClock(19, 55) } } },
+        { "ten minutes stay, nine go", kstClock(7, 0), { event(8, 0, 9, 0), event(9, 10, 12, 0), event(12, 9, 20, 0) }, {},
+          { { kstClock(9, 0), kstClock(9, 10) } } },
+        { "whole day", kstClock(7, 0), { event(0, 0, 23, 0) }, {}, {} },
     };
     for (const auto& c : cases)
         EXPECT_EQ(spans(DayPlanMath::freeSlots(c.events, c.blocks, c.now)), c.expected) << c.name;
-    const auto freeList = DayPlanMath::freeSlots({}, {}, kst(7, 0));
+    const auto freeList = DayPlanMath::freeSlots({}, {}, kstClock(7, 0));
     EXPECT_EQ(DayPlanMath::totalFreeMinutes(freeList), 720);
-    EXPECT_NE(freeList.first().id, DayPlanMath::freeSlots({}, {}, kst(7, 0)).first().id);
+    EXPECT_NE(freeList.first().id, DayPlanMath::freeSlots({}, {}, kstClock(7, 0)).first().id);
 }
 
 TEST(DayPlanMathGroups, FocusCategoriesThenUncategorised)
@@ -134,7 +134,7 @@ TEST(DayPlanMathLanes, OverlapsSideBySide)
 
 TEST(DayPlanMathTexts, SummaryAndCount)
 {
-    const QList<FreeSlot> ninety { { QUuid::createUuid(), kst(9, 0), kst(10, 30) } };
+    const QList<FreeSlot> ninety { { QUuid::createUuid(), kstClock(9, 0), kstClock(10, 30) } };
     EXPECT_EQ(DayPlanMath::summaryText({}, ninety, 0, false), u"캘린더가 연결돼 있지 않아요");
     EXPECT_EQ(DayPlanMath::summaryText({}, ninety, 2, false), u"2개 놓음 · 남은 빈 시간 1시간 30분");
     EXPECT_EQ(DayPlanMath::summaryText({ event(9, 0, 10, 0) }, ninety, 0, true), u"오늘은 일정 1개 · 빈 시간 1시간 30분");

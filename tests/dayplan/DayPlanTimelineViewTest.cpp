@@ -64,7 +64,7 @@ void key(QQuickWindow& window, Qt::Key which)
     }
 }
 
-QDateTime kst(int h, int m)
+QDateTime kstTime(int h, int m)
 {
     return QDateTime(QDate(2026, 3, 4), QTime(h, m), QTimeZone(9 * 3600)).toUTC();
 }
@@ -82,12 +82,12 @@ TEST(DayPlanTimelineView, DrawsEveryLayerInBothLooks)
     for (const Appearance appearance : appearances) {
         QmlScene scene(appearance, { 760, 900 });
         DayPlanTimelineModel model;
-        model.setNow(kst(13, 7));
+        model.setNow(kstTime(13, 7));
         model.setCalendarConnected(true);
         model.setShowActual(true);
-        model.setEvents({ { QStringLiteral("a"), QStringLiteral("주간 회의"), kst(9, 0), kst(10, 0), QStringLiteral("#34C759") },
-                          { QStringLiteral("b"), QStringLiteral("디자인 리뷰 — 새 대시보드 화면과 하루 계획"), kst(9, 30), kst(10, 30), std::nullopt },
-                          { QStringLiteral("c"), QStringLiteral("점심"), kst(12, 0), kst(12, 30), std::nullopt } });
+        model.setEvents({ { QStringLiteral("a"), QStringLiteral("주간 회의"), kstTime(9, 0), kstTime(10, 0), QStringLiteral("#34C759") },
+                          { QStringLiteral("b"), QStringLiteral("디자인 리뷰 — 새 대시보드 화면과 하루 계획"), kstTime(9, 30), kstTime(10, 30), std::nullopt },
+                          { QStringLiteral("c"), QStringLiteral("점심"), kstTime(12, 0), kstTime(12, 30), std::nullopt } });
         const QUuid doneTodo = QUuid::createUuid();
         const auto done = planned(480, 540, doneTodo, QStringLiteral("메일 정리"));
         const auto hot = planned(630, 720, QUuid::createUuid(), QStringLiteral("보고서 초안 쓰기"));
@@ -96,13 +96,13 @@ TEST(DayPlanTimelineView, DrawsEveryLayerInBothLooks)
         const auto early = planned(150, 180, std::nullopt, QStringLiteral("새벽 작업"));
         model.setPlannedBlocks({ early, done, hot, shortBlock, late });
         model.setCompletedTodoIds({ doneTodo });
-        model.setFreeSlots({ { QUuid::createUuid(), kst(13, 7), kst(13, 12) }, { QUuid::createUuid(), kst(14, 0), kst(20, 0) } });
+        model.setFreeSlots({ { QUuid::createUuid(), kstTime(13, 7), kstTime(13, 12) }, { QUuid::createUuid(), kstTime(14, 0), kstTime(20, 0) } });
         TimelineRow row;
         row.appNames = { QStringLiteral("Code") };
-        model.setActivityGroups({ { QUuid::createUuid(), std::nullopt, QStringLiteral("코르벨"), QStringLiteral("#5E5CE6"), kst(9, 0),
-                                    kst(10, 2), 3690, { row } },
-                                  { QUuid::createUuid(), std::nullopt, QStringLiteral("미분류"), QStringLiteral("#9AA0A6"), kst(10, 30),
-                                    kst(11, 45), 4500, {} } });
+        model.setActivityGroups({ { QUuid::createUuid(), std::nullopt, QStringLiteral("코르벨"), QStringLiteral("#5E5CE6"), kstTime(9, 0),
+                                    kstTime(10, 2), 3690, { row } },
+                                  { QUuid::createUuid(), std::nullopt, QStringLiteral("미분류"), QStringLiteral("#9AA0A6"), kstTime(10, 30),
+                                    kstTime(11, 45), 4500, {} } });
 
         QQuickItem* view = scene.loadText(onPage, { { "timeline", QVariant::fromValue(&model) } }, true);
         ASSERT_TRUE(view) << scene.warnings().join('\n').toStdString();

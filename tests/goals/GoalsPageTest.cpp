@@ -17,14 +17,14 @@ using namespace corvel::test;
 
 namespace {
 
-const QString goalA = QStringLiteral("0B8E5C1E-3F7A-4C2B-9D11-2A6F0E4B7C01");
-const QString goalB = QStringLiteral("0B8E5C1E-3F7A-4C2B-9D11-2A6F0E4B7C02");
-const QString projectP = QStringLiteral("1B4E28BA-2FA1-11D2-883F-0016D3CCA427");
+const QString pageGoalA = QStringLiteral("0B8E5C1E-3F7A-4C2B-9D11-2A6F0E4B7C01");
+const QString pageGoalB = QStringLiteral("0B8E5C1E-3F7A-4C2B-9D11-2A6F0E4B7C02");
+const QString pageProjectP = QStringLiteral("1B4E28BA-2FA1-11D2-883F-0016D3CCA427");
 
 Goal percentageGoal(std::optional<double> percentage, const QString& title = QStringLiteral("책 쓰기"))
 {
     Goal g;
-    g.id = QUuid(goalA);
+    g.id = QUuid(pageGoalA);
     g.title = title;
     g.type = QStringLiteral("percentage");
     g.progress = GoalProgress::make(QStringLiteral("percentage"), percentage, std::nullopt, std::nullopt, std::nullopt,
@@ -50,8 +50,8 @@ TEST_F(GoalsPage, VisibilityFollowsStateSignInGoalsMonthRecordsAndAlignment)
         { "signed out", false, false, {}, false, false, true, false, false, false, false, false },
         { "first load fails", true, true, {}, false, true, false, false, false, false, false, false },
         { "no goals", true, false, {}, false, false, false, true, true, false, false, false },
-        { "percentage goals", true, false, { goalRow(goalA, "책") }, false, false, false, true, false, true, true, false },
-        { "a monthly goal with records", true, false, { goalRow(goalA, "책"), goalRow(goalB, "운동", monthly) },
+        { "percentage goals", true, false, { goalRow(pageGoalA, "책") }, false, false, false, true, false, true, true, false },
+        { "a monthly goal with records", true, false, { goalRow(pageGoalA, "책"), goalRow(pageGoalB, "운동", monthly) },
           false, false, false, true, false, true, true, true },
     };
     for (const Case& c : cases) {
@@ -82,9 +82,9 @@ TEST_F(GoalsPage, VisibilityFollowsStateSignInGoalsMonthRecordsAndAlignment)
 TEST_F(GoalsPage, LinkedProjectsTakeTheirWeekMinutesOrZeroAndCardsChangeInPlace)
 {
     signIn();
-    addGoals({ goalRow(goalA, "책"), goalRow(goalB, "운동") });
-    backend.insertRows("focus_projects", QJsonArray { QJsonObject { { "id", projectP }, { "user_id", owner() }, { "name", "원고" },
-                                                                    { "color", "nope" }, { "goal_id", goalA } } });
+    addGoals({ goalRow(pageGoalA, "책"), goalRow(pageGoalB, "운동") });
+    backend.insertRows("focus_projects", QJsonArray { QJsonObject { { "id", pageProjectP }, { "user_id", owner() }, { "name", "원고" },
+                                                                    { "color", "nope" }, { "goal_id", pageGoalA } } });
     GoalsPageModel& p = makePage();
     p.setAvailableWidth(1000); // two columns
     runSync(p.show());
@@ -94,7 +94,7 @@ TEST_F(GoalsPage, LinkedProjectsTakeTheirWeekMinutesOrZeroAndCardsChangeInPlace)
     ASSERT_EQ(linked.size(), 1);
     EXPECT_EQ(linked[0].weekMinutes, 0.0);
     EXPECT_TRUE(p.linkedProjects(goals[1]).isEmpty());
-    GoalCardPresenter* card = p.card(QUuid(goalA));
+    GoalCardPresenter* card = p.card(QUuid(pageGoalA));
     ASSERT_TRUE(card);
     const QVariantMap row = card->linkedProjects().value(0).toMap();
     EXPECT_EQ(row.value("color").toString(), QStringLiteral("#9AA0A6"));
@@ -107,9 +107,9 @@ TEST_F(GoalsPage, LinkedProjectsTakeTheirWeekMinutesOrZeroAndCardsChangeInPlace)
 
     // A reload with other values changes the same card object.
     backend.clearRows("goals");
-    addGoals({ goalRow(goalA, "책 두 권"), goalRow(goalB, "운동") });
+    addGoals({ goalRow(pageGoalA, "책 두 권"), goalRow(pageGoalB, "운동") });
     runSync(p.refreshTask());
-    EXPECT_EQ(p.card(QUuid(goalA)), card);
+    EXPECT_EQ(p.card(QUuid(pageGoalA)), card);
     EXPECT_EQ(card->title(), QStringLiteral("책 두 권"));
 }
 
@@ -124,22 +124,22 @@ TEST_F(GoalsPage, AlignedCardOnlyWithWorkTimeOnProjects)
         const char* percent;
     };
     const Case cases[] = {
-        { "no work time", goalA, 0, false, "0%" },
-        { "time on a goal's project", goalA, 90, true, "100%" },
+        { "no work time", pageGoalA, 0, false, "0%" },
+        { "time on a goal's project", pageGoalA, 90, true, "100%" },
         { "time on a project of no goal", std::nullopt, 90, true, "0%" },
     };
     signIn();
-    addGoals({ goalRow(goalA, "책") });
+    addGoals({ goalRow(pageGoalA, "책") });
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         for (const char* table : { "focus_projects", "hanil", "hanil_minutes" })
             backend.clearRows(table);
         backend.insertRows("focus_projects", QJsonArray { QJsonObject {
-                                                 { "id", projectP }, { "user_id", owner() }, { "name", "원고" }, { "color", "#4F7CFF" },
+                                                 { "id", pageProjectP }, { "user_id", owner() }, { "name", "원고" }, { "color", "#4F7CFF" },
                                                  { "goal_id", c.goalOfProject ? QJsonValue(*c.goalOfProject) : QJsonValue::Null } } });
         backend.insertRows("hanil", QJsonArray { QJsonObject { { "id", hanilH }, { "user_id", owner() }, { "name", "원고 쓰기" },
                                                                { "kind", "work" }, { "status", "active" },
-                                                               { "project_id", projectP }, { "total_minutes", c.minutes } } });
+                                                               { "project_id", pageProjectP }, { "total_minutes", c.minutes } } });
         if (c.minutes > 0)
             backend.insertRows("hanil_minutes", QJsonArray { QJsonObject { { "user_id", owner() }, { "hanil_id", hanilH },
                                                                            { "day", "2025-03-13" }, { "hour", 10 },
@@ -156,7 +156,7 @@ TEST_F(GoalsPage, AlignedCardOnlyWithWorkTimeOnProjects)
 TEST_F(GoalsPage, TheMinuteClockReloadsPacingAndTheYearOnANewKoreanDay)
 {
     signIn();
-    addGoals({ goalRow(goalA, "책") });
+    addGoals({ goalRow(pageGoalA, "책") });
     GoalsPageModel& p = makePage();
     runSync(p.show());
     backend.clearRequests();
@@ -176,7 +176,7 @@ TEST_F(GoalsPage, TheMinuteClockReloadsPacingAndTheYearOnANewKoreanDay)
 TEST_F(GoalsPage, ShowingLoadsFiveThingsActivationThreeInOrder)
 {
     signIn();
-    addGoals({ goalRow(goalA, "책") });
+    addGoals({ goalRow(pageGoalA, "책") });
     GoalsPageModel& p = makePage();
     runSync(p.show());
     EXPECT_EQ(requestedTables().mid(0, 5),
@@ -208,10 +208,10 @@ TEST_F(GoalsPage, DeadlineQuestionAndAnUntouchedPickerPassTheGoalsOwnDay)
               QStringLiteral("이 목표 마감이 6월 30일 맞나요?"));
 
     signIn();
-    addGoals({ goalRow(goalA, "책", { { "target_date", "2025-06-30" }, { "target_date_source", "ai" } }) });
+    addGoals({ goalRow(pageGoalA, "책", { { "target_date", "2025-06-30" }, { "target_date_source", "ai" } }) });
     GoalsPageModel& p = makePage();
     runSync(p.show());
-    p.confirmDeadlineFor(goalA);
+    p.confirmDeadlineFor(pageGoalA);
     ASSERT_TRUE(waitUntil([&] { return p.showsDeadlineSheet(); }));
     EXPECT_EQ(p.deadlinePick(), (QVariantMap { { "year", 2025 }, { "month", 6 }, { "day", 30 } }));
     backend.clearRequests();
@@ -262,7 +262,7 @@ TEST(GoalCard, ValuesForEveryKindOfGoal)
     snapshot.deadlineConfirmed = true;
     snapshot.remainingDays = 5;
     FocusProject project;
-    project.id = QUuid(projectP);
+    project.id = QUuid(pageProjectP);
     project.name = QStringLiteral("원고");
     project.colorHex = QStringLiteral("#4f7cff");
     const GoalCardValues v = GoalCardValues::make(titled, snapshot, 3, false, { { project, 90 } });
@@ -332,13 +332,13 @@ TEST(GoalCreateDraft, SavesCleanedInputKeepsItOnFailureAndClearsTheMessageNextTi
     draft.setTitle(QStringLiteral(" \t책 열 권 "));
     draft.setTargetText(QStringLiteral("1.5"));
     draft.setUnit(QStringLiteral("  "));
-    draft.setSelectedProjectId(QUuid(projectP));
+    draft.setSelectedProjectId(QUuid(pageProjectP));
     runSync(draft.save());
     ASSERT_EQ(calls.size(), 1);
     EXPECT_EQ(calls[0].title, QStringLiteral("책 열 권"));
     EXPECT_EQ(calls[0].target, std::nullopt);
     EXPECT_EQ(calls[0].unit, std::nullopt);
-    EXPECT_EQ(calls[0].project, QUuid(projectP));
+    EXPECT_EQ(calls[0].project, QUuid(pageProjectP));
     EXPECT_EQ(draft.errorMessage(), answer);
     EXPECT_EQ(draft.title(), QStringLiteral(" \t책 열 권 "));
     EXPECT_FALSE(draft.isSaving());

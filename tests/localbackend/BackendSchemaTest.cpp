@@ -140,7 +140,7 @@ TEST(BackendSchema, ServesEveryTableProcedureAndFunctionTheAppCalls)
 
 namespace {
 
-struct Answer {
+struct SchemaAnswer {
     int status = 0;
     QJsonValue body;
 };
@@ -158,7 +158,7 @@ protected:
         otherToken = backend.issueSession(other).accessToken;
     }
 
-    Answer send(const QByteArray& method, const QString& path, const QJsonValue& body = {},
+    SchemaAnswer send(const QByteArray& method, const QString& path, const QJsonValue& body = {},
                 std::optional<QString> token = std::nullopt, bool withKey = true)
     {
         QNetworkRequest request(QUrl(backend.url().toString() + path));
@@ -170,7 +170,7 @@ protected:
                                                 : QByteArray();
         QNetworkReply* reply = network.sendCustomRequest(request, method, bytes);
         EXPECT_TRUE(waitUntil([&] { return reply->isFinished(); }));
-        Answer answer;
+        SchemaAnswer answer;
         answer.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
         const QByteArray raw = reply->readAll();
         const auto doc = QJsonDocument::fromJson('[' + raw + ']');
@@ -181,7 +181,7 @@ protected:
 
     QJsonArray select(const QString& table, const QString& token, const QString& query = {})
     {
-        const Answer a = send("GET", QStringLiteral("/rest/v1/%1?select=*%2").arg(table, query), {}, token);
+        const SchemaAnswer a = send("GET", QStringLiteral("/rest/v1/%1?select=*%2").arg(table, query), {}, token);
         EXPECT_EQ(a.status, 200) << table.toStdString();
         return a.body.toArray();
     }
@@ -201,18 +201,18 @@ protected:
 TEST_F(SchemaBackend, EveryCallOfTheListIsServed)
 {
     for (const QString& table : BackendSchema::tables()) {
-        const Answer a = send("GET", "/rest/v1/" + table + "?select=*", {}, myToken);
+        const SchemaAnswer a = send("GET", "/rest/v1/" + table + "?select=*", {}, myToken);
         EXPECT_EQ(a.status, 200) << table.toStdString();
         EXPECT_TRUE(a.body.isArray()) << table.toStdString();
     }
     for (const QString& procedure : BackendSchema::procedures()) {
-        const Answer a = send("POST", "/rest/v1/rpc/" + procedure, QJsonObject(), myToken);
+        const SchemaAnswer a = send("POST", "/rest/v1/rpc/" + procedure, QJsonObject(), myToken);
         EXPECT_NE(a.status, 404) << procedure.toStdString();
         EXPECT_LT(a.status, 500) << procedure.toStdString();
     }
     // Server functions need services this backend has not: a clear refusal the app shows.
     for (const QString& function : BackendSchema::functions()) {
-        const Answer a = send("POST", "/functions/v1/" + function, QJsonObject { { "action", "list" } }, myToken, false);
+        const SchemaAnswer a = send("POST", "/functions/v1/" + function, QJsonObject { { "action", "list" } }, myToken, false);
         EXPECT_EQ(a.status, 501) << function.toStdString();
         EXPECT_EQ(a.body.toObject().value("error").toString(), BackendSchema::unavailableFunctionMessage());
     }
@@ -267,7 +267,7 @@ TEST_F(SchemaBackend, CategoryProceduresRenameAndOrderOnlyTheCallersCategories)
         QJsonObject { { "id", "k1" }, { "user_id", mine() }, { "name", "일" }, { "position", 0 } },
         QJsonObject { { "id", "k2" }, { "user_id", theirs }, { "name", "일" }, { "position", 0 } },
     });
-    const Answer renamed = send("POST", "/rest/v1/rpc/rename_todo_category",
+    const SchemaAnswer renamed = send("POST", "/rest/v1/rpc/rename_todo_category",
                                 QJsonObject { { "old_name", "일" }, { "new_name", "회사" } }, myToken);
     EXPECT_EQ(renamed.status, 200);
     EXPECT_EQ(renamed.body.toInt(-1), 2);
@@ -275,7 +275,7 @@ TEST_F(SchemaBackend, CategoryProceduresRenameAndOrderOnlyTheCallersCategories)
     for (const QJsonValue& r : backend.rows("todos")) categories[r["id"].toString()] = r["category"].toString();
     EXPECT_EQ(categories, (QMap<QString, QString> { { "a", "회사" }, { "b", "회사" }, { "c", "집" }, { "d", "일" } }));
 
-    const Answer reordered = send("POST", "/rest/v1/rpc/reorder_todo_categories",
+    const SchemaAnswer reordered = send("POST", "/rest/v1/rpc/reorder_todo_categories",
                                   QJsonObject { { "names", QJsonArray { "집", "회사" } } }, myToken);
     EXPECT_EQ(reordered.status, 200);
     EXPECT_TRUE(reordered.body.isDouble());

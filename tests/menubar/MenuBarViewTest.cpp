@@ -39,7 +39,7 @@ struct OpenTodos final : MenuBarPlanSummarySource {
     }
 };
 
-struct NoTodos final : FocusTodosRepository {
+struct NoFocusTodos final : FocusTodosRepository {
     QCoro::Task<void> addTodo(QString) override { co_return; }
 };
 
@@ -87,7 +87,7 @@ protected:
         actions.openSettings = [this] { log << "settings"; };
         actions.openPermissionSettings = [this] { log << "permissions"; };
         model = std::make_unique<MenuBarViewModel>(harness.collector(), *planModel, *focusModel, session, &hanils,
-                                                   std::make_unique<NoTodos>(), harness.clock, actions);
+                                                   std::make_unique<NoFocusTodos>(), harness.clock, actions);
     }
 
     void loadFocus(int count)

@@ -30,7 +30,7 @@ using namespace corvel::test;
 
 namespace {
 
-const Appearance appearances[] = {Appearance::Light, Appearance::Dark};
+const Appearance panelAppearances[] = {Appearance::Light, Appearance::Dark};
 
 using Session = FakeFocusSession;
 
@@ -68,7 +68,7 @@ QQuickItem* itemIn(QQuickWindow* window, const char* name)
     return window ? findItem(window->contentItem(), QString::fromLatin1(name)) : nullptr;
 }
 
-Todo focusTodo(const QString& title, double position)
+Todo panelFocusTodo(const QString& title, double position)
 {
     Todo t;
     t.id = QUuid::createUuid();
@@ -246,7 +246,7 @@ TEST_F(QuickAdd, SignedInAndSignedOutLooks)
 {
     for (bool signedIn : {true, false}) {
         session.signedIn = signedIn;
-        for (Appearance appearance : appearances) {
+        for (Appearance appearance : panelAppearances) {
             QmlScene view(appearance, {512, 110});
             QQuickItem* item = view.load("menubar/QuickAddPanelView.qml",
                                          {{"model", QVariant::fromValue(focus.get())}, {"isSignedIn", signedIn}});
@@ -310,11 +310,11 @@ TEST_F(WidgetMode, EightyPixelsIsTheBar_EightyOneTheFullLayout)
     harness.windows.window = FocusedWindow{QStringLiteral("3장 원고.md"), QRectF(0, 0, 800, 600)};
     harness.ticks(4);
     ASSERT_TRUE(controller->showsNow());
-    source->rows = {focusTodo("원고 고치기", 1), focusTodo("", 2)};
+    source->rows = {panelFocusTodo("원고 고치기", 1), panelFocusTodo("", 2)};
     runSync(focus->reloadIfStale(harness.clock.now()));
 
     for (const int height : {80, 81, 400}) {
-        for (Appearance appearance : appearances) {
+        for (Appearance appearance : panelAppearances) {
             QmlScene view(appearance, {300 + 32, height + 32});
             QQuickItem* item = view.loadText(R"(
                 import QtQuick
@@ -341,7 +341,7 @@ TEST_F(WidgetMode, EightyPixelsIsTheBar_EightyOneTheFullLayout)
 
 TEST_F(WidgetMode, TickOffsARowAndAddsWithReturn_NoUndoRow)
 {
-    source->rows = {focusTodo("하나", 1)};
+    source->rows = {panelFocusTodo("하나", 1)};
     runSync(focus->reloadIfStale(harness.clock.now()));
     QmlScene view(Appearance::Light, {332, 432});
     QQuickItem* item = view.loadText(R"(

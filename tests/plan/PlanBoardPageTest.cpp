@@ -14,7 +14,7 @@ using namespace corvel::test;
 namespace {
 
 // Lets the page's queued rebuild and spawned tasks run.
-void drain()
+void drainEvents()
 {
     for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
 }
@@ -44,7 +44,7 @@ protected:
         runSync(plan->refresh(PlanRefreshTrigger::Appeared));
         runSync(plan->loadCategories());
         page = std::make_unique<PlanPageModel>(*plan, nullptr);
-        drain();
+        drainEvents();
     }
 
     QStringList calls() const
@@ -98,7 +98,7 @@ TEST_F(PlanBoardPage, DropTodos_ResolvesStrictIdsAgainstTheBoard)
         runSync(plan->refresh(PlanRefreshTrigger::Requested));
         h.repository.calls.clear();
         EXPECT_EQ(page->dropTodos(c.texts, c.column), c.taken);
-        drain();
+        drainEvents();
         EXPECT_EQ(calls(), c.calls);
     }
 }
@@ -111,7 +111,7 @@ TEST_F(PlanBoardPage, HideAndShow_OnlyNamedCategoriesAndStoredInDefaults)
 
     page->hideColumn("category:집");
     page->hideColumn("category:회사");
-    drain();
+    drainEvents();
     EXPECT_EQ(columnIds(), (QStringList{"focus", "category:미지정", "completed"}));
     ASSERT_EQ(page->hiddenColumns()->count(), 2);
     EXPECT_EQ(page->hiddenColumns()->entries()[0], (PlanHiddenColumnsModel::Entry{"집", 1}));
@@ -123,7 +123,7 @@ TEST_F(PlanBoardPage, HideAndShow_OnlyNamedCategoriesAndStoredInDefaults)
 
     page->showHiddenColumn("집");
     page->showHiddenColumn("없는 이름");
-    drain();
+    drainEvents();
     EXPECT_EQ(columnIds(), (QStringList{"focus", "category:집", "category:미지정", "completed"}));
     EXPECT_EQ(h.makeModel()->hiddenColumnNames(), (QSet<QString>{"회사"}));
 }
@@ -134,7 +134,7 @@ TEST_F(PlanBoardPage, MoveItems_OffAtTheEndsAndForUnlistedNames)
     stray.category = "기타";
     h.repository.rows = {focus, shopping, laundry, done, stray};
     runSync(plan->refresh(PlanRefreshTrigger::Requested));
-    drain();
+    drainEvents();
     QHash<QString, std::pair<bool, bool>> moves;
     for (const auto& c : page->columns()->columns()) moves.insert(c.id, {c.canMoveLeft, c.canMoveRight});
     EXPECT_EQ(moves.value("category:집"), std::make_pair(false, true));
@@ -144,7 +144,7 @@ TEST_F(PlanBoardPage, MoveItems_OffAtTheEndsAndForUnlistedNames)
     EXPECT_EQ(moves.value("focus"), std::make_pair(false, false));
 
     page->moveColumn("회사", -1);
-    drain();
+    drainEvents();
     EXPECT_EQ(plan->categories(), (QStringList{"회사", "집"}));
     EXPECT_EQ(calls().last(), QStringLiteral("reorderCategories 회사,집"));
 }
@@ -167,10 +167,10 @@ TEST_F(PlanBoardPage, Rename_TrimmedNameSentOnlyWhenItCanBeSaved)
     page->beginRename("집");
     EXPECT_EQ(page->renamingColumn(), QStringLiteral("집"));
     page->submitRename(" 집 "); // unchanged: the sheet stays
-    drain();
+    drainEvents();
     EXPECT_EQ(page->renamingColumn(), QStringLiteral("집"));
     page->submitRename("  집안일  ");
-    drain();
+    drainEvents();
     EXPECT_TRUE(calls().contains(QStringLiteral("renameCategory 집→집안일")));
     EXPECT_EQ(page->renamingColumn(), QString());
 
@@ -216,7 +216,7 @@ TEST_F(PlanBoardPage, BulkDelete_CancelKeepsSelectionConfirmClearsTheFlagFirst)
     page->requestBulkDelete();
     EXPECT_TRUE(plan->isConfirmingBulkDelete());
     page->cancelBulkDelete();
-    drain();
+    drainEvents();
     EXPECT_FALSE(plan->isConfirmingBulkDelete());
     EXPECT_EQ(plan->selectionCount(), 2);
     EXPECT_TRUE(calls().isEmpty());
@@ -227,7 +227,7 @@ TEST_F(PlanBoardPage, BulkDelete_CancelKeepsSelectionConfirmClearsTheFlagFirst)
         if (plan->bulkProgress() && !flagDownWhenRunStarts) flagDownWhenRunStarts = !plan->isConfirmingBulkDelete();
     });
     page->confirmBulkDelete();
-    drain();
+    drainEvents();
     EXPECT_TRUE(flagDownWhenRunStarts);
     ASSERT_TRUE(waitUntil([&] { return !plan->bulkProgress(); }));
     EXPECT_EQ(calls(), (QStringList{"deleteTodo ", "deleteTodo "}));
@@ -237,7 +237,7 @@ TEST_F(PlanBoardPage, ListRowsShowSelection_BoardCardsLeaveItToTheView)
 {
     plan->setIsSelecting(true);
     page->toggleSelection(upper(laundry.id));
-    drain();
+    drainEvents();
     const auto rows = page->columns()->rowsOf("category:미지정")->rows();
     ASSERT_EQ(rows.size(), 1);
     EXPECT_TRUE(rows[0].properties.value("isSelecting").toBool());
@@ -254,7 +254,7 @@ TEST_F(PlanBoardPage, InspectorFocusControl_TheListsCopyWinsAndTheEditedOneWhenI
     // Taken out of focus on the list (not yet re-sorted) while the form holds the copy it opened.
     h.repository.holdWrites = true;
     page->toggleFocus(upper(focus.id));
-    drain();
+    drainEvents();
     ASSERT_TRUE(plan->editingTodo());
     EXPECT_TRUE(plan->editingTodo()->isActive);
     EXPECT_EQ(page->inspectorFocusControl(), QVariant(QVariantMap{{"isOn", false}, {"order", 1}}));

@@ -11,11 +11,11 @@
 
 using namespace corvel;
 using namespace corvel::test;
-using Kind = PlanDueChoice::Kind;
+using DueKind = PlanDueChoice::Kind;
 
 namespace {
 
-QDateTime kst(int day, int hour, int minute)
+QDateTime bulkKst(int day, int hour, int minute)
 {
     return QDateTime(QDate(2026, 3, day), QTime(hour, minute), QTimeZone(9 * 3600));
 }
@@ -57,10 +57,10 @@ TEST(PlanBulkTexts, DoneFailureProgressAndReminderTexts)
         {PlanBulkAction::toUrgency(std::nullopt), "3개의 중요도를 지웠어요"},
         {PlanBulkAction::toUrgency(TodoUrgency::Urgent), "3개를 긴급으로 바꿨어요"},
         {PlanBulkAction::toUrgency(TodoUrgency::Important), "3개를 중요로 바꿨어요"},
-        {PlanBulkAction::due({Kind::Today, {}}, {}), "3개를 오늘 마감으로 바꿨어요"},
-        {PlanBulkAction::due({Kind::Tomorrow, {}}, {}), "3개를 내일 마감으로 바꿨어요"},
-        {PlanBulkAction::due({Kind::Clear, {}}, {}), "3개의 마감을 지웠어요"},
-        {PlanBulkAction::due({Kind::At, kst(15, 9, 0)}, kst(15, 9, 0)), "3개의 마감 시각을 바꿨어요"},
+        {PlanBulkAction::due({DueKind::Today, {}}, {}), "3개를 오늘 마감으로 바꿨어요"},
+        {PlanBulkAction::due({DueKind::Tomorrow, {}}, {}), "3개를 내일 마감으로 바꿨어요"},
+        {PlanBulkAction::due({DueKind::Clear, {}}, {}), "3개의 마감을 지웠어요"},
+        {PlanBulkAction::due({DueKind::At, bulkKst(15, 9, 0)}, bulkKst(15, 9, 0)), "3개의 마감 시각을 바꿨어요"},
         {PlanBulkAction::complete(), "3개를 완료했어요"},
         {PlanBulkAction::remove(), "3개를 지웠어요"},
     };
@@ -188,17 +188,17 @@ TEST_F(PlanBulk, GoneRowsLeaveUncountedAndADeleteWaitsForTheBackend)
 TEST_F(PlanBulk, DueChangesSkipPhoneRemindersAndARetryKeepsTheDate)
 {
     QList<Todo> rows = todos(5);
-    rows[1].dueDate = kst(20, 9, 0);
+    rows[1].dueDate = bulkKst(20, 9, 0);
     rows[1].reminderOffset = QStringLiteral("1h");
-    rows[3].dueDate = kst(20, 9, 0);
+    rows[3].dueDate = bulkKst(20, 9, 0);
     rows[3].reminderOffset = QStringLiteral("1h");
     load(rows);
     select(5);
     const auto error = std::make_exception_ptr(HttpError(500, {}));
     h.repository.failures = {error};
-    runSync(model->setDueForSelection({Kind::Tomorrow, {}}));
+    runSync(model->setDueForSelection({DueKind::Tomorrow, {}}));
     EXPECT_EQ(h.repository.calls.size(), 3);
-    for (const auto& call : h.repository.calls) EXPECT_EQ(call.value, kst(16, 23, 59).toUTC().toString(Qt::ISODate));
+    for (const auto& call : h.repository.calls) EXPECT_EQ(call.value, bulkKst(16, 23, 59).toUTC().toString(Qt::ISODate));
     EXPECT_EQ(model->toast(), QStringLiteral("5개 중 2개는 알림이 걸려 있어 마감을 바꾸지 못했어요"));
     ASSERT_TRUE(model->bulkFailure());
 
@@ -208,7 +208,7 @@ TEST_F(PlanBulk, DueChangesSkipPhoneRemindersAndARetryKeepsTheDate)
     runSync(model->tick(h.clock.now()));
     runSync(model->retryFailedBulk());
     ASSERT_EQ(h.repository.calls.size(), 1);
-    EXPECT_EQ(h.repository.calls[0].value, kst(16, 23, 59).toUTC().toString(Qt::ISODate));
+    EXPECT_EQ(h.repository.calls[0].value, bulkKst(16, 23, 59).toUTC().toString(Qt::ISODate));
 
     // Only reminder-bound to-dos selected: nothing is sent.
     h.repository.calls.clear();
@@ -216,7 +216,7 @@ TEST_F(PlanBulk, DueChangesSkipPhoneRemindersAndARetryKeepsTheDate)
     model->clearSelection();
     model->toggleSelection(rows[1].id);
     model->toggleSelection(rows[3].id);
-    runSync(model->setDueForSelection({Kind::Clear, {}}));
+    runSync(model->setDueForSelection({DueKind::Clear, {}}));
     EXPECT_TRUE(h.repository.calls.isEmpty());
     EXPECT_EQ(model->toast(), QStringLiteral("2개 중 2개는 알림이 걸려 있어 마감을 바꾸지 못했어요"));
 }

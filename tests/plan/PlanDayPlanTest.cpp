@@ -14,7 +14,7 @@ using Alignment = PlanViewModel::DueAlignment;
 
 namespace {
 
-QDateTime kst(int hour, int minute, int day = 15)
+QDateTime dayPlanKst(int hour, int minute, int day = 15)
 {
     return QDateTime(QDate(2026, 3, day), QTime(hour, minute), QTimeZone(9 * 3600)).toUTC();
 }
@@ -33,7 +33,7 @@ struct Placement {
 
     void start(QTime at)
     {
-        h.clock.set(kst(at.hour(), at.minute()));
+        h.clock.set(dayPlanKst(at.hour(), at.minute()));
         h.repository.rows = {todo};
         model = h.makeModel();
         runSync(model->refresh(PlanRefreshTrigger::Appeared));
@@ -84,9 +84,9 @@ TEST(PlanPlacement, PlacesIntoTheFirstFreeHalfHourAndAlignsTheDueTime)
         {"23:10 takes the last half hour", QTime(23, 10), {}, {}, false, "insert 1410-1440",
          "하루 계획에 놓았어요 · 23:30 · 마감도 맞췄어요"},
         {"23:40 is too late", QTime(23, 40), {}, {}, false, {}, "오늘은 빈 시간이 없어요"},
-        {"due at the slot already", QTime(14, 50), {}, kst(15, 0), false, "insert 900-930", "하루 계획에 놓았어요 · 15:00"},
-        {"due tomorrow stays", QTime(10, 0), {}, kst(18, 0, 16), false, "insert 600-630", "하루 계획에 놓았어요 · 10:00"},
-        {"a phone reminder keeps its due", QTime(10, 0), {}, kst(18, 0), true, "insert 600-630",
+        {"due at the slot already", QTime(14, 50), {}, dayPlanKst(15, 0), false, "insert 900-930", "하루 계획에 놓았어요 · 15:00"},
+        {"due tomorrow stays", QTime(10, 0), {}, dayPlanKst(18, 0, 16), false, "insert 600-630", "하루 계획에 놓았어요 · 10:00"},
+        {"a phone reminder keeps its due", QTime(10, 0), {}, dayPlanKst(18, 0), true, "insert 600-630",
          "하루 계획에 놓았어요 · 10:00"},
     };
     for (const Case& c : cases) {
@@ -101,7 +101,7 @@ TEST(PlanPlacement, PlacesIntoTheFirstFreeHalfHourAndAlignsTheDueTime)
         EXPECT_EQ(p.model->toast(), c.toast);
         if (c.toast.endsWith(QStringLiteral("맞췄어요"))) {
             const int minute = c.inserted.section(' ', 1).section('-', 0, 0).toInt();
-            EXPECT_EQ(p.model->todos().first().dueDate, kst(minute / 60, minute % 60));
+            EXPECT_EQ(p.model->todos().first().dueDate, dayPlanKst(minute / 60, minute % 60));
         } else {
             EXPECT_EQ(p.model->todos().first().dueDate, c.due);
         }
@@ -143,16 +143,16 @@ TEST(PlanPlacement, EachFailureSaysWhatWasNotDone)
 TEST(PlanPlacement, RemovedBlockMovesOnlyADueTimeOnItToTheEndOfTheDay)
 {
     Placement p;
-    p.todo.dueDate = kst(10, 0);
+    p.todo.dueDate = dayPlanKst(10, 0);
     Todo other = makeTodo("다른 일");
-    other.dueDate = kst(10, 30);
+    other.dueDate = dayPlanKst(10, 30);
     p.h.repository.rows = {p.todo, other};
-    p.h.clock.set(kst(9, 0));
+    p.h.clock.set(dayPlanKst(9, 0));
     p.model = p.h.makeModel();
     runSync(p.model->refresh(PlanRefreshTrigger::Appeared));
-    EXPECT_EQ(runSync(p.model->alignDueDateToBlockAt(p.todo.id, 600)), Alignment::changed(kst(23, 59)));
+    EXPECT_EQ(runSync(p.model->alignDueDateToBlockAt(p.todo.id, 600)), Alignment::changed(dayPlanKst(23, 59)));
     EXPECT_EQ(runSync(p.model->alignDueDateToBlockAt(other.id, 600)), Alignment::unchanged());
-    EXPECT_EQ(p.model->todos().last().dueDate, kst(10, 30));
+    EXPECT_EQ(p.model->todos().last().dueDate, dayPlanKst(10, 30));
 }
 
 TEST(PlanPlacement, InspectorDueChangeKeepsTodaysBlockInStep)
@@ -166,14 +166,14 @@ TEST(PlanPlacement, InspectorDueChangeKeepsTodaysBlockInStep)
         std::optional<QString> toast;
     };
     const QList<Case> cases{
-        {"day → 16:00 places", kst(23, 59), kst(16, 0), {}, {"insert 960-990"}, "저장했어요 · 하루 계획 16:00에 놓았어요"},
-        {"16:00 → 17:00 moves keeping the length", kst(16, 0), kst(17, 0), std::pair(960, 1050), {"update 1020-1110"},
+        {"day → 16:00 places", dayPlanKst(23, 59), dayPlanKst(16, 0), {}, {"insert 960-990"}, "저장했어요 · 하루 계획 16:00에 놓았어요"},
+        {"16:00 → 17:00 moves keeping the length", dayPlanKst(16, 0), dayPlanKst(17, 0), std::pair(960, 1050), {"update 1020-1110"},
          "저장했어요 · 하루 계획도 17:00으로 옮겼어요"},
-        {"16:00 → day removes", kst(16, 0), kst(23, 59), std::pair(960, 990), {"delete"},
+        {"16:00 → day removes", dayPlanKst(16, 0), dayPlanKst(23, 59), std::pair(960, 990), {"delete"},
          "저장했어요 · 오늘 하루 계획에서는 뺐어요"},
-        {"a block moved by hand stays", kst(16, 0), kst(23, 59), std::pair(990, 1020), {}, std::nullopt},
-        {"23:50 ends at midnight", std::nullopt, kst(23, 50), {}, {"insert 1430-1440"}, "저장했어요 · 하루 계획 23:50에 놓았어요"},
-        {"tomorrow to tomorrow", kst(9, 0, 16), kst(11, 0, 16), {}, {}, std::nullopt},
+        {"a block moved by hand stays", dayPlanKst(16, 0), dayPlanKst(23, 59), std::pair(990, 1020), {}, std::nullopt},
+        {"23:50 ends at midnight", std::nullopt, dayPlanKst(23, 50), {}, {"insert 1430-1440"}, "저장했어요 · 하루 계획 23:50에 놓았어요"},
+        {"tomorrow to tomorrow", dayPlanKst(9, 0, 16), dayPlanKst(11, 0, 16), {}, {}, std::nullopt},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -192,7 +192,7 @@ TEST(PlanPlacement, InspectorDueChangeKeepsTodaysBlockInStep)
     failing.h.dayPlan.fetchFails = true;
     failing.start(QTime(9, 0));
     Todo after = failing.todo;
-    after.dueDate = kst(16, 0);
+    after.dueDate = dayPlanKst(16, 0);
     runSync(failing.model->syncDayPlanAfterDueChange(failing.todo, after));
     EXPECT_EQ(failing.model->toast(), QStringLiteral("마감은 저장했어요. 하루 계획에는 반영하지 못했어요"));
 }
@@ -203,7 +203,7 @@ TEST(PlanPlacement, InspectorSaveHandsTheDueChangeToTheDayPlan)
     p.start(QTime(9, 0));
     p.model->openEditor(p.todo);
     Todo saved = p.todo;
-    saved.dueDate = kst(16, 0);
+    saved.dueDate = dayPlanKst(16, 0);
     p.model->editSheetSaved(saved, p.todo);
     ASSERT_TRUE(waitUntil([&] { return !p.h.dayPlan.calls.filter("insert").isEmpty(); }));
     EXPECT_EQ(p.h.dayPlan.calls.filter("insert"), QStringList{"insert 960-990"});

@@ -16,13 +16,13 @@ using namespace corvel::test;
 
 namespace {
 
-const QTimeZone korea(9 * 3600);
+const QTimeZone kstZone(9 * 3600);
 // 10:00 on 15 March 2026 in Korea.
-const QDateTime now = QDateTime(QDate(2026, 3, 15), QTime(10, 0), korea).toUTC();
+const QDateTime rowNow = QDateTime(QDate(2026, 3, 15), QTime(10, 0), kstZone).toUTC();
 
-QDateTime kst(int m, int d, int h, int min)
+QDateTime rowKst(int m, int d, int h, int min)
 {
-    return QDateTime(QDate(2026, m, d), QTime(h, min), korea).toUTC();
+    return QDateTime(QDate(2026, m, d), QTime(h, min), kstZone).toUTC();
 }
 
 Todo todo(const QString& title)
@@ -40,7 +40,7 @@ QStringList texts(const QList<TodoRowPresenter::MetaPart>& parts)
     return out;
 }
 
-void rightClick(QmlScene& scene, QQuickItem& item)
+void rightClickItem(QmlScene& scene, QQuickItem& item)
 {
     const QPointF at = item.mapToScene(QPointF(item.width() - 30, item.height() / 2));
     for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
@@ -70,13 +70,13 @@ TEST(TodoRowPresenter, MetaLineAndLabelTable)
          "보고서, 목표 책 쓰기, 미완료"},
         {"due today and memo",
          [](TodoRowInputs& in) {
-             in.todo.dueDate = kst(3, 15, 23, 59);
+             in.todo.dueDate = rowKst(3, 15, 23, 59);
              in.todo.memo = "메모";
          },
          {"오늘까지", "·", "메모"}, "보고서, 오늘까지, 미완료"},
         {"every part",
          [](TodoRowInputs& in) {
-             in.todo.dueDate = kst(3, 16, 9, 30);
+             in.todo.dueDate = rowKst(3, 16, 9, 30);
              in.todo.urgency = TodoUrgency::Urgent;
              in.todo.category = "회사";
              in.goalTitle = "승진";
@@ -92,7 +92,7 @@ TEST(TodoRowPresenter, MetaLineAndLabelTable)
         {"completed keeps goal and memo",
          [](TodoRowInputs& in) {
              in.todo.isCompleted = true;
-             in.todo.dueDate = kst(3, 10, 23, 59);
+             in.todo.dueDate = rowKst(3, 10, 23, 59);
              in.goalTitle = "운동";
              in.todo.memo = "메모";
              in.isSelecting = true;
@@ -105,7 +105,7 @@ TEST(TodoRowPresenter, MetaLineAndLabelTable)
          {}, "제목 없는 할일, 미완료"},
     };
     for (const Case& c : cases) {
-        TodoRowInputs in{todo("보고서"), now};
+        TodoRowInputs in{todo("보고서"), rowNow};
         c.setUp(in);
         EXPECT_EQ(texts(TodoRowPresenter::metaParts(in.todo, in.now, in.goalTitle)), c.meta) << c.name;
         EXPECT_EQ(TodoRowPresenter::accessibilityLabel(in), c.label) << c.name;
@@ -117,8 +117,8 @@ TEST(TodoRowPresenter, MetaLineAndLabelTable)
 
     // The badge keeps its own colour; the rest of the line takes the secondary one.
     Todo overdue = todo("x");
-    overdue.dueDate = kst(3, 14, 23, 59);
-    const auto parts = TodoRowPresenter::metaParts(overdue, now, std::nullopt);
+    overdue.dueDate = rowKst(3, 14, 23, 59);
+    const auto parts = TodoRowPresenter::metaParts(overdue, rowNow, std::nullopt);
     ASSERT_EQ(parts.size(), 1);
     EXPECT_EQ(parts[0].text, QStringLiteral("3/14 지남"));
     EXPECT_EQ(parts[0].color, QColor(QStringLiteral("#EF4444")));
@@ -145,7 +145,7 @@ TEST_F(TodoRowViewTest, EveryLook_LightAndDark)
     const Look looks[] = {
         {"open",
          [](TodoRowInputs& in) {
-             in.todo.dueDate = kst(3, 15, 23, 59);
+             in.todo.dueDate = rowKst(3, 15, 23, 59);
              in.todo.urgency = TodoUrgency::Important;
              in.goalTitle = "책 쓰기";
              in.todo.memo = "한 줄로 잘리는 아주 긴 메모가 여기에 들어가서 줄 끝에서 잘려야 해요 정말로 길게 길게";
@@ -169,7 +169,7 @@ TEST_F(TodoRowViewTest, EveryLook_LightAndDark)
     for (Appearance appearance : {Appearance::Light, Appearance::Dark}) {
         for (const Look& look : looks) {
             QmlScene scene(appearance, {440, 110});
-            TodoRowInputs in{todo("기획서 초안 쓰기"), now};
+            TodoRowInputs in{todo("기획서 초안 쓰기"), rowNow};
             look.setUp(in);
             QQuickItem* row = load(scene, in);
             ASSERT_NE(row, nullptr);
@@ -184,7 +184,7 @@ TEST_F(TodoRowViewTest, ClicksReachTheRightCallback)
 {
     for (const bool selecting : {false, true}) {
         QmlScene scene(Appearance::Light, {440, 110});
-        TodoRowInputs in{todo("보고서"), now};
+        TodoRowInputs in{todo("보고서"), rowNow};
         in.isSelecting = selecting;
         QQuickItem* row = load(scene, in);
         ASSERT_NE(row, nullptr);
@@ -198,7 +198,7 @@ TEST_F(TodoRowViewTest, ClicksReachTheRightCallback)
         EXPECT_EQ(calls.count("toggled"), selecting ? 0 : 1);
 
         // No menu at all while selecting.
-        rightClick(scene, *row);
+        rightClickItem(scene, *row);
         scene.settle();
         EXPECT_EQ(row->property("contextMenu").value<QObject*>()->property("visible").toBool(), !selecting);
     }
@@ -212,16 +212,16 @@ TEST_F(TodoRowViewTest, ContextMenuFollowsReminderAndMoves)
     };
     for (const Case& c : {Case{true, false, true}, Case{false, false, false}}) {
         QmlScene scene(Appearance::Light, {440, 420});
-        TodoRowInputs in{todo("약 먹기"), now};
+        TodoRowInputs in{todo("약 먹기"), rowNow};
         if (c.reminder) {
-            in.todo.dueDate = kst(3, 15, 21, 0);
+            in.todo.dueDate = rowKst(3, 15, 21, 0);
             in.todo.reminderOffset = "30m";
         }
         in.canMoveUp = c.up;
         in.canMoveDown = c.down;
         QQuickItem* row = load(scene, in);
         ASSERT_NE(row, nullptr);
-        rightClick(scene, *row);
+        rightClickItem(scene, *row);
         scene.settle();
         QObject* menu = row->property("contextMenu").value<QObject*>();
         ASSERT_TRUE(menu->property("visible").toBool());

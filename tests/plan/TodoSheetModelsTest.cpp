@@ -19,11 +19,11 @@ using namespace corvel::test;
 
 namespace {
 
-const QTimeZone korea(9 * 3600);
+const QTimeZone koreaZone(9 * 3600);
 
-QDateTime kst(int y, int m, int d, int h, int min, int s = 0)
+QDateTime modelKst(int y, int m, int d, int h, int min, int s = 0)
 {
-    return QDateTime(QDate(y, m, d), QTime(h, min, s), korea).toUTC();
+    return QDateTime(QDate(y, m, d), QTime(h, min, s), koreaZone).toUTC();
 }
 
 // The sheets' models over the real to-do repository and the fake backend, at 10:00 on
@@ -33,7 +33,7 @@ protected:
     void SetUp() override
     {
         TodoBackendTest::SetUp();
-        clock.set(kst(2026, 3, 15, 10, 0));
+        clock.set(modelKst(2026, 3, 15, 10, 0));
         storeSession();
         sync = makeSync();
         repository = std::make_unique<SupabaseTodoListRepository>(*sync);
@@ -226,10 +226,10 @@ TEST_F(SheetModels, AddModel_PickedDayUnderForeignZoneIsThatKoreanDay)
     model->setHasDueDate(true);
     model->setDueDay(2026, 3, 20);
     EXPECT_EQ(model->due().value("day").toInt(), 20);
-    EXPECT_EQ(model->draft().effectiveDueDate(), kst(2026, 3, 20, 23, 59));
+    EXPECT_EQ(model->draft().effectiveDueDate(), modelKst(2026, 3, 20, 23, 59));
     model->setSpecifiesTime(true);
     model->setDueTime(0, 15);
-    EXPECT_EQ(model->draft().effectiveDueDate(), kst(2026, 3, 20, 0, 15));
+    EXPECT_EQ(model->draft().effectiveDueDate(), modelKst(2026, 3, 20, 0, 15));
 }
 
 TEST_F(SheetModels, EditModel_LoadFailuresSayWhyAndGoalsStillLoad)

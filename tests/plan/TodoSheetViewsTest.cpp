@@ -24,7 +24,7 @@ namespace {
 
 const QTimeZone korea(9 * 3600);
 
-QDateTime kst(int y, int m, int d, int h, int min)
+QDateTime sheetKst(int y, int m, int d, int h, int min)
 {
     return QDateTime(QDate(y, m, d), QTime(h, min), korea).toUTC();
 }
@@ -50,7 +50,7 @@ protected:
     void SetUp() override
     {
         TodoBackendTest::SetUp();
-        clock.set(kst(2026, 3, 15, 10, 0));
+        clock.set(sheetKst(2026, 3, 15, 10, 0));
         storeSession();
         sync = makeSync();
         repository = std::make_unique<SupabaseTodoListRepository>(*sync);
@@ -147,7 +147,7 @@ TEST_F(SheetViews, AddSheet_DayPickedUnderForeignZoneIsThatKoreanDay)
     ASSERT_NE(cell, nullptr);
     scene.click(*cell);
     scene.settle();
-    EXPECT_EQ(model->draft().effectiveDueDate(), kst(2026, 3, 18, 23, 59));
+    EXPECT_EQ(model->draft().effectiveDueDate(), sheetKst(2026, 3, 18, 23, 59));
     EXPECT_TRUE(scene.warnings().isEmpty()) << joined(scene.warnings()).toStdString();
 }
 
@@ -240,7 +240,7 @@ TEST_F(SheetViews, EditSheet_LoadingPlaceholderIsFourBarsOf34)
 TEST(TodoCompletedRows, GroupsAndSearchTable)
 {
     ScopedTimeZone zone("America/Los_Angeles");
-    const QDateTime now = kst(2026, 3, 15, 10, 0);
+    const QDateTime now = sheetKst(2026, 3, 15, 10, 0);
     auto done = [](const char* title, QDateTime changed, std::optional<QString> category = std::nullopt) {
         Todo t = makeTodo(QString::fromUtf8(title));
         t.isCompleted = true;
@@ -250,10 +250,10 @@ TEST(TodoCompletedRows, GroupsAndSearchTable)
         return t;
     };
     const QList<Todo> completed{
-        done("Early Bird", kst(2026, 3, 15, 0, 30)),
-        done("미래", kst(2026, 3, 16, 9, 0)),
-        done("그제 밤", kst(2026, 3, 13, 23, 59), QStringLiteral("회사 일")),
-        done("어제 것", kst(2026, 3, 14, 8, 5)),
+        done("Early Bird", sheetKst(2026, 3, 15, 0, 30)),
+        done("미래", sheetKst(2026, 3, 16, 9, 0)),
+        done("그제 밤", sheetKst(2026, 3, 13, 23, 59), QStringLiteral("회사 일")),
+        done("어제 것", sheetKst(2026, 3, 14, 8, 5)),
     };
     const auto rows = TodoCompletedListModel::makeRows(completed, {}, {}, now);
     QStringList titles, days, times;

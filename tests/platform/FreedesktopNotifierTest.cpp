@@ -53,16 +53,16 @@ void emitSignal(QDBusConnection& bus, const QString& name, const QVariantList& a
 }
 
 // A dbus-daemon of the test's own, so the test needs no desktop session.
-class PrivateBus {
+class NotifierBus {
 public:
-    PrivateBus()
+    NotifierBus()
     {
         daemon.start(QStringLiteral("dbus-daemon"),
                      {QStringLiteral("--session"), QStringLiteral("--nofork"), QStringLiteral("--print-address")});
         if (daemon.waitForStarted(5000) && daemon.waitForReadyRead(5000))
             address = QString::fromUtf8(daemon.readLine()).trimmed();
     }
-    ~PrivateBus()
+    ~NotifierBus()
     {
         daemon.kill();
         daemon.waitForFinished(5000);
@@ -76,7 +76,7 @@ public:
 
 TEST(FreedesktopNotifier, Post_CallsNotifyWithTitleBodyAndSoundAsANewAlert)
 {
-    PrivateBus bus;
+    NotifierBus bus;
     if (bus.address.isEmpty()) GTEST_SKIP() << "dbus-daemon is not available";
 
     QDBusConnection serverBus = QDBusConnection::connectToBus(bus.address, QStringLiteral("server"));
@@ -108,7 +108,7 @@ TEST(FreedesktopNotifier, Post_CallsNotifyWithTitleBodyAndSoundAsANewAlert)
 
 TEST(FreedesktopNotifier, ClicksOnOurAlertsReachTheHandlerAndMarkupServersGetEscapedBodies)
 {
-    PrivateBus bus;
+    NotifierBus bus;
     if (bus.address.isEmpty()) GTEST_SKIP() << "dbus-daemon is not available";
 
     QDBusConnection serverBus = QDBusConnection::connectToBus(bus.address, QStringLiteral("server2"));

@@ -14,7 +14,7 @@ namespace {
 const QTimeZone kLosAngeles("America/Los_Angeles");
 const QTimeZone kSeoul("Asia/Seoul");
 
-QDateTime utc(int y, int m, int d, int h = 0, int min = 0)
+QDateTime boardUtc(int y, int m, int d, int h = 0, int min = 0)
 {
     return QDateTime(QDate(y, m, d), QTime(h, min), Qt::UTC);
 }
@@ -117,13 +117,13 @@ TEST_F(BoardRecords, Columns_EqualSortOrdersByName_EqualNamesKeepInputOrder)
 TEST_F(BoardRecords, Columns_ParkedByRevisitDay_UndatedLastInInputOrder_GoLaterStaysInLater)
 {
     BoardProject march5 = project("5일", ProjectStage::Hold);
-    march5.revisitOn = utc(2025, 3, 5);
+    march5.revisitOn = boardUtc(2025, 3, 5);
     BoardProject undated1 = project("없음1", ProjectStage::Drop);
     BoardProject march1 = project("1일", ProjectStage::Drop);
-    march1.revisitOn = utc(2025, 3, 1);
+    march1.revisitOn = boardUtc(2025, 3, 1);
     BoardProject undated2 = project("없음2", ProjectStage::Hold);
     BoardProject later = project("나중", ProjectStage::Go, ProjectPriority::Later);
-    later.revisitOn = utc(2025, 3, 2);
+    later.revisitOn = boardUtc(2025, 3, 2);
 
     const QList<BoardColumn> columns =
         BoardColumn::columns({march5, undated1, march1, undated2, later}, now, kLosAngeles);
@@ -134,9 +134,9 @@ TEST_F(BoardRecords, Columns_ParkedByRevisitDay_UndatedLastInInputOrder_GoLaterS
 TEST_F(BoardRecords, Days_OneInstantFallsOnDifferentDaysBySeoulAndLosAngeles)
 {
     // 02:00 UTC is already the 10th in Seoul but still the 9th in Los Angeles.
-    const QDateTime at = utc(2025, 3, 10, 2);
+    const QDateTime at = boardUtc(2025, 3, 10, 2);
     BoardProject older = project("older", ProjectStage::Go, ProjectPriority::Focus, 0);
-    older.lastActiveOn = utc(2025, 2, 10, 10); // the 10th in both zones
+    older.lastActiveOn = boardUtc(2025, 2, 10, 10); // the 10th in both zones
     const BoardProject newer = project("newer", ProjectStage::Go, ProjectPriority::Focus, 1);
 
     EXPECT_TRUE(older.isStale(at, kSeoul));
@@ -144,8 +144,8 @@ TEST_F(BoardRecords, Days_OneInstantFallsOnDifferentDaysBySeoulAndLosAngeles)
     EXPECT_EQ(names(BoardColumn::columns({older, newer}, at, kSeoul)[0]), (QStringList{"newer", "older"}));
     EXPECT_EQ(names(BoardColumn::columns({older, newer}, at, kLosAngeles)[0]), (QStringList{"older", "newer"}));
 
-    EXPECT_EQ(relativeDayLabel(utc(2025, 3, 9, 10), at, kSeoul), QStringLiteral("어제"));
-    EXPECT_EQ(relativeDayLabel(utc(2025, 3, 9, 10), at, kLosAngeles), QStringLiteral("오늘"));
+    EXPECT_EQ(relativeDayLabel(boardUtc(2025, 3, 9, 10), at, kSeoul), QStringLiteral("어제"));
+    EXPECT_EQ(relativeDayLabel(boardUtc(2025, 3, 9, 10), at, kLosAngeles), QStringLiteral("오늘"));
 }
 
 TEST_F(BoardRecords, TrendCaption_Table)
@@ -178,13 +178,13 @@ TEST_F(BoardRecords, TrendCaption_Table)
 TEST_F(BoardRecords, RelativeDayLabel_Table)
 {
     // 15 April 2025, 13:00 in Los Angeles; the long form is the Korean day.
-    const QDateTime at = utc(2025, 4, 15, 20);
+    const QDateTime at = boardUtc(2025, 4, 15, 20);
     const QList<std::pair<QDateTime, QString>> cases{
-        {utc(2025, 4, 15, 17), "오늘"},
-        {utc(2025, 4, 14, 17), "어제"},
-        {utc(2025, 3, 17, 17), "29일 전"},
-        {utc(2025, 3, 16, 17), "3월 17일"},
-        {utc(2025, 4, 16, 17), "4월 17일"},
+        {boardUtc(2025, 4, 15, 17), "오늘"},
+        {boardUtc(2025, 4, 14, 17), "어제"},
+        {boardUtc(2025, 3, 17, 17), "29일 전"},
+        {boardUtc(2025, 3, 16, 17), "3월 17일"},
+        {boardUtc(2025, 4, 16, 17), "4월 17일"},
     };
     for (const auto& [date, label] : cases)
         EXPECT_EQ(relativeDayLabel(date, at, kLosAngeles), label) << date.toString(Qt::ISODate).toStdString();

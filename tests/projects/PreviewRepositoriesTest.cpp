@@ -12,7 +12,7 @@ using corvel::test::runSync;
 
 namespace {
 
-BoardProject project(const QString& name, qint64 sortOrder)
+BoardProject sortedProject(const QString& name, qint64 sortOrder)
 {
     BoardProject p;
     p.id = QUuid::createUuid();
@@ -25,9 +25,9 @@ BoardProject project(const QString& name, qint64 sortOrder)
 
 class PreviewBoard : public ::testing::Test {
 protected:
-    BoardProject a = project("A", 1);
-    BoardProject b = project("B", 7);
-    BoardProject c = project("C", 3);
+    BoardProject a = sortedProject("A", 1);
+    BoardProject b = sortedProject("B", 7);
+    BoardProject c = sortedProject("C", 3);
     ManualClock clock;
     PreviewProjectBoardRepository repository{{{a.id, a}, {b.id, b}, {c.id, c}}, ProjectReviewSettings{7, {}, 2}, clock};
 };

@@ -11,7 +11,7 @@ using namespace corvel;
 
 namespace {
 
-QDateTime utc(int y, int m, int d, int h = 0, int min = 0, int s = 0, int ms = 0)
+QDateTime patchUtc(int y, int m, int d, int h = 0, int min = 0, int s = 0, int ms = 0)
 {
     return QDateTime(QDate(y, m, d), QTime(h, min, s, ms), Qt::UTC);
 }
@@ -26,7 +26,7 @@ QStringList keys(const QJsonObject& object)
 class ProjectBoardPatchTest : public ::testing::Test {
 protected:
     test::ScopedTimeZone tz{"America/Los_Angeles"};
-    QDateTime now = utc(2025, 3, 7, 1, 2, 3, 456);
+    QDateTime now = patchUtc(2025, 3, 7, 1, 2, 3, 456);
 };
 
 } // namespace
@@ -35,7 +35,7 @@ TEST_F(ProjectBoardPatchTest, HoldWithRevisit_ThreeKeysAndWholeSecondStamp)
 {
     ProjectBoardPatch patch;
     patch.stage = ProjectStage::Hold;
-    patch.revisitOn = Change<QDateTime>::set(utc(2025, 3, 21));
+    patch.revisitOn = Change<QDateTime>::set(patchUtc(2025, 3, 21));
     const QJsonObject body = patch.toJson(now);
     EXPECT_EQ(keys(body), (QStringList{"revisit_on", "stage", "stage_changed_at"}));
     EXPECT_EQ(body.value("stage").toString(), QStringLiteral("hold"));
@@ -46,7 +46,7 @@ TEST_F(ProjectBoardPatchTest, HoldWithRevisit_ThreeKeysAndWholeSecondStamp)
 TEST_F(ProjectBoardPatchTest, RevisitDayIsTheKoreanDay)
 {
     ProjectBoardPatch patch;
-    patch.revisitOn = Change<QDateTime>::set(utc(2025, 3, 20, 16, 30));
+    patch.revisitOn = Change<QDateTime>::set(patchUtc(2025, 3, 20, 16, 30));
     EXPECT_EQ(patch.toJson(now).value("revisit_on").toString(), QStringLiteral("2025-03-21"));
 }
 
@@ -105,7 +105,7 @@ TEST_F(ProjectBoardPatchTest, AppliedTo_ChangesOnlyPresentFields)
     project.goalId = QUuid::createUuid();
     project.memo = QStringLiteral("메모");
     project.kpiNote = QStringLiteral("주 3회");
-    project.revisitOn = utc(2025, 4, 1);
+    project.revisitOn = patchUtc(2025, 4, 1);
     project.sortOrder = 4;
 
     ProjectBoardPatch patch;

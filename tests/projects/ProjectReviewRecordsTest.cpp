@@ -10,7 +10,7 @@ using namespace corvel;
 
 namespace {
 
-BoardProject project(QList<qint64> weeks, ProjectStage stage = ProjectStage::Go)
+BoardProject weeklyProject(QList<qint64> weeks, ProjectStage stage = ProjectStage::Go)
 {
     BoardProject p;
     p.id = QUuid::createUuid();
@@ -20,7 +20,7 @@ BoardProject project(QList<qint64> weeks, ProjectStage stage = ProjectStage::Go)
     return p;
 }
 
-QString upper(const QUuid& id)
+QString upperText(const QUuid& id)
 {
     return id.toString(QUuid::WithoutBraces).toUpper();
 }
@@ -43,28 +43,28 @@ TEST(ProjectReviewSettings, DefaultsAndCadenceLabels)
 
 TEST(ProjectReviewSnapshot, Capture_MinutesOverAllWeeks_GoalOnlyWhenLinked_IdsUpperCase)
 {
-    BoardProject linked = project({30, 0, 45, 15});
+    BoardProject linked = weeklyProject({30, 0, 45, 15});
     linked.goalId = QUuid::createUuid();
     linked.sortOrder = 3;
-    BoardProject untracked = project({30, 0, 45, 15}, ProjectStage::Drop);
+    BoardProject untracked = weeklyProject({30, 0, 45, 15}, ProjectStage::Drop);
     untracked.tracked = false;
     untracked.sortOrder = 7;
-    const BoardProject empty = project({}, ProjectStage::Hold);
+    const BoardProject empty = weeklyProject({}, ProjectStage::Hold);
     const QUuid goal = QUuid::createUuid();
 
     const ProjectReviewSnapshot snapshot = ProjectReviewSnapshot::capture({goal}, {linked, untracked, empty});
-    EXPECT_EQ(snapshot.goals, QList<QString>{upper(goal)});
-    EXPECT_EQ(snapshot.projects.value(upper(linked.id)),
-              (ProjectReviewSnapshot::Entry{"go", upper(*linked.goalId), 3, 90}));
-    EXPECT_EQ(snapshot.projects.value(upper(untracked.id)), (ProjectReviewSnapshot::Entry{"drop", std::nullopt, 7, 90}));
-    EXPECT_EQ(snapshot.projects.value(upper(empty.id)), (ProjectReviewSnapshot::Entry{"hold", std::nullopt, 0, 0}));
+    EXPECT_EQ(snapshot.goals, QList<QString>{upperText(goal)});
+    EXPECT_EQ(snapshot.projects.value(upperText(linked.id)),
+              (ProjectReviewSnapshot::Entry{"go", upperText(*linked.goalId), 3, 90}));
+    EXPECT_EQ(snapshot.projects.value(upperText(untracked.id)), (ProjectReviewSnapshot::Entry{"drop", std::nullopt, 7, 90}));
+    EXPECT_EQ(snapshot.projects.value(upperText(empty.id)), (ProjectReviewSnapshot::Entry{"hold", std::nullopt, 0, 0}));
 
     const QJsonObject json = snapshot.toJson();
-    const QJsonObject unlinkedEntry = json.value("projects").toObject().value(upper(untracked.id)).toObject();
+    const QJsonObject unlinkedEntry = json.value("projects").toObject().value(upperText(untracked.id)).toObject();
     EXPECT_FALSE(unlinkedEntry.contains("goal_id"));
     EXPECT_EQ(unlinkedEntry, (QJsonObject{{"stage", "drop"}, {"sort_order", 7}, {"minutes_28d", 90}}));
-    EXPECT_EQ(json.value("projects").toObject().value(upper(linked.id)).toObject().value("goal_id").toString(),
-              upper(*linked.goalId));
+    EXPECT_EQ(json.value("projects").toObject().value(upperText(linked.id)).toObject().value("goal_id").toString(),
+              upperText(*linked.goalId));
     EXPECT_EQ(ProjectReviewSnapshot::fromJson(json), snapshot);
 }
 

@@ -20,7 +20,7 @@ namespace {
 const QDateTime kNow(QDate(2025, 3, 14), QTime(12, 0), kLosAngeles);
 
 // A tracked go project last active `idle` days ago (none: never), with these weekly minutes.
-BoardProject project(const QString& name, ProjectPriority priority, std::optional<int> idle,
+BoardProject suggestedProject(const QString& name, ProjectPriority priority, std::optional<int> idle,
                      QList<qint64> weeks = {0, 0, 0, 0})
 {
     BoardProject p = boardProject(name, ProjectStage::Go, priority);
@@ -65,11 +65,11 @@ protected:
 
 TEST_F(SuggestionEngine, WorkedExample)
 {
-    BoardProject app = project("앱 리뉴얼", ProjectPriority::Focus, 0, {600, 540, 60, 30});
-    BoardProject blog = project("블로그", ProjectPriority::Normal, 95);
-    BoardProject english = project("영어 공부", ProjectPriority::Normal, 40);
-    BoardProject side = project("사이드 프로젝트", ProjectPriority::Normal, 0, {400, 400, 350, 350});
-    BoardProject lunch = project("점심 휴식", ProjectPriority::Focus, 0);
+    BoardProject app = suggestedProject("앱 리뉴얼", ProjectPriority::Focus, 0, {600, 540, 60, 30});
+    BoardProject blog = suggestedProject("블로그", ProjectPriority::Normal, 95);
+    BoardProject english = suggestedProject("영어 공부", ProjectPriority::Normal, 40);
+    BoardProject side = suggestedProject("사이드 프로젝트", ProjectPriority::Normal, 0, {400, 400, 350, 350});
+    BoardProject lunch = suggestedProject("점심 휴식", ProjectPriority::Focus, 0);
     lunch.goalId.reset();
     const QList<ProjectSuggestion> result = build({app, blog, english, side, lunch}, {hanil("독서 모임", 120)});
     EXPECT_EQ(summaries(result),
@@ -103,23 +103,23 @@ TEST_F(SuggestionEngine, IdleThresholds)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.idle);
-        EXPECT_EQ(summaries(build({project("일", c.priority, c.idle)})), c.expected);
+        EXPECT_EQ(summaries(build({suggestedProject("일", c.priority, c.idle)})), c.expected);
     }
     // Untracked: idle counts as none, but the project is in the pool.
-    BoardProject untracked = project("쉼", ProjectPriority::Normal, 200);
+    BoardProject untracked = suggestedProject("쉼", ProjectPriority::Normal, 200);
     untracked.tracked = false;
-    const QList<ProjectSuggestion> withUntracked = build({untracked, project("일", ProjectPriority::Normal, 100)});
+    const QList<ProjectSuggestion> withUntracked = build({untracked, suggestedProject("일", ProjectPriority::Normal, 100)});
     ASSERT_EQ(withUntracked.size(), 1);
     EXPECT_EQ(*withUntracked[0].gain, QStringLiteral("하는 중이 2개에서 1개로 줄어요."));
 }
 
 TEST_F(SuggestionEngine, LowerPairs)
 {
-    BoardProject f1 = project("가", ProjectPriority::Focus, 0);
-    BoardProject f2 = project("나", ProjectPriority::Focus, 1);
-    BoardProject n1 = project("다", ProjectPriority::Normal, 30);
-    BoardProject n2 = project("라", ProjectPriority::Normal, 50);
-    BoardProject later = project("마", ProjectPriority::Later, 60);
+    BoardProject f1 = suggestedProject("가", ProjectPriority::Focus, 0);
+    BoardProject f2 = suggestedProject("나", ProjectPriority::Focus, 1);
+    BoardProject n1 = suggestedProject("다", ProjectPriority::Normal, 30);
+    BoardProject n2 = suggestedProject("라", ProjectPriority::Normal, 50);
+    BoardProject later = suggestedProject("마", ProjectPriority::Later, 60);
     const QList<ProjectSuggestion> pair = build({f1, f2, n1, n2, later});
     ASSERT_EQ(pair.size(), 1);
     EXPECT_EQ(summaries(pair), QStringList{"lower | 라 · 다, 나중에로 내릴까요? | 둘 다 한 달 넘게 기록이 없어요. | "
@@ -127,19 +127,19 @@ TEST_F(SuggestionEngine, LowerPairs)
     EXPECT_EQ(pair[0].id, "lower:" + canonicalUuidText(n2.id) + canonicalUuidText(n1.id));
 
     // Three candidates: one pair of the two most idle, nothing for the third.
-    BoardProject n3 = project("바", ProjectPriority::Normal, 45);
+    BoardProject n3 = suggestedProject("바", ProjectPriority::Normal, 45);
     EXPECT_EQ(build({n1, n2, n3})[0].projects, (QList<BoardProject>{n2, n3}));
     EXPECT_EQ(build({n1, n2, n3}).size(), 1);
 
     // The pair is refused when a drop took one: no single suggestion follows.
-    BoardProject idleFocus = project("사", ProjectPriority::Focus, 100);
-    BoardProject idleNormal = project("아", ProjectPriority::Normal, 40);
+    BoardProject idleFocus = suggestedProject("사", ProjectPriority::Focus, 100);
+    BoardProject idleNormal = suggestedProject("아", ProjectPriority::Normal, 40);
     EXPECT_EQ(summaries(build({idleFocus, idleNormal})),
               QStringList{"drop | 사, 접을까요? | 3달째 기록이 없어요. | 하는 중이 2개에서 1개로 줄어요."});
 
     // (A, B), (B, A) and A alone are three suggestions.
-    BoardProject a = project("A", ProjectPriority::Normal, 40);
-    BoardProject b = project("B", ProjectPriority::Normal, 40);
+    BoardProject a = suggestedProject("A", ProjectPriority::Normal, 40);
+    BoardProject b = suggestedProject("B", ProjectPriority::Normal, 40);
     const QString ab = build({a, b})[0].id;
     const QString ba = build({b, a})[0].id;
     const QString aAlone = build({a})[0].id;
@@ -150,10 +150,10 @@ TEST_F(SuggestionEngine, LowerPairs)
 
 TEST_F(SuggestionEngine, Raise)
 {
-    BoardProject focus = project("집중 일", ProjectPriority::Focus, 0, {100, 100, 100, 100});
-    BoardProject equal = project("같음", ProjectPriority::Normal, 0, {100, 100, 100, 100});
-    BoardProject more = project("많음", ProjectPriority::Normal, 0, {100, 100, 100, 101});
-    BoardProject alsoMore = project("또 많음", ProjectPriority::Normal, 0, {101, 100, 100, 100});
+    BoardProject focus = suggestedProject("집중 일", ProjectPriority::Focus, 0, {100, 100, 100, 100});
+    BoardProject equal = suggestedProject("같음", ProjectPriority::Normal, 0, {100, 100, 100, 100});
+    BoardProject more = suggestedProject("많음", ProjectPriority::Normal, 0, {100, 100, 100, 101});
+    BoardProject alsoMore = suggestedProject("또 많음", ProjectPriority::Normal, 0, {101, 100, 100, 100});
     const QList<ProjectSuggestion> result = build({focus, equal, more, alsoMore});
     QStringList titles;
     for (const ProjectSuggestion& s : result)
@@ -183,18 +183,18 @@ TEST_F(SuggestionEngine, MakeTime)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
-        const QList<ProjectSuggestion> result = build({project("글", ProjectPriority::Focus, 0, c.weeks)});
+        const QList<ProjectSuggestion> result = build({suggestedProject("글", ProjectPriority::Focus, 0, c.weeks)});
         EXPECT_EQ(!result.isEmpty() && result[0].kind == Kind::MakeTime, c.qualifies);
     }
     const QList<qint64> quiet{200, 200, 0, 0};
     // Three suggestions before the step: none. Two: only the first qualifying project.
-    const QList<BoardProject> drops{project("a", ProjectPriority::Normal, 100), project("b", ProjectPriority::Normal, 100),
-                                    project("c", ProjectPriority::Normal, 100)};
-    EXPECT_EQ(build(drops + QList<BoardProject>{project("d", ProjectPriority::Focus, 0, quiet)}).last().kind,
+    const QList<BoardProject> drops{suggestedProject("a", ProjectPriority::Normal, 100), suggestedProject("b", ProjectPriority::Normal, 100),
+                                    suggestedProject("c", ProjectPriority::Normal, 100)};
+    EXPECT_EQ(build(drops + QList<BoardProject>{suggestedProject("d", ProjectPriority::Focus, 0, quiet)}).last().kind,
               Kind::Drop);
     const QList<ProjectSuggestion> two = build(drops.mid(0, 2)
-                                               + QList<BoardProject>{project("첫째", ProjectPriority::Focus, 0, quiet),
-                                                                     project("둘째", ProjectPriority::Focus, 0, quiet)});
+                                               + QList<BoardProject>{suggestedProject("첫째", ProjectPriority::Focus, 0, quiet),
+                                                                     suggestedProject("둘째", ProjectPriority::Focus, 0, quiet)});
     ASSERT_EQ(two.size(), 3);
     EXPECT_EQ(two[2].title, QStringLiteral("첫째에 시간을 잡아둘까요?"));
 }
@@ -215,7 +215,7 @@ TEST_F(SuggestionEngine, LinkGoalTitles)
     for (const Case& c : cases) {
         QList<BoardProject> projects;
         for (const QString& name : c.names) {
-            BoardProject p = project(name, ProjectPriority::Focus, std::nullopt);
+            BoardProject p = suggestedProject(name, ProjectPriority::Focus, std::nullopt);
             p.goalId.reset();
             projects << p;
         }
@@ -226,9 +226,9 @@ TEST_F(SuggestionEngine, LinkGoalTitles)
         EXPECT_EQ(result[0].projects.size(), c.names.size());
     }
     // Refused as a whole when one of them was lowered.
-    BoardProject idle = project("쉬는 중", ProjectPriority::Focus, 40);
+    BoardProject idle = suggestedProject("쉬는 중", ProjectPriority::Focus, 40);
     idle.goalId.reset();
-    BoardProject fresh = project("새것", ProjectPriority::Focus, std::nullopt);
+    BoardProject fresh = suggestedProject("새것", ProjectPriority::Focus, std::nullopt);
     fresh.goalId.reset();
     EXPECT_EQ(summaries(build({idle, fresh})),
               QStringList{"lower | 쉬는 중, 나중에로 내릴까요? | 집중인데 40일째 기록이 없어요."});
@@ -261,13 +261,13 @@ TEST_F(SuggestionEngine, RestAndParkedProjectsStayOut)
     // "휴식" spelled with decomposed jamo is the same word.
     const QString decomposed = QStringLiteral("점심 휴식").normalized(QString::NormalizationForm_D);
     ASSERT_NE(decomposed, QStringLiteral("점심 휴식"));
-    BoardProject rest = project(decomposed, ProjectPriority::Normal, 200);
-    BoardProject held = project("멈춘 일", ProjectPriority::Normal, 200);
+    BoardProject rest = suggestedProject(decomposed, ProjectPriority::Normal, 200);
+    BoardProject held = suggestedProject("멈춘 일", ProjectPriority::Normal, 200);
     held.stage = ProjectStage::Hold;
-    BoardProject dropped = project("접은 일", ProjectPriority::Focus, 200);
+    BoardProject dropped = suggestedProject("접은 일", ProjectPriority::Focus, 200);
     dropped.stage = ProjectStage::Drop;
     EXPECT_TRUE(build({rest, held, dropped}).isEmpty());
-    const QList<ProjectSuggestion> one = build({rest, held, project("일", ProjectPriority::Normal, 100)});
+    const QList<ProjectSuggestion> one = build({rest, held, suggestedProject("일", ProjectPriority::Normal, 100)});
     ASSERT_EQ(one.size(), 1);
     EXPECT_EQ(*one[0].gain, QStringLiteral("하는 중이 1개에서 0개로 줄어요."));
 }

@@ -15,8 +15,8 @@ using namespace corvel::test;
 
 namespace {
 
-const QString hanilA = QStringLiteral("3F2504E0-4F89-11D3-9A0C-0305E82C3301");
-const QString projectX = QStringLiteral("1B4E28BA-2FA1-11D2-883F-0016D3CCA427");
+const QString viewHanilA = QStringLiteral("3F2504E0-4F89-11D3-9A0C-0305E82C3301");
+const QString viewProjectX = QStringLiteral("1B4E28BA-2FA1-11D2-883F-0016D3CCA427");
 
 // A secondary click at the item's centre, through the window.
 void rightClick(QQuickWindow& window, QQuickItem& item)
@@ -46,13 +46,13 @@ protected:
         QJsonArray top;
         QJsonArray hanils;
         for (int i = 0; i < 5; ++i) {
-            const QString id = i == 0 ? hanilA : QUuid::createUuid().toString(QUuid::WithoutBraces);
+            const QString id = i == 0 ? viewHanilA : QUuid::createUuid().toString(QUuid::WithoutBraces);
             top << QJsonObject { { "hanil_id", id }, { "minutes", 30 - i * 4 } };
             hanils << QJsonObject { { "id", id }, { "user_id", owner() }, { "name", QStringLiteral("<b>일</b> %1").arg(i + 1) },
                                     { "kind", "work" }, { "status", "active" }, { "total_minutes", 30 } };
         }
         backend.insertRows("hanil", hanils);
-        backend.insertRows("focus_projects", QJsonArray { QJsonObject { { "id", projectX }, { "user_id", owner() },
+        backend.insertRows("focus_projects", QJsonArray { QJsonObject { { "id", viewProjectX }, { "user_id", owner() },
                                                                         { "name", "원고" }, { "color", "#4F7CFF" } } });
         const auto hour = [](int h, double away, double active, int level, QJsonArray top) {
             return QJsonObject { { "hour", h }, { "away", away }, { "active", active }, { "level", level }, { "top", top } };
@@ -64,7 +64,7 @@ protected:
                 { "day", key },
                 { "hours", QJsonArray { hour(1, 60, 0, 0, {}), hour(2, 60, 0, 0, {}), hour(9, 5, 40, 2, {}),
                                         hour(10, 25, 35, 5, top), hour(14, 0, 20, 3, QJsonArray { top[1] }) } },
-                { "allocation", QJsonArray { QJsonObject { { "project_id", projectX }, { "minutes", 95 } },
+                { "allocation", QJsonArray { QJsonObject { { "project_id", viewProjectX }, { "minutes", 95 } },
                                              QJsonObject { { "project_id", QJsonValue::Null }, { "minutes", 20 } } } },
                 { "calendar", QJsonArray { QJsonObject { { "title", "주간 회의" }, { "start", "09:00" }, { "end", "10:30" },
                                                          { "status", "recorded" } } } },
@@ -159,7 +159,7 @@ TEST_P(RecordView, HanilDay_RequestNowChipsMoveAndRowOpening)
 
     // Right-click a journal row, then a project of the move menu.
     backend.onRpc("hanil_move", [](const FakeRequest&, std::optional<QUuid>) { return FakeResponse::json(200, QJsonValue::Null); });
-    auto* journalRow = findItem(view, "journalRow-" + hanilA);
+    auto* journalRow = findItem(view, "journalRow-" + viewHanilA);
     ASSERT_TRUE(journalRow);
     rightClick(scene.window(), *journalRow);
     scene.settle(300);
@@ -167,14 +167,14 @@ TEST_P(RecordView, HanilDay_RequestNowChipsMoveAndRowOpening)
     ASSERT_TRUE(submenu);
     scene.click(*submenu);
     scene.settle(300);
-    auto* project = findItem(scene.window().contentItem(), "moveTo-" + projectX);
+    auto* project = findItem(scene.window().contentItem(), "moveTo-" + viewProjectX);
     ASSERT_TRUE(project);
     const qsizetype dayReads = backend.requestsTo("/rest/v1/hanil_days").size();
     scene.click(*project);
     ASSERT_TRUE(waitUntil([&] { return backend.requestsTo("/rest/v1/rpc/hanil_move").size() == 1; }));
     const QJsonValue body = backend.requestsTo("/rest/v1/rpc/hanil_move")[0].json();
-    EXPECT_EQ(body["p_id"].toString().toUpper(), hanilA);
-    EXPECT_EQ(body["p_project_id"].toString().toUpper(), projectX);
+    EXPECT_EQ(body["p_id"].toString().toUpper(), viewHanilA);
+    EXPECT_EQ(body["p_project_id"].toString().toUpper(), viewProjectX);
     ASSERT_TRUE(waitUntil([&] { return model->toast()->message() == RecordViewModel::movedText; }));
     // The toast shows before the day is read again: that read must be in before the count below.
     ASSERT_TRUE(waitUntil([&] { return backend.requestsTo("/rest/v1/hanil_days").size() == dayReads + 1; }));

@@ -21,7 +21,7 @@ using namespace corvel::test;
 
 namespace {
 
-QByteArray readAll(const QString& path)
+QByteArray readFile(const QString& path)
 {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
@@ -250,11 +250,11 @@ TEST_F(SettingsViewsTest, StartupTab_SwitchWritesThenHidesTheEntry_RequestNowAnd
 
         click(page, QStringLiteral("startup-switch"));
         EXPECT_TRUE(toggle->property("on").toBool());
-        EXPECT_TRUE(readAll(entry).contains("Exec="));
-        EXPECT_FALSE(readAll(entry).contains("Hidden=true"));
+        EXPECT_TRUE(readFile(entry).contains("Exec="));
+        EXPECT_FALSE(readFile(entry).contains("Hidden=true"));
         click(page, QStringLiteral("startup-switch"));
         EXPECT_FALSE(toggle->property("on").toBool());
-        EXPECT_TRUE(readAll(entry).endsWith("Hidden=true\n"));
+        EXPECT_TRUE(readFile(entry).endsWith("Hidden=true\n"));
         EXPECT_TRUE(loginItem.hasSystemRecord());
         EXPECT_FALSE(page.model->toast()->isShown());
 

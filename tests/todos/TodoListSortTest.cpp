@@ -27,7 +27,7 @@ Todo todo(const QString& title, std::optional<TodoUrgency> urgency = {}, std::op
     return t;
 }
 
-QStringList titles(const QList<Todo>& todos)
+QStringList titlesOf(const QList<Todo>& todos)
 {
     QStringList out;
     for (const Todo& t : todos) out << t.title;
@@ -83,8 +83,8 @@ TEST(TodoListSort, PairsPerOrder)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(titles(sorted(c.sort, {c.first, c.second})), (QStringList{"a", "b"}));
-        EXPECT_EQ(titles(sorted(c.sort, {c.second, c.first})), (QStringList{"a", "b"}));
+        EXPECT_EQ(titlesOf(sorted(c.sort, {c.first, c.second})), (QStringList{"a", "b"}));
+        EXPECT_EQ(titlesOf(sorted(c.sort, {c.second, c.first})), (QStringList{"a", "b"}));
     }
 }
 
@@ -95,11 +95,11 @@ TEST(TodoListSort, FullTies_KeepInputOrderAlsoReversed)
     QList<Todo> reversed = ties;
     std::reverse(reversed.begin(), reversed.end());
     for (const TodoListSort sort : allTodoListSorts) {
-        EXPECT_EQ(titles(sorted(sort, ties)), (QStringList{"1", "2", "3", "4"}));
-        EXPECT_EQ(titles(sorted(sort, reversed)), (QStringList{"4", "3", "2", "1"}));
+        EXPECT_EQ(titlesOf(sorted(sort, ties)), (QStringList{"1", "2", "3", "4"}));
+        EXPECT_EQ(titlesOf(sorted(sort, reversed)), (QStringList{"4", "3", "2", "1"}));
     }
-    EXPECT_EQ(titles(sortTodosByLastChange(ties)), (QStringList{"1", "2", "3", "4"}));
-    EXPECT_EQ(titles(sortTodosByLastChange(reversed)), (QStringList{"4", "3", "2", "1"}));
+    EXPECT_EQ(titlesOf(sortTodosByLastChange(ties)), (QStringList{"1", "2", "3", "4"}));
+    EXPECT_EQ(titlesOf(sortTodosByLastChange(reversed)), (QStringList{"4", "3", "2", "1"}));
     EXPECT_TRUE(sorted(TodoListSort::Due, {}).isEmpty());
 }
 
@@ -109,6 +109,6 @@ TEST(TodoListSort, LastChange_UpdateTimeElseCreationTime)
     updatedYesterday.updatedAt = day(14);
     const Todo createdToday = todo("created today", {}, {}, day(15));
     const Todo never = todo("never dated", {}, {}, Todo::distantPast());
-    EXPECT_EQ(titles(sortTodosByLastChange({never, updatedYesterday, createdToday})),
+    EXPECT_EQ(titlesOf(sortTodosByLastChange({never, updatedYesterday, createdToday})),
               (QStringList{"created today", "updated yesterday", "never dated"}));
 }

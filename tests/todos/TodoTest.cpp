@@ -11,7 +11,7 @@ namespace {
 
 const QString idText = QStringLiteral("6F9619FF-8B86-D011-B42D-00C04FC964FF");
 
-QJsonObject json(const char* text)
+QJsonObject jsonObject(const char* text)
 {
     return QJsonDocument::fromJson(QByteArray(text)).object();
 }
@@ -40,7 +40,7 @@ TEST(Todo, RowWithOnlyId_TakesEveryDefault)
 
 TEST(Todo, FullRow_ReadsEveryMember)
 {
-    const std::optional<Todo> todo = decode(json(R"({
+    const std::optional<Todo> todo = decode(jsonObject(R"({
         "id": "6f9619ff-8b86-d011-b42d-00c04fc964ff", "title": "보고서", "memo": " ",
         "is_completed": true, "urgency": "important", "due_date": "2026-03-15T14:59:00.123456+00:00",
         "category": "업무", "goal_id": "00000000-0000-0000-0000-000000000001", "source": "",
@@ -83,7 +83,7 @@ TEST(Todo, LenientMembers_FallBackWithoutDroppingTheRow)
         {"unreadable update time", R"({"id":"%1","updated_at":"soon"})", [](const Todo& t) { return !t.updatedAt; }},
     };
     for (const Case& c : cases) {
-        const std::optional<Todo> todo = decode(json(QString::fromLatin1(c.row).arg(idText).toUtf8()));
+        const std::optional<Todo> todo = decode(jsonObject(QString::fromLatin1(c.row).arg(idText).toUtf8()));
         ASSERT_TRUE(todo) << c.what;
         EXPECT_TRUE(c.check(*todo)) << c.what;
     }
@@ -94,10 +94,10 @@ TEST(Todo, RowsThatDoNotDecodeOrGiveNoTodo)
     // Wrong JSON types fail the row itself.
     for (const char* row : {R"({"title":"no id"})", R"({"id":7})", R"({"id":"%1","position":"3"})",
                             R"({"id":"%1","is_completed":"true"})", R"({"id":"%1","title":5})"}) {
-        EXPECT_FALSE(TodoRow::fromJson(json(QString::fromLatin1(row).arg(idText).toUtf8()))) << row;
+        EXPECT_FALSE(TodoRow::fromJson(jsonObject(QString::fromLatin1(row).arg(idText).toUtf8()))) << row;
     }
     // An id that is not UUID text decodes as a row but gives no to-do.
-    const std::optional<TodoRow> row = TodoRow::fromJson(json(R"({"id":"todo-1"})"));
+    const std::optional<TodoRow> row = TodoRow::fromJson(jsonObject(R"({"id":"todo-1"})"));
     ASSERT_TRUE(row);
     EXPECT_FALSE(Todo::fromRow(*row));
 }

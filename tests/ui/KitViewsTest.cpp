@@ -19,7 +19,7 @@ using corvel::test::joined;
 
 namespace {
 
-const Appearance appearances[] = {Appearance::Light, Appearance::Dark};
+const Appearance kitAppearances[] = {Appearance::Light, Appearance::Dark};
 
 QQuickItem* child(QQuickItem* root, const char* objectName)
 {
@@ -57,7 +57,7 @@ TEST(KitViews, EveryComponent_LoadsWithoutWarnings)
         {"ui/TabularText.qml", {{"text", "1234"}}},
         {"ui/ButtonLabel.qml", {{"text", "추가"}, {"systemImage", "plus"}}},
     };
-    for (Appearance appearance : appearances) {
+    for (Appearance appearance : kitAppearances) {
         for (const auto& c : components) {
             QmlScene scene(appearance);
             QQuickItem* item = scene.load(QLatin1String(c.path), c.properties);
@@ -303,7 +303,7 @@ TEST(KitViews, FrameReporter_ReportsAgainAsADragBegins)
 // kit-gallery-light.png and kit-gallery-dark.png for a person to look at.
 TEST(KitViews, Gallery_InBothAppearances)
 {
-    for (Appearance appearance : appearances) {
+    for (Appearance appearance : kitAppearances) {
         QmlScene scene(appearance, {560, 760});
         ManualClock clock;
         ToastController toast(clock);

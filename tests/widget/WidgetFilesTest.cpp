@@ -37,8 +37,8 @@ QStringList entries(const QString& folder)
     return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
 }
 
-constexpr const char* idA = "0f8fad5b-d9cb-469f-a165-70867728950e";
-constexpr const char* idB = "7c9e6679-7425-40de-944b-e07fc1f90ae7";
+constexpr const char* fileIdA = "0f8fad5b-d9cb-469f-a165-70867728950e";
+constexpr const char* fileIdB = "7c9e6679-7425-40de-944b-e07fc1f90ae7";
 constexpr const char* idC = "16fd2706-8baf-433b-82eb-8c7fada847da";
 
 } // namespace
@@ -79,14 +79,14 @@ TEST_F(WidgetFolderTest, Listing_MissingFolderIsEmpty_OneEnsureMakesBothFoldersP
 TEST_F(WidgetFolderTest, Listing_SortsByCreatedAt_EqualTimesKeepFolderOrder)
 {
     const WidgetFiles f = files();
-    ASSERT_TRUE(f.writeRequest(request(idA, 2)).ok());
-    ASSERT_TRUE(f.writeRequest(request(idB, 1.5)).ok());
+    ASSERT_TRUE(f.writeRequest(request(fileIdA, 2)).ok());
+    ASSERT_TRUE(f.writeRequest(request(fileIdB, 1.5)).ok());
     ASSERT_TRUE(f.writeRequest(request(idC, 2)).ok());
     EXPECT_EQ(modeOf(f.requestsPath() + u'/' + request(idA, 2).fileName()), 0600);
 
     const WidgetRequestListing listing = f.listRequests();
     ASSERT_EQ(listing.requests.size(), 3);
-    EXPECT_EQ(listing.requests[0].request, request(idB, 1.5));
+    EXPECT_EQ(listing.requests[0].request, request(fileIdB, 1.5));
     EXPECT_EQ(listing.requests[0].path, f.requestsPath() + QStringLiteral("/7C9E6679-7425-40DE-944B-E07FC1F90AE7.json"));
 
     // The two requests of 2 s come in the order the folder hands out its entries.
@@ -94,7 +94,7 @@ TEST_F(WidgetFolderTest, Listing_SortsByCreatedAt_EqualTimesKeepFolderOrder)
     DIR* dir = ::opendir(QFile::encodeName(f.requestsPath()).constData());
     while (const dirent* e = ::readdir(dir)) {
         const QString name = QString::fromLatin1(e->d_name);
-        if (name != request(idB, 0).fileName() && WidgetFiles::isRequestFileName(name))
+        if (name != request(fileIdB, 0).fileName() && WidgetFiles::isRequestFileName(name))
             folderOrder << name;
     }
     ::closedir(dir);
@@ -109,7 +109,7 @@ TEST_F(WidgetFolderTest, Listing_HostileEntries_AreRejectedOrLeftAlone)
     ASSERT_TRUE(f.ensureRequestsDirectory().ok());
     const QString dir = f.requestsPath();
     auto named = [&](const char* id) { return dir + u'/' + request(id, 0).fileName(); };
-    const QByteArray good = request(idA, 1).toBytes();
+    const QByteArray good = request(fileIdA, 1).toBytes();
 
     // Under request names: all rejected.
     const QStringList hostileIds = {
@@ -129,22 +129,22 @@ TEST_F(WidgetFolderTest, Listing_HostileEntries_AreRejectedOrLeftAlone)
     writeFile(at(6), QByteArray(good).replace("7C9E6679-7425-40DE-944B-E07FC1F90AE7", "../../x")
                          .replace("0F8FAD5B-D9CB-469F-A165-70867728950E", "00000000-0000-4000-8000-000000000007"));
     const QString outside = dataHome() + QStringLiteral("/outside.json");
-    writeFile(outside, request(idA, 1).toBytes());
+    writeFile(outside, request(fileIdA, 1).toBytes());
     ASSERT_EQ(::symlink(QFile::encodeName(outside).constData(), QFile::encodeName(at(7)).constData()), 0);
     ASSERT_EQ(::mkfifo(QFile::encodeName(at(8)).constData(), 0600), 0);
     ASSERT_TRUE(QDir().mkdir(at(9)));
 
     // Not ours: never read, left alone.
     const QStringList foreign = {QStringLiteral("a.json"), QStringLiteral(".x.json"),
-                                 request(idB, 0).fileName().replace(QStringLiteral(".json"), QStringLiteral(".JSON")),
+                                 request(fileIdB, 0).fileName().replace(QStringLiteral(".json"), QStringLiteral(".JSON")),
                                  QString::fromLatin1(idC) + QStringLiteral(".json"),
-                                 request(idB, 0).fileName() + QStringLiteral(".a1B2c3")}; // a safe-write temporary
+                                 request(fileIdB, 0).fileName() + QStringLiteral(".a1B2c3")}; // a safe-write temporary
     for (const QString& name : foreign)
         writeFile(dir + u'/' + name, request(idB, 1).toBytes());
     {
-        QSaveFile pending(named(idB)); // an unfinished write leaves only its temporary name
+        QSaveFile pending(named(fileIdB)); // an unfinished write leaves only its temporary name
         ASSERT_TRUE(pending.open(QIODevice::WriteOnly));
-        pending.write(request(idB, 1).toBytes());
+        pending.write(request(fileIdB, 1).toBytes());
         pending.flush();
         ASSERT_TRUE(f.writeRequest(request(idC, 3)).ok());
 
@@ -182,7 +182,7 @@ TEST_F(WidgetFolderTest, Listing_StopsAtAThousandEntries)
     const WidgetFiles f = files();
     ASSERT_TRUE(f.ensureRequestsDirectory().ok());
     for (int i = 0; i < 1005; ++i) {
-        WidgetRequest r = request(idA, i);
+        WidgetRequest r = request(fileIdA, i);
         r.id = QUuid::createUuid();
         writeFile(f.requestsPath() + u'/' + r.fileName(), r.toBytes());
     }
@@ -192,11 +192,11 @@ TEST_F(WidgetFolderTest, Listing_StopsAtAThousandEntries)
 TEST_F(WidgetFolderTest, Remove_TakesTheListedPath_NotTheNameOfTheId)
 {
     const WidgetFiles f = files();
-    ASSERT_TRUE(f.writeRequest(request(idA, 1)).ok());
-    ASSERT_TRUE(f.writeRequest(request(idB, 2)).ok());
+    ASSERT_TRUE(f.writeRequest(request(fileIdA, 1)).ok());
+    ASSERT_TRUE(f.writeRequest(request(fileIdB, 2)).ok());
     // A file under B's name holding A's id is rejected; removing it leaves A's own request.
     const QString misnamed = f.requestsPath() + u'/' + request(idC, 0).fileName();
-    writeFile(misnamed, request(idA, 1).toBytes());
+    writeFile(misnamed, request(fileIdA, 1).toBytes());
 
     const WidgetRequestListing listing = f.listRequests();
     ASSERT_EQ(listing.requests.size(), 2);
@@ -210,7 +210,7 @@ TEST_F(WidgetFolderTest, Remove_TakesTheListedPath_NotTheNameOfTheId)
     // Nothing outside the folder, and nothing but request names.
     EXPECT_FALSE(f.removeRequestFile(f.snapshotPath()));
     EXPECT_FALSE(f.removeRequestFile(f.requestsPath()));
-    EXPECT_FALSE(f.removeRequestFile(f.requestsPath() + QStringLiteral("/../") + request(idB, 0).fileName()));
+    EXPECT_FALSE(f.removeRequestFile(f.requestsPath() + QStringLiteral("/../") + request(fileIdB, 0).fileName()));
 
     f.deleteRequests();
     EXPECT_TRUE(f.listRequests().requests.isEmpty());

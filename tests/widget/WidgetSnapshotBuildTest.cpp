@@ -8,7 +8,7 @@ using namespace corvel;
 
 namespace {
 
-const QDateTime at = QDateTime(QDate(2026, 3, 2), QTime(1, 0), Qt::UTC);
+const QDateTime builtAt = QDateTime(QDate(2026, 3, 2), QTime(1, 0), Qt::UTC);
 
 Todo focusTodo(int n)
 {
@@ -17,7 +17,7 @@ Todo focusTodo(int n)
     t.title = QStringLiteral("할일 %1").arg(n);
     t.isActive = true;
     t.position = n;
-    t.createdAt = at.addDays(-1);
+    t.createdAt = builtAt.addDays(-1);
     return t;
 }
 
@@ -36,7 +36,7 @@ NowActivity editor()
     a.title = QStringLiteral("notes.txt");
     a.projectName = QStringLiteral("CorvelFocus");
     a.colorHex = QStringLiteral("#4F7CFF");
-    a.startedAt = at.addSecs(-300);
+    a.startedAt = builtAt.addSecs(-300);
     return a;
 }
 
@@ -44,7 +44,7 @@ LiveActivityLabel label(double endedSecondsAgo, std::optional<QUuid> todoId = st
 {
     LiveActivityLabel l;
     l.summary = QStringLiteral("보고서 쓰는 중");
-    l.endedAt = at.addMSecs(-qint64(endedSecondsAgo * 1000));
+    l.endedAt = builtAt.addMSecs(-qint64(endedSecondsAgo * 1000));
     l.todoId = todoId;
     return l;
 }
@@ -158,16 +158,16 @@ TEST(WidgetSnapshotBuild, FieldsFromTheModels)
         {"a notice ending one second later stands",
          [](WidgetSnapshotInputs& in) {
              in.notice = QStringLiteral("순서를 저장하지 못했어요");
-             in.noticeUntil = at.addSecs(1);
+             in.noticeUntil = builtAt.addSecs(1);
          },
          [](const WidgetSnapshotInputs&, const WidgetSnapshot& s) {
              EXPECT_EQ(s.notice, QStringLiteral("순서를 저장하지 못했어요"));
-             EXPECT_EQ(s.noticeUntil, at.addSecs(1));
+             EXPECT_EQ(s.noticeUntil, builtAt.addSecs(1));
          }},
         {"a notice ending now is gone",
          [](WidgetSnapshotInputs& in) {
              in.notice = QStringLiteral("순서를 저장하지 못했어요");
-             in.noticeUntil = at;
+             in.noticeUntil = builtAt;
          },
          [](const WidgetSnapshotInputs&, const WidgetSnapshot& s) {
              EXPECT_FALSE(s.notice);
@@ -201,8 +201,8 @@ TEST(WidgetSnapshotBuild, FieldsFromTheModels)
         SCOPED_TRACE(c.name);
         WidgetSnapshotInputs in = signedInWith(focusTodos(3));
         c.arrange(in);
-        const WidgetSnapshot s = WidgetBridge::buildSnapshot(in, at);
-        EXPECT_EQ(s.generatedAt, at);
+        const WidgetSnapshot s = WidgetBridge::buildSnapshot(in, builtAt);
+        EXPECT_EQ(s.generatedAt, builtAt);
         c.check(in, s);
     }
 }

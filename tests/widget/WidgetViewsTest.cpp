@@ -18,7 +18,7 @@ using namespace corvel::test;
 
 namespace {
 
-const QDateTime t0 = QDateTime::fromSecsSinceEpoch(1'767'225'600, Qt::UTC);
+const QDateTime viewT0 = QDateTime::fromSecsSinceEpoch(1'767'225'600, Qt::UTC);
 
 class FakeWidgetActions final : public WidgetActions {
 public:
@@ -59,7 +59,7 @@ const QString markupTitle = QStringLiteral(R"(<b>x</b><img src="http://127.0.0.1
 CorvelEntry richEntry()
 {
     WidgetSnapshot s;
-    s.generatedAt = t0;
+    s.generatedAt = viewT0;
     s.isSignedIn = true;
     s.focusLoaded = true;
     const QStringList titles = {
@@ -84,10 +84,10 @@ CorvelEntry richEntry()
                      {QStringLiteral("D"), 30, QStringLiteral("#FF8A3D")},
                      {QStringLiteral("E"), 20, QStringLiteral("#8B5CF6")}};
     s.now = WidgetSnapshot::Now{QStringLiteral("<b>문서</b> 작성"), QStringLiteral("Editor · 프로젝트 A"),
-                                QStringLiteral("#GGGGGG"), t0.addSecs(-750)};
+                                QStringLiteral("#GGGGGG"), viewT0.addSecs(-750)};
     s.notice = QStringLiteral("<b>완료</b>하지 못했어요. 잠시 후 다시 시도해요.");
-    s.noticeUntil = t0.addSecs(300);
-    CorvelEntry e{t0.addSecs(30), s, {}, false};
+    s.noticeUntil = viewT0.addSecs(300);
+    CorvelEntry e{viewT0.addSecs(30), s, {}, false};
     e.pending.insert(s.focus[3].id);
     return e;
 }
@@ -99,16 +99,16 @@ struct State {
 
 QList<State> states()
 {
-    CorvelEntry signedOut{t0, emptySnapshot(), {}, false};
-    CorvelEntry loading{t0, emptySnapshot(), {}, false};
-    loading.snapshot.generatedAt = t0;
+    CorvelEntry signedOut{viewT0, emptySnapshot(), {}, false};
+    CorvelEntry loading{viewT0, emptySnapshot(), {}, false};
+    loading.snapshot.generatedAt = viewT0;
     loading.snapshot.isSignedIn = true;
     CorvelEntry empty = loading;
     empty.snapshot.focusLoaded = true;
     CorvelEntry stale = richEntry();
-    stale.date = t0.addSecs(7200);
+    stale.date = viewT0.addSecs(7200);
     return {{"signed-out", signedOut}, {"loading", loading}, {"empty", empty},
-            {"sample", sampleEntry(t0)}, {"rich", richEntry()}, {"stale", stale}};
+            {"sample", sampleEntry(viewT0)}, {"rich", richEntry()}, {"stale", stale}};
 }
 
 struct View {

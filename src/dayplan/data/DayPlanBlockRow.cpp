@@ -6,7 +6,7 @@ namespace corvel {
 
 namespace {
 
-QString requiredText(const QJsonObject& o, const QString& key)
+QString requiredField(const QJsonObject& o, const QString& key)
 {
     const QJsonValue v = o.value(key);
     if (!v.isString()) throw DecodingError();
@@ -22,7 +22,7 @@ int requiredInteger(const QJsonObject& o, const QString& key)
     return int(d);
 }
 
-std::optional<QString> optionalText(const QJsonObject& o, const QString& key)
+std::optional<QString> optionalField(const QJsonObject& o, const QString& key)
 {
     const QJsonValue v = o.value(key);
     if (v.isUndefined() || v.isNull()) return std::nullopt;
@@ -30,7 +30,7 @@ std::optional<QString> optionalText(const QJsonObject& o, const QString& key)
     return v.toString();
 }
 
-std::optional<QUuid> optionalUuid(const std::optional<QString>& text)
+std::optional<QUuid> optionalBlockUuid(const std::optional<QString>& text)
 {
     return text ? parseUuidText(*text) : std::nullopt;
 }
@@ -45,14 +45,14 @@ QString clock(int minute)
 DayPlanBlockRow DayPlanBlockRow::decode(const QJsonObject& o)
 {
     DayPlanBlockRow row;
-    row.id = requiredText(o, QStringLiteral("id"));
-    row.planDate = requiredText(o, QStringLiteral("plan_date"));
+    row.id = requiredField(o, QStringLiteral("id"));
+    row.planDate = requiredField(o, QStringLiteral("plan_date"));
     row.startMinute = requiredInteger(o, QStringLiteral("start_minute"));
     row.endMinute = requiredInteger(o, QStringLiteral("end_minute"));
-    row.todoId = optionalText(o, QStringLiteral("todo_id"));
-    row.title = optionalText(o, QStringLiteral("title"));
-    row.projectId = optionalText(o, QStringLiteral("project_id"));
-    row.note = optionalText(o, QStringLiteral("note"));
+    row.todoId = optionalField(o, QStringLiteral("todo_id"));
+    row.title = optionalField(o, QStringLiteral("title"));
+    row.projectId = optionalField(o, QStringLiteral("project_id"));
+    row.note = optionalField(o, QStringLiteral("note"));
     return row;
 }
 
@@ -60,7 +60,7 @@ std::optional<DayPlanBlock> DayPlanBlockRow::toBlock() const
 {
     const auto uuid = parseUuidText(id);
     if (!uuid) return std::nullopt;
-    return DayPlanBlock { *uuid, planDate, startMinute, endMinute, optionalUuid(todoId), title, optionalUuid(projectId), note };
+    return DayPlanBlock { *uuid, planDate, startMinute, endMinute, optionalBlockUuid(todoId), title, optionalBlockUuid(projectId), note };
 }
 
 QJsonObject DayPlanBlockInsert::toJson() const

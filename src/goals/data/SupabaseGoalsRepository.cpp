@@ -42,7 +42,7 @@ Goal writtenGoal(const QJsonObject& object)
     return *goal;
 }
 
-bool isBlank(QChar c)
+bool isBlankChar(QChar c)
 {
     return c == QLatin1Char('\t') || c.category() == QChar::Separator_Space;
 }
@@ -104,8 +104,8 @@ QString SupabaseGoalsRepository::trimBlanks(const QString& title)
 {
     qsizetype start = 0;
     qsizetype end = title.size();
-    while (start < end && isBlank(title[start])) ++start;
-    while (end > start && isBlank(title[end - 1])) --end;
+    while (start < end && isBlankChar(title[start])) ++start;
+    while (end > start && isBlankChar(title[end - 1])) --end;
     return title.mid(start, end - start);
 }
 

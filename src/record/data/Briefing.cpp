@@ -17,7 +17,7 @@ QString text(const QJsonObject& o, const char* key, const QString& fallback = {}
     return v.isString() ? v.toString() : fallback;
 }
 
-std::optional<QString> nonEmpty(const QJsonObject& o, const char* key)
+std::optional<QString> nonEmptyField(const QJsonObject& o, const char* key)
 {
     const QString t = text(o, key);
     if (t.isEmpty()) return std::nullopt;
@@ -26,7 +26,7 @@ std::optional<QString> nonEmpty(const QJsonObject& o, const char* key)
 
 // Every element that reads, in order; a value that is no array is an empty list.
 template <typename T>
-QList<T> lenientList(const QJsonValue& value)
+QList<T> lenientJsonList(const QJsonValue& value)
 {
     QList<T> out;
     for (const QJsonValue& element : value.toArray())
@@ -57,9 +57,9 @@ std::optional<BriefingPlanItem> BriefingPlanItem::fromJson(const QJsonValue& val
     BriefingPlanItem item;
     item.title = text(o, "title").trimmed();
     item.why = text(o, "why");
-    item.goalTitle = nonEmpty(o, "goal_title");
+    item.goalTitle = nonEmptyField(o, "goal_title");
     item.source = text(o, "source", item.source);
-    item.reasonLine = nonEmpty(o, "reason_line");
+    item.reasonLine = nonEmptyField(o, "reason_line");
     return item;
 }
 
@@ -67,11 +67,11 @@ BriefingContent BriefingContent::fromJson(const QJsonObject& o)
 {
     BriefingContent content;
     content.opening = text(o, "opening").trimmed();
-    content.plan = lenientList<BriefingPlanItem>(o.value(QLatin1String("plan")));
+    content.plan = lenientJsonList<BriefingPlanItem>(o.value(QLatin1String("plan")));
     content.plan.removeIf([](const BriefingPlanItem& item) { return item.title.isEmpty(); });
     const auto fallback = o.value(QLatin1String("fallback"));
     content.fallback = fallback.isBool() && fallback.toBool();
-    content.snapshot = lenientList<PacingSnapshot>(o.value(QLatin1String("snapshot")));
+    content.snapshot = lenientJsonList<PacingSnapshot>(o.value(QLatin1String("snapshot")));
     return content;
 }
 

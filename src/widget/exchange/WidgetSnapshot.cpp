@@ -11,7 +11,7 @@ using namespace widgetjson;
 
 namespace {
 
-std::optional<QString> asText(const QJsonValue& v)
+std::optional<QString> snapshotText(const QJsonValue& v)
 {
     return v.isString() ? std::optional(v.toString()) : std::nullopt;
 }
@@ -33,7 +33,7 @@ std::optional<WidgetSnapshot::FocusItem> WidgetSnapshot::FocusItem::fromJson(con
     FocusItem item;
     item.id = r.required<QUuid>("id", uuidFromJson).value_or(QUuid());
     item.title = r.requiredText("title");
-    item.urgency = r.optional<QString>("urgency", asText);
+    item.urgency = r.optional<QString>("urgency", snapshotText);
     if (!r.ok())
         return std::nullopt;
     return item;
