@@ -183,13 +183,13 @@ void CorvelFocusApp::installDesktopEntry()
     const QString executable = QCoreApplication::applicationFilePath();
     if (executable.isEmpty()) return;
     spawn([](QString folder, QString program) -> QCoro::Task<void> {
-        const auto outcome = co_await DesktopEntry::install(folder, program);
-        if (outcome == DesktopEntry::Outcome::Written) DesktopEntry::registerSchemes();
-    }(DesktopEntry::userApplicationsFolder(), executable));
+        const auto outcome = co_await LauncherEntry::install(folder, program);
+        if (outcome == LauncherEntry::Outcome::Written) LauncherEntry::registerSchemes();
+    }(LauncherEntry::userApplicationsFolder(), executable));
     // The widget host, installed beside the app, gets its launcher entry in the same step.
-    const QString host = QFileInfo(executable).dir().filePath(DesktopEntry::widgetHostExecutableName);
+    const QString host = QFileInfo(executable).dir().filePath(LauncherEntry::widgetHostExecutableName);
     if (QFileInfo(host).isExecutable())
-        spawn(DesktopEntry::installWidgetHost(DesktopEntry::userApplicationsFolder(), host));
+        spawn(LauncherEntry::installWidgetHost(LauncherEntry::userApplicationsFolder(), host));
 }
 
 void CorvelFocusApp::signInDemoAccount()

@@ -13,7 +13,7 @@
 
 #include <QCoroFuture>
 
-namespace corvel::DesktopEntry {
+namespace corvel::LauncherEntry {
 
 namespace {
 
@@ -134,4 +134,4 @@ void registerSchemes()
                                        QStringLiteral("x-scheme-handler/corvelfocus") });
 }
 
-} // namespace corvel::DesktopEntry
+} // namespace corvel::LauncherEntry

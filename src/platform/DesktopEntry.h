@@ -8,7 +8,7 @@ namespace corvel {
 
 // The program's desktop entry, through which the desktop starts it for links of the "corvel"
 // and "corvelfocus" schemes.
-namespace DesktopEntry {
+namespace LauncherEntry {
 
 inline const QString fileName = QStringLiteral("com.corvel.focus.desktop");
 
@@ -36,6 +36,6 @@ QString userApplicationsFolder();
 // fails and does not wait for it.
 void registerSchemes();
 
-} // namespace DesktopEntry
+} // namespace LauncherEntry
 
 } // namespace corvel

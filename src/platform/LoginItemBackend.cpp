@@ -38,8 +38,8 @@ XdgLoginItemBackend::XdgLoginItemBackend()
 }
 
 XdgLoginItemBackend::XdgLoginItemBackend(QString autostartFolder, QString executable)
-    : XdgLoginItemBackend(std::move(autostartFolder), std::move(executable), DesktopEntry::fileName,
-                          &DesktopEntry::contents)
+    : XdgLoginItemBackend(std::move(autostartFolder), std::move(executable), LauncherEntry::fileName,
+                          &LauncherEntry::contents)
 {
 }
 

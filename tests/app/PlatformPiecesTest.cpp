@@ -38,10 +38,10 @@ TEST(DesktopEntry, ExecQuotesThePathWhereItHoldsAReservedCharacter)
         { R"(/tmp/q"$`\x)", R"("/tmp/q\"\$\`\\x" %u)" },
         { "/opt/100%/app", R"(/opt/100%%/app %u)" },
     };
-    for (const auto& c : cases) EXPECT_EQ(DesktopEntry::execLine(c.path), c.exec) << c.path.toStdString();
+    for (const auto& c : cases) EXPECT_EQ(LauncherEntry::execLine(c.path), c.exec) << c.path.toStdString();
     // In the file, backslashes double once more.
-    EXPECT_TRUE(DesktopEntry::contents(R"(/tmp/a\b)").contains(R"(Exec="/tmp/a\\\\b" %u)"));
-    const auto text = DesktopEntry::contents("/usr/bin/CorvelFocus");
+    EXPECT_TRUE(LauncherEntry::contents(R"(/tmp/a\b)").contains(R"(Exec="/tmp/a\\\\b" %u)"));
+    const auto text = LauncherEntry::contents("/usr/bin/CorvelFocus");
     EXPECT_TRUE(text.contains("MimeType=x-scheme-handler/corvel;x-scheme-handler/corvelfocus;\n"));
     EXPECT_TRUE(text.startsWith("[Desktop Entry]\n"));
 }
@@ -50,21 +50,21 @@ TEST(DesktopEntry, WritesWhenMissingOrStaleAndLeavesAFreshOne)
 {
     QTemporaryDir dir;
     const QString folder = dir.filePath("share/applications");
-    const QString path = QDir(folder).filePath(DesktopEntry::fileName);
+    const QString path = QDir(folder).filePath(LauncherEntry::fileName);
     const QString program = "/home/user name/bin/CorvelFocus";
 
-    EXPECT_EQ(runSync(DesktopEntry::install(folder, program)), DesktopEntry::Outcome::Written);
+    EXPECT_EQ(runSync(LauncherEntry::install(folder, program)), LauncherEntry::Outcome::Written);
     QFile written(path);
     ASSERT_TRUE(written.open(QIODevice::ReadOnly));
-    EXPECT_EQ(written.readAll(), DesktopEntry::contents(program));
+    EXPECT_EQ(written.readAll(), LauncherEntry::contents(program));
     written.close();
 
     const auto modified = QFileInfo(path).lastModified();
-    EXPECT_EQ(runSync(DesktopEntry::install(folder, program)), DesktopEntry::Outcome::Fresh);
+    EXPECT_EQ(runSync(LauncherEntry::install(folder, program)), LauncherEntry::Outcome::Fresh);
     EXPECT_EQ(QFileInfo(path).lastModified(), modified);
 
     // An entry of a program that moved is stale.
-    EXPECT_EQ(runSync(DesktopEntry::install(folder, "/opt/CorvelFocus")), DesktopEntry::Outcome::Written);
+    EXPECT_EQ(runSync(LauncherEntry::install(folder, "/opt/CorvelFocus")), LauncherEntry::Outcome::Written);
     QFile moved(path);
     ASSERT_TRUE(moved.open(QIODevice::ReadOnly));
     EXPECT_TRUE(moved.readAll().contains(R"(Exec=/opt/CorvelFocus %u)"));
@@ -76,7 +76,7 @@ TEST(DesktopEntry, UnwritableFolderFails)
     QFile blocker(dir.filePath("applications"));
     ASSERT_TRUE(blocker.open(QIODevice::WriteOnly)); // a file where the folder should be
     blocker.close();
-    EXPECT_EQ(runSync(DesktopEntry::install(dir.filePath("applications"), "/usr/bin/x")), DesktopEntry::Outcome::Failed);
+    EXPECT_EQ(runSync(LauncherEntry::install(dir.filePath("applications"), "/usr/bin/x")), LauncherEntry::Outcome::Failed);
 }
 
 TEST(SingleInstance, SecondClaimHandsItsLinksToTheFirst)

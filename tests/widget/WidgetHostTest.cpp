@@ -29,12 +29,12 @@ protected:
         o.clock = &clock;
         o.engine = &engine;
         o.autostart = std::make_unique<XdgLoginItemBackend>(autostartFolder.path(), QStringLiteral("/opt/corvel/corvelfocus-widgets"),
-                                                            DesktopEntry::widgetHostFileName, &DesktopEntry::widgetHostContents);
+                                                            LauncherEntry::widgetHostFileName, &LauncherEntry::widgetHostContents);
         o.desktopHints = false;
         return std::make_unique<WidgetHost>(std::move(o));
     }
 
-    QString autostartPath() const { return autostartFolder.path() + u'/' + DesktopEntry::widgetHostFileName; }
+    QString autostartPath() const { return autostartFolder.path() + u'/' + LauncherEntry::widgetHostFileName; }
     QByteArray autostartEntry() const
     {
         QFile f(autostartPath());
@@ -128,7 +128,7 @@ TEST_F(WidgetHostTest, AutostartSwitchedOff_StaysOff)
     ASSERT_TRUE(QDir().mkpath(autostartFolder.path()));
     {
         XdgLoginItemBackend record(autostartFolder.path(), QStringLiteral("/opt/corvel/corvelfocus-widgets"),
-                                   DesktopEntry::widgetHostFileName, &DesktopEntry::widgetHostContents);
+                                   LauncherEntry::widgetHostFileName, &LauncherEntry::widgetHostContents);
         ASSERT_TRUE(record.unregisterItem()); // what switching it off in the desktop's settings leaves
     }
     auto host = makeHost(scene.engine());

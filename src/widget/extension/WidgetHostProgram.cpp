@@ -43,8 +43,8 @@ int runWidgetHostProgram()
     options.engine = &engine;
     options.autostart = std::make_unique<XdgLoginItemBackend>(XdgLoginItemBackend::userAutostartFolder(),
                                                               QCoreApplication::applicationFilePath(),
-                                                              DesktopEntry::widgetHostFileName,
-                                                              &DesktopEntry::widgetHostContents);
+                                                              LauncherEntry::widgetHostFileName,
+                                                              &LauncherEntry::widgetHostContents);
     options.openLink = [](const QUrl& url) { UrlOpener::system().open(url); };
     WidgetHost host(std::move(options));
     QObject::connect(&instance, &SingleInstance::messageReceived, &host, [&host] { host.showGallery(); });
