@@ -15,7 +15,7 @@ const QHash<QUuid, ProjectStyle> styles{
 };
 
 // A block from `fromSec` to `toSec` seconds after nine o'clock.
-TimelineBlock block(double fromSec, double toSec, std::optional<QUuid> project = std::nullopt,
+TimelineBlock snapshotBlock(double fromSec, double toSec, std::optional<QUuid> project = std::nullopt,
                     std::optional<QString> summary = std::nullopt, QString app = QStringLiteral("Editor"))
 {
     TimelineBlock b;
@@ -33,7 +33,7 @@ TimelineBlock block(double fromSec, double toSec, std::optional<QUuid> project =
 TEST(TimelineSnapshot, NoBlocksOrOnlyAwayBlocks_GiveTheEmptySnapshot)
 {
     EXPECT_EQ(TimelineSnapshot::build({}, styles), TimelineSnapshot::empty());
-    const auto snapshot = TimelineSnapshot::build({block(0, 600, projectA, {}, QStringLiteral("자리 비움"))}, styles);
+    const auto snapshot = TimelineSnapshot::build({snapshotBlock(0, 600, projectA, {}, QStringLiteral("자리 비움"))}, styles);
     EXPECT_EQ(snapshot, TimelineSnapshot::empty());
     EXPECT_TRUE(snapshot.hours.isEmpty());
 }
@@ -47,7 +47,7 @@ TEST(TimelineSnapshot, RowsJoinWithinSixHundredSecondsOfTheRowsEnd)
     for (const Case& c : {Case{600, 1}, Case{601, 2}, Case{-30, 1}}) {
         const QString label = QStringLiteral("보고서");
         const auto snapshot =
-            TimelineSnapshot::build({block(0, 300, projectA, label), block(300 + c.gap, 600 + c.gap, projectA, label)},
+            TimelineSnapshot::build({snapshotBlock(0, 300, projectA, label), snapshotBlock(300 + c.gap, 600 + c.gap, projectA, label)},
                                     styles);
         EXPECT_EQ(snapshot.rows.size(), c.rows) << "gap " << c.gap;
     }
@@ -56,8 +56,8 @@ TEST(TimelineSnapshot, RowsJoinWithinSixHundredSecondsOfTheRowsEnd)
 TEST(TimelineSnapshot, BlockStartingInsidePreviousRow_JoinsAndTakesItsOwnEarlierEnd)
 {
     const QString label = QStringLiteral("보고서");
-    const auto first = block(0, 1200, projectA, label);
-    const auto inside = block(300, 600, projectA, label, QStringLiteral("Browser"));
+    const auto first = snapshotBlock(0, 1200, projectA, label);
+    const auto inside = snapshotBlock(300, 600, projectA, label, QStringLiteral("Browser"));
     const auto snapshot = TimelineSnapshot::build({inside, first}, styles);
     ASSERT_EQ(snapshot.rows.size(), 1);
     EXPECT_EQ(snapshot.rows[0].id, first.id);
@@ -76,7 +76,7 @@ TEST(TimelineSnapshot, RowListsAreCappedAndDistinct)
                            QStringLiteral("https://three.com"), QStringLiteral("https://WWW.four.com"),
                            QStringLiteral("https://www.one.com/y")};
     for (int i = 0; i < apps.size(); ++i) {
-        auto b = block(i * 300, i * 300 + 300, projectA, label, apps[i]);
+        auto b = snapshotBlock(i * 300, i * 300 + 300, projectA, label, apps[i]);
         b.url = urls[i];
         blocks.append(b);
     }
@@ -89,7 +89,7 @@ TEST(TimelineSnapshot, RowListsAreCappedAndDistinct)
 
 TEST(TimelineSnapshot, DomainAndLabelRules)
 {
-    auto b = block(0, 60);
+    auto b = snapshotBlock(0, 60);
     struct DomainCase {
         std::optional<QString> url;
         std::optional<QString> domain;
@@ -119,9 +119,9 @@ TEST(TimelineSnapshot, DomainAndLabelRules)
 
 TEST(TimelineSnapshot, ShortRowsFoldIntoThePreviousRowWhateverTheirProject)
 {
-    const auto first = block(0, 600, projectA, QStringLiteral("쓰기"));
-    const auto shortOther = block(600, 719, projectB, QStringLiteral("빌드"));
-    const auto exactly120 = block(719, 839, projectB, QStringLiteral("테스트"));
+    const auto first = snapshotBlock(0, 600, projectA, QStringLiteral("쓰기"));
+    const auto shortOther = snapshotBlock(600, 719, projectB, QStringLiteral("빌드"));
+    const auto exactly120 = snapshotBlock(719, 839, projectB, QStringLiteral("테스트"));
     const auto snapshot = TimelineSnapshot::build({first, shortOther, exactly120}, styles);
     ASSERT_EQ(snapshot.rows.size(), 2);
     EXPECT_EQ(snapshot.rows[0].seconds, 719);
@@ -134,17 +134,17 @@ TEST(TimelineSnapshot, ShortRowsFoldIntoThePreviousRowWhateverTheirProject)
     EXPECT_EQ(snapshot.shares[0].seconds, 719);
 
     // A short first row stays on its own.
-    const auto lone = TimelineSnapshot::build({block(0, 30, projectA), block(3000, 3600, projectB)}, styles);
+    const auto lone = TimelineSnapshot::build({snapshotBlock(0, 30, projectA), snapshotBlock(3000, 3600, projectB)}, styles);
     EXPECT_EQ(lone.rows.size(), 2);
 }
 
 TEST(TimelineSnapshot, DurationsRoundHalfAwayFromZeroAndTotalsInMinutes)
 {
-    EXPECT_EQ(TimelineSnapshot::build({block(0, 0.5)}, styles).rows[0].seconds, 1);
-    EXPECT_EQ(TimelineSnapshot::build({block(0, 0.4)}, styles).rows[0].seconds, 0);
-    EXPECT_EQ(TimelineSnapshot::build({block(0, -10)}, styles).rows[0].seconds, 0);
-    EXPECT_EQ(TimelineSnapshot::build({block(0, 90)}, styles).totalMinutes, 2);
-    EXPECT_EQ(TimelineSnapshot::build({block(0, 89)}, styles).totalMinutes, 1);
+    EXPECT_EQ(TimelineSnapshot::build({snapshotBlock(0, 0.5)}, styles).rows[0].seconds, 1);
+    EXPECT_EQ(TimelineSnapshot::build({snapshotBlock(0, 0.4)}, styles).rows[0].seconds, 0);
+    EXPECT_EQ(TimelineSnapshot::build({snapshotBlock(0, -10)}, styles).rows[0].seconds, 0);
+    EXPECT_EQ(TimelineSnapshot::build({snapshotBlock(0, 90)}, styles).totalMinutes, 2);
+    EXPECT_EQ(TimelineSnapshot::build({snapshotBlock(0, 89)}, styles).totalMinutes, 1);
 }
 
 TEST(TimelineSnapshot, SharesKeepUnknownProjectIdsApartAndSortByTimeThenName)
@@ -152,10 +152,10 @@ TEST(TimelineSnapshot, SharesKeepUnknownProjectIdsApartAndSortByTimeThenName)
     const QUuid unknown = QUuid::fromString(QStringLiteral("CCCCCCCC-0000-0000-0000-000000000003"));
     const auto snapshot = TimelineSnapshot::build(
         {
-            block(0, 600, unknown),                                     // drawn 미분류, keyed by its id
-            block(1200, 1800, std::nullopt, QStringLiteral("라벨")),     // unclassified
-            block(2400, 3000, std::nullopt),                            // pending
-            block(3600, 4800, projectB, QStringLiteral("x")),
+            snapshotBlock(0, 600, unknown),                                     // drawn 미분류, keyed by its id
+            snapshotBlock(1200, 1800, std::nullopt, QStringLiteral("라벨")),     // unclassified
+            snapshotBlock(2400, 3000, std::nullopt),                            // pending
+            snapshotBlock(3600, 4800, projectB, QStringLiteral("x")),
         },
         styles);
     ASSERT_EQ(snapshot.shares.size(), 4);
@@ -171,7 +171,7 @@ TEST(TimelineSnapshot, SharesKeepUnknownProjectIdsApartAndSortByTimeThenName)
     EXPECT_EQ(snapshot.shares[3].id, QStringLiteral("pending"));
     EXPECT_EQ(snapshot.shares[3].colorHex, QStringLiteral("#C5CAD3"));
 
-    const auto zero = TimelineSnapshot::build({block(0, 0.2, projectA), block(10, 10.1, projectB)}, styles);
+    const auto zero = TimelineSnapshot::build({snapshotBlock(0, 0.2, projectA), snapshotBlock(10, 10.1, projectB)}, styles);
     for (const auto& share : zero.shares) EXPECT_EQ(share.share, 0.0);
 }
 
@@ -179,11 +179,11 @@ TEST(TimelineSnapshot, GroupsJoinRowsOfOneProjectOnly)
 {
     const auto snapshot = TimelineSnapshot::build(
         {
-            block(0, 600, projectA, QStringLiteral("one")),
-            block(600, 1200, projectA, QStringLiteral("two")),
-            block(1800, 2400, std::nullopt, QStringLiteral("x")),
-            block(2400, 3000, std::nullopt, QStringLiteral("y")),
-            block(3600 * 2, 3600 * 2 + 600, projectA, QStringLiteral("three")),
+            snapshotBlock(0, 600, projectA, QStringLiteral("one")),
+            snapshotBlock(600, 1200, projectA, QStringLiteral("two")),
+            snapshotBlock(1800, 2400, std::nullopt, QStringLiteral("x")),
+            snapshotBlock(2400, 3000, std::nullopt, QStringLiteral("y")),
+            snapshotBlock(3600 * 2, 3600 * 2 + 600, projectA, QStringLiteral("three")),
         },
         styles);
     ASSERT_EQ(snapshot.rows.size(), 5);
@@ -199,6 +199,6 @@ TEST(TimelineSnapshot, GroupsJoinRowsOfOneProjectOnly)
 
 TEST(TimelineSnapshot, HoursCoverTheDayFromTheUnfilteredBlocks)
 {
-    const auto snapshot = TimelineSnapshot::build({block(0, 60, projectA)}, styles);
+    const auto snapshot = TimelineSnapshot::build({snapshotBlock(0, 60, projectA)}, styles);
     ASSERT_EQ(snapshot.hours.size(), 24);
 }

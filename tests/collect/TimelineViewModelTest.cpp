@@ -25,7 +25,7 @@ public:
     bool fails = false;
 };
 
-TimelineBlock block(const QDateTime& start, qint64 seconds, std::optional<QUuid> project)
+TimelineBlock timelineBlock(const QDateTime& start, qint64 seconds, std::optional<QUuid> project)
 {
     return TimelineBlock{QUuid::createUuid(), start, start.addSecs(seconds), QStringLiteral("Editor"),
                          std::nullopt, std::nullopt, project, QStringLiteral("글쓰기")};
@@ -54,7 +54,7 @@ TEST(TimelineViewModel, StatesFollowTheBlockSourceAndALoadedSnapshotSurvivesAFai
     p.colorHex = QStringLiteral("#445566");
     projects.projects = {p};
     source.fails = false;
-    source.blocks = {block(clock.now(), 600, p.id)};
+    source.blocks = {timelineBlock(clock.now(), 600, p.id)};
     runSync(model.reload());
     ASSERT_TRUE(model.state().isLoaded());
     ASSERT_EQ(model.state().value()->groups.size(), 1);
@@ -77,7 +77,7 @@ TEST(TimelineViewModel, FailedProjectFetch_DrawsBlocksWithoutStyles)
     FakeProjectsRepository projects;
     projects.fails = true;
     const QUuid id = QUuid::createUuid();
-    source.blocks = {block(clock.now(), 600, id)};
+    source.blocks = {timelineBlock(clock.now(), 600, id)};
     TimelineViewModel model(source, projects, clock);
     runSync(model.reload());
     ASSERT_TRUE(model.state().isLoaded());

@@ -29,7 +29,7 @@ QDateTime sheetKst(int y, int m, int d, int h, int min)
     return QDateTime(QDate(y, m, d), QTime(h, min), korea).toUTC();
 }
 
-void key(QmlScene& scene, int code, const QString& text = {})
+void pressKey(QmlScene& scene, int code, const QString& text = {})
 {
     for (QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease}) {
         QKeyEvent event(type, code, Qt::NoModifier, text);
@@ -97,7 +97,7 @@ TEST_F(SheetViews, AddSheet_EnterSendsExactlyTheDraft)
         scene.screenshot(QStringLiteral("TodoAddSheet"));
 
         title->forceActiveFocus();
-        key(scene, Qt::Key_Return, QStringLiteral("\r"));
+        pressKey(scene, Qt::Key_Return, QStringLiteral("\r"));
         ASSERT_TRUE(waitUntil([&] { return !model->isSaving() && writes().size() == 1; }));
         const QJsonObject body = bodyBesideNewId(writes()[0]);
         EXPECT_EQ(body, (QJsonObject{{"user_id", userId.toString(QUuid::WithoutBraces).toUpper()},
@@ -121,7 +121,7 @@ TEST_F(SheetViews, AddSheet_EscapeWithAPrefillAsksFirst)
     ASSERT_NE(sheet, nullptr) << joined(scene.warnings()).toStdString();
     scene.settle();
     EXPECT_EQ(findItem(sheet, "titleField")->property("text").toString(), QStringLiteral("우유 사기"));
-    key(scene, Qt::Key_Escape);
+    pressKey(scene, Qt::Key_Escape);
     scene.settle();
     EXPECT_TRUE(model->isConfirmingDiscard());
     QObject* dialog = sheet->findChild<QObject*>("discardDialog");

@@ -11,7 +11,7 @@ using namespace corvel;
 
 namespace {
 
-const QTimeZone kLosAngeles("America/Los_Angeles");
+const QTimeZone losAngeles("America/Los_Angeles");
 const QTimeZone kSeoul("Asia/Seoul");
 
 QDateTime boardUtc(int y, int m, int d, int h = 0, int min = 0)
@@ -44,14 +44,14 @@ class BoardRecords : public ::testing::Test {
 protected:
     test::ScopedTimeZone tz{"America/Los_Angeles"};
     // Saturday 29 March 2025, 12:00 in Los Angeles.
-    QDateTime now = QDateTime(QDate(2025, 3, 29), QTime(12, 0), kLosAngeles);
+    QDateTime now = QDateTime(QDate(2025, 3, 29), QTime(12, 0), losAngeles);
 };
 
 } // namespace
 
 TEST_F(BoardRecords, Columns_NoProjects_FourEmptyColumnsInOrder)
 {
-    const QList<BoardColumn> columns = BoardColumn::columns({}, now, kLosAngeles);
+    const QList<BoardColumn> columns = BoardColumn::columns({}, now, losAngeles);
     ASSERT_EQ(columns.size(), 4);
     const QStringList titles{"집중", "보통", "나중에", "멈췄거나 그만둔 것"};
     const QStringList ids{"priority:focus", "priority:normal", "priority:later", "parked"};
@@ -74,7 +74,7 @@ TEST_F(BoardRecords, Columns_RestProjectsInNoColumnWhateverTheStage)
             projects.append(project(QString::fromUtf8(name), stage));
     }
     projects.append(project(QStringLiteral("휴 식")));
-    const QList<BoardColumn> columns = BoardColumn::columns(projects, now, kLosAngeles);
+    const QList<BoardColumn> columns = BoardColumn::columns(projects, now, losAngeles);
     EXPECT_EQ(names(columns[0]), QStringList{"휴 식"});
     EXPECT_TRUE(columns[1].projects.isEmpty());
     EXPECT_TRUE(columns[2].projects.isEmpty());
@@ -92,12 +92,12 @@ TEST_F(BoardRecords, Columns_StaleAfterFreshEvenWithLowerSortOrder)
     idle.lastActiveOn = now.addDays(-365);
     BoardProject never = project("never", ProjectStage::Go, ProjectPriority::Focus, 9);
 
-    EXPECT_TRUE(stale.isStale(now, kLosAngeles));
-    EXPECT_FALSE(fresh.isStale(now, kLosAngeles));
-    EXPECT_FALSE(idle.isStale(now, kLosAngeles));
-    EXPECT_FALSE(never.isStale(now, kLosAngeles));
+    EXPECT_TRUE(stale.isStale(now, losAngeles));
+    EXPECT_FALSE(fresh.isStale(now, losAngeles));
+    EXPECT_FALSE(idle.isStale(now, losAngeles));
+    EXPECT_FALSE(never.isStale(now, losAngeles));
 
-    const QList<BoardColumn> columns = BoardColumn::columns({stale, fresh, idle, never}, now, kLosAngeles);
+    const QList<BoardColumn> columns = BoardColumn::columns({stale, fresh, idle, never}, now, losAngeles);
     EXPECT_EQ(names(columns[0]), (QStringList{"idle", "fresh", "never", "stale"}));
 }
 
@@ -107,7 +107,7 @@ TEST_F(BoardRecords, Columns_EqualSortOrdersByName_EqualNamesKeepInputOrder)
     const BoardProject a = project("A");
     const BoardProject same1 = project("같음", ProjectStage::Go, ProjectPriority::Normal);
     const BoardProject same2 = project("같음", ProjectStage::Go, ProjectPriority::Normal);
-    const QList<BoardColumn> columns = BoardColumn::columns({b, same2, a, same1}, now, kLosAngeles);
+    const QList<BoardColumn> columns = BoardColumn::columns({b, same2, a, same1}, now, losAngeles);
     EXPECT_EQ(names(columns[0]), (QStringList{"A", "B"}));
     ASSERT_EQ(columns[1].projects.size(), 2);
     EXPECT_EQ(columns[1].projects[0].id, same2.id);
@@ -126,7 +126,7 @@ TEST_F(BoardRecords, Columns_ParkedByRevisitDay_UndatedLastInInputOrder_GoLaterS
     later.revisitOn = boardUtc(2025, 3, 2);
 
     const QList<BoardColumn> columns =
-        BoardColumn::columns({march5, undated1, march1, undated2, later}, now, kLosAngeles);
+        BoardColumn::columns({march5, undated1, march1, undated2, later}, now, losAngeles);
     EXPECT_EQ(names(columns[3]), (QStringList{"1일", "5일", "없음1", "없음2"}));
     EXPECT_EQ(names(columns[2]), QStringList{"나중"});
 }
@@ -140,12 +140,12 @@ TEST_F(BoardRecords, Days_OneInstantFallsOnDifferentDaysBySeoulAndLosAngeles)
     const BoardProject newer = project("newer", ProjectStage::Go, ProjectPriority::Focus, 1);
 
     EXPECT_TRUE(older.isStale(at, kSeoul));
-    EXPECT_FALSE(older.isStale(at, kLosAngeles));
+    EXPECT_FALSE(older.isStale(at, losAngeles));
     EXPECT_EQ(names(BoardColumn::columns({older, newer}, at, kSeoul)[0]), (QStringList{"newer", "older"}));
-    EXPECT_EQ(names(BoardColumn::columns({older, newer}, at, kLosAngeles)[0]), (QStringList{"older", "newer"}));
+    EXPECT_EQ(names(BoardColumn::columns({older, newer}, at, losAngeles)[0]), (QStringList{"older", "newer"}));
 
     EXPECT_EQ(relativeDayLabel(boardUtc(2025, 3, 9, 10), at, kSeoul), QStringLiteral("어제"));
-    EXPECT_EQ(relativeDayLabel(boardUtc(2025, 3, 9, 10), at, kLosAngeles), QStringLiteral("오늘"));
+    EXPECT_EQ(relativeDayLabel(boardUtc(2025, 3, 9, 10), at, losAngeles), QStringLiteral("오늘"));
 }
 
 TEST_F(BoardRecords, TrendCaption_Table)
@@ -187,7 +187,7 @@ TEST_F(BoardRecords, RelativeDayLabel_Table)
         {boardUtc(2025, 4, 16, 17), "4월 17일"},
     };
     for (const auto& [date, label] : cases)
-        EXPECT_EQ(relativeDayLabel(date, at, kLosAngeles), label) << date.toString(Qt::ISODate).toStdString();
+        EXPECT_EQ(relativeDayLabel(date, at, losAngeles), label) << date.toString(Qt::ISODate).toStdString();
 }
 
 TEST_F(BoardRecords, ReorderedIDs_Table)
