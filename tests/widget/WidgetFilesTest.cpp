@@ -82,7 +82,7 @@ TEST_F(WidgetFolderTest, Listing_SortsByCreatedAt_EqualTimesKeepFolderOrder)
     ASSERT_TRUE(f.writeRequest(request(fileIdA, 2)).ok());
     ASSERT_TRUE(f.writeRequest(request(fileIdB, 1.5)).ok());
     ASSERT_TRUE(f.writeRequest(request(idC, 2)).ok());
-    EXPECT_EQ(modeOf(f.requestsPath() + u'/' + request(idA, 2).fileName()), 0600);
+    EXPECT_EQ(modeOf(f.requestsPath() + u'/' + request(fileIdA, 2).fileName()), 0600);
 
     const WidgetRequestListing listing = f.listRequests();
     ASSERT_EQ(listing.requests.size(), 3);
@@ -140,7 +140,7 @@ TEST_F(WidgetFolderTest, Listing_HostileEntries_AreRejectedOrLeftAlone)
                                  QString::fromLatin1(idC) + QStringLiteral(".json"),
                                  request(fileIdB, 0).fileName() + QStringLiteral(".a1B2c3")}; // a safe-write temporary
     for (const QString& name : foreign)
-        writeFile(dir + u'/' + name, request(idB, 1).toBytes());
+        writeFile(dir + u'/' + name, request(fileIdB, 1).toBytes());
     {
         QSaveFile pending(named(fileIdB)); // an unfinished write leaves only its temporary name
         ASSERT_TRUE(pending.open(QIODevice::WriteOnly));
