@@ -16,7 +16,7 @@ using corvel::test::QmlScene;
 
 namespace {
 
-const Appearance appearances[] = {Appearance::Light, Appearance::Dark};
+const Appearance contrastAppearances[] = {Appearance::Light, Appearance::Dark};
 
 using ColourOf = std::function<QColor(Appearance)>;
 
@@ -158,7 +158,7 @@ TEST(Contrast, RatioMatchesTheGuidelinesFormula)
 TEST(Contrast, EveryTextColourReadsOnItsSurfaces_InBothAppearances)
 {
     QStringList failures;
-    for (Appearance a : appearances) {
+    for (Appearance a : contrastAppearances) {
         for (const Pair& p : pairs()) {
             const QColor background = p.background(a);
             const QColor shown = composited(p.colour(a), background);
@@ -178,7 +178,7 @@ TEST(Contrast, EveryTextColourReadsOnItsSurfaces_InBothAppearances)
 // The hierarchy survives the fix: secondary stays stronger than tertiary, both under primary.
 TEST(Contrast, TextLevelsStayOrdered)
 {
-    for (Appearance a : appearances) {
+    for (Appearance a : contrastAppearances) {
         const QColor w = window(a);
         const double primary = contrastRatio(composited(ThemeColor::primaryTextColor(a), w), w);
         const double secondary = contrastRatio(composited(ThemeColor::secondaryTextColor(a), w), w);
@@ -199,10 +199,10 @@ TEST(Contrast, LegibleColour_MovesOnlyWhatFails)
     EXPECT_LT(darker.lightnessF(), grey.lightnessF());
 }
 
-// The disabled buttons as drawn: their label against their own face, in both appearances.
+// The disabled buttons as drawn: their label against their own face, in both contrastAppearances.
 TEST(Contrast, DisabledButtons_KeepTheirLabelsReadable)
 {
-    for (Appearance a : appearances) {
+    for (Appearance a : contrastAppearances) {
         QmlScene scene(a);
         for (const char* path : {"ui/CorvelPrimaryButtonStyle.qml", "ui/CorvelSecondaryButtonStyle.qml"}) {
             QQuickItem* enabled = scene.load(QLatin1String(path), {{"text", "저장"}});

@@ -14,7 +14,7 @@ using corvel::test::visibleItemWithText;
 
 namespace {
 
-const Appearance appearances[] = {Appearance::Light, Appearance::Dark};
+const Appearance controlAppearances[] = {Appearance::Light, Appearance::Dark};
 
 // The kit's controls as the views use them: a menu bar with its menus, a context menu, a picker,
 // text fields, a segmented control and a scroll bar.
@@ -88,7 +88,7 @@ Item {
 // menu is as wide as its widest row.
 TEST(KitControls, MenuRows_ShowShortcutHintsAndPlainText)
 {
-    for (Appearance appearance : appearances) {
+    for (Appearance appearance : controlAppearances) {
         QmlScene scene(appearance, {720, 420});
         QQuickItem* page = scene.loadText(controlsQml, {}, true);
         ASSERT_NE(page, nullptr) << joined(scene.warnings()).toStdString();
@@ -155,7 +155,7 @@ TEST(KitControls, MenuBarTitle_IsPlainAgainAfterItsMenuCloses)
 // The picker's list is at least as wide as its longest choice and checks the chosen one.
 TEST(KitControls, Picker_ListFitsItsChoicesAndChecksTheChosen)
 {
-    for (Appearance appearance : appearances) {
+    for (Appearance appearance : controlAppearances) {
         QmlScene scene(appearance, {720, 420});
         QQuickItem* page = scene.loadText(controlsQml, {}, true);
         ASSERT_NE(page, nullptr) << joined(scene.warnings()).toStdString();
