@@ -138,6 +138,8 @@ ColumnLayout {
 
             objectName: "focusRow" + index
             rowId: todoId
+            // Made at the first right-click: rows come and go as the list scrolls.
+            property CorvelMenu rowMenu: null
             controller: reorder
             visible: shown
             width: scroller.width
@@ -165,7 +167,10 @@ ColumnLayout {
 
                 TapHandler {
                     acceptedButtons: Qt.RightButton
-                    onTapped: rowMenu.popup()
+                    onTapped: {
+                        if (!row.rowMenu) row.rowMenu = rowMenuComponent.createObject(row)
+                        row.rowMenu.popup()
+                    }
                 }
 
                 Column {
@@ -255,19 +260,21 @@ ColumnLayout {
                     }
                 }
 
-                CorvelMenu {
-                    id: rowMenu
-                    CorvelMenuItem { text: "완료"; onTriggered: root.model.completeRow(row.todoId) }
-                    CorvelMenuSeparator {}
-                    CorvelMenuItem {
-                        text: "위로 옮기기"
-                        enabled: row.index > 0
-                        onTriggered: root.model.moveRow(row.todoId, row.index - 1)
-                    }
-                    CorvelMenuItem {
-                        text: "아래로 옮기기"
-                        enabled: row.index < root.model.visibleCount - 1
-                        onTriggered: root.model.moveRow(row.todoId, row.index + 1)
+                Component {
+                    id: rowMenuComponent
+                    CorvelMenu {
+                        CorvelMenuItem { text: "완료"; onTriggered: root.model.completeRow(row.todoId) }
+                        CorvelMenuSeparator {}
+                        CorvelMenuItem {
+                            text: "위로 옮기기"
+                            enabled: row.index > 0
+                            onTriggered: root.model.moveRow(row.todoId, row.index - 1)
+                        }
+                        CorvelMenuItem {
+                            text: "아래로 옮기기"
+                            enabled: row.index < root.model.visibleCount - 1
+                            onTriggered: root.model.moveRow(row.todoId, row.index + 1)
+                        }
                     }
                 }
             }

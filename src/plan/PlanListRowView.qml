@@ -136,33 +136,35 @@ Item {
                 }
             }
 
-            // The focus list's place number, or the handle in its place.
-            Item {
-                visible: lifted.isFocusRow
+            // The focus list's place number, or the handle in its place; made for focus rows only.
+            Loader {
+                active: lifted.isFocusRow
                 x: 8
                 y: 6
-                width: 16
-                height: 22
-                Text {
-                    textFormat: Text.PlainText
-                    anchors.centerIn: parent
-                    text: lifted.model.position
-                    opacity: lifted.hot ? 0 : 1
-                    font.pixelSize: 11
-                    font.weight: Font.Medium
-                    font.family: "monospace"
-                    color: ThemeColor.tertiaryText
-                    Accessible.ignored: true
-                }
-                ReorderHandle {
-                    objectName: "handle"
-                    visible: !lifted.model.isSelecting
-                    anchors.centerIn: parent
-                    rowId: lifted.isFocusRow ? lifted.model.todoId : ""
-                    space: entry.space
-                    controller: entry.reorder
-                    isVisible: lifted.hot
-                    onDropped: (id, dropY) => entry.pageModel.dropFocusRow(id, dropY, entry.reorder)
+                sourceComponent: Item {
+                    width: 16
+                    height: 22
+                    Text {
+                        textFormat: Text.PlainText
+                        anchors.centerIn: parent
+                        text: lifted.model.position
+                        opacity: lifted.hot ? 0 : 1
+                        font.pixelSize: 11
+                        font.weight: Font.Medium
+                        font.family: "monospace"
+                        color: ThemeColor.tertiaryText
+                        Accessible.ignored: true
+                    }
+                    ReorderHandle {
+                        objectName: "handle"
+                        visible: !lifted.model.isSelecting
+                        anchors.centerIn: parent
+                        rowId: lifted.isFocusRow ? lifted.model.todoId : ""
+                        space: entry.space
+                        controller: entry.reorder
+                        isVisible: lifted.hot
+                        onDropped: (id, dropY) => entry.pageModel.dropFocusRow(id, dropY, entry.reorder)
+                    }
                 }
             }
         }

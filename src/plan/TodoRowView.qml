@@ -50,10 +50,17 @@ Item {
     signal movedDown()
 
     readonly property bool showsDone: isCompleted || isPendingCompletion
-    readonly property alias contextMenu: menu
+    // Made at the first right-click: a list makes rows as they scroll in, and a menu per row
+    // would cost more than the row itself.
+    property CorvelMenu contextMenu: null
 
     implicitWidth: 360
     implicitHeight: content.implicitHeight + 14
+
+    function openMenu() {
+        if (!contextMenu) contextMenu = menuComponent.createObject(row)
+        contextMenu.popup()
+    }
 
     function click() {
         if (isSelecting) selectionToggled()
@@ -77,7 +84,7 @@ Item {
         acceptedButtons: Qt.LeftButton | Qt.RightButton
         onClicked: mouse => {
             if (mouse.button === Qt.RightButton) {
-                if (!row.isSelecting) menu.popup()
+                if (!row.isSelecting) row.openMenu()
                 return
             }
             row.click()
@@ -175,39 +182,45 @@ Item {
                 color: ThemeColor.secondaryText
             }
 
-            // Its own accessible button: assistive tools reach the resend through it.
-            AbstractButton {
-                id: retryLink
-                objectName: "retryLink"
-                visible: row.hasFailedWrite
-                text: "안 보냈어요"
-                Accessible.role: Accessible.Button
-                Accessible.name: "다시 보내기"
-                Accessible.description: text
-                ToolTip.visible: hovered
-                ToolTip.text: "다시 보내기"
-                ToolTip.delay: 600
-                onClicked: row.retryRequested()
-                contentItem: Text {
-                    textFormat: Text.PlainText
-                    text: retryLink.text
-                    readonly property font baseFont: Kit.font(11)
-                    font.family: baseFont.family
-                    font.pointSize: baseFont.pointSize
-                    font.underline: true
-                    color: ThemeColor.secondaryText
+            // Its own accessible button: assistive tools reach the resend through it. Made only
+            // for a failed write, as are the busy mark and the menu: rows come and go as the list
+            // scrolls.
+            Loader {
+                active: row.hasFailedWrite
+                visible: active
+                sourceComponent: AbstractButton {
+                    id: retryLink
+                    objectName: "retryLink"
+                    text: "안 보냈어요"
+                    Accessible.role: Accessible.Button
+                    Accessible.name: "다시 보내기"
+                    Accessible.description: text
+                    ToolTip.visible: hovered
+                    ToolTip.text: "다시 보내기"
+                    ToolTip.delay: 600
+                    onClicked: row.retryRequested()
+                    contentItem: Text {
+                        textFormat: Text.PlainText
+                        text: retryLink.text
+                        readonly property font baseFont: Kit.font(11)
+                        font.family: baseFont.family
+                        font.pointSize: baseFont.pointSize
+                        font.underline: true
+                        color: ThemeColor.secondaryText
+                    }
                 }
             }
         }
 
         Item { Layout.minimumWidth: 8; Layout.preferredWidth: 8 }
 
-        BusyIndicator {
-            visible: row.isBusy
-            running: row.isBusy
+        Loader {
+            active: row.isBusy
+            visible: active
             Layout.alignment: Qt.AlignTop
             Layout.preferredWidth: 16
             Layout.preferredHeight: 16
+            sourceComponent: BusyIndicator { running: true }
         }
 
         FocusRowBadges {
@@ -241,62 +254,64 @@ Item {
         }
     }
 
-    CorvelMenu {
-        id: menu
-        objectName: "rowMenu"
+    Component {
+        id: menuComponent
+        CorvelMenu {
+            objectName: "rowMenu"
 
-        CorvelMenuItem {
-            text: "고치기"
-            onTriggered: row.opened()
-        }
-        CorvelMenuItem {
-            readonly property bool shown: row.hasFlameAction && !row.isCompleted
-            text: row.isActive ? "지금 집중에서 빼기" : "지금 집중에 넣기"
-            visible: shown
-            height: shown ? implicitHeight : 0
-            onTriggered: row.flameToggled()
-        }
-        CorvelMenuSeparator {}
-        CorvelMenu {
-            title: "중요도"
-            CorvelMenuItem { text: "없음"; onTriggered: row.urgencyChosen("") }
-            CorvelMenuItem { text: "긴급"; onTriggered: row.urgencyChosen("urgent") }
-            CorvelMenuItem { text: "중요"; onTriggered: row.urgencyChosen("important") }
-        }
-        CorvelMenu {
-            id: dueMenu
-            title: "마감"
-            enabled: !row.dueLocked
-            CorvelMenuItem { text: "오늘"; onTriggered: row.dueChosen("today") }
-            CorvelMenuItem { text: "내일"; onTriggered: row.dueChosen("tomorrow") }
-            CorvelMenuItem { text: "지우기"; onTriggered: row.dueChosen("clear") }
-        }
-        CorvelMenuSeparator {
-            readonly property bool shown: row.canMoveUp || row.canMoveDown
-            visible: shown
-            height: shown ? implicitHeight : 0
-        }
-        CorvelMenuItem {
-            readonly property bool shown: row.canMoveUp || row.canMoveDown
-            text: "위로 옮기기"
-            enabled: row.canMoveUp
-            visible: shown
-            height: shown ? implicitHeight : 0
-            onTriggered: row.movedUp()
-        }
-        CorvelMenuItem {
-            readonly property bool shown: row.canMoveUp || row.canMoveDown
-            text: "아래로 옮기기"
-            enabled: row.canMoveDown
-            visible: shown
-            height: shown ? implicitHeight : 0
-            onTriggered: row.movedDown()
-        }
-        CorvelMenuSeparator {}
-        CorvelMenuItem {
-            text: "삭제"
-            destructive: true
-            onTriggered: row.deleteRequested()
+            CorvelMenuItem {
+                text: "고치기"
+                onTriggered: row.opened()
+            }
+            CorvelMenuItem {
+                readonly property bool shown: row.hasFlameAction && !row.isCompleted
+                text: row.isActive ? "지금 집중에서 빼기" : "지금 집중에 넣기"
+                visible: shown
+                height: shown ? implicitHeight : 0
+                onTriggered: row.flameToggled()
+            }
+            CorvelMenuSeparator {}
+            CorvelMenu {
+                title: "중요도"
+                CorvelMenuItem { text: "없음"; onTriggered: row.urgencyChosen("") }
+                CorvelMenuItem { text: "긴급"; onTriggered: row.urgencyChosen("urgent") }
+                CorvelMenuItem { text: "중요"; onTriggered: row.urgencyChosen("important") }
+            }
+            CorvelMenu {
+                id: dueMenu
+                title: "마감"
+                enabled: !row.dueLocked
+                CorvelMenuItem { text: "오늘"; onTriggered: row.dueChosen("today") }
+                CorvelMenuItem { text: "내일"; onTriggered: row.dueChosen("tomorrow") }
+                CorvelMenuItem { text: "지우기"; onTriggered: row.dueChosen("clear") }
+            }
+            CorvelMenuSeparator {
+                readonly property bool shown: row.canMoveUp || row.canMoveDown
+                visible: shown
+                height: shown ? implicitHeight : 0
+            }
+            CorvelMenuItem {
+                readonly property bool shown: row.canMoveUp || row.canMoveDown
+                text: "위로 옮기기"
+                enabled: row.canMoveUp
+                visible: shown
+                height: shown ? implicitHeight : 0
+                onTriggered: row.movedUp()
+            }
+            CorvelMenuItem {
+                readonly property bool shown: row.canMoveUp || row.canMoveDown
+                text: "아래로 옮기기"
+                enabled: row.canMoveDown
+                visible: shown
+                height: shown ? implicitHeight : 0
+                onTriggered: row.movedDown()
+            }
+            CorvelMenuSeparator {}
+            CorvelMenuItem {
+                text: "삭제"
+                destructive: true
+                onTriggered: row.deleteRequested()
+            }
         }
     }
 }

@@ -140,22 +140,28 @@ Rectangle {
         AbstractButton {
             id: goalMenuButton
             visible: card.showsGoalMenu
-            onClicked: goalMenu.open()
+            // The menu is made at the first click: the board makes cards as they scroll in.
+            property CorvelMenu goalMenu: null
+            onClicked: {
+                if (!goalMenu) goalMenu = goalMenuComponent.createObject(goalMenuButton, { y: goalMenuButton.height })
+                goalMenu.open()
+            }
             contentItem: ButtonLabel {
                 text: "이어진 목표 없음"
                 systemImage: "chevron.down"
                 font.pixelSize: 11
                 color: ThemeColor.tertiaryText
             }
-            CorvelMenu {
-                id: goalMenu
-                y: goalMenuButton.height
-                Repeater {
-                    model: card.presenter.goalTitles.length
-                    delegate: CorvelMenuItem {
-                        required property int index
-                        text: card.presenter.goalTitleAt(index)
-                        onTriggered: card.presenter.setGoal(card.projectId, card.presenter.goalIds[index])
+            Component {
+                id: goalMenuComponent
+                CorvelMenu {
+                    Repeater {
+                        model: card.presenter.goalTitles.length
+                        delegate: CorvelMenuItem {
+                            required property int index
+                            text: card.presenter.goalTitleAt(index)
+                            onTriggered: card.presenter.setGoal(card.projectId, card.presenter.goalIds[index])
+                        }
                     }
                 }
             }
@@ -252,58 +258,62 @@ Rectangle {
             color: ThemeColor.tertiaryText
         }
 
-        ColumnLayout {
-            visible: card.expanded
+        // Its controls (the stage picker, the day picker) are made when the card opens.
+        Loader {
+            active: card.expanded
+            visible: active
             Layout.fillWidth: true
-            spacing: 8
-            Rectangle {
-                Layout.fillWidth: true
-                height: 1
-                color: Qt.rgba(ThemeColor.primaryText.r, ThemeColor.primaryText.g, ThemeColor.primaryText.b, 0.1)
-            }
-            RowLayout {
-                Layout.fillWidth: true
+            sourceComponent: ColumnLayout {
                 spacing: 8
-                PlainComboBox {
-                    objectName: "stagePicker"
-                    model: ["하는 중", "잠시 멈춤", "그만둠"]
-                    currentIndex: card.stageIndex
-                    font.pixelSize: 11
-                    onActivated: index => card.presenter.setStage(card.projectId, index)
+                Rectangle {
+                    Layout.fillWidth: true
+                    height: 1
+                    color: Qt.rgba(ThemeColor.primaryText.r, ThemeColor.primaryText.g, ThemeColor.primaryText.b, 0.1)
                 }
-                Item { Layout.fillWidth: true }
-                AbstractButton {
-                    objectName: "trackedToggle"
-                    onClicked: card.presenter.setTracked(card.projectId, !card.tracked)
-                    contentItem: Row {
-                        spacing: 6
-                        CorvelCheckbox {
-                            anchors.verticalCenter: parent.verticalCenter
-                            isOn: card.tracked
-                            size: 14
-                        }
-                        Label {
-                            anchors.verticalCenter: parent.verticalCenter
-                            text: "시간 재기"
-                            font.pixelSize: 11
-                            color: ThemeColor.primaryText
+                RowLayout {
+                    Layout.fillWidth: true
+                    spacing: 8
+                    PlainComboBox {
+                        objectName: "stagePicker"
+                        model: ["하는 중", "잠시 멈춤", "그만둠"]
+                        currentIndex: card.stageIndex
+                        font.pixelSize: 11
+                        onActivated: index => card.presenter.setStage(card.projectId, index)
+                    }
+                    Item { Layout.fillWidth: true }
+                    AbstractButton {
+                        objectName: "trackedToggle"
+                        onClicked: card.presenter.setTracked(card.projectId, !card.tracked)
+                        contentItem: Row {
+                            spacing: 6
+                            CorvelCheckbox {
+                                anchors.verticalCenter: parent.verticalCenter
+                                isOn: card.tracked
+                                size: 14
+                            }
+                            Label {
+                                anchors.verticalCenter: parent.verticalCenter
+                                text: "시간 재기"
+                                font.pixelSize: 11
+                                color: ThemeColor.primaryText
+                            }
                         }
                     }
                 }
-            }
-            // The stored Korean day; a pick goes back as 00:00 of it in Korea.
-            DayPicker {
-                objectName: "revisitPicker"
-                visible: card.stageIndex === 1
-                Layout.fillWidth: true
-                readonly property var today: card.presenter.today()
-                year: card.revisitYear
-                month: card.revisitMonth
-                day: card.revisitDay
-                todayYear: today.year
-                todayMonth: today.month
-                todayDay: today.day
-                onPicked: (y, m, d) => card.presenter.pickRevisitDay(card.projectId, y, m, d)
+                // The stored Korean day; a pick goes back as 00:00 of it in Korea.
+                DayPicker {
+                    objectName: "revisitPicker"
+                    visible: card.stageIndex === 1
+                    Layout.fillWidth: true
+                    readonly property var today: card.presenter.today()
+                    year: card.revisitYear
+                    month: card.revisitMonth
+                    day: card.revisitDay
+                    todayYear: today.year
+                    todayMonth: today.month
+                    todayDay: today.day
+                    onPicked: (y, m, d) => card.presenter.pickRevisitDay(card.projectId, y, m, d)
+                }
             }
         }
     }

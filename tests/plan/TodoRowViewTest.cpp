@@ -197,10 +197,11 @@ TEST_F(TodoRowViewTest, ClicksReachTheRightCallback)
         EXPECT_EQ(calls.count("selectionToggled"), selecting ? 2 : 0);
         EXPECT_EQ(calls.count("toggled"), selecting ? 0 : 1);
 
-        // No menu at all while selecting.
+        // No menu at all while selecting (none is even made).
         rightClickItem(scene, *row);
         scene.settle();
-        EXPECT_EQ(row->property("contextMenu").value<QObject*>()->property("visible").toBool(), !selecting);
+        const QObject* menu = row->property("contextMenu").value<QObject*>();
+        EXPECT_EQ(menu && menu->property("visible").toBool(), !selecting);
     }
 }
 
@@ -224,7 +225,7 @@ TEST_F(TodoRowViewTest, ContextMenuFollowsReminderAndMoves)
         rightClickItem(scene, *row);
         scene.settle();
         QObject* menu = row->property("contextMenu").value<QObject*>();
-        ASSERT_TRUE(menu->property("visible").toBool());
+        ASSERT_TRUE(menu && menu->property("visible").toBool());
         QHash<QString, QQuickItem*> items;
         const int count = menu->property("count").toInt();
         for (int i = 0; i < count; ++i) {
