@@ -4,7 +4,7 @@ import QtQuick.Layouts
 import CorvelFocus
 
 // Shown instead of the dashboard until the account's AI is connected and chosen.
-ScrollView {
+CorvelScrollView {
     id: root
 
     required property AISetupGateModel model

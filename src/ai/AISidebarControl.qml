@@ -164,7 +164,7 @@ Item {
                 }
             }
 
-            ScrollView {
+            CorvelScrollView {
                 Layout.fillWidth: true
                 Layout.preferredHeight: Math.min(450, panelList.implicitHeight)
                 ScrollBar.vertical.policy: ScrollBar.AsNeeded

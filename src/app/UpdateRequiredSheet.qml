@@ -5,24 +5,15 @@ import CorvelFocus
 
 // The required-update sheet: modal over the whole window, and neither Escape nor a click
 // outside closes it. A download button only for an https address.
-Popup {
+CorvelSheet {
     id: sheet
 
     required property AppUpdateChecker checker
 
-    parent: Overlay.overlay
-    anchors.centerIn: parent
-    modal: true
     closePolicy: Popup.NoAutoClose
     visible: checker.updateRequired
     padding: 32
     width: 360 + leftPadding + rightPadding
-
-    background: Rectangle {
-        radius: 12
-        color: ThemeColor.windowBackground
-        border.color: ThemeColor.controlBorder
-    }
 
     contentItem: ColumnLayout {
         spacing: 20

@@ -5,7 +5,7 @@ import CorvelFocus
 
 // One goal in depth beside the cards: headline and bar, the twelve months, linked projects
 // and to-dos. Read-only; it only asks to be closed.
-ScrollView {
+CorvelScrollView {
     id: root
 
     required property GoalDetailPresenter detail

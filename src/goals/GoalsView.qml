@@ -367,12 +367,9 @@ Item {
         }
     }
 
-    Popup {
+    CorvelSheet {
         id: createSheet
         objectName: "goalCreateSheet"
-        parent: Overlay.overlay
-        anchors.centerIn: parent
-        modal: true
         closePolicy: Popup.CloseOnEscape
         padding: 0
         visible: root.page.isCreatingGoal
@@ -387,12 +384,9 @@ Item {
         }
     }
 
-    Popup {
+    CorvelSheet {
         id: deadlineSheet
         objectName: "deadlineSheet"
-        parent: Overlay.overlay
-        anchors.centerIn: parent
-        modal: true
         closePolicy: Popup.NoAutoClose
         padding: 0
         focus: true

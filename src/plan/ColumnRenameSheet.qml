@@ -5,7 +5,7 @@ import CorvelFocus
 
 // The sheet that renames a category column; the name belongs to the category, so its to-dos
 // follow. Open while the page names a column to rename; every way out clears that name.
-Popup {
+CorvelSheet {
     id: sheet
 
     required property PlanPageModel page
@@ -13,10 +13,7 @@ Popup {
     readonly property bool canSave: page.canSaveRename(oldName, field.text)
 
     objectName: "renameSheet"
-    parent: Overlay.overlay
-    anchors.centerIn: parent
     width: 340
-    modal: true
     closePolicy: Popup.NoAutoClose
     padding: 20
     visible: oldName !== ""
@@ -36,13 +33,6 @@ Popup {
     function submit() {
         if (sheet.canSave)
             sheet.page.submitRename(field.text)
-    }
-
-    background: Rectangle {
-        radius: 10
-        color: ThemeColor.windowBackground
-        border.width: 1
-        border.color: ThemeColor.controlBorder
     }
 
     contentItem: ColumnLayout {

@@ -642,18 +642,14 @@ Item {
         actionTitle: view.page.toastUndoTitle
     }
 
-    Popup {
+    CorvelSheet {
         id: addPopup
         objectName: "addPopup"
-        parent: Overlay.overlay
-        anchors.centerIn: parent
-        modal: true
         closePolicy: Popup.NoAutoClose
         padding: 0
         visible: view.page.isPresentingAdd && view.page.addModel !== null
         height: Math.min(implicitHeight, (parent ? parent.height : 700) - 40)
         onClosed: view.page.addSheetClosed()
-        background: Rectangle { radius: 10; color: ThemeColor.windowBackground; border.width: 1; border.color: ThemeColor.controlBorder }
         contentItem: Loader {
             active: addPopup.visible
             sourceComponent: TodoAddSheet { model: view.page.addModel }

@@ -27,11 +27,6 @@ FocusScope {
     Keys.onReturnPressed: if (sheet.model.canSave) sheet.submit()
     Keys.onEnterPressed: if (sheet.model.canSave) sheet.submit()
 
-    Rectangle {
-        anchors.fill: parent
-        color: ThemeColor.windowBackground
-    }
-
     Flickable {
         id: scroller
         anchors.fill: parent

@@ -4,7 +4,7 @@ import QtQuick.Layouts
 import CorvelFocus
 
 // The forms' memo: a bordered text area growing from three to six lines, then scrolling.
-ScrollView {
+CorvelScrollView {
     id: area
 
     property alias text: field.text

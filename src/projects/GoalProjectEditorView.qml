@@ -12,7 +12,8 @@ Pane {
 
     width: 460
     padding: 24
-    background: Rectangle { color: ThemeColor.windowBackground }
+    // The sheet around it draws the rounded surface.
+    background: null
 
     ColumnLayout {
         width: editor.availableWidth

@@ -5,7 +5,7 @@ import CorvelFocus
 
 // The selected project's panel beside the board: header with its menu, the property rows and
 // the three tabs. Everything shown comes from the detail model.
-ScrollView {
+CorvelScrollView {
     id: panel
 
     required property ProjectDetailModel detail

@@ -24,7 +24,7 @@ Item {
             color: ThemeColor.controlBorder
         }
 
-        ScrollView {
+        CorvelScrollView {
             id: left
             // Gives way below its minimum when the window is narrower: the board scrolls sideways.
             SplitView.minimumWidth: Math.max(0, Math.min(500, split.width - (right.visible ? 300 : 0)))
@@ -168,12 +168,9 @@ Item {
         controller: root.page.goals.toast
     }
 
-    Popup {
+    CorvelSheet {
         id: sheet
         objectName: "newProjectSheet"
-        parent: Overlay.overlay
-        anchors.centerIn: parent
-        modal: true
         closePolicy: Popup.NoAutoClose
         padding: 0
         visible: root.page.isCreatingProject

@@ -185,23 +185,13 @@ ColumnLayout {
         }
     }
 
-    Popup {
+    CorvelSheet {
         id: picker
         objectName: "exclusion-picker"
-        parent: Overlay.overlay
-        anchors.centerIn: parent
-        modal: true
         padding: 20
         width: 480
         visible: root.model.isPickingApp
         onClosed: root.model.closePicker()
-
-        background: Rectangle {
-            radius: 10
-            color: ThemeColor.windowBackground
-            border.width: 1
-            border.color: ThemeColor.controlBorder
-        }
 
         contentItem: ColumnLayout {
             spacing: 12

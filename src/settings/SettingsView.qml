@@ -113,7 +113,7 @@ Item {
             }
         }
 
-        ScrollView {
+        CorvelScrollView {
             id: scroller
             Layout.fillWidth: true
             Layout.fillHeight: true

@@ -25,7 +25,8 @@ T.ScrollBar {
         radius: Math.min(width, height) / 2
         color: Qt.rgba(ThemeColor.primaryText.r, ThemeColor.primaryText.g, ThemeColor.primaryText.b,
                        control.pressed ? 0.5 : control.hovered ? 0.4 : 0.3)
-        opacity: control.policy === T.ScrollBar.AlwaysOn || (control.active && control.size < 1.0) ? 1 : 0
+        // Nothing to scroll, no thumb, even when the bar is asked to stay.
+        opacity: control.size < 1.0 && (control.policy === T.ScrollBar.AlwaysOn || control.active) ? 1 : 0
         Behavior on opacity { NumberAnimation { duration: 200 } }
     }
 }
