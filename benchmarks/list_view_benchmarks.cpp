@@ -2,7 +2,8 @@
 // scene: the plan page over the to-do repository on the local backend with 1,000 open to-dos
 // (in 30 categories, in one category, and with 40 of them in focus), the project board with 300
 // projects, the tray panel's focus list with 200 rows, and the record page with a day of 288
-// day-flow rows and a report with 100 timeline groups.
+// day-flow rows (more than a day holds: each hour is also a strip cell), a real day of 24 hours
+// and a report with 100 timeline groups.
 //
 // "first frame": wall time from the model's answer (the list published) to the first frame that
 // shows rows. "scroll step": GUI-thread CPU time from moving the list by one wheel step to the
@@ -407,10 +408,11 @@ BENCHMARK(BM_TrayFocusScrollStep)->UseManualTime()->Iterations(60)->Unit(benchma
 
 // --- the record page ------------------------------------------------------------------------------
 
-enum class RecordShape { DayFlow, Report };
+enum class RecordShape { DayFlow, Report, Day };
 
-// A day of 288 busy hour rows, each naming one episode; or, on a day without a hanil picture, a
-// daily report with 100 timeline groups (entries without a project are never merged).
+// A day of 288 (or a real day's 24) busy hour rows, each naming one episode; or, on a day
+// without a hanil picture, a daily report with 100 timeline groups (entries without a project are
+// never merged).
 class RecordRig : public RecordBackendTest {
 public:
     using BackendTest::drainRequests;
@@ -419,12 +421,13 @@ public:
     explicit RecordRig(RecordShape shape)
     {
         SetUp();
-        if (shape == RecordShape::DayFlow) {
+        if (shape != RecordShape::Report) {
             const QString hanilId = QUuid::createUuid().toString(QUuid::WithoutBraces);
             backend.insertRows("hanil", QJsonArray{QJsonObject{{"id", hanilId}, {"user_id", owner()}, {"name", "설계 문서"},
                                                                {"kind", "work"}, {"status", "active"}, {"total_minutes", 30}}});
             QJsonArray hours;
-            for (int h = 0; h < 288; ++h)
+            const int hourCount = shape == RecordShape::Day ? 24 : 288;
+            for (int h = 0; h < hourCount; ++h)
                 hours << QJsonObject{{"hour", h}, {"away", 0}, {"active", 30}, {"level", 1 + h % 5},
                                      {"top", QJsonArray{QJsonObject{{"hanil_id", hanilId}, {"minutes", 30}}}}};
             backend.insertRows("hanil_days", QJsonArray{QJsonObject{{"user_id", owner()}, {"day", "2025-03-14"}, {"hours", hours},
@@ -457,7 +460,7 @@ struct RecordScene {
 
     RecordScene(RecordRig& rig, RecordShape shape)
         : model(rig.makeModel())
-        , frames(scene, shape == RecordShape::DayFlow ? QStringLiteral("flowRow-") : QStringLiteral("legacyReport"))
+        , frames(scene, shape != RecordShape::Report ? QStringLiteral("flowRow-") : QStringLiteral("legacyReport"))
     {
         QObject::connect(model.get(), &RecordViewModel::stateChanged, model.get(), [this] {
             if (model->content() == RecordViewModel::HanilDayContent || model->content() == RecordViewModel::LegacyReportContent)
@@ -488,7 +491,7 @@ void BM_RecordFirstFrame(benchmark::State& state)
     });
 }
 BENCHMARK(BM_RecordFirstFrame)
-    ->ArgName("shape")->DenseRange(0, 1)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
+    ->ArgName("shape")->DenseRange(0, 2)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
 
 // The report scrolls with its timeline open.
 void BM_RecordScrollStep(benchmark::State& state)
@@ -518,7 +521,7 @@ void BM_RecordScrollStep(benchmark::State& state)
     reportEach(state, [&] { return s.frames.scrollStep(*scroll); });
 }
 BENCHMARK(BM_RecordScrollStep)
-    ->ArgName("shape")->DenseRange(0, 1)->UseManualTime()->Iterations(60)->Unit(benchmark::kMillisecond);
+    ->ArgName("shape")->DenseRange(0, 2)->UseManualTime()->Iterations(60)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
