@@ -3,6 +3,8 @@
 #include "ui/ApplicationLook.h"
 #include "ui/QmlNetworkWall.h"
 
+#include <QDebug>
+#include <QQmlComponent>
 #include <QQmlEngine>
 
 namespace corvel {
@@ -10,6 +12,22 @@ namespace corvel {
 namespace {
 const QString modulePrefix = QStringLiteral("qrc:/qt/qml/CorvelFocus/");
 const QString importPath = QStringLiteral("qrc:/qt/qml");
+
+// Qt makes the one tooltip that every `ToolTip.text` shows from the style's ToolTip, the first
+// time one shows, and keeps it in this engine property (renamed in Qt 6.5, hence both). Put the
+// kit's there first and the attached tooltips look like the rest of the kit.
+void installKitToolTip(QQmlEngine& engine)
+{
+    const char* const names[] = {"_q_QQuickToolTip", "_q_shared_QQuickToolTip"};
+    QQmlComponent component(&engine, qmlUrl(QStringLiteral("ui/PlainToolTip.qml")));
+    QObject* tip = component.create();
+    if (!tip) {
+        qWarning() << "the kit's tooltip could not be made:" << component.errorString();
+        return;
+    }
+    tip->setParent(&engine);
+    for (const char* name : names) engine.setProperty(name, QVariant::fromValue(tip));
+}
 } // namespace
 
 QUrl qmlUrl(const QString& pathUnderSrc)
@@ -22,6 +40,7 @@ void prepareQmlEngine(QQmlEngine& engine)
     installApplicationLook();
     installQmlNetworkWall(engine);
     if (!engine.importPathList().contains(importPath)) engine.addImportPath(importPath);
+    installKitToolTip(engine);
 }
 
 } // namespace corvel

@@ -176,3 +176,43 @@ TEST(KitControls, Picker_ListFitsItsChoicesAndChecksTheChosen)
         EXPECT_TRUE(scene.warnings().isEmpty()) << joined(scene.warnings()).toStdString();
     }
 }
+
+// Every `ToolTip.text` shows the kit's tooltip: rounded, and with markup kept as text.
+TEST(KitControls, AttachedToolTip_IsTheKitsOwn)
+{
+    const char* const qml = R"(
+import QtQuick
+import QtQuick.Controls
+import CorvelFocus
+Item {
+    property bool tipShown: false
+    Button {
+        x: 120; y: 90
+        text: "b"
+        ToolTip.text: "<b>굵게</b> 아님"
+        ToolTip.visible: parent.tipShown
+    }
+})";
+    for (Appearance appearance : controlAppearances) {
+        QmlScene scene(appearance, {360, 200});
+        QQuickItem* page = scene.loadText(qml, {}, true);
+        ASSERT_NE(page, nullptr) << joined(scene.warnings()).toStdString();
+        scene.settle(50);
+        page->setProperty("tipShown", true);
+        scene.settle(150);
+        QQuickItem* label = visibleItemWithText(scene.window().contentItem(), QStringLiteral("<b>굵게</b> 아님"));
+        ASSERT_NE(label, nullptr) << "no tooltip shown";
+        EXPECT_EQ(label->property("textFormat").toInt(), int(Qt::PlainText));
+        QQuickItem* popupItem = label->parentItem();
+        while (popupItem && !popupItem->property("background").isValid()) popupItem = popupItem->parentItem();
+        ASSERT_NE(popupItem, nullptr);
+        auto* background = popupItem->property("background").value<QQuickItem*>();
+        ASSERT_NE(background, nullptr);
+        EXPECT_GT(background->property("radius").toReal(), 0) << "the style's square box";
+        QObject* shared = scene.engine().property("_q_QQuickToolTip").value<QObject*>();
+        ASSERT_NE(shared, nullptr);
+        EXPECT_EQ(shared->objectName(), QStringLiteral("kitToolTip"));
+        scene.screenshot(QStringLiteral("kit-tooltip"));
+        EXPECT_TRUE(scene.warnings().isEmpty()) << joined(scene.warnings()).toStdString();
+    }
+}
