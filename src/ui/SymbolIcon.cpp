@@ -1,9 +1,15 @@
 #include "ui/SymbolIcon.h"
 
+#include <QCache>
 #include <QFile>
 #include <QHash>
+#include <QImage>
+#include <QMutex>
 #include <QPainter>
+#include <QQuickWindow>
 #include <QSvgRenderer>
+
+#include <cmath>
 
 namespace corvel {
 
@@ -39,6 +45,31 @@ QByteArray strokeWidthFor(int weight)
 {
     const double width = 2.0 + std::clamp(weight - 400, -300, 500) / 400.0;
     return QByteArray::number(width, 'f', 2);
+}
+
+// A list's rows draw the same few icons over and over: each look is parsed and rasterised once.
+// Painted items may paint on a render thread, hence the lock.
+QImage renderedSymbol(const QString& path, const QColor& color, int weight, const QSize& pixels)
+{
+    static QMutex mutex;
+    static QCache<QString, QImage> cache(256);
+    const QString key = path + u'|' + color.name(QColor::HexRgb) + u'|' + QString::number(weight) + u'|'
+                        + QString::number(pixels.width()) + u'x' + QString::number(pixels.height());
+    QMutexLocker lock(&mutex);
+    if (const QImage* hit = cache.object(key)) return *hit;
+    QByteArray svg = svgSource(path);
+    svg.replace("currentColor", color.name(QColor::HexRgb).toLatin1());
+    svg.replace("stroke-width=\"2\"", "stroke-width=\"" + strokeWidthFor(weight) + '"');
+    QSvgRenderer renderer(svg);
+    if (!renderer.isValid()) return {};
+    QImage image(pixels, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    renderer.render(&painter, QRectF(QPointF(0, 0), QSizeF(pixels)));
+    painter.end();
+    cache.insert(key, new QImage(image));
+    return image;
 }
 
 } // namespace
@@ -84,15 +115,16 @@ void SymbolIcon::paint(QPainter* painter)
 {
     const QString path = symbolIconPath(m_name);
     if (path.isEmpty() || width() <= 0 || height() <= 0) return;
-    QByteArray svg = svgSource(path);
-    svg.replace("currentColor", m_color.name(QColor::HexRgb).toLatin1());
-    svg.replace("stroke-width=\"2\"", "stroke-width=\"" + strokeWidthFor(m_weight) + '"');
-    QSvgRenderer renderer(svg);
-    if (!renderer.isValid()) return;
     const qreal side = std::min(width(), height());
+    const qreal ratio = window() ? window()->effectiveDevicePixelRatio() : 1.0;
+    const int pixels = std::max(1, int(std::ceil(side * ratio)));
+    QImage image = renderedSymbol(path, m_color, m_weight, QSize(pixels, pixels));
+    if (image.isNull()) return;
+    image.setDevicePixelRatio(ratio);
     const QRectF box((width() - side) / 2, (height() - side) / 2, side, side);
     painter->setOpacity(m_color.alphaF());
-    renderer.render(painter, box);
+    painter->setRenderHint(QPainter::SmoothPixmapTransform);
+    painter->drawImage(box, image);
 }
 
 } // namespace corvel
