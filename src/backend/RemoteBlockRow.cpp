@@ -16,12 +16,6 @@ std::optional<QDateTime> readInstant(const QString& text)
     return isoTimestampFormatter(false).parse(text);
 }
 
-std::optional<QUuid> optionalUuid(const std::optional<QString>& text)
-{
-    if (!text) return std::nullopt;
-    return parseUuidText(*text);
-}
-
 } // namespace
 
 const QString& RemoteBlockRow::selectColumns()
@@ -69,11 +63,11 @@ std::optional<ActivityBlock> RemoteBlockRow::activityBlock() const
     block.appName = appName;
     block.windowTitle = windowTitle;
     block.url = url;
-    block.projectId = optionalUuid(projectId);
+    block.projectId = parseOptionalUuidText(projectId);
     block.source = QStringLiteral("mac");
     block.activitySummary = activitySummary;
     block.activityConfidence = activityConfidence;
-    block.inferredProjectId = optionalUuid(inferredProjectId);
+    block.inferredProjectId = parseOptionalUuidText(inferredProjectId);
     block.pinned = false;
     block.deviceId = deviceId;
     block.deviceName = deviceName;

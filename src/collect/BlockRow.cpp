@@ -13,11 +13,6 @@ std::optional<QString> uuidText(const std::optional<QUuid>& id)
     return id ? std::optional(canonicalUuidText(*id)) : std::nullopt;
 }
 
-std::optional<QUuid> blockUuid(const std::optional<QString>& text)
-{
-    return text ? parseUuidText(*text) : std::nullopt;
-}
-
 } // namespace
 
 BlockRow::BlockRow(const ActivityBlock& block, const QDateTime& createdAt, std::optional<QDateTime> uploadedAt)
@@ -51,12 +46,12 @@ ActivityBlock BlockRow::activityBlock() const
     block.windowTitle = windowTitle;
     block.url = url;
     block.ocrSummary = ocrSummary;
-    block.projectId = blockUuid(projectId);
+    block.projectId = parseOptionalUuidText(projectId);
     block.source = source;
     block.createdAt = createdAt;
     block.activitySummary = activitySummary;
     block.activityConfidence = activityConfidence;
-    block.inferredProjectId = blockUuid(inferredProjectId);
+    block.inferredProjectId = parseOptionalUuidText(inferredProjectId);
     block.pinned = pinned;
     block.workContext = workContext;
     if (inputMinutes)

@@ -25,4 +25,9 @@ std::optional<QUuid> parseUuidText(QStringView text)
     return QUuid::fromString(text);
 }
 
+std::optional<QUuid> parseOptionalUuidText(const std::optional<QString>& text)
+{
+    return text ? parseUuidText(*text) : std::nullopt;
+}
+
 } // namespace corvel

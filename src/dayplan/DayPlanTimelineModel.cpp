@@ -36,11 +36,6 @@ int truncated(qreal dy)
     return int(std::trunc(std::clamp<qreal>(dy, -100000, 100000)));
 }
 
-std::optional<QUuid> uuidOf(const QString& text)
-{
-    return parseUuidText(text);
-}
-
 QString idText(const std::optional<QUuid>& id)
 {
     return id ? canonicalUuidText(*id) : QString();
@@ -311,7 +306,7 @@ const DayPlanBlock* DayPlanTimelineModel::findBlock(const QUuid& id) const
 
 const DayPlanBlock* DayPlanTimelineModel::findBlock(const QString& id) const
 {
-    const auto uuid = uuidOf(id);
+    const auto uuid = parseUuidText(id);
     return uuid ? findBlock(*uuid) : nullptr;
 }
 
@@ -329,7 +324,7 @@ void DayPlanTimelineModel::moveChanged(const QString& blockId, qreal dy)
 
 void DayPlanTimelineModel::moveEnded(const QString& blockId)
 {
-    const auto id = uuidOf(blockId);
+    const auto id = parseUuidText(blockId);
     if (!id || m_draggingId != *id) return;
     if (const DayPlanBlock* block = findBlock(*id); block && m_dragStartMinute && *m_dragStartMinute != block->startMinute)
         Q_EMIT moveBlockRequested(DayPlanBlock(*block), *m_dragStartMinute);
@@ -353,7 +348,7 @@ void DayPlanTimelineModel::resizeChanged(const QString& blockId, qreal dy)
 
 void DayPlanTimelineModel::resizeEnded(const QString& blockId)
 {
-    const auto id = uuidOf(blockId);
+    const auto id = parseUuidText(blockId);
     if (!id || m_resizingId != *id) return;
     if (const DayPlanBlock* block = findBlock(*id);
         block && m_resizeMinutes && *m_resizeMinutes != block->endMinute - block->startMinute)
@@ -366,12 +361,12 @@ void DayPlanTimelineModel::resizeEnded(const QString& blockId)
 
 void DayPlanTimelineModel::hoverEntered(const QString& blockId)
 {
-    if (const auto id = uuidOf(blockId)) setHovered(*id);
+    if (const auto id = parseUuidText(blockId)) setHovered(*id);
 }
 
 void DayPlanTimelineModel::hoverExited(const QString& blockId)
 {
-    if (const auto id = uuidOf(blockId); id && m_hoveredId == *id) setHovered(std::nullopt);
+    if (const auto id = parseUuidText(blockId); id && m_hoveredId == *id) setHovered(std::nullopt);
 }
 
 void DayPlanTimelineModel::setHovered(std::optional<QUuid> id)
@@ -389,7 +384,7 @@ void DayPlanTimelineModel::beginEditing(const QString& blockId)
 
 void DayPlanTimelineModel::editorClosed(const QString& blockId)
 {
-    if (const auto id = uuidOf(blockId); id && m_editingId == *id) setEditing(std::nullopt);
+    if (const auto id = parseUuidText(blockId); id && m_editingId == *id) setEditing(std::nullopt);
 }
 
 void DayPlanTimelineModel::setEditing(std::optional<QUuid> id)

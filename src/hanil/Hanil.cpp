@@ -8,11 +8,6 @@ namespace corvel {
 
 namespace {
 
-std::optional<QUuid> optionalHanilUuid(const std::optional<QString>& text)
-{
-    return text ? parseUuidText(*text) : std::nullopt;
-}
-
 std::optional<QDateTime> optionalDay(const std::optional<QString>& key)
 {
     return key ? kstDayKeyFormatter().parse(*key) : std::nullopt;
@@ -73,8 +68,8 @@ std::optional<Hanil> Hanil::fromRow(const HanilRow& row)
     }
     h.kind = hanilKindFromWire(row.kind).value_or(HanilKind::Unclear);
     h.status = row.status == QLatin1String("done") ? HanilStatus::Done : HanilStatus::Active;
-    h.projectId = optionalHanilUuid(row.projectId);
-    h.todoId = optionalHanilUuid(row.todoId);
+    h.projectId = parseOptionalUuidText(row.projectId);
+    h.todoId = parseOptionalUuidText(row.todoId);
     h.category = row.category;
     h.firstDay = optionalDay(row.firstDay);
     h.lastDay = optionalDay(row.lastDay);

@@ -66,11 +66,6 @@ std::optional<QDateTime> readDay(const std::optional<QString>& text)
     return text ? dayKeyFormatter().parse(*text) : std::nullopt;
 }
 
-std::optional<QUuid> readId(const std::optional<QString>& text)
-{
-    return text ? parseUuidText(*text) : std::nullopt;
-}
-
 // Halves away from zero; a value that is not finite or does not fit counts as 0.
 qint64 roundedBoardMinutes(double minutes)
 {
@@ -110,7 +105,7 @@ std::optional<BoardProject> makeBoardProject(const BoardProjectRow& row, const Q
     project.id = *id;
     project.name = row.name;
     project.colorHex = row.color.value_or(kDefaultBoardColor);
-    project.goalId = readId(row.goalId);
+    project.goalId = parseOptionalUuidText(row.goalId);
     project.stage = stageOf(row);
     project.priority = priorityOf(row);
     project.sortOrder = row.sortOrder.value_or(0);
@@ -158,7 +153,7 @@ std::optional<QHash<QUuid, QList<qint64>>> SupabaseProjectBoardRepository::weekM
         const std::optional<qint64> minutes = reader.optionalInteger("minutes");
         if (!reader.ok())
             return std::nullopt;
-        const std::optional<QUuid> id = readId(projectId);
+        const std::optional<QUuid> id = parseOptionalUuidText(projectId);
         if (!id || !weekIndex || *weekIndex < 0 || *weekIndex > 3)
             continue;
         QList<qint64>& weeks = map[*id];
@@ -187,10 +182,10 @@ std::optional<QHash<QUuid, QList<BoardWork>>> SupabaseProjectBoardRepository::re
 
         if (kind && *kind != QStringLiteral("work") && *kind != QStringLiteral("unclear"))
             continue;
-        const std::optional<QUuid> project = readId(projectId);
+        const std::optional<QUuid> project = parseOptionalUuidText(projectId);
         if (!project || !name || name->isEmpty())
             continue;
-        const std::optional<QUuid> workId = readId(id);
+        const std::optional<QUuid> workId = parseOptionalUuidText(id);
         if (!workId)
             continue;
         QList<BoardWork>& works = map[*project];

@@ -30,11 +30,6 @@ std::optional<QString> optionalField(const QJsonObject& o, const QString& key)
     return v.toString();
 }
 
-std::optional<QUuid> optionalBlockUuid(const std::optional<QString>& text)
-{
-    return text ? parseUuidText(*text) : std::nullopt;
-}
-
 QString clock(int minute)
 {
     return QStringLiteral("%1:%2").arg(minute / 60, 2, 10, QLatin1Char('0')).arg(minute % 60, 2, 10, QLatin1Char('0'));
@@ -60,7 +55,7 @@ std::optional<DayPlanBlock> DayPlanBlockRow::toBlock() const
 {
     const auto uuid = parseUuidText(id);
     if (!uuid) return std::nullopt;
-    return DayPlanBlock { *uuid, planDate, startMinute, endMinute, optionalBlockUuid(todoId), title, optionalBlockUuid(projectId), note };
+    return DayPlanBlock { *uuid, planDate, startMinute, endMinute, parseOptionalUuidText(todoId), title, parseOptionalUuidText(projectId), note };
 }
 
 QJsonObject DayPlanBlockInsert::toJson() const
