@@ -1,5 +1,7 @@
 #include "core/Color.h"
 
+#include "core/Blanks.h"
+
 namespace corvel {
 
 namespace {
@@ -21,20 +23,11 @@ std::optional<RGB> readSixDigits(QStringView s)
     return RGB{((v >> 16) & 0xFF) / 255.0, ((v >> 8) & 0xFF) / 255.0, (v & 0xFF) / 255.0};
 }
 
-// White space that does not break a line: the tab and every space separator.
-bool isBlank(QChar c)
-{
-    return c == u'\t' || c.category() == QChar::Separator_Space;
-}
-
 } // namespace
 
 RGB rgbComponents(QStringView hex)
 {
-    qsizetype b = 0, e = hex.size();
-    while (b < e && isBlank(hex[b])) ++b;
-    while (e > b && isBlank(hex[e - 1])) --e;
-    return readSixDigits(hex.mid(b, e - b)).value_or(RGB{0.5, 0.5, 0.5});
+    return readSixDigits(trimmedBlanks(hex)).value_or(RGB{0.5, 0.5, 0.5});
 }
 
 std::optional<RGB> parseHexRGB(QStringView hex)

@@ -1,5 +1,7 @@
 #include "goals/HtmlToPlainText.h"
 
+#include "core/Blanks.h"
+
 #include <QTextBoundaryFinder>
 
 namespace corvel {
@@ -26,11 +28,6 @@ bool isLetterOrNumber(const QString& cluster)
     return QChar::isLetterOrNumber(firstCodePoint(cluster));
 }
 
-// Blanks at the ends of a line: tab and the space separators (line breaks are not blanks).
-bool isHtmlBlank(QChar c)
-{
-    return c == QLatin1Char('\t') || c.category() == QChar::Separator_Space;
-}
 
 std::optional<quint32> parseUnsigned(QStringView digits, int base)
 {
@@ -234,11 +231,7 @@ QString normalizePlainTextLines(const QString& input)
     text.replace(QChar(0x00A0), QLatin1Char(' '));
     QStringList lines;
     for (QString piece : text.split(QLatin1Char('\n'))) {
-        qsizetype start = 0;
-        qsizetype end = piece.size();
-        while (start < end && isHtmlBlank(piece[start])) ++start;
-        while (end > start && isHtmlBlank(piece[end - 1])) --end;
-        piece = piece.mid(start, end - start);
+        piece = trimmedBlanks(piece).toString();
         if (!piece.isEmpty() || (!lines.isEmpty() && !lines.last().isEmpty())) lines << piece;
     }
     while (!lines.isEmpty() && lines.last().isEmpty()) lines.removeLast();

@@ -5,6 +5,7 @@
 #include "backend/JsonRowReader.h"
 #include "backend/SupabaseSync.h"
 #include "backend/SyncError.h"
+#include "core/Blanks.h"
 #include "core/Clock.h"
 #include "core/UuidText.h"
 #include "backend/FocusRepositoryError.h"
@@ -40,11 +41,6 @@ Goal writtenGoal(const QJsonObject& object)
     auto goal = Goal::fromRow(*row);
     if (!goal) throw FocusRepositoryError::malformedRow();
     return *goal;
-}
-
-bool isBlankChar(QChar c)
-{
-    return c == QLatin1Char('\t') || c.category() == QChar::Separator_Space;
 }
 
 } // namespace
@@ -102,11 +98,7 @@ QCoro::Task<QHash<QUuid, int>> SupabaseGoalsRepository::openTodoLinks()
 
 QString SupabaseGoalsRepository::trimBlanks(const QString& title)
 {
-    qsizetype start = 0;
-    qsizetype end = title.size();
-    while (start < end && isBlankChar(title[start])) ++start;
-    while (end > start && isBlankChar(title[end - 1])) --end;
-    return title.mid(start, end - start);
+    return trimmedBlanks(title).toString();
 }
 
 QJsonObject SupabaseGoalsRepository::insertPayload(const QUuid& userId, const QString& title, int year,
