@@ -3,20 +3,12 @@
 #include "backend/DateHelpers.h"
 #include "calendar/data/ScheduleEvent.h"
 #include "core/UuidText.h"
+#include "dayplan/data/DayPlanBlockRow.h"
 #include "dayplan/data/DayPlanMath.h"
 
 #include <algorithm>
 
 namespace corvel {
-
-namespace {
-
-QString editorClockText(int minute)
-{
-    return QStringLiteral("%1:%2").arg(minute / 60, 2, 10, QLatin1Char('0')).arg(minute % 60, 2, 10, QLatin1Char('0'));
-}
-
-} // namespace
 
 DayPlanBlockEditorModel::DayPlanBlockEditorModel(QString title, DayPlanBlock block, bool isDone, const QDateTime& day,
                                                  QObject* parent)
@@ -51,7 +43,7 @@ QStringList DayPlanBlockEditorModel::durationLabels() const
 
 QString DayPlanBlockEditorModel::rangeText() const
 {
-    return editorClockText(startMinute()) + QStringLiteral(" – ") + editorClockText(endMinute());
+    return dayPlanTimeRangeText(startMinute(), endMinute());
 }
 
 bool DayPlanBlockEditorModel::hasChanges() const

@@ -1,6 +1,7 @@
 #include "plan/PlanViewModel.h"
 
 #include "backend/DateHelpers.h"
+#include "dayplan/data/DayPlanBlockRow.h"
 #include "dayplan/data/DayPlanMath.h"
 
 #include <algorithm>
@@ -12,11 +13,6 @@ namespace {
 constexpr int halfHour = 30;
 constexpr int dayMinutes = 1440;
 const QString syncFailedText = QStringLiteral("마감은 저장했어요. 하루 계획에는 반영하지 못했어요");
-
-QString dayPlanClockText(int minute)
-{
-    return QString::asprintf("%02d:%02d", minute / 60, minute % 60);
-}
 
 QDate kstDate(const QDateTime& instant)
 {

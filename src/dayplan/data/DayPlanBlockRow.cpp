@@ -30,11 +30,6 @@ std::optional<QString> optionalField(const QJsonObject& o, const QString& key)
     return v.toString();
 }
 
-QString clock(int minute)
-{
-    return QStringLiteral("%1:%2").arg(minute / 60, 2, 10, QLatin1Char('0')).arg(minute % 60, 2, 10, QLatin1Char('0'));
-}
-
 } // namespace
 
 DayPlanBlockRow DayPlanBlockRow::decode(const QJsonObject& o)
@@ -75,9 +70,19 @@ QJsonObject DayPlanBlockPatch::toJson() const
     return { { QStringLiteral("start_minute"), startMinute }, { QStringLiteral("end_minute"), endMinute } };
 }
 
+QString dayPlanClockText(int minute)
+{
+    return QStringLiteral("%1:%2").arg(minute / 60, 2, 10, QLatin1Char('0')).arg(minute % 60, 2, 10, QLatin1Char('0'));
+}
+
+QString dayPlanTimeRangeText(int startMinute, int endMinute)
+{
+    return dayPlanClockText(startMinute) + QStringLiteral(" \u2013 ") + dayPlanClockText(endMinute);
+}
+
 QString dayPlanTimeRangeText(const DayPlanBlock& block)
 {
-    return clock(block.startMinute) + QStringLiteral(" \u2013 ") + clock(block.endMinute);
+    return dayPlanTimeRangeText(block.startMinute, block.endMinute);
 }
 
 } // namespace corvel

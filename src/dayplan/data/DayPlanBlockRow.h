@@ -52,7 +52,10 @@ struct DayPlanBlockPatch {
     QJsonObject toJson() const;
 };
 
-// "09:05 – 10:00"; 1440 reads 24:00.
+// A minute of the day as "09:05"; 1440 reads 24:00.
+QString dayPlanClockText(int minute);
+// "09:05 – 10:00".
+QString dayPlanTimeRangeText(int startMinute, int endMinute);
 QString dayPlanTimeRangeText(const DayPlanBlock& block);
 
 } // namespace corvel
