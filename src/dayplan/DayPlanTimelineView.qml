@@ -62,7 +62,7 @@ Item {
         contentWidth: width
         contentHeight: root.topPadding + root.timeline.totalHeight + root.bottomPadding
         boundsBehavior: Flickable.StopAtBounds
-        ScrollBar.vertical: ScrollBar {
+        ScrollBar.vertical: CorvelScrollBar {
             objectName: "dayPlanTimelineScrollBar"
             policy: ScrollBar.AlwaysOn
         }

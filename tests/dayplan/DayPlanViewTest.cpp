@@ -225,3 +225,31 @@ TEST_F(DayPlanView, BannerButtonsAndPlacedRows)
 
 } // namespace
 } // namespace corvel::test
+
+// The briefing answers after the to-dos: the panel, still at its top, shows the briefing strip
+// instead of opening scrolled by the strip's height.
+TEST_F(DayPlanView, BriefingArrivingAfterTheRowsKeepsThePanelAtItsTop)
+{
+    backend.clearRows(QStringLiteral("todos"));
+    backend.clearRows(QStringLiteral("daily_time_blocks"));
+    for (int i = 0; i < 40; ++i) seed(QStringLiteral("할일 %1").arg(i));
+    seedBriefing({ "주간 회고 쓰기", "운동 30분" });
+    backend.holdAnswers(QStringLiteral("/rest/v1/focus_reports"));
+    DayPlanPageModel& p = makePage();
+    QmlScene scene(Appearance::Dark, { 1000, 640 });
+    QQuickItem* view = nullptr;
+    show(scene, p, view);
+    ASSERT_NE(view, nullptr);
+    QQuickItem* list = findItem(view, "panelList");
+    ASSERT_NE(list, nullptr);
+    ASSERT_FALSE(p.hasBriefingStrip());
+    ASSERT_TRUE(list->property("atYBeginning").toBool());
+    ASSERT_TRUE(waitUntil([&] {
+        backend.releaseHeld();
+        return p.hasBriefingStrip();
+    }));
+    scene.settle(100);
+    EXPECT_TRUE(list->property("atYBeginning").toBool()) << "contentY " << list->property("contentY").toReal() << " originY " << list->property("originY").toReal() << " top " << list->property("topMargin").toReal();
+    EXPECT_TRUE(findItem(view, "briefingStrip")->isVisible());
+    EXPECT_TRUE(scene.warnings().isEmpty()) << joined(scene.warnings()).toStdString();
+}
