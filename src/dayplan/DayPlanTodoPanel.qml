@@ -34,21 +34,10 @@ Rectangle {
             boundsBehavior: Flickable.StopAtBounds
             ScrollBar.vertical: CorvelScrollBar {}
             model: panel.page.panelRows
-
-            // Above the header, margin included (positionViewAtBeginning leaves the margin out).
-            function toTop() { contentY = originY - topMargin }
+            ListTopKeeper { list: list }
 
             header: Column {
                 width: list.width
-
-                // The briefing often arrives after the rows: a list still at its top stays there
-                // as the header grows, instead of showing the growth as a scroll.
-                property real laidOutHeight: 0
-                onHeightChanged: {
-                    const wasAtTop = list.contentY <= -laidOutHeight - list.topMargin + 0.5
-                    laidOutHeight = height
-                    if (wasAtTop) Qt.callLater(list.toTop)
-                }
 
                 // Briefing strip.
                 Item {

@@ -35,6 +35,7 @@ Item {
                 Component.onCompleted: root.page.setAvailableWidth(width)
                 model: root.page.gridRows
                 spacing: 12
+                ListTopKeeper { list: list }
                 header: pageTop
                 // The add button floats over the list's end: the last row scrolls clear of it.
                 footer: Item { width: 1; height: addButton.visible ? addButton.height + 2 * 20 : 20 }

@@ -200,6 +200,8 @@ Item {
             model: root.focusModel.isLoaded ? root.focusModel : null
             spacing: 2
 
+            ListTopKeeper { list: scroller }
+
             header: ColumnLayout {
                 width: scroller.width
                 spacing: 0

@@ -112,6 +112,8 @@ Item {
             // The focus row under the pointer (a UUID text), empty for none.
             property string focusHovered: ""
 
+            ListTopKeeper { list: list }
+
             header: ColumnLayout {
                 width: list.width
                 spacing: 0

@@ -21,6 +21,8 @@ Item {
         model: view.model
         ScrollBar.vertical: CorvelScrollBar { policy: ScrollBar.AlwaysOn }
 
+        ListTopKeeper { list: list }
+
         header: RowLayout {
             width: list.width
             spacing: 8

@@ -22,6 +22,8 @@ Item {
         model: root.viewModel.pageRows
         ScrollBar.vertical: CorvelScrollBar { policy: ScrollBar.AsNeeded }
 
+        ListTopKeeper { list: list }
+
         header: Column {
             width: list.width
             spacing: 0
