@@ -111,6 +111,7 @@ PlanPageModel::PlanPageModel(PlanViewModel& plan, CollectorService* collector, Q
         Q_EMIT changed();
     });
     connect(&plan, &PlanViewModel::pendingEditChanged, this, &PlanPageModel::changed);
+    connect(&plan, &PlanViewModel::categoriesChanged, this, &PlanPageModel::categoriesChanged);
 
     NotificationCenter& center = NotificationCenter::instance();
     center.observe(Notifications::newTodo, this, [this](const QVariant&) {

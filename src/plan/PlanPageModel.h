@@ -64,7 +64,7 @@ class PlanPageModel : public QObject {
     Q_PROPERTY(QString viewMode READ viewMode NOTIFY changed)
     Q_PROPERTY(QString sort READ sort NOTIFY changed)
     Q_PROPERTY(QString sortHelp READ sortHelp NOTIFY changed)
-    Q_PROPERTY(QStringList categories READ categories NOTIFY changed)
+    Q_PROPERTY(QStringList categories READ categories NOTIFY categoriesChanged)
     Q_PROPERTY(QString selectedCategory READ selectedCategory NOTIFY changed)
     Q_PROPERTY(bool hidesCompleted READ hidesCompleted NOTIFY changed)
     Q_PROPERTY(bool isFiltered READ isFiltered NOTIFY changed)
@@ -236,6 +236,9 @@ public:
 
 Q_SIGNALS:
     void changed();
+    // Apart from `changed`: the filter menu makes an item per category, which a rebuild of the
+    // rows must not make again.
+    void categoriesChanged();
 
 private:
     void rebuild();

@@ -320,7 +320,12 @@ Item {
                                     on: view.page.selectedCategory === ""
                                     onTurned: wanted => { if (wanted) view.page.selectCategory("") }
                                 }
+                                // Made at the first opening: a plan with many categories pays
+                                // nothing for their items until the menu is wanted.
+                                onAboutToShow: categoryItems.active = true
                                 Instantiator {
+                                    id: categoryItems
+                                    active: false
                                     model: view.page.categories
                                     delegate: BoundToggle {
                                         required property string modelData
