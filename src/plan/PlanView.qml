@@ -101,6 +101,9 @@ Item {
         ListView {
             id: list
             objectName: "planList"
+            // Only the visible rows: the engine makes rows synchronously, so a cache of rows beyond
+            // them would hold up the first frame.
+            cacheBuffer: 0
             SplitView.fillWidth: true
             clip: true
             // The board takes the sections' place in board form.

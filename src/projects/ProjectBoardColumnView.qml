@@ -108,6 +108,9 @@ Rectangle {
         ListView {
             id: cards
             objectName: "cards"
+            // Only the visible rows: the engine makes rows synchronously, so a cache of rows beyond
+            // them would hold up the first frame.
+            cacheBuffer: 0
             visible: count > 0
             width: parent.width
             height: Math.min(contentHeight, columnView.maxHeight - 24 - heading.height - content.spacing

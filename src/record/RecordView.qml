@@ -17,6 +17,9 @@ Item {
     ListView {
         id: list
         objectName: "recordScroll"
+        // Only the visible rows: the engine makes rows synchronously, so a cache of rows beyond
+        // them would hold up the first frame.
+        cacheBuffer: 0
         anchors.fill: parent
         clip: true
         model: root.viewModel.pageRows
