@@ -202,13 +202,14 @@ void PlanPageModel::rebuild()
             columns.append({column.id, column.title, kind, count, name,
                             !name.isEmpty() && m_plan->canMoveCategory(name, -1),
                             !name.isEmpty() && m_plan->canMoveCategory(name, 1)});
-            const QList<PlanRowsModel::Row> columnRows = rowsOf(column);
-            rows.insert(column.id, columnRows);
-            if (board) continue;
+            QList<PlanRowsModel::Row> columnRows = rowsOf(column);
             // A section without to-dos takes no room; the completed column shows while it holds
             // any or everything is done.
             const bool completed = column.kind == PlanBoardColumn::Kind::Completed;
-            if (completed ? count == 0 && !allDone : count == 0) continue;
+            if (board || (completed ? count == 0 && !allDone : count == 0)) {
+                rows.insert(column.id, columnRows);
+                continue;
+            }
             // A to-do row carries only what places it, so a count that changes redraws the title
             // row alone.
             const QVariantMap section{{QStringLiteral("columnId"), column.id}, {QStringLiteral("sectionKind"), kind}};
@@ -217,14 +218,18 @@ void PlanPageModel::rebuild()
             head.insert(QStringLiteral("sectionTitle"), column.title);
             head.insert(QStringLiteral("sectionCount"), count);
             flat.append({QStringLiteral("section:") + column.id, head});
-            if (completed) continue;
-            for (qsizetype i = 0; i < columnRows.size(); ++i) {
-                QVariantMap properties = columnRows[i].properties;
-                properties.insert(section);
-                properties.insert(QStringLiteral("rowKind"), QStringLiteral("todo"));
-                properties.insert(QStringLiteral("isLastInSection"), i == columnRows.size() - 1);
-                flat.append({columnRows[i].key, properties});
+            if (!completed) {
+                // The list's keys go into the column's own rows (the column model reads only its
+                // roles), so both models share each row's properties instead of a copy apiece.
+                for (qsizetype i = 0; i < columnRows.size(); ++i) {
+                    QVariantMap& properties = columnRows[i].properties;
+                    properties.insert(section);
+                    properties.insert(QStringLiteral("rowKind"), QStringLiteral("todo"));
+                    properties.insert(QStringLiteral("isLastInSection"), i == columnRows.size() - 1);
+                }
+                flat.append(columnRows);
             }
+            rows.insert(column.id, columnRows);
         }
         for (const HiddenColumnSummary& summary : m_plan->hiddenColumnSummaries())
             hidden.append({summary.name, summary.count});
