@@ -102,27 +102,32 @@ Rectangle {
                 font.weight: Font.DemiBold
                 color: ThemeColor.primaryText
             }
-            AbstractButton {
-                visible: card.presenter.isReviewing
+            // The review check, the goal menu and the revisit badge are made only while shown:
+            // the board makes its cards as they scroll in.
+            Loader {
+                active: card.presenter.isReviewing
+                visible: active
                 Layout.alignment: Qt.AlignTop
-                implicitWidth: 18
-                implicitHeight: 18
-                Accessible.name: card.name + (card.checked ? " 확인함" : " 확인")
-                onClicked: card.presenter.toggleChecked(card.projectId)
-                contentItem: Item {}
-                background: Rectangle {
-                    radius: 9
-                    color: card.checked ? ThemeColor.accent : "transparent"
-                    border.width: 1.5
-                    border.color: card.checked ? ThemeColor.accent : ThemeColor.controlBorder
-                    SymbolIcon {
-                        visible: card.checked
-                        anchors.centerIn: parent
-                        width: 9
-                        height: 9
-                        name: "checkmark"
-                        weight: Font.Bold
-                        color: ThemeColor.onAccent
+                sourceComponent: AbstractButton {
+                    implicitWidth: 18
+                    implicitHeight: 18
+                    Accessible.name: card.name + (card.checked ? " 확인함" : " 확인")
+                    onClicked: card.presenter.toggleChecked(card.projectId)
+                    contentItem: Item {}
+                    background: Rectangle {
+                        radius: 9
+                        color: card.checked ? ThemeColor.accent : "transparent"
+                        border.width: 1.5
+                        border.color: card.checked ? ThemeColor.accent : ThemeColor.controlBorder
+                        SymbolIcon {
+                            visible: card.checked
+                            anchors.centerIn: parent
+                            width: 9
+                            height: 9
+                            name: "checkmark"
+                            weight: Font.Bold
+                            color: ThemeColor.onAccent
+                        }
                     }
                 }
             }
@@ -137,49 +142,55 @@ Rectangle {
             font.pixelSize: 11
             color: ThemeColor.secondaryText
         }
-        AbstractButton {
-            id: goalMenuButton
-            visible: card.showsGoalMenu
-            // The menu is made at the first click: the board makes cards as they scroll in.
-            property CorvelMenu goalMenu: null
-            onClicked: {
-                if (!goalMenu) goalMenu = goalMenuComponent.createObject(goalMenuButton, { y: goalMenuButton.height })
-                goalMenu.open()
-            }
-            contentItem: ButtonLabel {
-                text: "이어진 목표 없음"
-                systemImage: "chevron.down"
-                font.pixelSize: 11
-                color: ThemeColor.tertiaryText
-            }
-            Component {
-                id: goalMenuComponent
-                CorvelMenu {
-                    Repeater {
-                        model: card.presenter.goalTitles.length
-                        delegate: CorvelMenuItem {
-                            required property int index
-                            text: card.presenter.goalTitleAt(index)
-                            onTriggered: card.presenter.setGoal(card.projectId, card.presenter.goalIds[index])
+        Loader {
+            active: card.showsGoalMenu
+            visible: active
+            sourceComponent: AbstractButton {
+                id: goalMenuButton
+                // The menu is made at the first click.
+                property CorvelMenu goalMenu: null
+                onClicked: {
+                    if (!goalMenu) goalMenu = goalMenuComponent.createObject(goalMenuButton, { y: goalMenuButton.height })
+                    goalMenu.open()
+                }
+                contentItem: ButtonLabel {
+                    text: "이어진 목표 없음"
+                    systemImage: "chevron.down"
+                    font.pixelSize: 11
+                    color: ThemeColor.tertiaryText
+                }
+                Component {
+                    id: goalMenuComponent
+                    CorvelMenu {
+                        Repeater {
+                            model: card.presenter.goalTitles.length
+                            delegate: CorvelMenuItem {
+                                required property int index
+                                text: card.presenter.goalTitleAt(index)
+                                onTriggered: card.presenter.setGoal(card.projectId, card.presenter.goalIds[index])
+                            }
                         }
                     }
                 }
             }
         }
 
-        Label {
-            visible: card.revisitDue
-            text: "다시 볼 날이에요"
-            leftPadding: 8
-            rightPadding: 8
-            topPadding: 2
-            bottomPadding: 2
-            font.pixelSize: 10
-            font.weight: Font.DemiBold
-            color: ThemeColor.reviewAmber
-            background: Rectangle {
-                radius: height / 2
-                color: ThemeColor.reviewAmberTint
+        Loader {
+            active: card.revisitDue
+            visible: active
+            sourceComponent: Label {
+                text: "다시 볼 날이에요"
+                leftPadding: 8
+                rightPadding: 8
+                topPadding: 2
+                bottomPadding: 2
+                font.pixelSize: 10
+                font.weight: Font.DemiBold
+                color: ThemeColor.reviewAmber
+                background: Rectangle {
+                    radius: height / 2
+                    color: ThemeColor.reviewAmberTint
+                }
             }
         }
 
