@@ -122,13 +122,16 @@ Item {
                     SpringAnimation { spring: 6; damping: 0.35; epsilon: 0.005 }
                 }
             }
-            SymbolIcon {
-                visible: row.isSelecting
+            // Made only while selecting, as are the reminder hint and the resend link below.
+            Loader {
+                active: row.isSelecting
                 anchors.centerIn: parent
-                width: 16
-                height: 16
-                name: row.isSelected ? "checkmark.circle.fill" : "circle"
-                color: row.isSelected ? ThemeColor.accent : ThemeColor.secondaryText
+                sourceComponent: SymbolIcon {
+                    width: 16
+                    height: 16
+                    name: row.isSelected ? "checkmark.circle.fill" : "circle"
+                    color: row.isSelected ? ThemeColor.accent : ThemeColor.secondaryText
+                }
             }
         }
 
@@ -175,11 +178,14 @@ Item {
                 }
             }
 
-            Text {
-                visible: row.showsReminderHint
-                text: "폰 알림은 폰에서 꺼주세요"
-                font: Kit.font(11)
-                color: ThemeColor.secondaryText
+            Loader {
+                active: row.showsReminderHint
+                visible: active
+                sourceComponent: Text {
+                    text: "폰 알림은 폰에서 꺼주세요"
+                    font: Kit.font(11)
+                    color: ThemeColor.secondaryText
+                }
             }
 
             // Its own accessible button: assistive tools reach the resend through it. Made only

@@ -17,29 +17,36 @@ Row {
 
     spacing: 5
 
-    TabularText {
-        visible: typeof root.nowText === "string"
+    // Each badge is made only while it shows: most rows of a long list have neither.
+    Loader {
+        active: typeof root.nowText === "string"
+        visible: active
         anchors.verticalCenter: parent.verticalCenter
-        text: typeof root.nowText === "string" ? root.nowText : ""
-        font: Kit.font(11, Font.Medium)
-        color: ThemeColor.systemGreen
+        sourceComponent: TabularText {
+            text: typeof root.nowText === "string" ? root.nowText : ""
+            font: Kit.font(11, Font.Medium)
+            color: ThemeColor.systemGreen
+        }
     }
 
-    Rectangle {
-        visible: root.urgencyLabel !== ""
+    Loader {
+        active: root.urgencyLabel !== ""
+        visible: active
         anchors.verticalCenter: parent.verticalCenter
-        implicitWidth: label.implicitWidth + 10
-        implicitHeight: label.implicitHeight + 4
-        radius: 4
-        color: Qt.rgba(root.urgencyColor.r, root.urgencyColor.g, root.urgencyColor.b, 0.14)
+        sourceComponent: Rectangle {
+            implicitWidth: label.implicitWidth + 10
+            implicitHeight: label.implicitHeight + 4
+            radius: 4
+            color: Qt.rgba(root.urgencyColor.r, root.urgencyColor.g, root.urgencyColor.b, 0.14)
 
-        Text {
-            id: label
-            textFormat: Text.PlainText
-            anchors.centerIn: parent
-            text: root.urgencyLabel
-            font: Kit.font(10.5, Font.DemiBold)
-            color: root.urgencyColor
+            Text {
+                id: label
+                textFormat: Text.PlainText
+                anchors.centerIn: parent
+                text: root.urgencyLabel
+                font: Kit.font(10.5, Font.DemiBold)
+                color: root.urgencyColor
+            }
         }
     }
 }
