@@ -10,9 +10,6 @@
 #include <QIcon>
 #include <QQmlComponent>
 #include <QQmlEngine>
-#include <QTimer>
-
-#include <malloc.h>
 
 namespace corvel {
 
@@ -71,16 +68,8 @@ void DashboardWindowHost::destroyContent()
     m_window = nullptr;
     m_content = nullptr;
     window->disconnect(this);
-    // Once the window and its items are gone, the compiled pages only it used and the heap
-    // they took go too: the app rests in the tray some 6 MB smaller than without this.
-    connect(window, &QObject::destroyed, &m_engine, [engine = &m_engine] {
-        QTimer::singleShot(0, engine, [engine] {
-            engine->collectGarbage();
-            engine->trimComponentCache();
-            malloc_trim(0);
-        });
-    });
-    window->deleteLater();
+    // The app rests in the tray some 6 MB smaller than with the closed window kept.
+    releaseClosedWindow(window, m_engine);
 }
 
 } // namespace corvel

@@ -6,6 +6,10 @@
 #include <QDebug>
 #include <QQmlComponent>
 #include <QQmlEngine>
+#include <QTimer>
+#include <QWindow>
+
+#include <malloc.h>
 
 namespace corvel {
 
@@ -41,6 +45,18 @@ void prepareQmlEngine(QQmlEngine& engine)
     installQmlNetworkWall(engine);
     if (!engine.importPathList().contains(importPath)) engine.addImportPath(importPath);
     installKitToolTip(engine);
+}
+
+void releaseClosedWindow(QWindow* window, QQmlEngine& engine)
+{
+    QObject::connect(window, &QObject::destroyed, &engine, [e = &engine] {
+        QTimer::singleShot(0, e, [e] {
+            e->collectGarbage();
+            e->trimComponentCache();
+            malloc_trim(0);
+        });
+    });
+    window->deleteLater();
 }
 
 } // namespace corvel

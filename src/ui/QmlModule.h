@@ -4,6 +4,7 @@
 #include <QUrl>
 
 class QQmlEngine;
+class QWindow;
 
 namespace corvel {
 
@@ -16,5 +17,10 @@ QUrl qmlUrl(const QString& pathUnderSrc);
 // controls style, palette) before the engine loads anything, and walls the engine off from the
 // network (installQmlNetworkWall). Every engine of both programs is prepared here.
 void prepareQmlEngine(QQmlEngine& engine);
+
+// Deletes a closed window made from `engine`. Once it and its items are gone, the engine drops
+// the compiled files only they used and malloc gives their heap back: a program that rests with
+// its windows closed then rests smaller.
+void releaseClosedWindow(QWindow* window, QQmlEngine& engine);
 
 } // namespace corvel

@@ -10,6 +10,8 @@
 #include "widget/extension/WidgetKinds.h"
 
 #include <QGuiApplication>
+#include <QPointer>
+#include <QQuickWindow>
 #include <QScreen>
 #include <QTemporaryDir>
 
@@ -169,4 +171,29 @@ TEST_F(WidgetHostTest, Start_OpensThePlacedWidgetsOnAScreen)
     host->waitForWrites();
     EXPECT_EQ(placementsOnDisk().value(1).family, WidgetFamily::small);
     EXPECT_EQ(scene.warnings(), QStringList());
+}
+
+TEST_F(WidgetHostTest, Gallery_ClosedGoesAndOpensAnewOnTheNextLaunch)
+{
+    QmlScene scene(Appearance::Light, {860, 640});
+    auto host = makeHost(scene.engine());
+    runSync(host->start());
+    QPointer<QQuickWindow> first = host->galleryWindow();
+    ASSERT_TRUE(first);
+    ASSERT_TRUE(first->isVisible());
+
+    first->close();
+    EXPECT_FALSE(host->galleryWindow());
+    // The test's loop runs no deferred deletes by itself; the program's event loop does.
+    EXPECT_TRUE(waitUntil([&] {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        return first.isNull();
+    }));
+
+    // A second launch asks for the gallery again: a new one, with its kinds.
+    host->showGallery();
+    ASSERT_TRUE(host->galleryWindow());
+    EXPECT_TRUE(host->galleryWindow()->isVisible());
+    EXPECT_EQ(host->gallery()->rowCount(), 7);
+    EXPECT_TRUE(scene.warnings().isEmpty()) << scene.warnings().join(u'\n').toStdString();
 }

@@ -268,6 +268,13 @@ void WidgetHost::showGallery()
         connect(m_gallery.get(), &QWindow::widthChanged, item, fit);
         connect(m_gallery.get(), &QWindow::heightChanged, item, fit);
         fit();
+        // A closed gallery goes with its previews; the host rests with only its widgets.
+        connect(m_gallery.get(), &QWindow::visibleChanged, this, [this](bool visible) {
+            if (visible || !m_gallery) return;
+            QQuickWindow* window = m_gallery.release();
+            window->disconnect(this);
+            releaseClosedWindow(window, m_engine);
+        });
     }
     // A second launch brings an open gallery forward.
     if (m_gallery->isVisible())
