@@ -223,9 +223,6 @@ TEST_F(DayPlanView, BannerButtonsAndPlacedRows)
     EXPECT_TRUE(scene.warnings().isEmpty()) << joined(scene.warnings()).toStdString();
 }
 
-} // namespace
-} // namespace corvel::test
-
 // The briefing answers after the to-dos: the panel, still at its top, shows the briefing strip
 // instead of opening scrolled by the strip's height.
 TEST_F(DayPlanView, BriefingArrivingAfterTheRowsKeepsThePanelAtItsTop)
@@ -253,3 +250,6 @@ TEST_F(DayPlanView, BriefingArrivingAfterTheRowsKeepsThePanelAtItsTop)
     EXPECT_TRUE(findItem(view, "briefingStrip")->isVisible());
     EXPECT_TRUE(scene.warnings().isEmpty()) << joined(scene.warnings()).toStdString();
 }
+
+} // namespace
+} // namespace corvel::test
