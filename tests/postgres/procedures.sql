@@ -1,0 +1,9 @@
+-- The contract cases of every remote procedure (tests/contract/procedures.json), against the
+-- migrations. The local backend's test runs the same cases over HTTP.
+\set cases `cat "$CORVEL_CONTRACT_CASES"`
+set search_path = public, tap;
+begin;
+select plan(test.contract_plan(:'cases'::jsonb));
+select * from test.contract(:'cases'::jsonb);
+select * from finish();
+rollback;
