@@ -187,9 +187,14 @@ QList<QPair<QString, Procedure>> procedureEntries()
     } });
 
     out.append({ QStringLiteral("hanil_move"), [](LocalBackend& backend, const QJsonObject& params, const QUuid& user) {
-        // A key left out clears that link.
+        // A key left out clears that link; one that names no id is refused, as the column's type would.
         const QJsonValue project = params.value(QStringLiteral("p_project_id"));
         const QJsonValue todo = params.value(QStringLiteral("p_todo_id"));
+        if (QUuid(params.value(QStringLiteral("p_id")).toString()).isNull())
+            return missingArgument(QStringLiteral("hanil_move"), QStringLiteral("p_id"));
+        for (const auto& [name, value] : { std::pair { "p_project_id", project }, std::pair { "p_todo_id", todo } })
+            if (!value.isUndefined() && !value.isNull() && QUuid(value.toString()).isNull())
+                return missingArgument(QStringLiteral("hanil_move"), QLatin1String(name));
         return changeHanil(backend, QStringLiteral("hanil_move"), params, user, [&](QJsonObject& row) {
             row.insert(QStringLiteral("project_id"), project.isString() ? project : QJsonValue(QJsonValue::Null));
             row.insert(QStringLiteral("todo_id"), todo.isString() ? todo : QJsonValue(QJsonValue::Null));

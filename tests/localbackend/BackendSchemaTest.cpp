@@ -1,8 +1,20 @@
+#include "backend/ActivityBlock.h"
+#include "backend/BlockInsert.h"
+#include "backend/CompanionEventLogger.h"
+#include "core/UuidText.h"
+#include "dayplan/data/DayPlanBlockRow.h"
+#include "goals/data/SupabaseGoalsRepository.h"
 #include "localbackend/BackendSchema.h"
+#include "projects/ProjectBoardPatch.h"
+#include "projects/data/FocusProject.h"
+#include "todos/NewTodoDraft.h"
+#include "todos/TodoDraft.h"
+#include "todos/TodoPatch.h"
 #include "localbackend/LocalBackend.h"
 
 #include "QtPrinters.h"
 #include "RunSync.h"
+#include "WireCall.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -16,6 +28,7 @@
 #include <QNetworkRequest>
 #include <QRegularExpression>
 #include <QSet>
+#include <QTimeZone>
 
 #include <gtest/gtest.h>
 
@@ -27,11 +40,23 @@ namespace {
 // Every name the app's sources call on a backend, found the way a reader would find them:
 // the table of each `from(…)`, the procedure of each `rpc(…)`, the server function of each
 // client, with names held in a constant or passed down as an argument followed to their text.
+// Per file also what it names beside the calls: the columns of its selects, filters, orders and
+// row objects, its upserts' conflict targets and the statements it sends.
+struct FileCalls {
+    QString where;
+    QSet<QString> tables;
+    QSet<QString> procedures;
+    QHash<QString, int> columns; // name -> line
+    QHash<QString, int> conflicts;
+    QSet<QString> statements;    // "select", "insert", "update", "delete"
+};
+
 struct CallsInSources {
     QSet<QString> tables;
     QSet<QString> procedures;
     QSet<QString> functions;
     QStringList unresolved; // "file:line: text" of a call whose name could not be followed
+    QList<FileCalls> files; // those that call a table or a procedure
 };
 
 int lineOf(const QString& text, qsizetype offset)
@@ -77,6 +102,12 @@ CallsInSources scanSources(const QString& root)
     const QRegularExpression function(QStringLiteral(
         "(?:\\bfunctionName\\s*=\\s*(?:QStringLiteral\\()?|\\binvoke\\(\\s*QStringLiteral\\(|\\.post\\(\\s*QStringLiteral\\()\"([^\"]+)\""));
     const QRegularExpression path(QStringLiteral("\"/?(rest/v1/rpc|rest/v1|functions/v1)/([A-Za-z_-]+)\""));
+    const QRegularExpression column(QStringLiteral(
+        "(?:(?:\\.|->|Filter::)(?:eq|neq|gt|gte|lt|lte|like|ilike|is|isNull|in|order)\\(|\\{|\\.insert\\()\\s*"
+        "QStringLiteral\\(\"([a-z_][a-z0-9_]*)\"\\)"));
+    const QRegularExpression columnList(QStringLiteral("(?:\\.|->)(?:select|returning)\\(\\s*QStringLiteral\\(\"([^\"]*)\"\\)"));
+    const QRegularExpression conflict(QStringLiteral("\\bonConflict\\s*=\\s*QStringLiteral\\(\"([^\"]*)\"\\)"));
+    const QRegularExpression statement(QStringLiteral("(?:\\.|->)(select|rows|single|insertOnce|upsert|update|remove)\\("));
 
     QDirIterator files(root, { QStringLiteral("*.cpp"), QStringLiteral("*.h") }, QDir::Files, QDirIterator::Subdirectories);
     while (files.hasNext()) {
@@ -89,14 +120,46 @@ CallsInSources scanSources(const QString& root)
         QFile f(file);
         if (!f.open(QIODevice::ReadOnly)) continue;
         const QString text = QString::fromUtf8(f.readAll());
-        auto collect = [&](const QRegularExpressionMatch& m, QSet<QString>& into) {
+        FileCalls inFile;
+        inFile.where = where;
+        auto collect = [&](const QRegularExpressionMatch& m, QSet<QString>& into, QSet<QString>& inThisFile) {
             const QStringList names = resolve(text, m.captured(1), m.captured(2), m.capturedStart());
             if (names.isEmpty())
                 calls.unresolved << QStringLiteral("%1:%2: %3").arg(where).arg(lineOf(text, m.capturedStart())).arg(m.captured(0));
-            for (const QString& n : names) into.insert(n);
+            for (const QString& n : names) {
+                into.insert(n);
+                inThisFile.insert(n);
+            }
         };
-        for (auto it = table.globalMatch(text); it.hasNext();) collect(it.next(), calls.tables);
-        for (auto it = procedure.globalMatch(text); it.hasNext();) collect(it.next(), calls.procedures);
+        for (auto it = table.globalMatch(text); it.hasNext();) collect(it.next(), calls.tables, inFile.tables);
+        for (auto it = procedure.globalMatch(text); it.hasNext();) collect(it.next(), calls.procedures, inFile.procedures);
+        if (!inFile.tables.isEmpty() || !inFile.procedures.isEmpty()) {
+            for (auto it = column.globalMatch(text); it.hasNext();) {
+                const auto m = it.next();
+                inFile.columns.insert(m.captured(1), lineOf(text, m.capturedStart()));
+            }
+            for (auto it = columnList.globalMatch(text); it.hasNext();) {
+                const auto m = it.next();
+                for (const QString& name : m.captured(1).split(QLatin1Char(','), Qt::SkipEmptyParts))
+                    if (name.trimmed() != QLatin1String("*")) inFile.columns.insert(name.trimmed(), lineOf(text, m.capturedStart()));
+            }
+            for (auto it = conflict.globalMatch(text); it.hasNext();) {
+                const auto m = it.next();
+                inFile.conflicts.insert(m.captured(1).remove(QLatin1Char(' ')), lineOf(text, m.capturedStart()));
+            }
+            for (auto it = statement.globalMatch(text); it.hasNext();) {
+                const QString call = it.next().captured(1);
+                if (call == QLatin1String("update")) inFile.statements.insert(QStringLiteral("update"));
+                else if (call == QLatin1String("remove")) inFile.statements.insert(QStringLiteral("delete"));
+                else if (call == QLatin1String("insertOnce") || call == QLatin1String("upsert")) inFile.statements.insert(QStringLiteral("insert"));
+                else inFile.statements.insert(QStringLiteral("select"));
+            }
+            // A create under the app's id conflicts on "id"; an upsert that merges also updates.
+            if (text.contains(QLatin1String(".insertOnce("))) inFile.conflicts.insert(QStringLiteral("id"), 0);
+            if (text.contains(QLatin1String(".upsert(")) && !text.contains(QLatin1String("ignoreDuplicates = true")))
+                inFile.statements.insert(QStringLiteral("update"));
+            calls.files << inFile;
+        }
         for (auto it = function.globalMatch(text); it.hasNext();) calls.functions.insert(it.next().captured(1));
         for (auto it = path.globalMatch(text); it.hasNext();) {
             const auto m = it.next();
@@ -140,10 +203,146 @@ TEST(BackendSchema, ServesEveryTableProcedureAndFunctionTheAppCalls)
 
 namespace {
 
-struct SchemaAnswer {
-    int status = 0;
-    QJsonValue body;
-};
+QJsonObject readJson(const QString& path)
+{
+    QFile file(path);
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << path.toStdString();
+    return QJsonDocument::fromJson(file.readAll()).object();
+}
+
+QStringList texts(const QJsonValue& list)
+{
+    QStringList out;
+    for (const QJsonValue& v : list.toArray()) out << v.toString();
+    return out;
+}
+
+// The migrations as one text, to see that each table and procedure is made by one of them.
+QString migrationsText()
+{
+    QString text;
+    QDirIterator files(QStringLiteral(CORVEL_MIGRATIONS_DIR), { QStringLiteral("*.sql") }, QDir::Files);
+    while (files.hasNext()) {
+        QFile f(files.next());
+        if (f.open(QIODevice::ReadOnly)) text += QString::fromUtf8(f.readAll());
+    }
+    return text;
+}
+
+} // namespace
+
+// The list of what the app calls that the PostgreSQL schema's tests check against the
+// migrations holds every table, column, key, statement and procedure the app's sources use.
+TEST(BackendSchema, TheSchemaListHoldsWhatTheAppCalls)
+{
+    const QJsonObject manifest = readJson(QStringLiteral(CORVEL_SCHEMA_MANIFEST));
+    const QJsonObject tables = manifest.value("tables").toObject();
+    const QJsonObject procedures = manifest.value("procedures").toObject();
+    QStringList tableNames = tables.keys();
+    QStringList procedureNames = procedures.keys();
+    QStringList served = BackendSchema::tables();
+    QStringList servedProcedures = BackendSchema::procedures();
+    for (QStringList* list : { &tableNames, &procedureNames, &served, &servedProcedures }) list->sort();
+    // Both backends serve the same list.
+    EXPECT_EQ(tableNames, served);
+    EXPECT_EQ(procedureNames, servedProcedures);
+    const QString migrations = migrationsText();
+    for (const QString& t : tableNames)
+        EXPECT_TRUE(migrations.contains(QStringLiteral("create table if not exists public.%1 (").arg(t))) << t.toStdString();
+    for (const QString& p : procedureNames)
+        EXPECT_TRUE(migrations.contains(QStringLiteral("create or replace function public.%1(").arg(p))) << p.toStdString();
+
+    const CallsInSources calls = scanSources(QStringLiteral(CORVEL_SOURCE_DIR));
+    ASSERT_FALSE(calls.files.isEmpty());
+    // Keys the scan meets beside the rows: members of a JSON column's value (the review
+    // settings), the calendar function's body and its sign-in address.
+    static const QSet<QString> notColumns { "cadence_days", "next_review_on", "skipped", "action", "code",
+                                            "client_id", "redirect_uri", "response_type", "scope", "access_type",
+                                            "prompt", "code_challenge", "code_challenge_method", "state" };
+    for (const FileCalls& file : calls.files) {
+        SCOPED_TRACE(file.where.toStdString());
+        QSet<QString> columns;
+        QSet<QString> statements;
+        QList<QStringList> keys;
+        for (const QString& t : file.tables) {
+            const QJsonObject spec = tables.value(t).toObject();
+            for (const QString& c : texts(spec.value("columns"))) columns.insert(c);
+            for (const QString& g : texts(spec.value("grants"))) statements.insert(g);
+            for (const QJsonValue& k : spec.value("keys").toArray()) keys << texts(k);
+        }
+        for (const QString& p : file.procedures)
+            for (const QString& a : texts(procedures.value(p))) columns.insert(a);
+        for (auto it = file.columns.begin(); it != file.columns.end(); ++it)
+            EXPECT_TRUE(columns.contains(it.key()) || notColumns.contains(it.key()))
+                << "line " << it.value() << ": " << it.key().toStdString();
+        for (auto it = file.conflicts.begin(); it != file.conflicts.end(); ++it) {
+            QStringList key = it.key().split(QLatin1Char(','));
+            key.sort();
+            const bool known = std::any_of(keys.begin(), keys.end(), [&](QStringList k) {
+                k.sort();
+                return k == key;
+            });
+            EXPECT_TRUE(known) << "line " << it.value() << ": on_conflict=" << it.key().toStdString();
+        }
+        if (!file.tables.isEmpty()) {
+            for (const QString& s : file.statements) EXPECT_TRUE(statements.contains(s)) << s.toStdString();
+        }
+    }
+}
+
+// The rows the app's writers make, with every optional value present, send only columns the
+// list names for their table.
+TEST(BackendSchema, TheAppsRowsUseOnlyColumnsOfTheSchemaList)
+{
+    const QJsonObject tables = readJson(QStringLiteral(CORVEL_SCHEMA_MANIFEST)).value("tables").toObject();
+    const QUuid user = QUuid::createUuid();
+    const QUuid other = QUuid::createUuid();
+    const QDateTime now = QDateTime(QDate(2026, 3, 4), QTime(9, 0), QTimeZone::utc());
+
+    ActivityBlock block;
+    block.id = other;
+    block.startedAt = now;
+    block.endedAt = now.addSecs(300);
+    block.appName = QStringLiteral("Code");
+    block.windowTitle = block.url = block.ocrSummary = block.workContext = QStringLiteral("x");
+    block.projectId = other;
+    block.inputMinutes = QList<qint64> { 1 };
+    NewTodoPayload todo { canonicalUuidText(user), QStringLiteral("초안"), QStringLiteral("메모"), now,
+                          TodoReminderChoice::AtTime, TodoUrgency::Urgent, QStringLiteral("일"),
+                          TodoTriageStatus::Active, true };
+    TodoUpdate update { QStringLiteral("초안"), Change<QString>::set(QStringLiteral("메모")), Change<QDateTime>::set(now),
+                        Change<TodoUrgency>::set(TodoUrgency::Important), Change<QString>::set(QStringLiteral("일")),
+                        Change<QUuid>::set(other) };
+    ProjectBoardPatch board { Change<QUuid>::set(other), ProjectStage::Go, ProjectPriority::Focus, 3,
+                              Change<QDateTime>::set(now), true, Change<QString>::set(QStringLiteral("kpi")),
+                              Change<QString>::set(QStringLiteral("memo")) };
+    CompanionEvent event { CompanionSurface::GoalDeadlineConfirm, CompanionEventType::Accepted, QStringLiteral("goal"), other,
+                           { { QStringLiteral("days"), CompanionEventValue { 3 } } } };
+
+    const QList<std::pair<const char*, QJsonObject>> written {
+        { "focus_activity_blocks", BlockInsert(block, user, DeviceIdentity { QStringLiteral("d"), QStringLiteral("n"), std::nullopt }).toJson() },
+        { "todos", todo.toJson() },
+        { "todos", update.toJson() },
+        { "todos", TodoPatch::Active { true, true, 1.5 }.toJson() },
+        { "todos", TodoPatch::Status { QStringLiteral("later"), now }.toJson() },
+        { "todos", TodoPatch::Completed { true }.toJson() },
+        { "focus_projects", FocusProjectInsert { QStringLiteral("앱"), QStringLiteral("#4F7BF5"), other, { MappingRule { QUuid(), QStringLiteral("app_name"), QStringLiteral("Code") } },
+                                                  QStringLiteral("active"), QStringLiteral("설명") }.toJson() },
+        { "focus_projects", board.toJson(now) },
+        { "daily_time_blocks", DayPlanBlockInsert { user, QStringLiteral("2026-03-04"), 540, 600, other, QStringLiteral("초안"), other }.toJson() },
+        { "daily_time_blocks", DayPlanBlockPatch { 540, 600 }.toJson() },
+        { "goals", SupabaseGoalsRepository::insertPayload(user, QStringLiteral("출시"), 2026, 12, QStringLiteral("개")) },
+        { "goals", SupabaseGoalsRepository::deadlinePatch(now) },
+        { "companion_events", SupabaseCompanionEventLogger::eventInsert(event, user) },
+    };
+    for (const auto& [table, row] : written) {
+        const QStringList columns = texts(tables.value(QLatin1String(table)).toObject().value("columns"));
+        EXPECT_FALSE(row.isEmpty()) << table;
+        for (const QString& key : row.keys()) EXPECT_TRUE(columns.contains(key)) << table << "." << key.toStdString();
+    }
+}
+
+namespace {
 
 // A backend with the whole schema and two accounts, spoken to over HTTP as the app does.
 class SchemaBackend : public ::testing::Test {
@@ -158,30 +357,15 @@ protected:
         otherToken = backend.issueSession(other).accessToken;
     }
 
-    SchemaAnswer send(const QByteArray& method, const QString& path, const QJsonValue& body = {},
-                std::optional<QString> token = std::nullopt, bool withKey = true)
+    WireAnswer send(const QByteArray& method, const QString& path, const QJsonValue& body = {},
+                    std::optional<QString> token = std::nullopt, bool withKey = true)
     {
-        QNetworkRequest request(QUrl(backend.url().toString() + path));
-        if (withKey) request.setRawHeader("apikey", backend.anonKey().toUtf8());
-        if (token) request.setRawHeader("Authorization", "Bearer " + token->toUtf8());
-        request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/json"));
-        const QByteArray bytes = body.isObject() ? QJsonDocument(body.toObject()).toJson(QJsonDocument::Compact)
-            : body.isArray()                    ? QJsonDocument(body.toArray()).toJson(QJsonDocument::Compact)
-                                                : QByteArray();
-        QNetworkReply* reply = network.sendCustomRequest(request, method, bytes);
-        EXPECT_TRUE(waitUntil([&] { return reply->isFinished(); }));
-        SchemaAnswer answer;
-        answer.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-        const QByteArray raw = reply->readAll();
-        const auto doc = QJsonDocument::fromJson('[' + raw + ']');
-        answer.body = doc.isArray() && doc.array().size() == 1 ? doc.array().at(0) : QJsonValue();
-        reply->deleteLater();
-        return answer;
+        return sendOverWire(network, backend, method, path, body, token, withKey);
     }
 
     QJsonArray select(const QString& table, const QString& token, const QString& query = {})
     {
-        const SchemaAnswer a = send("GET", QStringLiteral("/rest/v1/%1?select=*%2").arg(table, query), {}, token);
+        const WireAnswer a = send("GET", QStringLiteral("/rest/v1/%1?select=*%2").arg(table, query), {}, token);
         EXPECT_EQ(a.status, 200) << table.toStdString();
         return a.body.toArray();
     }
@@ -201,18 +385,18 @@ protected:
 TEST_F(SchemaBackend, EveryCallOfTheListIsServed)
 {
     for (const QString& table : BackendSchema::tables()) {
-        const SchemaAnswer a = send("GET", "/rest/v1/" + table + "?select=*", {}, myToken);
+        const WireAnswer a = send("GET", "/rest/v1/" + table + "?select=*", {}, myToken);
         EXPECT_EQ(a.status, 200) << table.toStdString();
         EXPECT_TRUE(a.body.isArray()) << table.toStdString();
     }
     for (const QString& procedure : BackendSchema::procedures()) {
-        const SchemaAnswer a = send("POST", "/rest/v1/rpc/" + procedure, QJsonObject(), myToken);
+        const WireAnswer a = send("POST", "/rest/v1/rpc/" + procedure, QJsonObject(), myToken);
         EXPECT_NE(a.status, 404) << procedure.toStdString();
         EXPECT_LT(a.status, 500) << procedure.toStdString();
     }
     // Server functions need services this backend has not: a clear refusal the app shows.
     for (const QString& function : BackendSchema::functions()) {
-        const SchemaAnswer a = send("POST", "/functions/v1/" + function, QJsonObject { { "action", "list" } }, myToken, false);
+        const WireAnswer a = send("POST", "/functions/v1/" + function, QJsonObject { { "action", "list" } }, myToken, false);
         EXPECT_EQ(a.status, 501) << function.toStdString();
         EXPECT_EQ(a.body.toObject().value("error").toString(), BackendSchema::unavailableFunctionMessage());
     }
@@ -267,7 +451,7 @@ TEST_F(SchemaBackend, CategoryProceduresRenameAndOrderOnlyTheCallersCategories)
         QJsonObject { { "id", "k1" }, { "user_id", mine() }, { "name", "일" }, { "position", 0 } },
         QJsonObject { { "id", "k2" }, { "user_id", theirs }, { "name", "일" }, { "position", 0 } },
     });
-    const SchemaAnswer renamed = send("POST", "/rest/v1/rpc/rename_todo_category",
+    const WireAnswer renamed = send("POST", "/rest/v1/rpc/rename_todo_category",
                                 QJsonObject { { "old_name", "일" }, { "new_name", "회사" } }, myToken);
     EXPECT_EQ(renamed.status, 200);
     EXPECT_EQ(renamed.body.toInt(-1), 2);
@@ -275,7 +459,7 @@ TEST_F(SchemaBackend, CategoryProceduresRenameAndOrderOnlyTheCallersCategories)
     for (const QJsonValue& r : backend.rows("todos")) categories[r["id"].toString()] = r["category"].toString();
     EXPECT_EQ(categories, (QMap<QString, QString> { { "a", "회사" }, { "b", "회사" }, { "c", "집" }, { "d", "일" } }));
 
-    const SchemaAnswer reordered = send("POST", "/rest/v1/rpc/reorder_todo_categories",
+    const WireAnswer reordered = send("POST", "/rest/v1/rpc/reorder_todo_categories",
                                   QJsonObject { { "names", QJsonArray { "집", "회사" } } }, myToken);
     EXPECT_EQ(reordered.status, 200);
     EXPECT_TRUE(reordered.body.isDouble());

@@ -1,0 +1,138 @@
+#include "localbackend/BackendSchema.h"
+#include "localbackend/LocalBackend.h"
+
+#include "QtPrinters.h"
+#include "WireCall.h"
+
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QRegularExpression>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+using namespace corvel;
+using namespace corvel::test;
+
+// The procedures' contract cases, shared with the PostgreSQL schema's tests, run against the
+// local backend over HTTP: each case on a backend of its own with the two users and its rows.
+
+namespace {
+
+QJsonObject contractDocument()
+{
+    QFile file(QStringLiteral(CORVEL_CONTRACT_CASES));
+    if (!file.open(QIODevice::ReadOnly)) return {};
+    return QJsonDocument::fromJson(file.readAll()).object();
+}
+
+const QJsonObject& contract()
+{
+    static const QJsonObject document = contractDocument();
+    return document;
+}
+
+// Ids compare in lower case; a list compares in any order.
+QJsonValue normalized(const QJsonValue& value)
+{
+    static const QRegularExpression uuid(QStringLiteral("^[0-9A-Fa-f]{8}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{12}$"));
+    if (value.isString() && uuid.match(value.toString()).hasMatch()) return value.toString().toLower();
+    if (value.isObject()) {
+        QJsonObject out;
+        const QJsonObject object = value.toObject();
+        for (auto it = object.begin(); it != object.end(); ++it) out.insert(it.key(), normalized(it.value()));
+        return out;
+    }
+    if (value.isArray()) {
+        QList<QJsonValue> items;
+        for (const QJsonValue& item : value.toArray()) items << normalized(item);
+        auto text = [](const QJsonValue& v) { return QJsonDocument(QJsonArray { v }).toJson(QJsonDocument::Compact); };
+        std::sort(items.begin(), items.end(), [&](const QJsonValue& a, const QJsonValue& b) { return text(a) < text(b); });
+        QJsonArray out;
+        for (const QJsonValue& item : items) out.append(item);
+        return out;
+    }
+    return value;
+}
+
+// Every row of `table`, all users', with only the columns the expected rows name.
+QJsonArray rowsLike(const LocalBackend& backend, const QString& table, const QJsonArray& expected)
+{
+    QStringList columns;
+    for (const QJsonValue& row : expected)
+        for (const QString& key : row.toObject().keys())
+            if (!columns.contains(key)) columns << key;
+    QJsonArray out;
+    for (const QJsonValue& row : backend.rows(table)) {
+        QJsonObject picked;
+        for (const QString& column : columns) {
+            const QJsonValue v = row.toObject().value(column);
+            picked.insert(column, v.isUndefined() ? QJsonValue(QJsonValue::Null) : v);
+        }
+        out.append(picked);
+    }
+    return out;
+}
+
+class ProcedureContract : public ::testing::TestWithParam<int> {
+protected:
+    void SetUp() override
+    {
+        ASSERT_FALSE(contract().isEmpty()) << CORVEL_CONTRACT_CASES;
+        ASSERT_TRUE(backend.listen());
+        BackendSchema::install(backend);
+        const QJsonObject users = contract().value("users").toObject();
+        for (auto it = users.begin(); it != users.end(); ++it) {
+            const QUuid id(it.value().toString());
+            backend.addUser(it.key() + QStringLiteral("@example.com"), QStringLiteral("secret"), id);
+            tokens.insert(it.key(), backend.issueSession(id).accessToken);
+        }
+    }
+
+    QJsonObject testCase() const { return contract().value("cases").toArray().at(GetParam()).toObject(); }
+
+    LocalBackend backend;
+    QNetworkAccessManager network;
+    QHash<QString, QString> tokens;
+};
+
+} // namespace
+
+TEST_P(ProcedureContract, HoldsOnTheLocalBackend)
+{
+    const QJsonObject c = testCase();
+    SCOPED_TRACE(c.value("name").toString().toStdString());
+    QJsonObject tables;
+    const QJsonObject seed = c.value("seed").toObject();
+    for (auto it = seed.begin(); it != seed.end(); ++it) tables.insert(it.key(), QJsonObject { { "rows", it.value() } });
+    ASSERT_EQ(backend.loadSeed(QJsonObject { { "tables", tables } }), QString());
+
+    const QJsonValue as = c.value("as");
+    const std::optional<QString> token = as.isString() ? std::optional(tokens.value(as.toString())) : std::nullopt;
+    const WireAnswer answer = sendOverWire(network, backend, "POST", "/rest/v1/rpc/" + c.value("call").toString(),
+                                           c.value("args").toObject(), token);
+    const QString body = QString::fromUtf8(QJsonDocument(QJsonArray { answer.body }).toJson(QJsonDocument::Compact));
+    if (c.contains("error")) {
+        EXPECT_GE(answer.status, 400) << body.toStdString();
+        EXPECT_EQ(answer.body.toObject().value("code").toString(), c.value("error").toString()) << body.toStdString();
+    } else {
+        EXPECT_EQ(answer.status, 200) << body.toStdString();
+        EXPECT_EQ(normalized(answer.body), normalized(c.value("result"))) << body.toStdString();
+    }
+
+    const QJsonObject rows = c.value("rows").toObject();
+    for (auto it = rows.begin(); it != rows.end(); ++it) {
+        const QJsonArray expected = it.value().toArray();
+        EXPECT_EQ(normalized(rowsLike(backend, it.key(), expected)), normalized(expected)) << it.key().toStdString();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ProcedureContract,
+                         ::testing::Range(0, int(contract().value("cases").toArray().size())),
+                         [](const ::testing::TestParamInfo<int>& info) {
+                             const QString call = contract().value("cases").toArray().at(info.param)["call"].toString();
+                             return QStringLiteral("%1_%2").arg(call).arg(info.param).toStdString();
+                         });
