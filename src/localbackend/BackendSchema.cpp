@@ -78,17 +78,9 @@ QList<TableEntry> tableEntries()
     };
 }
 
-Response procedureError(int status, const QString& code, const QString& message)
-{
-    return Response::json(status, QJsonObject { { QStringLiteral("code"), code },
-                                                { QStringLiteral("details"), QJsonValue::Null },
-                                                { QStringLiteral("hint"), QJsonValue::Null },
-                                                { QStringLiteral("message"), message } });
-}
-
 Response missingArgument(const QString& procedure, const QString& argument)
 {
-    return procedureError(400, QStringLiteral("22023"),
+    return Response::postgrestError(400, QStringLiteral("22023"),
                           QStringLiteral("%1: argument \"%2\" is missing or of the wrong kind").arg(procedure, argument));
 }
 
@@ -120,7 +112,7 @@ Response changeHanil(LocalBackend& backend, const QString& procedure, const QJso
     const int changed = backend.updateRows(
         QStringLiteral("hanil"), [&](const QJsonObject& row) { return ownedBy(row, user) && sameId(row.value(QStringLiteral("id")), id); },
         change);
-    if (changed == 0) return procedureError(400, QStringLiteral("P0002"), QStringLiteral("%1: no such work").arg(procedure));
+    if (changed == 0) return Response::postgrestError(400, QStringLiteral("P0002"), QStringLiteral("%1: no such work").arg(procedure));
     return Response::json(200, QJsonValue::Null);
 }
 
@@ -221,7 +213,7 @@ QList<QPair<QString, Procedure>> procedureEntries()
             QStringLiteral("hanil_suggestions"),
             [&](const QJsonObject& row) { return ownedBy(row, user) && sameId(row.value(QStringLiteral("id")), id); },
             [&](QJsonObject& row) { row.insert(QStringLiteral("status"), action); });
-        if (changed == 0) return procedureError(400, QStringLiteral("P0002"), QStringLiteral("%1: no such suggestion").arg(procedure));
+        if (changed == 0) return Response::postgrestError(400, QStringLiteral("P0002"), QStringLiteral("%1: no such suggestion").arg(procedure));
         // Nothing is made from a suggestion here: that takes the server's AI.
         return Response::json(200, QJsonValue::Null);
     } });
@@ -305,10 +297,10 @@ void install(LocalBackend& backend)
     for (const auto& [name, procedure] : procedureEntries()) {
         backend.onRpc(name, [&backend, name, procedure](const Request& request, std::optional<QUuid> user) {
             if (!user)
-                return procedureError(401, QStringLiteral("42501"), QStringLiteral("permission denied for function %1").arg(name));
+                return Response::postgrestError(401, QStringLiteral("42501"), QStringLiteral("permission denied for function %1").arg(name));
             const QJsonValue params = request.json();
             if (!params.isObject() && !params.isNull())
-                return procedureError(400, QStringLiteral("PGRST102"), QStringLiteral("Empty or invalid json"));
+                return Response::postgrestError(400, QStringLiteral("PGRST102"), QStringLiteral("Empty or invalid json"));
             return procedure(backend, params.toObject(), *user);
         });
     }
