@@ -99,8 +99,9 @@ create table if not exists public.todos (
   constraint todos_goal_fkey foreign key (user_id, goal_id)
     references public.goals (user_id, id) on delete set null (goal_id)
 );
-create index if not exists todos_user_created on public.todos (user_id, created_at);
-create index if not exists todos_user_completed_updated on public.todos (user_id, is_completed, updated_at);
+-- Orders the app sends newest first with nulls last: the index holds them in that order.
+create index if not exists todos_user_created on public.todos (user_id, created_at desc nulls last);
+create index if not exists todos_user_completed_updated on public.todos (user_id, is_completed, updated_at desc nulls last);
 create index if not exists todos_user_active_position on public.todos (user_id, is_active, position);
 
 create table if not exists public.todo_categories (
@@ -200,8 +201,7 @@ create table if not exists public.focus_reports (
   created_at timestamptz not null default now(),
   constraint focus_reports_pkey primary key (id)
 );
-create index if not exists focus_reports_user_type_created
-  on public.focus_reports (user_id, report_type, created_at);
+create index if not exists focus_reports_user_created on public.focus_reports (user_id, created_at desc nulls last);
 create index if not exists focus_reports_user_type_period
   on public.focus_reports (user_id, report_type, period_start);
 
@@ -230,8 +230,8 @@ create table if not exists public.hanil (
   constraint hanil_todo_fkey foreign key (user_id, todo_id)
     references public.todos (user_id, id) on delete set null (todo_id)
 );
-create index if not exists hanil_user_last_day on public.hanil (user_id, last_day);
-create index if not exists hanil_user_status_last_day on public.hanil (user_id, status, last_day);
+create index if not exists hanil_user_last_day on public.hanil (user_id, last_day desc nulls last);
+create index if not exists hanil_user_status_last_day on public.hanil (user_id, status, last_day desc nulls last);
 
 create table if not exists public.hanil_minutes (
   user_id uuid not null default auth.uid(),
@@ -260,6 +260,7 @@ create table if not exists public.hanil_days (
   created_at timestamptz not null default now(),
   constraint hanil_days_pkey primary key (user_id, day)
 );
+create index if not exists hanil_days_user_day on public.hanil_days (user_id, day desc nulls last);
 
 create table if not exists public.hanil_suggestions (
   id uuid not null default gen_random_uuid(),
@@ -277,7 +278,7 @@ create table if not exists public.hanil_suggestions (
     references public.focus_projects (user_id, id) on delete set null (project_id)
 );
 create index if not exists hanil_suggestions_user_status_day
-  on public.hanil_suggestions (user_id, status, day);
+  on public.hanil_suggestions (user_id, status, day desc nulls last);
 
 -- Calendar events the server copies from the user's calendars, under the calendar's own ids:
 -- one meeting shared by two accounts is a row of each.
@@ -318,7 +319,7 @@ create table if not exists public.project_reviews (
   created_at timestamptz not null default now(),
   constraint project_reviews_pkey primary key (id)
 );
-create index if not exists project_reviews_user_finished on public.project_reviews (user_id, finished_at);
+create index if not exists project_reviews_user_finished on public.project_reviews (user_id, finished_at desc nulls last);
 
 -- A to-do's "updated_at" is the server's time of its last write, whatever the client sent.
 create or replace function app_private.todos_stamp_updated_at() returns trigger

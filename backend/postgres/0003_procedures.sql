@@ -185,7 +185,8 @@ $$;
 
 -- Minutes of the caller's activity blocks per project (its own, else the inferred one) in each of
 -- the last `p_weeks` weeks of seven days; the last index is the week up to now. Seconds are
--- counted whole, and a week's sum is rounded half away from zero.
+-- counted whole (in floating point, exact for whole seconds, as numeric math costs a year's
+-- reads their time), and a week's sum is rounded half away from zero.
 create or replace function public.project_week_minutes(p_weeks integer default 4)
 returns table (project_id text, week_index integer, minutes bigint)
 language plpgsql stable set search_path = '' as $$
@@ -199,10 +200,10 @@ begin
   end if;
   v_start := v_now - make_interval(days => 7 * p_weeks);
   return query
-  select b.project::text, b.week, round(sum(b.seconds) / 60.0)::bigint
+  select b.project::text, b.week, round((sum(b.seconds) / 60)::numeric)::bigint
   from (select coalesce(f.project_id, f.inferred_project_id) as project,
-               least(p_weeks - 1, floor(extract(epoch from f.started_at - v_start))::bigint / 604800)::integer as week,
-               trunc(extract(epoch from f.ended_at - f.started_at)) as seconds
+               least(p_weeks - 1, floor(date_part('epoch', f.started_at - v_start))::bigint / 604800)::integer as week,
+               trunc(date_part('epoch', f.ended_at - f.started_at)) as seconds
         from public.focus_activity_blocks f
         where f.user_id = (select auth.uid())
           and f.started_at >= v_start and f.started_at < v_now and f.ended_at > f.started_at
