@@ -18,16 +18,23 @@ end
 $$;
 
 create or replace function app_private.bad_argument(p_procedure text, p_argument text) returns void
-language plpgsql immutable set search_path = '' as $$
+language plpgsql set search_path = '' as $$
 begin
   raise exception '%: argument "%" is missing or of the wrong kind', p_procedure, p_argument
     using errcode = '22023';
 end
 $$;
 
+create or replace function app_private.no_such(p_procedure text, p_what text) returns void
+language plpgsql set search_path = '' as $$
+begin
+  raise exception '%: no such %', p_procedure, p_what using errcode = 'P0002';
+end
+$$;
+
 -- The id in `p_value`, or 22023 when it is missing or no id (the nil id included).
 create or replace function app_private.id_argument(p_procedure text, p_argument text, p_value text) returns uuid
-language plpgsql immutable set search_path = '' as $$
+language plpgsql set search_path = '' as $$
 begin
   if p_value is null
      or p_value !~ '^\{?[0-9A-Fa-f]{8}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{12}\}?$'
@@ -101,9 +108,7 @@ begin
   if v_name is null or v_name = '' then perform app_private.bad_argument('hanil_rename', 'p_name'); end if;
   v_id := app_private.id_argument('hanil_rename', 'p_id', p_id);
   update public.hanil h set name = v_name where h.user_id = v_user and h.id = v_id;
-  if not found then
-    raise exception 'hanil_rename: no such work' using errcode = 'P0002';
-  end if;
+  if not found then perform app_private.no_such('hanil_rename', 'work'); end if;
 end
 $$;
 
@@ -125,9 +130,7 @@ begin
     v_todo := app_private.id_argument('hanil_move', 'p_todo_id', p_todo_id);
   end if;
   update public.hanil h set project_id = v_project, todo_id = v_todo where h.user_id = v_user and h.id = v_id;
-  if not found then
-    raise exception 'hanil_move: no such work' using errcode = 'P0002';
-  end if;
+  if not found then perform app_private.no_such('hanil_move', 'work'); end if;
 end
 $$;
 
@@ -143,9 +146,7 @@ begin
   end if;
   v_id := app_private.id_argument('hanil_set_status', 'p_id', p_id);
   update public.hanil h set status = p_status where h.user_id = v_user and h.id = v_id;
-  if not found then
-    raise exception 'hanil_set_status: no such work' using errcode = 'P0002';
-  end if;
+  if not found then perform app_private.no_such('hanil_set_status', 'work'); end if;
 end
 $$;
 
@@ -163,9 +164,7 @@ begin
     perform app_private.bad_argument('hanil_suggestion_act', 'p_action');
   end if;
   update public.hanil_suggestions s set status = p_action where s.user_id = v_user and s.id = v_id;
-  if not found then
-    raise exception 'hanil_suggestion_act: no such suggestion' using errcode = 'P0002';
-  end if;
+  if not found then perform app_private.no_such('hanil_suggestion_act', 'suggestion'); end if;
   return null;
 end
 $$;
