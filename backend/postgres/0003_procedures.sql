@@ -36,9 +36,10 @@ $$;
 create or replace function app_private.id_argument(p_procedure text, p_argument text, p_value text) returns uuid
 language plpgsql set search_path = '' as $$
 begin
-  if p_value is null
-     or p_value !~ '^\{?[0-9A-Fa-f]{8}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{12}\}?$'
-     or p_value::uuid = '00000000-0000-0000-0000-000000000000' then
+  -- Read as an id only once it has an id's form, so no other error comes of it.
+  if coalesce(p_value !~ '^\{?[0-9A-Fa-f]{8}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{12}\}?$', true) then
+    perform app_private.bad_argument(p_procedure, p_argument);
+  elsif p_value::uuid = '00000000-0000-0000-0000-000000000000' then
     perform app_private.bad_argument(p_procedure, p_argument);
   end if;
   return p_value::uuid;

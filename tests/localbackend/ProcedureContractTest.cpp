@@ -130,6 +130,13 @@ TEST_P(ProcedureContract, HoldsOnTheLocalBackend)
     }
 }
 
+// The cases below come from the file: an unreadable one would leave none to run.
+TEST(ProcedureContractFile, IsReadWithItsUsersAndCases)
+{
+    EXPECT_EQ(contract().value("users").toObject().keys(), (QStringList { "A", "B" })) << CORVEL_CONTRACT_CASES;
+    EXPECT_FALSE(contract().value("cases").toArray().isEmpty());
+}
+
 INSTANTIATE_TEST_SUITE_P(Cases, ProcedureContract,
                          ::testing::Range(0, int(contract().value("cases").toArray().size())),
                          [](const ::testing::TestParamInfo<int>& info) {
