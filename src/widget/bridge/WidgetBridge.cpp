@@ -40,8 +40,9 @@ WidgetBridge::WidgetBridge(Dependencies d, QObject* parent)
     if (!m_removeRequestFile && m_files)
         m_removeRequestFile = [files = *m_files](const QString& path) { return files.removeRequestFile(path); };
     // Beside the requests folder, never in it: only request files live there.
-    m_journal = std::make_shared<WidgetRequestJournal>(
-        m_files ? m_files->root() + QStringLiteral("/carried-out.json") : QString(), m_clock);
+    m_journal = std::make_shared<WidgetRequestJournal>(m_files ? m_files->root() + QStringLiteral("/carried-out.log") : QString(),
+                                                       m_clock,
+                                                       m_files ? m_files->root() + QStringLiteral("/carried-out.json") : QString());
 }
 
 WidgetBridge::~WidgetBridge() = default;
