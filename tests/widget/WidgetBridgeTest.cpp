@@ -3,6 +3,8 @@
 #include "core/NotificationCenter.h"
 #include "plan/PlanViewModel.h"
 
+#include <QtCore/qtestsupport_core.h>
+
 #include <gtest/gtest.h>
 
 using namespace corvel;
@@ -234,4 +236,48 @@ TEST_F(WidgetBridgeLife, NoWidgets_NoReload_TheOwedOneWaitsForAWidget)
     refreshAndWait();
     EXPECT_GE(center->reloads, 1);
     EXPECT_FALSE(bridge->reloadPending());
+}
+
+// The widget host writes its placements when a widget is placed: the first one does not wait for
+// the next 300-s refresh to get the focus list, which is fetched only while widgets exist.
+TEST_F(WidgetBridgeLife, FirstWidgetPlaced_TheFocusListIsFetchedAndWrittenAtOnce)
+{
+    source->rows = {todo(QStringLiteral("원고 보내기"), 1)};
+    makeBridge({.systemCenter = true});
+    startAndSettle();
+    ASSERT_TRUE(snapshotOnDisk());
+    ASSERT_FALSE(snapshotOnDisk()->focusLoaded);
+    ASSERT_FALSE(bridge->hasWidgets());
+    source->calls.clear();
+
+    // Files the app itself writes beside it are no placement.
+    bridge->publish(harness.clock.now(), true, false);
+    QTest::qWait(200);
+    EXPECT_FALSE(source->calls.contains(QStringLiteral("fetch")));
+
+    ASSERT_TRUE(folder->writePlacements(R"([{"id":"w1","kind":"focus","family":"medium","x":10,"y":10}])").ok());
+    ASSERT_TRUE(waitUntil([&] { return snapshotOnDisk() && snapshotOnDisk()->focusLoaded; }, 10'000))
+        << source->calls.join(u", ").toStdString();
+    EXPECT_TRUE(bridge->hasWidgets());
+    EXPECT_EQ(snapshotOnDisk()->focus.value(0).title, QStringLiteral("원고 보내기"));
+    EXPECT_EQ(source->calls.count(QStringLiteral("fetch")), 1);
+}
+
+// A to-do added through quick add lands in a focus list the menu bar never loaded: the widgets
+// learn it from the backend, as after a plan change.
+TEST_F(WidgetBridgeLife, QuickAddBeforeTheMenuBarLoaded_ReachesTheWidgets)
+{
+    makeBridge({.backendSource = true});
+    center->placed = true;
+    startAndSettle();
+    ASSERT_FALSE(env->menuBarFocus().isLoaded());
+    ASSERT_TRUE(snapshotOnDisk() && snapshotOnDisk()->focus.isEmpty());
+    releaseSleeps();
+    ASSERT_TRUE(pendingSleeps.isEmpty());
+
+    ASSERT_TRUE(runSync(env->menuBarFocus().add(QStringLiteral("우유 사기"))));
+    ASSERT_TRUE(waitUntil([&] { return !pendingSleeps.isEmpty(); })) << "no refetch was scheduled";
+    releaseSleeps();
+    ASSERT_TRUE(waitUntil([&] { return snapshotOnDisk() && !snapshotOnDisk()->focus.isEmpty(); }, 10'000));
+    EXPECT_EQ(snapshotOnDisk()->focus.value(0).title, QStringLiteral("우유 사기"));
 }

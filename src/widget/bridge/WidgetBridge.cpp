@@ -54,6 +54,12 @@ void WidgetBridge::start()
     m_files->ensureRequestsDirectory();
     subscribeToModels();
     watchRequestsDirectory();
+    // A first widget placed between two refreshes is not left waiting for the next one: it would
+    // show "loading" until then, since the focus list is fetched only while widgets exist.
+    m_widgets->watchPlacements([self = QPointer<WidgetBridge>(this)] {
+        if (self && !self->m_hasWidgets)
+            spawn(self->refresh());
+    });
     m_timer = std::make_unique<QTimer>();
     m_timer->setInterval(refreshIntervalMs);
     connect(m_timer.get(), &QTimer::timeout, this, [this] { spawn(refresh()); });
@@ -111,8 +117,12 @@ void WidgetBridge::signedInChanged(bool signedIn)
 
 void WidgetBridge::adoptMenuBarItems()
 {
-    if (!m_focus.isLoaded())
+    if (!m_focus.isLoaded()) {
+        // A list the menu bar never loaded holds only what was added to it (a quick add): the
+        // widgets learn the change from the backend instead, as after a plan change.
+        schedulePlanRefetch();
         return;
+    }
     m_focusItems = m_focus.items();
     m_focusLoaded = true;
     publish(m_clock.now(), false, false);
