@@ -3,6 +3,7 @@
 #include "ui/ApplicationLook.h"
 #include "ui/QmlNetworkWall.h"
 
+#include <QCoreApplication>
 #include <QDebug>
 #include <QQmlComponent>
 #include <QQmlEngine>
@@ -41,6 +42,14 @@ QUrl qmlUrl(const QString& pathUnderSrc)
 
 void prepareQmlEngine(QQmlEngine& engine)
 {
+    // Qt.quit() and Qt.exit() of a view end the program; an engine does nothing with them itself.
+    // Queued: the view that asked finishes its handler first. Once per engine.
+    QCoreApplication* app = QCoreApplication::instance();
+    if (app && !engine.property("_corvel_quitConnected").toBool()) {
+        engine.setProperty("_corvel_quitConnected", true);
+        QObject::connect(&engine, &QQmlEngine::quit, app, &QCoreApplication::quit, Qt::QueuedConnection);
+        QObject::connect(&engine, &QQmlEngine::exit, app, &QCoreApplication::exit, Qt::QueuedConnection);
+    }
     installApplicationLook();
     installQmlNetworkWall(engine);
     if (!engine.importPathList().contains(importPath)) engine.addImportPath(importPath);

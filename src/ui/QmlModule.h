@@ -15,7 +15,8 @@ QUrl qmlUrl(const QString& pathUnderSrc);
 // Lets an engine find the module for "import CorvelFocus" (Qt 6.4 does not search the
 // resource prefix the module lives under by itself), gives the process its one look (font,
 // controls style, palette) before the engine loads anything, and walls the engine off from the
-// network (installQmlNetworkWall). Every engine of both programs is prepared here.
+// network (installQmlNetworkWall); a view's Qt.quit() or Qt.exit() ends the program. Every
+// engine of both programs is prepared here.
 void prepareQmlEngine(QQmlEngine& engine);
 
 // Deletes a closed window made from `engine`. Once it and its items are gone, the engine drops
