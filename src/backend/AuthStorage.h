@@ -16,6 +16,9 @@ public:
     virtual void store(const QString& key, const QByteArray& value) = 0;
     virtual std::optional<QByteArray> retrieve(const QString& key) = 0;
     virtual void remove(const QString& key) = 0;
+    // True when the session ought to outlive this run but cannot: the store that would keep it
+    // (the desktop's secret service) did not answer. Stores that keep nothing by choice say false.
+    virtual bool cannotKeepSession() const { return false; }
 };
 
 // Keeps nothing: for owners that take the user from elsewhere.

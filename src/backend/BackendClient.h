@@ -75,6 +75,8 @@ public:
 
     // The stored session, as it stands: no network, no expiry check.
     std::optional<AuthSession> currentSession() const { return m_session; }
+    // The session lives in memory only, for want of a secret service (see AuthStorage).
+    bool cannotKeepSession() const { return m_options.storage && m_options.storage->cannotKeepSession(); }
     std::optional<AuthUser> currentUser() const;
 
     // A valid session: the stored one, refreshed first when it has expired or is about to.

@@ -27,6 +27,7 @@ public:
 
     // False once the secret service failed to answer; from then on nothing leaves memory.
     bool isPersistent() const;
+    bool cannotKeepSession() const override { return !isPersistent(); }
 
 private:
     QString m_service;

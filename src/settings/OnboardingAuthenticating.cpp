@@ -9,6 +9,11 @@ bool SupabaseOnboardingAuth::isSignedIn() const
     return m_sync.isSignedIn();
 }
 
+bool SupabaseOnboardingAuth::cannotKeepSession() const
+{
+    return m_sync.client().cannotKeepSession();
+}
+
 QCoro::Task<void> SupabaseOnboardingAuth::signIn(QString email, QString password)
 {
     co_await m_sync.signIn(std::move(email), std::move(password));

@@ -14,6 +14,8 @@ public:
     virtual bool isSignedIn() const = 0;
     // Throws when the sign-in fails.
     virtual QCoro::Task<void> signIn(QString email, QString password) = 0;
+    // A sign-in lasts only until the program ends: nothing could keep the session.
+    virtual bool cannotKeepSession() const { return false; }
 };
 
 // Over the one backend client; the session it gets stays in the Secret Service.
@@ -23,6 +25,7 @@ public:
 
     bool isSignedIn() const override;
     QCoro::Task<void> signIn(QString email, QString password) override;
+    bool cannotKeepSession() const override;
 
 private:
     SupabaseSync& m_sync;

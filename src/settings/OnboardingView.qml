@@ -177,6 +177,20 @@ Item {
                     enabled: !root.model.isSubmitting
                     onClicked: root.model.submitSignIn()
                 }
+                Text {
+                    objectName: "onboarding-session-notice"
+                    visible: root.model.sessionNotice !== ""
+                    Layout.topMargin: 14
+                    Layout.preferredWidth: 420
+                    Layout.alignment: Qt.AlignHCenter
+                    horizontalAlignment: Text.AlignHCenter
+                    text: root.model.sessionNotice
+                    textFormat: Text.PlainText
+                    wrapMode: Text.Wrap
+                    lineHeight: 1.2
+                    font: Kit.font(11)
+                    color: ThemeColor.secondaryText
+                }
             }
         }
     }

@@ -77,6 +77,11 @@ QString OnboardingViewModel::waylandMessage()
     return waylandSessionMessage();
 }
 
+QString OnboardingViewModel::sessionNotice() const
+{
+    return m_services.auth && m_services.auth->cannotKeepSession() ? sessionNotKeptMessage : QString();
+}
+
 void OnboardingViewModel::setEmail(const QString& email)
 {
     if (m_email == email) return;

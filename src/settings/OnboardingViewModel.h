@@ -41,6 +41,8 @@ class OnboardingViewModel : public QObject {
     Q_PROPERTY(QString errorMessage READ errorMessage NOTIFY errorMessageChanged)
     Q_PROPERTY(bool isWayland READ isWayland CONSTANT)
     Q_PROPERTY(QString waylandMessage READ waylandMessage CONSTANT)
+    // Empty while the session can be kept; read again at each step.
+    Q_PROPERTY(QString sessionNotice READ sessionNotice NOTIFY stepChanged)
 
 public:
     enum class Step { login, screenRecording, accessibility, projects, ai, done };
@@ -51,6 +53,9 @@ public:
     static inline const QString saveFailedMessage = QStringLiteral("저장하지 못했어요. 잠시 후 다시 시도해 주세요.");
     static inline const QString aiCheckFailedMessage =
         QStringLiteral("AI 연결을 확인하지 못했어요. 연결 후 다시 확인해 주세요.");
+    static inline const QString sessionNotKeptMessage = QStringLiteral(
+        "이 컴퓨터에는 로그인을 안전하게 보관할 비밀 서비스(Secret Service)가 없어, 앱을 다시 켤 때마다 로그인해야 해요.\n"
+        "gnome-keyring(sudo apt install gnome-keyring)이나 KeePassXC의 비밀 서비스를 켜고 다시 로그인하면 유지돼요.");
     static constexpr std::chrono::milliseconds tickInterval{1500};
 
     struct Services {
@@ -87,6 +92,7 @@ public:
     QString errorMessage() const { return m_errorMessage; }
     bool isWayland() const { return m_services.displayServer == DisplayServer::Wayland; }
     static QString waylandMessage();
+    QString sessionNotice() const;
 
     bool resolvedProjectsStep() const { return m_resolvedProjectsStep; }
     void setResolvedProjectsStep(bool resolved) { m_resolvedProjectsStep = resolved; }

@@ -74,6 +74,7 @@ TEST_F(OnboardingViewTest, EveryStepInBothAppearances)
             scene.settle(100);
             EXPECT_EQ(model().step(), Step::login);
             ASSERT_TRUE(findItem(root, "onboarding-sign-in"));
+            EXPECT_FALSE(findItem(root, "onboarding-session-notice")->isVisible());
             EXPECT_TRUE(findItem(root, "onboarding-mark-0")->width() > findItem(root, "onboarding-mark-1")->width());
             scene.screenshot("onboarding-login");
             EXPECT_TRUE(scene.warnings().isEmpty()) << scene.warnings().join('\n').toStdString();
@@ -195,4 +196,27 @@ TEST_F(OnboardingViewTest, ClosingButtonsFinishThroughTheGateOnce)
     scene.click(*findItem(root, "onboarding-open-day-plan"));
     scene.click(*findItem(root, "onboarding-later"));
     EXPECT_EQ(finishes, QList<bool>{true});
+}
+
+// Without a secret service the sign-in holds only until the program ends: the screen says so,
+// and how to get one.
+TEST_F(OnboardingViewTest, WithoutASecretService_TheSignInSaysTheSessionIsNotKept)
+{
+    auth->withoutSecretService = true;
+    QmlScene scene(Appearance::Light, QSize(860, 620));
+    auto* root = scene.load("settings/OnboardingView.qml", properties(), true);
+    ASSERT_TRUE(root) << scene.warnings().join('\n').toStdString();
+    scene.settle(100);
+    QQuickItem* notice = findItem(root, "onboarding-session-notice");
+    ASSERT_TRUE(notice);
+    EXPECT_TRUE(notice->isVisible());
+    const QString text = notice->property("text").toString();
+    EXPECT_EQ(text, OnboardingViewModel::sessionNotKeptMessage);
+    EXPECT_TRUE(text.contains(QStringLiteral("gnome-keyring")));
+    // Inside the window, under the sign-in button.
+    const QRectF box = notice->mapRectToScene(QRectF(0, 0, notice->width(), notice->height()));
+    EXPECT_TRUE(QRectF(0, 0, 860, 620).contains(box)) << box.x() << "," << box.y() << " " << box.width() << "x" << box.height();
+    EXPECT_GT(box.top(), findItem(root, "onboarding-sign-in")->mapToScene(QPointF(0, 0)).y());
+    scene.screenshot("onboarding-login-no-secret-service");
+    EXPECT_TRUE(scene.warnings().isEmpty()) << scene.warnings().join('\n').toStdString();
 }

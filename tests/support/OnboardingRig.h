@@ -30,8 +30,10 @@ public:
         signedIn = true;
         co_return;
     }
+    bool cannotKeepSession() const override { return withoutSecretService; }
 
     bool signedIn = false;
+    bool withoutSecretService = false;
     QString acceptedPassword = QStringLiteral("secret");
     QList<QPair<QString, QString>> attempts;
 };
