@@ -4,7 +4,8 @@ import QtQuick.Layouts
 import CorvelFocus
 
 // The quick-add field: Return adds the typed title to the focus list and, once it is added,
-// asks to close; a failed add keeps the text. Signed out, a one-line notice with "닫기".
+// asks to close; a failed add keeps the text and says under it why it was not saved. Signed out,
+// a one-line notice with "닫기".
 Item {
     id: root
 
@@ -12,21 +13,30 @@ Item {
     // The sign-in state when the panel was built; not followed afterwards.
     property bool isSignedIn: true
     property int addTicket: -1
+    // What went wrong with this panel's last add; empty once the user types again.
+    property string failure: ""
     readonly property Item field: input
 
     signal dismissed()
 
     function submit() {
+        root.failure = ""
         root.addTicket = root.model.submitTitle(input.text)
     }
 
     implicitWidth: 480
-    implicitHeight: (root.isSignedIn ? fieldRow.height : signedOutRow.implicitHeight) + 28
+    implicitHeight: (root.isSignedIn ? fieldRow.height + (failureText.visible ? failureText.implicitHeight + 8 : 0)
+                                     : signedOutRow.implicitHeight) + 28
 
     Connections {
         target: root.model
         function onAddFinished(ticket, created) {
-            if (ticket !== root.addTicket || !created) return
+            if (ticket !== root.addTicket) return
+            if (!created) {
+                // A refused add sets the model's notice; blanks are refused without one.
+                if (input.text.trim() !== "") root.failure = root.model.notice
+                return
+            }
             input.text = ""
             root.dismissed()
         }
@@ -67,6 +77,7 @@ Item {
                 focus: true
                 Component.onCompleted: forceActiveFocus()
                 onAccepted: root.submit()
+                onTextEdited: root.failure = ""
                 Keys.onEscapePressed: root.dismissed()
             }
 
@@ -94,6 +105,20 @@ Item {
                 }
             }
         }
+    }
+
+    Text {
+        id: failureText
+        objectName: "quickAddFailure"
+        visible: root.isSignedIn && root.failure !== ""
+        x: 14
+        y: fieldRow.y + fieldRow.height + 8
+        width: root.width - 28
+        text: root.failure
+        textFormat: Text.PlainText
+        wrapMode: Text.Wrap
+        font: Kit.font(12)
+        color: ThemeColor.systemRed
     }
 
     RowLayout {

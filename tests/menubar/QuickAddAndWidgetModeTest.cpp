@@ -204,13 +204,23 @@ TEST_F(QuickAdd, FailedAddKeepsTheTextAndTheWindow_BlanksDoNothing_EscapeCloses)
     EXPECT_TRUE(backend.requestsTo(QStringLiteral("/rest/v1/todos")).isEmpty());
     EXPECT_EQ(panel->window(), window);
 
+    // Blanks are refused without a word.
+    QQuickItem* failure = itemIn(window, "quickAddFailure");
+    ASSERT_NE(failure, nullptr);
+    EXPECT_FALSE(failure->isVisible());
+
     sendKeys(*window, "보고서");
     sendKey(*window, Qt::Key_Return);
     ASSERT_TRUE(QTest::qWaitFor([&] { return focus->notice().has_value(); }, 5000));
-    QTest::qWait(50);
+    // The panel says the to-do was not saved, and keeps it to send again.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return failure->isVisible(); }, 5000));
+    EXPECT_EQ(failure->property("text").toString(), *focus->notice());
     EXPECT_EQ(panel->window(), window);
     EXPECT_EQ(input->property("text").toString(), "  보고서");
     EXPECT_TRUE(input->isEnabled());
+    EXPECT_GE(window->height(), failure->mapToScene(QPointF(0, failure->height())).y());
+    sendKeys(*window, "!");
+    EXPECT_FALSE(failure->isVisible());
 
     sendKey(*window, Qt::Key_Escape);
     EXPECT_FALSE(panel->window());
