@@ -9,6 +9,7 @@
 
 #include <fcntl.h>
 #include <stdexcept>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -34,15 +35,22 @@ void makePrivateFolder(const QString& folder)
 }
 
 // Created owner-only before SQLite opens it; SQLite gives its WAL and shared-memory files the
-// same mode.
-void makePrivateFile(const QString& path)
+// same mode. Answers the descriptor, which holds the file's lock (SQLite's own locks are of
+// another kind and do not meet it).
+int makePrivateFile(const QString& path)
 {
     const QByteArray name = QFile::encodeName(path);
     const int fd = ::open(name.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
     if (fd < 0) throw std::runtime_error("cannot open " + utf8(path));
-    const bool ok = ::fchmod(fd, 0600) == 0;
-    ::close(fd);
-    if (!ok) throw std::runtime_error("cannot make " + utf8(path) + " private");
+    if (::fchmod(fd, 0600) != 0) {
+        ::close(fd);
+        throw std::runtime_error("cannot make " + utf8(path) + " private");
+    }
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        ::close(fd);
+        throw BackendDatabase::InUse(utf8(path) + " is in use by another running backend");
+    }
+    return fd;
 }
 
 } // namespace
@@ -50,7 +58,7 @@ void makePrivateFile(const QString& path)
 BackendDatabase::BackendDatabase(const QString& path)
 {
     makePrivateFolder(QFileInfo(path).absolutePath());
-    makePrivateFile(path);
+    m_lock = makePrivateFile(path);
     try {
         m_db = std::make_unique<SQLite::Database>(utf8(path), SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
         m_db->exec("PRAGMA journal_mode=WAL");
@@ -67,11 +75,26 @@ BackendDatabase::BackendDatabase(const QString& path)
         m_db->exec("CREATE TABLE IF NOT EXISTS rows (seq INTEGER PRIMARY KEY AUTOINCREMENT, tbl TEXT NOT NULL, "
                    "key TEXT NOT NULL, body TEXT NOT NULL, UNIQUE (tbl, key))");
     } catch (const SQLite::Exception& e) {
+        m_db.reset();
+        ::close(m_lock);
         throw std::runtime_error(utf8(path) + ": " + e.what());
     }
 }
 
-BackendDatabase::~BackendDatabase() = default;
+BackendDatabase::~BackendDatabase()
+{
+    m_db.reset();
+    ::close(m_lock);
+}
+
+bool BackendDatabase::isInUse(const QString& path)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    const bool held = ::flock(fd, LOCK_SH | LOCK_NB) != 0;
+    ::close(fd);
+    return held;
+}
 
 BackendDatabase::Contents BackendDatabase::load(const QDateTime& now)
 {

@@ -9,6 +9,7 @@
 
 #include <memory>
 #include <optional>
+#include <stdexcept>
 
 namespace SQLite {
 class Database;
@@ -17,9 +18,16 @@ class Database;
 namespace corvel {
 
 // The local backend's rows on disk: one SQLite file, owner-only, written in one transaction per
-// answered request and synced before the answer goes out.
+// answered request and synced before the answer goes out. One backend at a time holds a file:
+// each keeps its rows in memory, so a second one would answer from rows gone stale.
 class BackendDatabase {
 public:
+    // Another backend holds the file.
+    class InUse : public std::runtime_error {
+    public:
+        using std::runtime_error::runtime_error;
+    };
+
     struct User {
         QUuid id;
         QString email;
@@ -49,10 +57,14 @@ public:
         QHash<QString, QList<QJsonObject>> rows; // table -> rows in the order they were first written
     };
 
-    // Opens or creates the file, making its folder 0700 and the file 0600. Throws
-    // std::runtime_error with the reason when it cannot.
+    // Opens or creates the file, making its folder 0700 and the file 0600, and holds it until
+    // destroyed. Throws InUse while another backend holds it, std::runtime_error with the reason
+    // when it cannot open it.
     explicit BackendDatabase(const QString& path);
     ~BackendDatabase();
+
+    // Whether a running backend holds the file at `path` (false when there is no such file).
+    static bool isInUse(const QString& path);
 
     // Everything stored; access tokens that expired before `now` are dropped on the way.
     Contents load(const QDateTime& now);
@@ -63,6 +75,7 @@ public:
                const QList<QString>& endedSessions, const QList<AccessToken>& tokens);
 
 private:
+    int m_lock = -1;
     std::unique_ptr<SQLite::Database> m_db;
 };
 

@@ -6,7 +6,10 @@
 // It listens on 127.0.0.1 only. With --data it keeps accounts, sessions and rows in that SQLite
 // file and answers a write only once it is on disk; without it everything stays in memory.
 // --first-account makes an account with a fresh password when the file has none yet and prints
-// "account <e-mail> password <password>" once.
+// "account <e-mail> password <password>" once. --no-serve stops there, without listening (one
+// backend at a time holds a data file). --reset-password <e-mail> gives that account of the file a
+// fresh password and prints it the same way, once; only the salted hash is kept. Both end with
+// status 3 while a running backend holds the file.
 //
 // The seed file (JSON, for a throwaway demo in memory) may hold:
 //   "users":     [{"email": "…", "password": "…", "id": "<uuid, optional>"}]
@@ -18,12 +21,15 @@
 // time and "${now-90m}" a time before now, so the demo's rows are always recent.
 // --log-requests prints every request (method, path and query) to standard output.
 
+#include "localbackend/BackendDatabase.h"
 #include "localbackend/BackendSchema.h"
 #include "localbackend/LocalBackend.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QRandomGenerator>
@@ -37,6 +43,15 @@ QString freshPassword()
     QString out;
     for (int i = 0; i < 16; ++i) out += letters.at(int(QRandomGenerator::system()->bounded(quint32(letters.size()))));
     return out;
+}
+
+// The data file's account with this e-mail (any case); none when it has no such account.
+std::optional<corvel::BackendDatabase::User> storedUser(const QString& dataFile, const QString& email)
+{
+    corvel::BackendDatabase database(dataFile);
+    for (const auto& user : database.load(QDateTime::currentDateTimeUtc()).users)
+        if (user.email.compare(email, Qt::CaseInsensitive) == 0) return user;
+    return std::nullopt;
 }
 
 } // namespace
@@ -62,12 +77,57 @@ int main(int argc, char** argv)
     parser.addOption(dataOption);
     parser.addOption(accountOption);
     QCommandLineOption logOption(QStringLiteral("log-requests"), QStringLiteral("Print every request to standard output."));
+    QCommandLineOption noServeOption(QStringLiteral("no-serve"),
+                                     QStringLiteral("Prepare the data file (and the first account), then end without listening."));
+    QCommandLineOption resetOption(QStringLiteral("reset-password"),
+                                   QStringLiteral("Give this account of the data file a fresh password, print it once and end."),
+                                   QStringLiteral("email"));
     parser.addOption(seedOption);
     parser.addOption(logOption);
+    parser.addOption(noServeOption);
+    parser.addOption(resetOption);
     parser.process(app);
 
     QTextStream out(stdout);
     QTextStream err(stderr);
+    const bool maintenance = parser.isSet(noServeOption) || parser.isSet(resetOption);
+    if (maintenance) {
+        const QString data = parser.value(dataOption);
+        if (data.isEmpty()) {
+            err << "--no-serve and --reset-password need --data" << Qt::endl;
+            return 2;
+        }
+        // The running one keeps its accounts in memory: a change made beside it would not count.
+        if (corvel::BackendDatabase::isInUse(data)) {
+            err << "a running local backend holds " << data << "; quit CorvelFocus (it stops its backend) and try again"
+                << Qt::endl;
+            return 3;
+        }
+    }
+    if (parser.isSet(resetOption)) {
+        const QString data = parser.value(dataOption);
+        const QString email = parser.value(resetOption);
+        std::optional<corvel::BackendDatabase::User> user;
+        try {
+            if (QFileInfo::exists(data)) user = storedUser(data, email);
+        } catch (const std::exception& e) {
+            err << "cannot open the data file: " << e.what() << Qt::endl;
+            return 2;
+        }
+        if (!user) {
+            err << "no account " << email << " in " << data << Qt::endl;
+            return 1;
+        }
+        corvel::LocalBackend backend;
+        if (const auto problem = backend.open(data); !problem.isEmpty()) {
+            err << "cannot open the data file: " << problem << Qt::endl;
+            return 2;
+        }
+        const QString password = freshPassword();
+        backend.addUser(user->email, password, user->id);
+        out << "account " << user->email << " password " << password << Qt::endl;
+        return 0;
+    }
     corvel::LocalBackend backend;
     backend.setKeepsRequestLog(false);
     if (parser.isSet(dataOption)) {
@@ -99,6 +159,7 @@ int main(int argc, char** argv)
         backend.addUser(parser.value(accountOption), password);
         out << "account " << parser.value(accountOption) << " password " << password << Qt::endl;
     }
+    if (parser.isSet(noServeOption)) return 0;
 
     bool ok = false;
     const auto port = parser.value(portOption).toUShort(&ok);

@@ -195,3 +195,81 @@ TEST(LocalBackendOnDisk, AnAcknowledgedWriteSurvivesSigkillOfTheProgram)
     ASSERT_EQ(todos.size(), 1);
     EXPECT_EQ(todos.at(0)["title"].toString(), "죽기 전에 적은 일");
 }
+
+namespace {
+
+struct ProgramRun {
+    int status = -1;
+    QString out;
+    QString err;
+};
+
+// The backend program run to its end with `arguments`.
+ProgramRun runBackendProgram(const QStringList& arguments)
+{
+    QProcess process;
+    process.start(QDir(QCoreApplication::applicationDirPath()).filePath("../src/corvelfocus-backend"), arguments);
+    ProgramRun run;
+    if (!process.waitForFinished(60'000)) {
+        process.kill();
+        process.waitForFinished(5000);
+        return run;
+    }
+    run.status = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+    run.out = QString::fromUtf8(process.readAllStandardOutput());
+    run.err = QString::fromUtf8(process.readAllStandardError());
+    return run;
+}
+
+} // namespace
+
+// scripts/run prepares the account before the app starts the backend, and a user who lost the
+// printed password sets a new one from the terminal; neither touches a file a running backend
+// holds (it keeps its accounts in memory), and two backends never share one.
+TEST(LocalBackendOnDisk, AccountPreparedWithoutServingAndAPasswordResetFromTheTerminal)
+{
+    QTemporaryDir dir;
+    const QString data = dir.filePath("CorvelFocus/backend.sqlite");
+    const QRegularExpression account(QStringLiteral("^account me@corvel\\.local password (\\S+)\\n$"));
+
+    const ProgramRun prepared = runBackendProgram({"--data", data, "--first-account", "me@corvel.local", "--no-serve"});
+    ASSERT_EQ(prepared.status, 0) << prepared.err.toStdString();
+    const auto made = account.match(prepared.out);
+    ASSERT_TRUE(made.hasMatch()) << prepared.out.toStdString();
+    const QString first = made.captured(1);
+    const ProgramRun again = runBackendProgram({"--data", data, "--first-account", "me@corvel.local", "--no-serve"});
+    EXPECT_EQ(again.status, 0);
+    EXPECT_EQ(again.out, QString()) << "a second preparation made another account";
+
+    {
+        BackendProgram running(data);
+        ASSERT_TRUE(running.url.isValid());
+        for (const QStringList& arguments : {QStringList{"--data", data, "--reset-password", "me@corvel.local"},
+                                             QStringList{"--data", data, "--first-account", "me@corvel.local", "--no-serve"}}) {
+            const ProgramRun refused = runBackendProgram(arguments);
+            EXPECT_EQ(refused.status, 3) << arguments.join(' ').toStdString();
+            EXPECT_TRUE(refused.err.contains("quit CorvelFocus")) << refused.err.toStdString();
+            EXPECT_EQ(refused.out, QString());
+        }
+        BackendProgram second(data);
+        EXPECT_FALSE(second.url.isValid()) << "a second backend served the same file";
+    }
+
+    EXPECT_EQ(runBackendProgram({"--data", data, "--reset-password", "someone@corvel.local"}).status, 1);
+    const ProgramRun changed = runBackendProgram({"--data", data, "--reset-password", "me@corvel.local"});
+    ASSERT_EQ(changed.status, 0) << changed.err.toStdString();
+    const auto printed = account.match(changed.out);
+    ASSERT_TRUE(printed.hasMatch()) << changed.out.toStdString();
+    const QString reset = printed.captured(1);
+    EXPECT_NE(reset, first);
+    QFile file(data);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_FALSE(file.readAll().contains(reset.toUtf8())) << "the new password is kept in the clear";
+
+    BackendProgram backend(data);
+    ASSERT_TRUE(backend.url.isValid());
+    EXPECT_TRUE(backend.password.isEmpty());
+    Wire wire(backend.url, backend.key);
+    EXPECT_EQ(wire.signIn("me@corvel.local", first).value("error_code").toString(), "invalid_credentials");
+    EXPECT_FALSE(wire.signIn("me@corvel.local", reset).value("access_token").toString().isEmpty());
+}
