@@ -5,6 +5,7 @@
 #include "app/DashboardEnvironment.h"
 #include "app/DashboardWindowHost.h"
 #include "app/DockPresence.h"
+#include "app/LocalBackendKeeper.h"
 #include "app/MenuBarLabel.h"
 #include "app/TrayController.h"
 #include "backend/BackendClient.h"
@@ -71,6 +72,11 @@ bool CorvelFocusApp::start()
         AppRelauncher::setBeforeRelaunch([instance = QPointer<SingleInstance>(m_instance.get())] {
             if (instance) instance->close();
         });
+        // Only the copy that stays: a launch that handed over never starts or stops a backend.
+        if (auto backend = LocalBackendKeeper::fromEnvironment()) {
+            m_localBackend = std::make_unique<LocalBackendKeeper>(std::move(*backend));
+            m_localBackend->start();
+        }
     }
 
     // 4.–5.

@@ -20,6 +20,7 @@ class CollectorService;
 class DashboardEnvironment;
 class DashboardWindowHost;
 class FreedesktopNotifier;
+class LocalBackendKeeper;
 class MenuBarLabel;
 class SingleInstance;
 class SupabaseSync;
@@ -32,7 +33,8 @@ class UserDefaults;
 // Start-up order (a later member takes its place here and in DashboardEnvironment):
 //  1. the application delegate (links, reopen);
 //  2. the bundled fonts;
-//  3. one copy per user: a second launch hands its links over and ends with status 0;
+//  3. one copy per user: a second launch hands its links over and ends with status 0; the
+//     running copy keeps the local backend scripts/run names (LocalBackendKeeper);
 //  4. the collector on its store (in memory for the test harness or when the store fails);
 //  5. the dashboard environment on the collector's backend client;
 //  6. the AI status monitor (on first use under the test harness);
@@ -91,6 +93,8 @@ private:
     std::optional<QString> m_startupError;
     StartupPlan m_plan;
     std::unique_ptr<SingleInstance> m_instance;
+    // Goes after every member that may still talk to it.
+    std::unique_ptr<LocalBackendKeeper> m_localBackend;
     std::unique_ptr<CollectorService> m_collector;
     std::unique_ptr<DashboardEnvironment> m_environment;
     std::unique_ptr<FreedesktopNotifier> m_notifier;

@@ -1,0 +1,144 @@
+#include "app/LocalBackendKeeper.h"
+
+#include "backend/BackendConfig.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <csignal>
+#include <fcntl.h>
+#include <sys/prctl.h>
+#include <unistd.h>
+
+namespace corvel {
+
+std::optional<LocalBackendKeeper::Options> LocalBackendKeeper::fromEnvironment()
+{
+    const QString program = qEnvironmentVariable("CORVEL_LOCAL_BACKEND_PROGRAM");
+    const QString data = qEnvironmentVariable("CORVEL_LOCAL_BACKEND_DATA");
+    const QUrl url = backendBaseURL();
+    if (program.isEmpty() || data.isEmpty() || !isOnThisMachine(url) || url.port() <= 0)
+        return std::nullopt;
+    Options options;
+    options.program = program;
+    options.arguments = {QStringLiteral("--port"), QString::number(url.port()), QStringLiteral("--data"), data};
+    options.logFile = QFileInfo(data).dir().filePath(QStringLiteral("backend.log"));
+    return options;
+}
+
+LocalBackendKeeper::LocalBackendKeeper(Options options, QObject* parent)
+    : QObject(parent)
+    , m_options(std::move(options))
+{
+    m_restart.setSingleShot(true);
+    connect(&m_restart, &QTimer::timeout, this, &LocalBackendKeeper::launch);
+    // Nothing is started again while the app shuts down; the process itself goes with the keeper.
+    if (QCoreApplication::instance())
+        connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, this, [this] {
+            m_stopped = true;
+            m_restart.stop();
+        });
+}
+
+LocalBackendKeeper::~LocalBackendKeeper()
+{
+    stop();
+}
+
+void LocalBackendKeeper::start(std::chrono::milliseconds wait)
+{
+    if (m_process)
+        return;
+    launch();
+    const QDeadlineTimer deadline(wait);
+    while (!m_listening && m_process && m_process->state() != QProcess::NotRunning && !deadline.hasExpired()) {
+        if (m_process->waitForReadyRead(int(std::max<qint64>(1, deadline.remainingTime()))))
+            readOutput();
+    }
+}
+
+void LocalBackendKeeper::stop()
+{
+    m_stopped = true;
+    m_restart.stop();
+    if (!m_process || m_process->state() == QProcess::NotRunning)
+        return;
+    m_process->disconnect(this);
+    m_process->terminate();
+    if (!m_process->waitForFinished(3000)) {
+        m_process->kill();
+        m_process->waitForFinished(1000);
+    }
+}
+
+void LocalBackendKeeper::launch()
+{
+    if (m_stopped)
+        return;
+    if (m_process) {
+        m_process->disconnect(this);
+        m_process.release()->deleteLater();
+    }
+    m_listening = false;
+    m_pending.clear();
+    m_process = std::make_unique<QProcess>();
+    m_process->setProgram(m_options.program);
+    m_process->setArguments(m_options.arguments);
+    if (!m_options.logFile.isEmpty()) {
+        // Owner-only before the first line: the log may name the data file's folder.
+        const int fd = ::open(QFile::encodeName(m_options.logFile).constData(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
+        if (fd >= 0)
+            ::close(fd);
+        m_process->setStandardErrorFile(m_options.logFile, QIODevice::Append);
+    }
+    m_process->setChildProcessModifier([] {
+        // A group of its own: Ctrl+C in the app's terminal reaches the app, which stops the
+        // backend in its turn. And the backend ends with the app, however the app ends.
+        ::setpgid(0, 0);
+        ::prctl(PR_SET_PDEATHSIG, SIGTERM);
+    });
+    connect(m_process.get(), &QProcess::readyReadStandardOutput, this, &LocalBackendKeeper::readOutput);
+    connect(m_process.get(), &QProcess::finished, this, &LocalBackendKeeper::ended);
+    connect(m_process.get(), &QProcess::errorOccurred, this, [this](QProcess::ProcessError error) {
+        if (error == QProcess::FailedToStart)
+            ended();
+    });
+    ++m_starts;
+    m_running.start();
+    m_process->start();
+}
+
+void LocalBackendKeeper::readOutput()
+{
+    if (!m_process)
+        return;
+    m_pending += m_process->readAllStandardOutput();
+    qsizetype end = 0;
+    while ((end = m_pending.indexOf('\n')) >= 0) {
+        const QByteArray line = m_pending.left(end);
+        m_pending.remove(0, end + 1);
+        if (line.startsWith("listening on ") && !m_listening) {
+            m_listening = true;
+            Q_EMIT listening();
+        }
+    }
+}
+
+void LocalBackendKeeper::ended()
+{
+    const bool wasListening = m_listening;
+    m_listening = false;
+    if (m_stopped || m_restart.isActive())
+        return;
+    if (std::chrono::milliseconds(m_running.elapsed()) >= steadyRun)
+        m_delay = firstRestartDelay;
+    if (wasListening)
+        qWarning("The local backend ended; starting it again.");
+    m_restart.start(m_delay);
+    m_delay = std::min(m_delay * 2, longestRestartDelay);
+}
+
+} // namespace corvel

@@ -1,0 +1,73 @@
+#pragma once
+
+#include <QElapsedTimer>
+#include <QObject>
+#include <QProcess>
+#include <QString>
+#include <QStringList>
+#include <QTimer>
+
+#include <chrono>
+#include <memory>
+#include <optional>
+
+namespace corvel {
+
+// Keeps the local backend program running for as long as this app runs: the running copy of the
+// app owns it, so a later launch that only hands its links over never starts or stops one. A
+// backend that ends (killed, crashed) is started again at once, and again at a slower pace while
+// it cannot start (another process holds its port or its data file). It goes with the app: asked
+// to stop at the app's end, and by the system should the app be killed. Main thread only.
+class LocalBackendKeeper : public QObject {
+    Q_OBJECT
+public:
+    struct Options {
+        QString program;
+        QStringList arguments;
+        // Where the program's error output goes (appended, owner-only); empty: nowhere.
+        QString logFile;
+    };
+
+    static constexpr std::chrono::milliseconds firstRestartDelay{250};
+    static constexpr std::chrono::milliseconds longestRestartDelay{8'000};
+    // A backend that ran this long before it ended is started again without delay growth.
+    static constexpr std::chrono::milliseconds steadyRun{10'000};
+
+    // The keeper scripts/run asks for (CORVEL_LOCAL_BACKEND_PROGRAM and CORVEL_LOCAL_BACKEND_DATA)
+    // for a backend address on this machine; none otherwise.
+    static std::optional<Options> fromEnvironment();
+
+    explicit LocalBackendKeeper(Options options, QObject* parent = nullptr);
+    ~LocalBackendKeeper() override;
+
+    // Starts the program and waits (the loop blocked, at most `wait`) until it says it listens,
+    // so the app's first requests find it; keeps it running from then on.
+    void start(std::chrono::milliseconds wait = std::chrono::milliseconds(10'000));
+    // Stops the program (SIGTERM, then SIGKILL) and starts it no more.
+    void stop();
+
+    bool isListening() const { return m_listening; }
+    qint64 processId() const { return m_process ? m_process->processId() : 0; }
+    int starts() const { return m_starts; }
+
+Q_SIGNALS:
+    // The program said it listens (after each start).
+    void listening();
+
+private:
+    void launch();
+    void readOutput();
+    void ended();
+
+    Options m_options;
+    std::unique_ptr<QProcess> m_process;
+    QTimer m_restart;
+    QElapsedTimer m_running;
+    std::chrono::milliseconds m_delay = firstRestartDelay;
+    QByteArray m_pending;
+    bool m_stopped = false;
+    bool m_listening = false;
+    int m_starts = 0;
+};
+
+} // namespace corvel
