@@ -1,6 +1,8 @@
+#include "AppFixture.h"
 #include "FakeBackend.h"
 #include "PrivateSessionBus.h"
 #include "StandInTrayWatcher.h"
+#include "X11Desktop.h"
 
 #include "core/UserDefaults.h"
 
@@ -20,8 +22,6 @@
 #include <QTemporaryDir>
 #include <QtCore/qtestsupport_core.h>
 
-#include <xcb/xcb.h>
-
 #include <gtest/gtest.h>
 
 #include <csignal>
@@ -35,30 +35,8 @@ namespace {
 // Viewable top-level windows whose title is `title`.
 int visibleWindowsTitled(const QByteArray& title)
 {
-    int count = 0;
-    xcb_connection_t* connection = xcb_connect(nullptr, nullptr);
-    if (xcb_connection_has_error(connection)) return 0;
-    const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(connection)).data;
-    auto* tree = xcb_query_tree_reply(connection, xcb_query_tree(connection, screen->root), nullptr);
-    if (tree) {
-        const xcb_window_t* children = xcb_query_tree_children(tree);
-        for (int i = 0; i < xcb_query_tree_children_length(tree); ++i) {
-            auto* attributes = xcb_get_window_attributes_reply(connection, xcb_get_window_attributes(connection, children[i]), nullptr);
-            const bool viewable = attributes && attributes->map_state == XCB_MAP_STATE_VIEWABLE;
-            free(attributes);
-            if (!viewable) continue;
-            auto* name = xcb_get_property_reply(
-                connection, xcb_get_property(connection, 0, children[i], XCB_ATOM_WM_NAME, XCB_ATOM_ANY, 0, 256), nullptr);
-            if (name) {
-                const QByteArray value(static_cast<const char*>(xcb_get_property_value(name)), xcb_get_property_value_length(name));
-                if (value == title) ++count;
-                free(name);
-            }
-        }
-        free(tree);
-    }
-    xcb_disconnect(connection);
-    return count;
+    const QList<WindowRect> windows = windowsTitled(title);
+    return int(std::count_if(windows.begin(), windows.end(), [](const WindowRect& w) { return w.viewable; }));
 }
 
 class AppEndToEnd : public ::testing::Test {
@@ -108,10 +86,13 @@ protected:
         return env;
     }
 
+    // The tests' programs have ended with their QProcess objects by now.
+    void TearDown() override { output.expectNoQmlWarnings(); }
+
     void launch(QProcess& process, const QStringList& arguments = {})
     {
         process.setProcessEnvironment(environment());
-        process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        output.watch(process, QStringLiteral("app %1").arg(++m_launches));
         process.start(program(), arguments);
         ASSERT_TRUE(process.waitForStarted(5000));
     }
@@ -144,6 +125,9 @@ protected:
         return UserDefaults(profile.filePath("config/CorvelFocus/defaults.json")).text("dashboard.lastRoute").value_or(QString());
     }
 
+    // Outlives the programs it reads.
+    ProgramOutput output;
+    int m_launches = 0;
     PrivateSessionBus bus;
     FakeBackend backend;
     QTemporaryDir profile;

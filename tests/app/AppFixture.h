@@ -4,8 +4,19 @@
 
 #include "app/DashboardEnvironment.h"
 
+#include <QEventLoop>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStringList>
+
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <memory>
 
 namespace corvel::test {
@@ -21,5 +32,80 @@ protected:
     CollectorHarness harness;
     DashboardEnvironment environment;
 };
+
+// What the programs an end-to-end test starts say, read as it comes (so no pipe ever fills) and
+// passed on to the test's own error output. Every end-to-end test ends with
+// expectNoQmlWarnings(): any warning of a QML engine fails it.
+class ProgramOutput {
+public:
+    // Before the process starts: its two channels are read as one.
+    void watch(QProcess& process, const QString& name)
+    {
+        process.setProcessChannelMode(QProcess::MergedChannels);
+        auto pending = std::make_shared<QByteArray>();
+        const auto read = [this, &process, name, pending](bool all) {
+            *pending += process.readAllStandardOutput();
+            qsizetype end = 0;
+            while ((end = pending->indexOf('\n')) >= 0 || (all && !pending->isEmpty())) {
+                const QString line = QString::fromUtf8(end >= 0 ? pending->left(end) : *pending);
+                pending->remove(0, end >= 0 ? end + 1 : pending->size());
+                m_lines << name + QStringLiteral(": ") + line;
+                std::fprintf(stderr, "[%s] %s\n", qPrintable(name), qPrintable(line));
+            }
+        };
+        QObject::connect(&process, &QProcess::readyReadStandardOutput, &process, [read] { read(false); });
+        QObject::connect(&process, &QProcess::finished, &process, [read] { read(true); });
+    }
+
+    // A file and line of a view, a binding or type error, a signal no one hears, a component
+    // that did not load: the engine's own words.
+    static bool isQmlWarning(const QString& line)
+    {
+        static const QRegularExpression qml(QStringLiteral(R"(\.qml:\d+|\bQQml|\bQML\b|\bqt\.qml\b)"));
+        return qml.match(line).hasMatch();
+    }
+
+    QStringList qmlWarnings() const
+    {
+        QStringList out;
+        for (const QString& line : m_lines)
+            if (isQmlWarning(line)) out << line;
+        return out;
+    }
+
+    void expectNoQmlWarnings() const
+    {
+        for (const QString& line : qmlWarnings()) ADD_FAILURE() << "QML warning: " << line.toStdString();
+    }
+
+    const QStringList& lines() const { return m_lines; }
+
+private:
+    QStringList m_lines;
+};
+
+// The rows of `table` the account may read, asked over the wire as the app asks (signed in
+// afresh); empty when the backend does not answer.
+inline QJsonArray backendRows(const QString& url, const QString& anonKey, const QString& email, const QString& password,
+                              const QString& table)
+{
+    QNetworkAccessManager manager;
+    auto call = [&](QNetworkRequest request, const QByteArray& body, bool post) {
+        request.setRawHeader("apikey", anonKey.toUtf8());
+        request.setHeader(QNetworkRequest::ContentTypeHeader, "application/json");
+        request.setTransferTimeout(20'000);
+        QNetworkReply* reply = post ? manager.post(request, body) : manager.get(request);
+        QEventLoop loop;
+        QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
+        loop.exec();
+        reply->deleteLater();
+        return QJsonDocument::fromJson(reply->readAll());
+    };
+    const QJsonObject credentials{{"email", email}, {"password", password}};
+    const auto session = call(QNetworkRequest(QUrl(url + "/auth/v1/token?grant_type=password")), QJsonDocument(credentials).toJson(), true);
+    QNetworkRequest request(QUrl(url + "/rest/v1/" + table + "?select=*"));
+    request.setRawHeader("Authorization", "Bearer " + session.object().value("access_token").toString().toUtf8());
+    return call(request, {}, false).array();
+}
 
 } // namespace corvel::test

@@ -3,24 +3,21 @@
 // and clicks through the XTEST extension, links through a second launch), its screens read back
 // through the OCR.
 
+#include "AppFixture.h"
 #include "PrivateSessionBus.h"
 #include "StandInTrayWatcher.h"
+#include "X11Desktop.h"
 
 #include "core/UserDefaults.h"
-#include "platform/TesseractRecognizer.h"
 
 #include <QCoreApplication>
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDir>
-#include <QEventLoop>
 #include <QFile>
 #include <QGuiApplication>
 #include <QJsonArray>
-#include <QJsonDocument>
 #include <QJsonObject>
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
 #include <QPixmap>
 #include <QProcess>
 #include <QRegularExpression>
@@ -28,130 +25,14 @@
 #include <QTemporaryDir>
 #include <QtCore/qtestsupport_core.h>
 
-#include <xcb/xcb.h>
-
 #include <gtest/gtest.h>
 
 #include <csignal>
-#include <cstdlib>
-
-// Last: Xlib's macros would clash with names in the headers above.
-#include <X11/XKBlib.h>
-#include <X11/Xlib.h>
-#include <X11/extensions/XTest.h>
-#include <X11/keysym.h>
-#undef Bool
-#undef None
-#undef Status
-#undef True
-#undef False
-#undef KeyPress
-#undef KeyRelease
-#undef FocusIn
-#undef FocusOut
-#undef FontChange
-#undef Expose
-#undef Unsorted
-#undef Always
 
 using namespace corvel;
 using namespace corvel::test;
 
 namespace {
-
-// Keys and clicks as the X server's input devices would send them.
-class XInput {
-public:
-    XInput() : m_display(XOpenDisplay(nullptr)) {}
-    ~XInput()
-    {
-        if (m_display) XCloseDisplay(m_display);
-    }
-    bool ok() const
-    {
-        int event, error, major, minor;
-        return m_display && XTestQueryExtension(m_display, &event, &error, &major, &minor);
-    }
-
-    void click(QPoint at)
-    {
-        XTestFakeMotionEvent(m_display, -1, at.x(), at.y(), 0);
-        XTestFakeButtonEvent(m_display, 1, 1, 0);
-        XTestFakeButtonEvent(m_display, 1, 0, 20);
-        XFlush(m_display);
-    }
-
-    // `keys` pressed in order and let go in reverse, e.g. { XK_Control_L, XK_Shift_L, XK_1 }.
-    void chord(const QList<KeySym>& keys)
-    {
-        for (KeySym k : keys) XTestFakeKeyEvent(m_display, XKeysymToKeycode(m_display, k), 1, 10);
-        for (auto it = keys.rbegin(); it != keys.rend(); ++it)
-            XTestFakeKeyEvent(m_display, XKeysymToKeycode(m_display, *it), 0, 10);
-        XFlush(m_display);
-    }
-
-    // Printable ASCII, with Shift where the key's plain level is another symbol.
-    void type(const QString& text)
-    {
-        for (const QChar c : text) {
-            const KeySym symbol = KeySym(c.unicode());
-            const KeyCode code = XKeysymToKeycode(m_display, symbol);
-            if (XkbKeycodeToKeysym(m_display, code, 0, 0) == symbol) chord({ symbol });
-            else chord({ XK_Shift_L, symbol });
-        }
-    }
-
-private:
-    Display* m_display;
-};
-
-struct WindowRect {
-    QRect rect;
-    bool viewable = false;
-};
-
-// The top-level windows titled `title`, where they are on the screen.
-QList<WindowRect> windowsTitled(const QByteArray& title)
-{
-    QList<WindowRect> out;
-    xcb_connection_t* connection = xcb_connect(nullptr, nullptr);
-    if (xcb_connection_has_error(connection)) return out;
-    const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(connection)).data;
-    auto* tree = xcb_query_tree_reply(connection, xcb_query_tree(connection, screen->root), nullptr);
-    if (tree) {
-        const xcb_window_t* children = xcb_query_tree_children(tree);
-        for (int i = 0; i < xcb_query_tree_children_length(tree); ++i) {
-            auto* name = xcb_get_property_reply(
-                connection, xcb_get_property(connection, 0, children[i], XCB_ATOM_WM_NAME, XCB_ATOM_ANY, 0, 256), nullptr);
-            const bool match = name
-                && QByteArray(static_cast<const char*>(xcb_get_property_value(name)), xcb_get_property_value_length(name)) == title;
-            free(name);
-            if (!match) continue;
-            auto* attributes = xcb_get_window_attributes_reply(connection, xcb_get_window_attributes(connection, children[i]), nullptr);
-            auto* geometry = xcb_get_geometry_reply(connection, xcb_get_geometry(connection, children[i]), nullptr);
-            if (geometry)
-                out.append({ QRect(geometry->x, geometry->y, geometry->width, geometry->height),
-                             attributes && attributes->map_state == XCB_MAP_STATE_VIEWABLE });
-            free(attributes);
-            free(geometry);
-        }
-        free(tree);
-    }
-    xcb_disconnect(connection);
-    return out;
-}
-
-std::optional<QRect> viewableWindow(const QByteArray& title)
-{
-    for (const WindowRect& w : windowsTitled(title))
-        if (w.viewable) return w.rect;
-    return std::nullopt;
-}
-
-bool waitFor(const std::function<bool()>& condition, int ms = 20'000)
-{
-    return QTest::qWaitFor(condition, ms);
-}
 
 // Texts a page shows only when something failed.
 const QStringList failureTexts { QStringLiteral("못했어요"), QStringLiteral("(404)"), QStringLiteral("(501)"),
@@ -173,20 +54,20 @@ protected:
         seed.close();
         QDir(profile.path()).mkpath("run");
         QFile::setPermissions(profile.filePath("run"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        // Everything the app says, read as it comes so its pipe never fills.
-        app.setProcessChannelMode(QProcess::MergedChannels);
-        QObject::connect(&app, &QProcess::readyReadStandardOutput, [this] { appOutput += QString::fromUtf8(app.readAllStandardOutput()); });
+        output.watch(app, QStringLiteral("app"));
+        output.watch(second, QStringLiteral("second launch"));
         UserDefaults defaults(profile.filePath("config/CorvelFocus/defaults.json"));
         defaults.setBool("focus.onboardingCompleted", true);
     }
 
     void TearDown() override
     {
-        for (QProcess* p : { &app, &backend }) {
+        for (QProcess* p : { &app, &second, &backend }) {
             if (p->state() == QProcess::NotRunning) continue;
             p->kill();
             p->waitForFinished(5000);
         }
+        output.expectNoQmlWarnings();
     }
 
     static QString built(const QString& name)
@@ -239,29 +120,11 @@ protected:
     }
 
 
-    // The window's picture (saved for a person to look at) and the lines the OCR reads in it.
     QList<RecognizedLine> read(const QRect& area, const QString& name, int enlarge = 1)
     {
-        QCoreApplication::processEvents();
-        const QImage image = QGuiApplication::primaryScreen()->grabWindow(0, area.x(), area.y(), area.width(), area.height()).toImage();
-        if (const QString dir = qEnvironmentVariable("CORVEL_SCREENSHOT_DIR"); !dir.isEmpty())
-            image.save(QDir(dir).filePath(name + ".png"));
-        // Small text reads better enlarged.
-        QList<RecognizedLine> lines = recognizer.recognize(
-            enlarge == 1 ? image : image.scaled(image.size() * enlarge, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
-        // From fractions of the picture to the screen.
-        for (RecognizedLine& line : lines)
-            line.box = QRectF(area.x() + line.box.x() * area.width(), area.y() + line.box.y() * area.height(),
-                              line.box.width() * area.width(), line.box.height() * area.height());
-        return lines;
+        return screen.read(area, name, enlarge);
     }
-
-    static QString joined(const QList<RecognizedLine>& lines)
-    {
-        QStringList texts;
-        for (const RecognizedLine& line : lines) texts << line.text;
-        return texts.join('\n');
-    }
+    static QString joined(const QList<RecognizedLine>& lines) { return ScreenReader::joined(lines); }
 
     // Waits for the page to settle, then fails when it shows a failure.
     void expectNoFailureOn(const QRect& area, const QString& name)
@@ -272,16 +135,11 @@ protected:
             EXPECT_FALSE(text.contains(failure)) << name.toStdString() << " shows a failure:\n" << text.toStdString();
     }
 
-    // The middle of the first line the OCR reads containing `text`.
-    // The middle of the first line the OCR reads containing `text` (blanks aside).
     std::optional<QPoint> find(const QRect& area, const QString& text, const QString& name)
     {
-        const auto bare = [](QString t) { return t.remove(QRegularExpression(QStringLiteral("\\s"))); };
-        const QList<RecognizedLine> lines = read(area, name, 3);
-        for (const RecognizedLine& line : lines)
-            if (bare(line.text).contains(bare(text))) return line.box.center().toPoint();
-        lastMiss = joined(lines);
-        return std::nullopt;
+        const auto at = screen.find(area, text, name);
+        lastMiss = screen.lastMiss;
+        return at;
     }
 
     QString lastRoute() const
@@ -290,30 +148,13 @@ protected:
     }
 
     // The signed-in user's rows of `table`, read over the wire as the app reads them.
-    QJsonArray rowsOf(const QString& table)
-    {
-        QNetworkAccessManager manager;
-        auto call = [&](QNetworkRequest request, const QByteArray& body, bool post) {
-            request.setRawHeader("apikey", anonKey.toUtf8());
-            request.setHeader(QNetworkRequest::ContentTypeHeader, "application/json");
-            QNetworkReply* reply = post ? manager.post(request, body) : manager.get(request);
-            QEventLoop loop;
-            QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
-            loop.exec();
-            reply->deleteLater();
-            return QJsonDocument::fromJson(reply->readAll());
-        };
-        const QJsonObject credentials { { "email", email }, { "password", password } };
-        const auto session = call(QNetworkRequest(QUrl(url + "/auth/v1/token?grant_type=password")),
-                                  QJsonDocument(credentials).toJson(), true);
-        QNetworkRequest request(QUrl(url + "/rest/v1/" + table + "?select=*"));
-        request.setRawHeader("Authorization", "Bearer " + session.object().value("access_token").toString().toUtf8());
-        return call(request, {}, false).array();
-    }
+    QJsonArray rowsOf(const QString& table) { return backendRows(url, anonKey, email, password, table); }
 
+    // Outlives the programs it reads.
+    ProgramOutput output;
     PrivateSessionBus bus;
     XInput input;
-    TesseractRecognizer recognizer;
+    ScreenReader screen;
     QTemporaryDir work;
     QTemporaryDir profile;
     QString dataFile;
@@ -324,7 +165,6 @@ protected:
     QProcess backend;
     QProcess app;
     QProcess second;
-    QString appOutput;
     QString lastMiss; // what the OCR read where find() found nothing
 };
 
@@ -458,9 +298,6 @@ TEST_F(AppOnLocalBackend, SignsInOpensEveryPageWithoutAFailureAndKeepsATodoThrou
 
     app.terminate();
     EXPECT_TRUE(app.waitForFinished(15'000));
-    appOutput += QString::fromUtf8(app.readAllStandardOutput());
-    for (const QString& line : appOutput.split('\n'))
-        EXPECT_FALSE(line.contains(".qml:")) << "QML warning: " << line.toStdString();
     connection.unregisterService("org.kde.StatusNotifierWatcher");
 }
 

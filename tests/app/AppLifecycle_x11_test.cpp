@@ -1,0 +1,358 @@
+// The program's life as a user meets it, with real processes under Xvfb: a backend killed under
+// the running app and a second run, a desktop widget placed from the gallery, a store that cannot
+// open. Keys and clicks go through the XTEST extension; the screens are read back through the OCR.
+
+#include "AppFixture.h"
+#include "PrivateSessionBus.h"
+#include "StandInTrayWatcher.h"
+#include "X11Desktop.h"
+
+#include "core/UserDefaults.h"
+#include "widget/exchange/WidgetSnapshot.h"
+
+#include <QCoreApplication>
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QProcess>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <memory>
+
+using namespace corvel;
+using namespace corvel::test;
+
+namespace {
+
+QString builtProgram(const QString& name)
+{
+    return QDir(QCoreApplication::applicationDirPath()).filePath("../src/" + name);
+}
+
+// The processes whose command line holds `needle` (all of it, arguments too).
+QList<qint64> processesWith(const QString& program, const QString& needle)
+{
+    QList<qint64> out;
+    QDirIterator it(QStringLiteral("/proc"), QDir::Dirs | QDir::NoDotAndDotDot);
+    while (it.hasNext()) {
+        bool numeric = false;
+        const qint64 pid = it.next().section('/', -1).toLongLong(&numeric);
+        if (!numeric) continue;
+        QFile cmdline(it.filePath() + "/cmdline");
+        if (!cmdline.open(QIODevice::ReadOnly)) continue;
+        const QList<QByteArray> parts = cmdline.readAll().split('\0');
+        if (parts.isEmpty() || !parts.first().endsWith(program.toUtf8())) continue;
+        if (parts.contains(needle.toUtf8())) out << pid;
+    }
+    return out;
+}
+
+// A port nothing listens on now.
+quint16 freePort()
+{
+    QTcpServer probe;
+    if (!probe.listen(QHostAddress::LocalHost, 0)) return 0;
+    return probe.serverPort();
+}
+
+bool listensOn(quint16 port)
+{
+    QTcpSocket socket;
+    socket.connectToHost(QHostAddress::LocalHost, port);
+    return socket.waitForConnected(2000);
+}
+
+class AppLifecycle : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_FALSE(bus.address().isEmpty());
+        ASSERT_TRUE(input.ok()) << "no XTEST extension on the display";
+        QDir(profile.path()).mkpath("run");
+        QFile::setPermissions(profile.filePath("run"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        UserDefaults defaults(profile.filePath("config/CorvelFocus/defaults.json"));
+        defaults.setBool("focus.onboardingCompleted", true);
+    }
+
+    void TearDown() override
+    {
+        for (auto it = processes.rbegin(); it != processes.rend(); ++it) {
+            QProcess& p = **it;
+            if (p.state() == QProcess::NotRunning) continue;
+            p.terminate();
+            if (!p.waitForFinished(10'000)) {
+                p.kill();
+                p.waitForFinished(5000);
+            }
+        }
+        output.expectNoQmlWarnings();
+        if (connection) connection->unregisterService("org.kde.StatusNotifierWatcher");
+    }
+
+    // The profile of the run, the session bus, and the backend's address.
+    QProcessEnvironment environment() const
+    {
+        auto env = QProcessEnvironment::systemEnvironment();
+        env.remove("CORVEL_TEST_HARNESS");
+        env.remove("QT_QPA_PLATFORM");
+        env.insert("DBUS_SESSION_BUS_ADDRESS", bus.address());
+        env.insert("XDG_CONFIG_HOME", profile.filePath("config"));
+        env.insert("XDG_DATA_HOME", profile.filePath("data"));
+        env.insert("XDG_CACHE_HOME", profile.filePath("cache"));
+        env.insert("XDG_RUNTIME_DIR", profile.filePath("run"));
+        env.insert("CORVEL_BACKEND_URL", url);
+        env.insert("CORVEL_BACKEND_ANON_KEY", anonKey);
+#if defined(__SANITIZE_ADDRESS__)
+        env.insert("QT_QUICK_BACKEND", "software");
+#endif
+        return env;
+    }
+
+    QProcess& start(const QString& name, const QStringList& arguments, const QProcessEnvironment& env)
+    {
+        processes.push_back(std::make_unique<QProcess>());
+        QProcess& process = *processes.back();
+        process.setProcessEnvironment(env);
+        output.watch(process, name);
+        process.start(builtProgram(name), arguments);
+        EXPECT_TRUE(process.waitForStarted(10'000)) << name.toStdString();
+        return process;
+    }
+
+    // The backend program in memory on `seed`, on a port of its own; its address and key.
+    void startSeededBackend(const QByteArray& seed)
+    {
+        QFile file(work.filePath("seed.json"));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(seed);
+        file.close();
+        QProcess& backend = start("corvelfocus-backend", {"--port", "0", "--seed", file.fileName()}, environment());
+        ASSERT_TRUE(waitFor([&] {
+            const QString line = output.lines().filter(QStringLiteral("corvelfocus-backend: listening on ")).value(0);
+            url = line.section(' ', 3, 3);
+            anonKey = line.section(' ', -1);
+            return !url.isEmpty() || backend.state() == QProcess::NotRunning;
+        }));
+        ASSERT_FALSE(url.isEmpty()) << "the backend did not start";
+    }
+
+    // A tray on the session bus, so the app opens no dashboard by itself.
+    void serveTray()
+    {
+        connection = std::make_unique<QDBusConnection>(bus.connect("watcher"));
+        ASSERT_TRUE(tray.serveOn(*connection));
+    }
+
+    void activateTray()
+    {
+        ASSERT_TRUE(waitFor([&] { return !tray.m_items.isEmpty(); })) << "the tray item never registered";
+        QDBusMessage activate = QDBusMessage::createMethodCall(tray.m_senders.first(), "/StatusNotifierItem",
+                                                               "org.kde.StatusNotifierItem", "Activate");
+        activate << 10 << 10;
+        connection->call(activate, QDBus::NoBlock);
+    }
+
+    // What the app last wrote for the desktop widgets.
+    std::optional<WidgetSnapshot> snapshot() const
+    {
+        QFile file(profile.filePath("data/K3WQ8ZR5LD.com.corvel.focus/Widget/snapshot.json"));
+        if (!file.open(QIODevice::ReadOnly)) return std::nullopt;
+        return WidgetSnapshot::fromBytes(file.readAll());
+    }
+
+    bool signedIn() const
+    {
+        const auto s = snapshot();
+        return s && s->isSignedIn;
+    }
+
+    bool hasTodo(const QString& title)
+    {
+        for (const QJsonValue& row : backendRows(url, anonKey, email, password, "todos"))
+            if (row.toObject().value("title").toString() == title) return true;
+        return false;
+    }
+
+    // The quick-add panel of a second launch with "corvelfocus://add", as another terminal's
+    // scripts/run or the menu would open it: `title` typed and sent.
+    void quickAdd(const QProcessEnvironment& env, const QString& title)
+    {
+        QProcess& handover = start("CorvelFocus", {"corvelfocus://add"}, env);
+        EXPECT_TRUE(handover.waitForFinished(15'000));
+        EXPECT_EQ(handover.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(handover.exitCode(), 0) << "the second launch did not hand over";
+        ASSERT_TRUE(waitFor([&] { return viewableWindow("Corvel Focus Quick Add").has_value(); })) << "no quick-add panel";
+        const QRect panel = *viewableWindow("Corvel Focus Quick Add");
+        input.click(panel.center());
+        input.type(title);
+        input.chord({XK_Return});
+    }
+
+    // Outlives the programs it reads.
+    ProgramOutput output;
+    PrivateSessionBus bus;
+    std::unique_ptr<QDBusConnection> connection;
+    StandInTrayWatcher tray;
+    XInput input;
+    ScreenReader screen;
+    QTemporaryDir work;
+    QTemporaryDir profile;
+    QString url;
+    QString anonKey = QStringLiteral("local-anon-key");
+    QString email = QStringLiteral("me@corvel.local");
+    QString password;
+    std::vector<std::unique_ptr<QProcess>> processes;
+};
+
+} // namespace
+
+// scripts/run starts the app with its local backend's program and data; the running app keeps
+// that backend going. Killed, it is back without anyone's help; a second run hands its link over
+// and stops nothing, and a to-do typed then is stored.
+TEST_F(AppLifecycle, BackendKilledUnderTheApp_IsStartedAgain_ASecondRunStopsNothing_ATodoIsStored)
+{
+    const QString data = work.filePath("local-backend/backend.sqlite");
+    // As scripts/run prepares it: the account, without serving.
+    QProcess& prepare = start("corvelfocus-backend", {"--data", data, "--first-account", email, "--no-serve"}, environment());
+    ASSERT_TRUE(prepare.waitForFinished(60'000));
+    ASSERT_EQ(prepare.exitCode(), 0);
+    const QString made = output.lines().filter("corvelfocus-backend: account ").value(0);
+    password = made.section(' ', -1);
+    ASSERT_FALSE(password.isEmpty()) << "no account was made";
+
+    const quint16 port = freePort();
+    ASSERT_NE(port, 0);
+    url = QStringLiteral("http://127.0.0.1:%1").arg(port);
+    auto env = environment();
+    env.insert("CORVEL_LOCAL_BACKEND_PROGRAM", builtProgram("corvelfocus-backend"));
+    env.insert("CORVEL_LOCAL_BACKEND_DATA", data);
+    // Signed in past the sign-in screen (the test does not read the session's storage).
+    env.insert("CORVEL_DEMO_EMAIL", email);
+    env.insert("CORVEL_DEMO_PASSWORD", password);
+    serveTray();
+    QProcess& app = start("CorvelFocus", {}, env);
+
+    const auto backends = [&] { return processesWith("corvelfocus-backend", data); };
+    ASSERT_TRUE(waitFor([&] { return backends().size() == 1 && signedIn(); }, 30'000))
+        << "the app did not run its backend and sign in (" << backends().size() << " backends)";
+    const qint64 first = backends().first();
+
+    ::kill(pid_t(first), SIGKILL);
+    ASSERT_TRUE(waitFor([&] { return backends().size() == 1 && backends().first() != first && listensOn(port); }, 30'000))
+        << "the killed backend was not started again";
+    const qint64 second = backends().first();
+
+    const QString title = QStringLiteral("Call the bank %1").arg(QCoreApplication::applicationPid());
+    ASSERT_NO_FATAL_FAILURE(quickAdd(env, title));
+    EXPECT_TRUE(waitFor([&] { return hasTodo(title); })) << "the typed to-do never reached the backend";
+    // The second run started no backend and stopped none.
+    EXPECT_EQ(backends(), QList<qint64>{second});
+    EXPECT_EQ(app.state(), QProcess::Running);
+
+    // Quitting the app stops its backend.
+    app.terminate();
+    EXPECT_TRUE(app.waitForFinished(15'000));
+    EXPECT_EQ(app.exitCode(), 0);
+    EXPECT_TRUE(waitFor([&] { return backends().isEmpty(); }, 15'000)) << "the backend outlived the app";
+}
+
+// scripts/run --demo, the gallery's "중간" → "추가": the widget shows the focus list within
+// moments, and follows a to-do added afterwards.
+TEST_F(AppLifecycle, PlacedWidgetShowsTheFocusListAndFollowsANewTodo)
+{
+    password = QStringLiteral("widget-test-password");
+    const QString user = QStringLiteral("5A0C1D2E-0000-4000-8000-000000000001");
+    const QString first = QStringLiteral("Water the plants");
+    ASSERT_NO_FATAL_FAILURE(startSeededBackend(QStringLiteral(R"({
+        "users": [{"email": "%1", "password": "%2", "id": "%3"}],
+        "tables": {"todos": {"rows": [{"id": "5A0C1D2E-0000-4000-8000-0000000000A1", "user_id": "%3", "title": "%4",
+            "is_active": true, "is_completed": false, "status": "active", "position": 1, "source": "user",
+            "created_at": "${at-1 09:00}", "updated_at": "${at-1 09:00}"}]}}})")
+                                                      .arg(email, password, user, first)
+                                                      .toUtf8()));
+    auto env = environment();
+    env.insert("CORVEL_DEMO_EMAIL", email);
+    env.insert("CORVEL_DEMO_PASSWORD", password);
+    serveTray();
+    start("CorvelFocus", {}, env);
+    ASSERT_TRUE(waitFor([&] { return signedIn(); }, 30'000)) << "the app never signed in";
+    ASSERT_FALSE(snapshot()->focusLoaded) << "with no widget placed, nothing fetches the focus list";
+
+    // With nothing placed the host opens its gallery.
+    const qint64 host = start("corvelfocus-widgets", {}, env).processId();
+    ASSERT_TRUE(waitFor([&] { return viewableWindow(QStringLiteral("위젯 추가")).has_value(); })) << "no gallery";
+    const QRect gallery = *viewableWindow(QStringLiteral("위젯 추가"));
+    // The focus widget's sizes come first, each a name with "추가" at the right end of its card.
+    std::optional<QPoint> add;
+    ASSERT_TRUE(waitFor([&] {
+        const QList<RecognizedLine> lines = screen.read(gallery, "lifecycle-gallery", 2);
+        std::optional<QRectF> medium;
+        for (const RecognizedLine& line : lines) {
+            const qsizetype at = line.text.indexOf(QStringLiteral("중간"));
+            if (at < 0) continue;
+            // Read as one line with its button: the button is the line's right end.
+            if (line.text.indexOf(QStringLiteral("추가"), at) > at) {
+                add = QPoint(int(line.box.right()) - 16, int(line.box.center().y()));
+                return true;
+            }
+            medium = line.box;
+            break;
+        }
+        if (!medium) return false;
+        for (const RecognizedLine& line : lines) {
+            if (!line.text.contains(QStringLiteral("추가")) || line.box.left() < medium->right() - 1
+                || std::abs(line.box.center().y() - medium->center().y()) > 12)
+                continue;
+            if (!add || line.box.center().x() < add->x()) add = line.box.center().toPoint();
+        }
+        return add.has_value();
+    }, 30'000)) << "no \"중간\" with \"추가\" in the gallery";
+    input.click(*add);
+
+    // The medium widget: the focus list, soon.
+    const auto widget = [&] {
+        for (const WindowRect& w : topLevelWindows({}, host))
+            if (w.viewable && w.rect != gallery) return std::optional<QRect>(w.rect);
+        return std::optional<QRect>();
+    };
+    ASSERT_TRUE(waitFor([&] { return widget().has_value(); })) << "no widget window";
+    EXPECT_EQ(widget()->size(), QSize(360, 170)) << "not the medium widget";
+    EXPECT_TRUE(waitFor([&] { return screen.find(*widget(), first, "lifecycle-widget").has_value(); }, 30'000))
+        << "the widget never showed the focus list:\n" << screen.lastMiss.toStdString();
+    ASSERT_TRUE(snapshot() && snapshot()->focusLoaded);
+
+    // A to-do added through quick add reaches the widget.
+    const QString added = QStringLiteral("Buy bread %1").arg(QCoreApplication::applicationPid());
+    ASSERT_NO_FATAL_FAILURE(quickAdd(env, added));
+    EXPECT_TRUE(waitFor([&] { return screen.find(*widget(), added, "lifecycle-widget-followed").has_value(); }, 30'000))
+        << "the widget did not follow the new to-do:\n" << screen.lastMiss.toStdString();
+}
+
+// The activity store cannot open: the tray panel says so, and its "종료" ends the program.
+TEST_F(AppLifecycle, StoreThatCannotOpen_TheTrayPanelsQuitEndsTheProgram)
+{
+    // A folder where the store's file would be.
+    ASSERT_TRUE(QDir(profile.path()).mkpath("data/CorvelFocus/focus.sqlite"));
+    url = QStringLiteral("http://127.0.0.1:9");
+    serveTray();
+    QProcess& app = start("CorvelFocus", {}, environment());
+    ASSERT_NO_FATAL_FAILURE(activateTray());
+    ASSERT_TRUE(waitFor([&] { return viewableWindowOf(app.processId()).has_value(); })) << "no tray panel";
+    const QRect panel = *viewableWindowOf(app.processId());
+    std::optional<QPoint> quit;
+    ASSERT_TRUE(waitFor([&] {
+        quit = screen.find(panel, QStringLiteral("종료"), "lifecycle-storage-failure");
+        return quit.has_value();
+    })) << "no 종료 on the panel:\n" << screen.lastMiss.toStdString();
+    input.click(*quit);
+    ASSERT_TRUE(waitFor([&] { return app.state() == QProcess::NotRunning; }, 15'000)) << "종료 did not end the program";
+    EXPECT_EQ(app.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(app.exitCode(), 0);
+}

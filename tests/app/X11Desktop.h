@@ -1,0 +1,233 @@
+#pragma once
+
+// The desktop as the end-to-end tests meet it: keys and clicks as the X server's input devices
+// would send them (the XTEST extension), the top-level windows where they are, and the screen
+// read back through the OCR.
+
+#include "platform/TesseractRecognizer.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QGuiApplication>
+#include <QImage>
+#include <QPixmap>
+#include <QRegularExpression>
+#include <QScreen>
+#include <QtCore/qtestsupport_core.h>
+
+#include <xcb/xcb.h>
+
+#include <cstdlib>
+#include <functional>
+#include <optional>
+
+// Last: Xlib's macros would clash with names in the headers above.
+#include <X11/XKBlib.h>
+#include <X11/Xlib.h>
+#include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
+#undef Bool
+#undef None
+#undef Status
+#undef True
+#undef False
+#undef KeyPress
+#undef KeyRelease
+#undef FocusIn
+#undef FocusOut
+#undef FontChange
+#undef Expose
+#undef Unsorted
+#undef Always
+
+namespace corvel::test {
+
+// Keys and clicks as the X server's input devices would send them.
+class XInput {
+public:
+    XInput() : m_display(XOpenDisplay(nullptr)) {}
+    ~XInput()
+    {
+        if (m_display) XCloseDisplay(m_display);
+    }
+    XInput(const XInput&) = delete;
+    XInput& operator=(const XInput&) = delete;
+
+    bool ok() const
+    {
+        int event, error, major, minor;
+        return m_display && XTestQueryExtension(m_display, &event, &error, &major, &minor);
+    }
+
+    void click(QPoint at)
+    {
+        XTestFakeMotionEvent(m_display, -1, at.x(), at.y(), 0);
+        XTestFakeButtonEvent(m_display, 1, 1, 0);
+        XTestFakeButtonEvent(m_display, 1, 0, 20);
+        XFlush(m_display);
+    }
+
+    // `keys` pressed in order and let go in reverse, e.g. { XK_Control_L, XK_Shift_L, XK_1 }.
+    void chord(const QList<KeySym>& keys)
+    {
+        for (KeySym k : keys) XTestFakeKeyEvent(m_display, XKeysymToKeycode(m_display, k), 1, 10);
+        for (auto it = keys.rbegin(); it != keys.rend(); ++it)
+            XTestFakeKeyEvent(m_display, XKeysymToKeycode(m_display, *it), 0, 10);
+        XFlush(m_display);
+    }
+
+    // Printable ASCII, with Shift where the key's plain level is another symbol.
+    void type(const QString& text)
+    {
+        for (const QChar c : text) {
+            const KeySym symbol = KeySym(c.unicode());
+            const KeyCode code = XKeysymToKeycode(m_display, symbol);
+            if (XkbKeycodeToKeysym(m_display, code, 0, 0) == symbol) chord({ symbol });
+            else chord({ XK_Shift_L, symbol });
+        }
+    }
+
+private:
+    Display* m_display;
+};
+
+struct WindowRect {
+    QRect rect;
+    bool viewable = false;
+};
+
+namespace x11detail {
+
+inline xcb_atom_t atom(xcb_connection_t* connection, const char* name)
+{
+    auto* reply = xcb_intern_atom_reply(connection, xcb_intern_atom(connection, 0, uint16_t(strlen(name)), name), nullptr);
+    const xcb_atom_t out = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
+    free(reply);
+    return out;
+}
+
+inline QByteArray property(xcb_connection_t* connection, xcb_window_t window, xcb_atom_t name, xcb_atom_t type)
+{
+    auto* reply = xcb_get_property_reply(connection, xcb_get_property(connection, 0, window, name, type, 0, 256), nullptr);
+    if (!reply) return {};
+    const QByteArray value(static_cast<const char*>(xcb_get_property_value(reply)), xcb_get_property_value_length(reply));
+    free(reply);
+    return value;
+}
+
+} // namespace x11detail
+
+// The top-level windows titled `title` (the plain or the UTF-8 name, so Korean titles match too)
+// or, with `pid`, the windows of that process; where they are on the screen.
+inline QList<WindowRect> topLevelWindows(const QString& title, qint64 pid = 0)
+{
+    QList<WindowRect> out;
+    xcb_connection_t* connection = xcb_connect(nullptr, nullptr);
+    if (xcb_connection_has_error(connection)) {
+        xcb_disconnect(connection);
+        return out;
+    }
+    const xcb_atom_t utf8Name = x11detail::atom(connection, "_NET_WM_NAME");
+    const xcb_atom_t utf8String = x11detail::atom(connection, "UTF8_STRING");
+    const xcb_atom_t wmPid = x11detail::atom(connection, "_NET_WM_PID");
+    const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(connection)).data;
+    auto* tree = xcb_query_tree_reply(connection, xcb_query_tree(connection, screen->root), nullptr);
+    if (tree) {
+        const xcb_window_t* children = xcb_query_tree_children(tree);
+        for (int i = 0; i < xcb_query_tree_children_length(tree); ++i) {
+            bool match = false;
+            if (pid) {
+                const QByteArray value = x11detail::property(connection, children[i], wmPid, XCB_ATOM_CARDINAL);
+                match = value.size() == 4 && *reinterpret_cast<const quint32*>(value.constData()) == quint32(pid);
+            } else {
+                const QByteArray wanted = title.toUtf8();
+                match = x11detail::property(connection, children[i], XCB_ATOM_WM_NAME, XCB_ATOM_ANY) == wanted
+                    || x11detail::property(connection, children[i], utf8Name, utf8String) == wanted;
+            }
+            if (!match) continue;
+            auto* attributes = xcb_get_window_attributes_reply(connection, xcb_get_window_attributes(connection, children[i]), nullptr);
+            auto* geometry = xcb_get_geometry_reply(connection, xcb_get_geometry(connection, children[i]), nullptr);
+            if (geometry)
+                out.append({ QRect(geometry->x, geometry->y, geometry->width, geometry->height),
+                             attributes && attributes->map_state == XCB_MAP_STATE_VIEWABLE });
+            free(attributes);
+            free(geometry);
+        }
+        free(tree);
+    }
+    xcb_disconnect(connection);
+    return out;
+}
+
+inline QList<WindowRect> windowsTitled(const QByteArray& title)
+{
+    return topLevelWindows(QString::fromUtf8(title));
+}
+
+inline std::optional<QRect> viewableWindow(const QString& title)
+{
+    for (const WindowRect& w : topLevelWindows(title))
+        if (w.viewable) return w.rect;
+    return std::nullopt;
+}
+
+inline std::optional<QRect> viewableWindowOf(qint64 pid)
+{
+    for (const WindowRect& w : topLevelWindows({}, pid))
+        if (w.viewable) return w.rect;
+    return std::nullopt;
+}
+
+// Waits with the event loop running.
+inline bool waitFor(const std::function<bool()>& condition, int ms = 20'000)
+{
+    return QTest::qWaitFor(condition, ms);
+}
+
+// The screen read back through the OCR; each picture is saved for a person to look at when
+// CORVEL_SCREENSHOT_DIR names a folder.
+class ScreenReader {
+public:
+    // The lines the OCR reads in `area` (in screen coordinates).
+    QList<RecognizedLine> read(const QRect& area, const QString& name, int enlarge = 1)
+    {
+        QCoreApplication::processEvents();
+        const QImage image = QGuiApplication::primaryScreen()->grabWindow(0, area.x(), area.y(), area.width(), area.height()).toImage();
+        if (const QString dir = qEnvironmentVariable("CORVEL_SCREENSHOT_DIR"); !dir.isEmpty())
+            image.save(QDir(dir).filePath(name + ".png"));
+        // Small text reads better enlarged.
+        QList<RecognizedLine> lines = m_recognizer.recognize(
+            enlarge == 1 ? image : image.scaled(image.size() * enlarge, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+        // From fractions of the picture to the screen.
+        for (RecognizedLine& line : lines)
+            line.box = QRectF(area.x() + line.box.x() * area.width(), area.y() + line.box.y() * area.height(),
+                              line.box.width() * area.width(), line.box.height() * area.height());
+        return lines;
+    }
+
+    static QString joined(const QList<RecognizedLine>& lines)
+    {
+        QStringList texts;
+        for (const RecognizedLine& line : lines) texts << line.text;
+        return texts.join('\n');
+    }
+
+    // The middle of the first line the OCR reads containing `text` (blanks aside); `lastMiss`
+    // keeps what it read when it found none.
+    std::optional<QPoint> find(const QRect& area, const QString& text, const QString& name)
+    {
+        const auto bare = [](QString t) { return t.remove(QRegularExpression(QStringLiteral("\\s"))); };
+        const QList<RecognizedLine> lines = read(area, name, 3);
+        for (const RecognizedLine& line : lines)
+            if (bare(line.text).contains(bare(text))) return line.box.center().toPoint();
+        lastMiss = joined(lines);
+        return std::nullopt;
+    }
+
+    QString lastMiss;
+
+private:
+    TesseractRecognizer m_recognizer;
+};
+
+} // namespace corvel::test
