@@ -4,8 +4,8 @@ import QtQuick.Layouts
 import CorvelFocus
 
 // Widget mode's content: what the collector sees now and every focus to-do with its check box
-// and an add field; at 80 px of height or less, a one-line bar. It shows none of the focus
-// model's notices and no undo offer.
+// and an add field; at 80 px of height or less, a one-line bar. Of the focus model's notices it
+// shows only why its own add was not saved (the text stays in the field); no undo offer.
 Item {
     id: root
 
@@ -13,6 +13,8 @@ Item {
     readonly property MenuBarFocusViewModel focusModel: root.controller.focus
     readonly property bool compact: height <= 80
     property int addTicket: -1
+    // Why this window's last add was not saved; empty once the user types again.
+    property string addFailure: ""
 
     // The height that shows the whole content with nothing empty under it (the window fits
     // itself to this once the list is loaded).
@@ -22,6 +24,7 @@ Item {
     readonly property Item addField: scroller.footerItem ? scroller.footerItem.field : null
 
     function submitDraft() {
+        root.addFailure = ""
         root.addTicket = root.focusModel.submitTitle(root.addField.text)
     }
 
@@ -30,7 +33,10 @@ Item {
     Connections {
         target: root.focusModel
         function onAddFinished(ticket, created) {
-            if (ticket === root.addTicket && created && root.addField) root.addField.text = ""
+            if (ticket !== root.addTicket || !root.addField) return
+            if (created) root.addField.text = ""
+            // A refused add sets the model's notice; blanks are refused without one.
+            else if (root.addField.text.trim() !== "") root.addFailure = root.focusModel.notice
         }
     }
 
@@ -341,7 +347,7 @@ Item {
             footer: Item {
                 readonly property alias field: addField
                 width: scroller.width
-                implicitHeight: addBox.implicitHeight + 16
+                implicitHeight: addBox.implicitHeight + 16 + (addFailureText.visible ? addFailureText.implicitHeight + 4 : 0)
 
                 Rectangle {
                     id: addBox
@@ -373,6 +379,7 @@ Item {
                             topPadding: 2
                             bottomPadding: 2
                             onAccepted: root.submitDraft()
+                            onTextEdited: root.addFailure = ""
                         }
                         BusyIndicator {
                             visible: root.focusModel.isAdding
@@ -381,6 +388,20 @@ Item {
                             Layout.preferredHeight: 14
                         }
                     }
+                }
+
+                Text {
+                    id: addFailureText
+                    objectName: "widgetAddFailure"
+                    visible: root.addFailure !== ""
+                    x: 12
+                    y: addBox.y + addBox.height + 4
+                    width: parent.width - 24
+                    text: root.addFailure
+                    textFormat: Text.PlainText
+                    wrapMode: Text.Wrap
+                    font: Kit.font(11)
+                    color: ThemeColor.systemRed
                 }
             }
         }

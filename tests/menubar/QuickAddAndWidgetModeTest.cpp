@@ -5,6 +5,7 @@
 #include "QmlScene.h"
 #include "RunSync.h"
 
+#include "backend/BackendError.h"
 #include "backend/FocusSessionState.h"
 #include "collect/CollectorService.h"
 #include "core/NotificationCenter.h"
@@ -380,5 +381,22 @@ TEST_F(WidgetMode, TickOffsARowAndAddsWithReturn_NoUndoRow)
     EXPECT_TRUE(QTest::qWaitFor([&] { return focus->count() == 1; }, 2000));
     view.settle();
     EXPECT_EQ(input->property("text").toString(), "");
+
+    // Not saved: the text stays and the window says why, until the user types again.
+    source->failWith = [](const QString& call) {
+        if (call.startsWith(u"create")) throw NetworkError(QNetworkReply::ConnectionRefusedError);
+    };
+    QQuickItem* failure = findItem(item, "widgetAddFailure");
+    ASSERT_NE(failure, nullptr);
+    EXPECT_FALSE(failure->isVisible());
+    input->forceActiveFocus();
+    sendKeys(view.window(), "못 보낸 일");
+    sendKey(view.window(), Qt::Key_Return);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return failure->isVisible(); }, 2000));
+    EXPECT_EQ(failure->property("text").toString(), *focus->notice());
+    EXPECT_EQ(input->property("text").toString(), "못 보낸 일");
+    view.screenshot(QStringLiteral("widget-mode-add-failed"));
+    sendKeys(view.window(), "!");
+    EXPECT_FALSE(failure->isVisible());
     EXPECT_TRUE(view.warnings().isEmpty()) << joined(view.warnings()).toStdString();
 }
