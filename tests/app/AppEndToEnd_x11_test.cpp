@@ -65,24 +65,9 @@ protected:
 
     QProcessEnvironment environment() const
     {
-        auto env = QProcessEnvironment::systemEnvironment();
-        env.remove("CORVEL_TEST_HARNESS");
-        env.remove("QT_QPA_PLATFORM");
-        env.insert("DBUS_SESSION_BUS_ADDRESS", bus.address());
-        env.insert("XDG_CONFIG_HOME", profile.filePath("config"));
-        env.insert("XDG_DATA_HOME", profile.filePath("data"));
-        env.insert("XDG_CACHE_HOME", profile.filePath("cache"));
-        env.insert("XDG_RUNTIME_DIR", profile.filePath("run"));
-        env.insert("CORVEL_BACKEND_URL", backend.url().toString());
-        env.insert("CORVEL_BACKEND_ANON_KEY", backend.anonKey());
+        auto env = programEnvironment(profile.path(), bus.address(), backend.url().toString(), backend.anonKey());
         env.insert("CORVEL_DEMO_EMAIL", email);
         env.insert("CORVEL_DEMO_PASSWORD", password);
-#if defined(__SANITIZE_ADDRESS__)
-        // Xvfb's GLX loads Mesa's software driver, which keeps a few allocations in its own
-        // globals and is unloaded at exit: the leak checker then reports them under no module
-        // name a suppression could match. The software scene graph loads no driver.
-        env.insert("QT_QUICK_BACKEND", "software");
-#endif
         return env;
     }
 

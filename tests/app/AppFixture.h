@@ -84,6 +84,30 @@ private:
     QStringList m_lines;
 };
 
+// The environment of a program an end-to-end test starts: a profile of its own (settings, data,
+// cache and runtime folders under `profile`), the test's session bus, and the backend at `url`.
+inline QProcessEnvironment programEnvironment(const QString& profile, const QString& busAddress, const QString& url,
+                                              const QString& anonKey)
+{
+    auto env = QProcessEnvironment::systemEnvironment();
+    env.remove("CORVEL_TEST_HARNESS");
+    env.remove("QT_QPA_PLATFORM");
+    env.insert("DBUS_SESSION_BUS_ADDRESS", busAddress);
+    env.insert("XDG_CONFIG_HOME", profile + "/config");
+    env.insert("XDG_DATA_HOME", profile + "/data");
+    env.insert("XDG_CACHE_HOME", profile + "/cache");
+    env.insert("XDG_RUNTIME_DIR", profile + "/run");
+    env.insert("CORVEL_BACKEND_URL", url);
+    env.insert("CORVEL_BACKEND_ANON_KEY", anonKey);
+#if defined(__SANITIZE_ADDRESS__)
+    // Xvfb's GLX loads Mesa's software driver, which keeps a few allocations in its own
+    // globals and is unloaded at exit: the leak checker then reports them under no module
+    // name a suppression could match. The software scene graph loads no driver.
+    env.insert("QT_QUICK_BACKEND", "software");
+#endif
+    return env;
+}
+
 // The rows of `table` the account may read, asked over the wire as the app asks (signed in
 // afresh); empty when the backend does not answer.
 inline QJsonArray backendRows(const QString& url, const QString& anonKey, const QString& email, const QString& password,

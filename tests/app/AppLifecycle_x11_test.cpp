@@ -99,20 +99,7 @@ protected:
     // The profile of the run, the session bus, and the backend's address.
     QProcessEnvironment environment() const
     {
-        auto env = QProcessEnvironment::systemEnvironment();
-        env.remove("CORVEL_TEST_HARNESS");
-        env.remove("QT_QPA_PLATFORM");
-        env.insert("DBUS_SESSION_BUS_ADDRESS", bus.address());
-        env.insert("XDG_CONFIG_HOME", profile.filePath("config"));
-        env.insert("XDG_DATA_HOME", profile.filePath("data"));
-        env.insert("XDG_CACHE_HOME", profile.filePath("cache"));
-        env.insert("XDG_RUNTIME_DIR", profile.filePath("run"));
-        env.insert("CORVEL_BACKEND_URL", url);
-        env.insert("CORVEL_BACKEND_ANON_KEY", anonKey);
-#if defined(__SANITIZE_ADDRESS__)
-        env.insert("QT_QUICK_BACKEND", "software");
-#endif
-        return env;
+        return programEnvironment(profile.path(), bus.address(), url, anonKey);
     }
 
     QProcess& start(const QString& name, const QStringList& arguments, const QProcessEnvironment& env)

@@ -101,20 +101,7 @@ protected:
     // The app itself (`process` app), or a later launch that hands its arguments to it.
     void startApp(QProcess& process, const QStringList& arguments = {})
     {
-        auto env = QProcessEnvironment::systemEnvironment();
-        env.remove("CORVEL_TEST_HARNESS");
-        env.remove("QT_QPA_PLATFORM");
-        env.insert("DBUS_SESSION_BUS_ADDRESS", bus.address());
-        env.insert("XDG_CONFIG_HOME", profile.filePath("config"));
-        env.insert("XDG_DATA_HOME", profile.filePath("data"));
-        env.insert("XDG_CACHE_HOME", profile.filePath("cache"));
-        env.insert("XDG_RUNTIME_DIR", profile.filePath("run"));
-        env.insert("CORVEL_BACKEND_URL", url);
-        env.insert("CORVEL_BACKEND_ANON_KEY", anonKey);
-#if defined(__SANITIZE_ADDRESS__)
-        env.insert("QT_QUICK_BACKEND", "software");
-#endif
-        process.setProcessEnvironment(env);
+        process.setProcessEnvironment(programEnvironment(profile.path(), bus.address(), url, anonKey));
         process.start(built("CorvelFocus"), arguments);
         ASSERT_TRUE(process.waitForStarted(10'000));
     }
