@@ -180,8 +180,8 @@ Item {
                 Text {
                     objectName: "onboarding-session-notice"
                     visible: root.model.sessionNotice !== ""
-                    Layout.topMargin: 14
-                    Layout.preferredWidth: 420
+                    Layout.topMargin: 10
+                    Layout.preferredWidth: 520
                     Layout.alignment: Qt.AlignHCenter
                     horizontalAlignment: Text.AlignHCenter
                     text: root.model.sessionNotice

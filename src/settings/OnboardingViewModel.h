@@ -54,8 +54,8 @@ public:
     static inline const QString aiCheckFailedMessage =
         QStringLiteral("AI 연결을 확인하지 못했어요. 연결 후 다시 확인해 주세요.");
     static inline const QString sessionNotKeptMessage = QStringLiteral(
-        "이 컴퓨터에는 로그인을 안전하게 보관할 비밀 서비스(Secret Service)가 없어, 앱을 다시 켤 때마다 로그인해야 해요.\n"
-        "gnome-keyring(sudo apt install gnome-keyring)이나 KeePassXC의 비밀 서비스를 켜고 다시 로그인하면 유지돼요.");
+        "로그인을 보관할 비밀 서비스가 없어 켤 때마다 다시 로그인해야 해요.\n"
+        "gnome-keyring이나 KeePassXC의 비밀 서비스를 켜 두면 로그인이 유지돼요.");
     static constexpr std::chrono::milliseconds tickInterval{1500};
 
     struct Services {

@@ -217,6 +217,8 @@ TEST_F(OnboardingViewTest, WithoutASecretService_TheSignInSaysTheSessionIsNotKep
     const QRectF box = notice->mapRectToScene(QRectF(0, 0, notice->width(), notice->height()));
     EXPECT_TRUE(QRectF(0, 0, 860, 620).contains(box)) << box.x() << "," << box.y() << " " << box.width() << "x" << box.height();
     EXPECT_GT(box.top(), findItem(root, "onboarding-sign-in")->mapToScene(QPointF(0, 0)).y());
+    EXPECT_LT(box.bottom(), findItem(root, "onboarding-mark-0")->mapToScene(QPointF(0, 0)).y()) << "over the step marks";
+    EXPECT_LE(notice->property("lineCount").toInt(), 2);
     scene.screenshot("onboarding-login-no-secret-service");
     EXPECT_TRUE(scene.warnings().isEmpty()) << scene.warnings().join('\n').toStdString();
 }
