@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QThread>
 
 #include <csignal>
 #include <fcntl.h>
@@ -54,7 +55,15 @@ void LocalBackendKeeper::start(std::chrono::milliseconds wait)
         return;
     launch();
     const QDeadlineTimer deadline(wait);
-    while (!m_listening && m_process && m_process->state() != QProcess::NotRunning && !deadline.hasExpired()) {
+    while (!m_listening && !deadline.hasExpired()) {
+        if (m_process->state() == QProcess::NotRunning) {
+            if (m_process->error() == QProcess::FailedToStart)
+                break; // no such program: the slower retries go on once the app runs
+            // The app that relaunched this one may still be letting its backend go.
+            QThread::msleep(200);
+            launch();
+            continue;
+        }
         if (m_process->waitForReadyRead(int(std::max<qint64>(1, deadline.remainingTime()))))
             readOutput();
     }
@@ -78,6 +87,7 @@ void LocalBackendKeeper::launch()
 {
     if (m_stopped)
         return;
+    m_restart.stop();
     if (m_process) {
         m_process->disconnect(this);
         m_process.release()->deleteLater();
