@@ -25,6 +25,10 @@ constexpr int maxLineHeight = 80;
 constexpr int minLineHeight = 5;
 // Keeps the remembered lines of earlier captures bounded (a few hundred bytes each).
 constexpr qsizetype maxKnownLines = 4096;
+// Runs of edges longer than any glyph's are rules, borders, scroll bars and panel edges: left in,
+// they join the lines beside them into one block taller than a line, and nothing is read there.
+constexpr int maxGlyphColumn = maxLineHeight;
+constexpr int maxGlyphRow = 4 * maxLineHeight;
 // Windows whose last capture is kept for comparison (a few kilobytes each).
 constexpr qsizetype maxPages = 8;
 
@@ -39,9 +43,18 @@ public:
     }
 
     // Finds the edges of rows [first, last]; a row's edges reach down into the row below it.
+    // Rules and borders are left out (a run reaching past the rows is measured whole, so the
+    // rows give what they give in a search of the whole image).
     void fill(int first, int last)
     {
-        for (int y = std::max(0, first); y <= std::min(last, m_height - 1); ++y) {
+        first = std::max(0, first);
+        last = std::min(last, m_height - 1);
+        if (last < first) return;
+        struct Stroke {
+            int y, left, right;
+        };
+        std::vector<Stroke> rules;
+        for (int y = first; y <= last; ++y) {
             const uchar* row = m_gray.constScanLine(y);
             const uchar* below = y + 1 < m_height ? m_gray.constScanLine(y + 1) : nullptr;
             uchar* out = m_bits.data() + size_t(y) * m_width;
@@ -51,7 +64,40 @@ public:
                 if (x + 1 < m_width && std::abs(row[x + 1] - here) >= edgeStep) out[x] = out[x + 1] = 1;
                 if (below && std::abs(below[x] - here) >= edgeStep) out[x] = 1;
             }
+            int start = -1;
+            for (int x = 0; x <= m_width; ++x) {
+                if (x < m_width && out[x]) {
+                    if (start < 0) start = x;
+                } else if (start >= 0) {
+                    if (x - start > maxGlyphRow) rules.push_back({y, start, x - 1});
+                    start = -1;
+                }
+            }
         }
+
+        m_columnRuns.assign(size_t(m_width), 0);
+        for (int y = first; y <= last + 1; ++y) {
+            const uchar* row = y <= last ? m_bits.data() + size_t(y) * m_width : nullptr;
+            for (int x = 0; x < m_width; ++x) {
+                int& run = m_columnRuns[size_t(x)];
+                if (row && row[x]) {
+                    ++run;
+                    continue;
+                }
+                if (!run) continue;
+                const int top = y - run;
+                int length = run;
+                run = 0;
+                for (int above = first - 1; top == first && above >= 0 && length <= maxGlyphColumn && edgeAt(x, above); --above)
+                    ++length;
+                for (int below = last + 1; y > last && below < m_height && length <= maxGlyphColumn && edgeAt(x, below); ++below)
+                    ++length;
+                if (length <= maxGlyphColumn) continue;
+                for (int r = top; r < y; ++r) m_bits[size_t(r) * m_width + x] = 0;
+            }
+        }
+        for (const Stroke& rule : rules)
+            std::memset(m_bits.data() + size_t(rule.y) * m_width + rule.left, 0, size_t(rule.right - rule.left + 1));
     }
 
     // Ink per row and per column of `r`.
@@ -75,10 +121,21 @@ public:
     QRect rect() const { return QRect(0, 0, m_width, m_height); }
 
 private:
+    // Whether fill marks the pixel, from the image alone.
+    bool edgeAt(int x, int y) const
+    {
+        const uchar* row = m_gray.constScanLine(y);
+        const int here = row[x];
+        return (x + 1 < m_width && std::abs(row[x + 1] - here) >= edgeStep)
+               || (x > 0 && std::abs(row[x - 1] - here) >= edgeStep)
+               || (y + 1 < m_height && std::abs(m_gray.constScanLine(y + 1)[x] - here) >= edgeStep);
+    }
+
     const QImage& m_gray;
     int m_width;
     int m_height;
     std::vector<uchar>& m_bits;
+    std::vector<int> m_columnRuns;
 };
 
 struct Run {

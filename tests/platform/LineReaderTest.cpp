@@ -31,6 +31,22 @@ QImage gray(const QImage& image)
     return image.convertToFormat(QImage::Format_Grayscale8);
 }
 
+// A window the way an editor draws it: a one-pixel frame, a gutter rule just left of the text, a
+// scroll bar along the right edge and a rule at `ruleY`; text starts 10 px right of the gutter,
+// closer than the gap that splits columns.
+QImage framed(QImage image, bool dark, int ruleY = 62)
+{
+    QPainter p(&image);
+    const QColor rule = dark ? QColor(0x5A, 0x5A, 0x5A) : QColor(0x9A, 0x9A, 0x9A);
+    p.setPen(rule);
+    p.drawRect(image.rect().adjusted(0, 0, -1, -1));
+    p.drawLine(30, 1, 30, image.height() - 2);
+    p.fillRect(QRect(image.width() - 16, 1, 15, image.height() - 2), dark ? QColor(0x2A, 0x2A, 0x2A) : QColor(0xF0, 0xF0, 0xF0));
+    p.drawLine(image.width() - 16, 1, image.width() - 16, image.height() - 2);
+    p.drawLine(31, ruleY, image.width() - 17, ruleY);
+    return image;
+}
+
 // An engine that answers a text for each distinct line image and counts what it is asked.
 struct CountingEngine {
     int calls = 0;
@@ -76,6 +92,24 @@ TEST(LineReaderFinding, RenderedImages)
     for (int x = 10; x < 300; x += 3) thin.setPixel(x, 0, 0);
     EXPECT_TRUE(LineReader::findLines(thin).isEmpty());
     EXPECT_TRUE(LineReader::findLines(QImage()).isEmpty());
+}
+
+// Rules and borders run past any glyph: beside the text they must not make it one tall block.
+TEST(LineReaderFinding, FramesRulesAndScrollBarsBesideTheText)
+{
+    for (const bool dark : {false, true}) {
+        SCOPED_TRACE(dark ? "dark" : "light");
+        const auto screen = test::renderLines(sample, dark);
+        // The rule just under the first line's glyphs, no empty row between.
+        const int underFirst = screen.lines.front().rect.bottom() - 1;
+        expectLinesMatch(LineReader::findLines(gray(framed(screen.image, dark, underFirst))), screen.lines);
+    }
+    // A short stroke is not a rule: a tall glyph-sized bar beside a line stays with the line.
+    QImage bar = test::renderLines({QStringLiteral("한 줄")}, false).image;
+    QPainter(&bar).fillRect(QRect(30, 30, 2, 14), Qt::black);
+    const auto lines = LineReader::findLines(gray(bar));
+    ASSERT_EQ(lines.size(), 1);
+    EXPECT_LE(lines.front().left(), 31);
 }
 
 TEST(LineReaderFinding, DarkLinesAreTurnedDarkOnLight)
@@ -151,6 +185,7 @@ TEST(LineReaderReuse, BandsOfUnchangedRowsAreKept_SameLinesAsAFreshRead)
         {"scrolled", web, test::renderScreen(ScreenKind::DenseWebPage, 120).image, {}, height},
         {"another screen", web, dark, {}, height},
         {"another window", web, web, QStringLiteral("window 9"), height, true},
+        {"lines typed in a framed window", framed(web, false), framed(test::renderScreen(ScreenKind::DenseWebPage, 0, 3).image, false), {}, height / 4},
         {"another size", test::renderLines(sample, false).image, web, {}, height, true},
     };
     for (const Case& c : cases) {
