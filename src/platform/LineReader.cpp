@@ -23,8 +23,6 @@ constexpr int minColumnGap = 14;
 // A line is at most this tall (headings included); taller leftovers are pictures.
 constexpr int maxLineHeight = 80;
 constexpr int minLineHeight = 5;
-// Keeps the remembered lines of earlier captures bounded (a few hundred bytes each).
-constexpr qsizetype maxKnownLines = 4096;
 // Runs of edges longer than any glyph's are rules, borders, scroll bars and panel edges: left in,
 // they join the lines beside them into one block taller than a line, and nothing is read there.
 constexpr int maxGlyphColumn = maxLineHeight;
@@ -251,18 +249,26 @@ std::chrono::nanoseconds threadCpu()
     return std::chrono::seconds(t.tv_sec) + std::chrono::nanoseconds(t.tv_nsec);
 }
 
-size_t pixelKey(const QImage& line)
-{
-    size_t seed = qHashMulti(0, line.width(), line.height());
-    for (int y = 0; y < line.height(); ++y) seed = qHashBits(line.constScanLine(y), size_t(line.width()), seed);
-    return seed;
-}
 
 } // namespace
 
-LineReader::LineReader(ReadLine read, std::function<void()> prepare)
-    : m_read(std::move(read)), m_prepare(std::move(prepare))
+LineReader::LineReader(ReadLine read, std::function<void()> prepare, qsizetype knownLines)
+    : m_read(std::move(read)), m_prepare(std::move(prepare)), m_knownLines(std::max<qsizetype>(1, knownLines))
 {
+}
+
+LineReader::Key LineReader::keyOf(const QImage& gray, const QRect& line)
+{
+    // Two hashes of differently seeded runs over the same bytes: 128 bits, so two different
+    // lines among the thousands kept never pass for one another.
+    const QRect r = line.intersected(gray.rect());
+    Key key{qHashMulti(0x6c696e65, r.width(), r.height()), qHashMulti(0x70697873, r.height(), r.width())};
+    for (int y = r.top(); y <= r.bottom(); ++y) {
+        const uchar* row = gray.constScanLine(y) + r.left();
+        key.hash = qHashBits(row, size_t(r.width()), size_t(key.hash));
+        key.check = qHashBits(row, size_t(r.width()), size_t(key.check) ^ 0x9e3779b97f4a7c15ull);
+    }
+    return key;
 }
 
 QList<QRect> LineReader::findLines(const QImage& gray)
@@ -392,44 +398,61 @@ QList<RecognizedLine> LineReader::recognize(const QImage& image, const LinePlan&
     for (qsizetype index : readingOrder(plan, boxes)) {
         if (index < 0 || index >= qsizetype(found.size())) continue;
         Line& line = *found[size_t(index)];
-        QImage lineImg;
         if (!line.keyed) {
-            lineImg = lineImage(gray, line.rect);
-            line.key = pixelKey(lineImg);
+            line.key = keyOf(gray, line.rect);
             line.keyed = true;
         }
         auto at = m_known.find(line.key);
         if (at != m_known.end()) {
-            at->capture = m_capture;
+            at->lastSeen = ++m_seen;
             ++m_stats.reused;
         } else {
             if (!budgetLeft()) continue; // read by a later capture
-            if (lineImg.isNull()) lineImg = lineImage(gray, line.rect);
             if (!prepared) {
                 const auto before = threadCpu();
                 m_prepare();
-                started += threadCpu() - before;
+                m_stats.prepareCpu = threadCpu() - before;
+                started += m_stats.prepareCpu;
                 prepared = true;
             }
-            const QString text = m_read(lineImg).trimmed();
+            const QString text = m_read(lineImage(gray, line.rect)).trimmed();
             ++m_stats.read;
             m_stats.newCharacters += graphemeCount(text);
-            at = m_known.insert(line.key, Known{text, m_capture});
+            at = m_known.insert(line.key, Known{text, ++m_seen});
         }
         known << RecognizedLine{at->text, boxes[index]};
         if (plan.enough && plan.enough(known)) break;
     }
     m_stats.cpu = threadCpu() - started;
     m_pages[plan.page].bands = std::move(bands);
-
-    if (m_known.size() > maxKnownLines) m_known.removeIf([&](const auto& it) { return it.value().capture != m_capture; });
+    trimKnown();
     return known;
+}
+
+void LineReader::trimKnown()
+{
+    if (m_known.size() <= m_knownLines) return;
+    // An eighth more goes than needed, so the cut comes once in many captures rather than each.
+    const qsizetype keep = std::max<qsizetype>(1, m_knownLines - m_knownLines / 8);
+    std::vector<quint64> seen;
+    seen.reserve(size_t(m_known.size()));
+    for (const Known& k : std::as_const(m_known)) seen.push_back(k.lastSeen);
+    const auto cut = seen.end() - keep;
+    std::nth_element(seen.begin(), cut, seen.end());
+    const quint64 oldestKept = *cut;
+    m_known.removeIf([&](const auto& it) { return it.value().lastSeen < oldestKept; });
 }
 
 LineReader::Stats LineReader::lastStats() const
 {
     QMutexLocker lock(&m_mutex);
     return m_stats;
+}
+
+qsizetype LineReader::knownLines() const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_known.size();
 }
 
 void LineReader::forget()

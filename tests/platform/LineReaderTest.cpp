@@ -47,6 +47,43 @@ QImage framed(QImage image, bool dark, int ruleY = 62)
     return image;
 }
 
+// Lines drawn `pitch` apart from `origin` (16 px text 21 px apart leaves so few empty rows between
+// lines that a margin around one line takes in its neighbours); only lines wholly inside are drawn.
+struct Page {
+    QImage image;
+    QSet<QString> drawn;
+};
+
+Page page(const QStringList& lines, QSize size, QPoint origin = {20, 8}, int pitch = 21)
+{
+    Page out{QImage(size, QImage::Format_RGB32), {}};
+    out.image.fill(Qt::white);
+    QPainter p(&out.image);
+    QFont font(QStringLiteral("Noto Sans CJK KR"));
+    font.setPixelSize(16);
+    font.setHintingPreference(QFont::PreferFullHinting);
+    p.setFont(font);
+    p.setPen(QColor(0x20, 0x20, 0x20));
+    const QFontMetrics metrics(font);
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        const int top = origin.y() + int(i) * pitch;
+        if (top < 0 || top + metrics.height() >= size.height()) continue;
+        p.drawText(origin.x(), top + metrics.ascent(), lines[i]);
+        out.drawn << lines[i];
+    }
+    return out;
+}
+
+QStringList numberedLines(int count, int from = 1)
+{
+    static const QStringList words{QStringLiteral("회의"), QStringLiteral("일정"), QStringLiteral("report"),
+                                   QStringLiteral("검토"), QStringLiteral("배포"), QStringLiteral("draft")};
+    QStringList lines;
+    for (int n = from; n < from + count; ++n)
+        lines << QStringLiteral("%1. %2 %3 %4").arg(n).arg(words[n % 6], words[(n * 5 + 1) % 6], words[(n * 7 + 2) % 6]);
+    return lines;
+}
+
 // An engine that answers a text for each distinct line image and counts what it is asked.
 struct CountingEngine {
     int calls = 0;
@@ -237,4 +274,115 @@ TEST(LineReaderBudget, DenseScreenFillsInOverCapturesWithinTheBudget)
     ASSERT_TRUE(summary && full);
     EXPECT_EQ(summary->size(), full->size());
     EXPECT_EQ(ScreenOCR::assembleLines(reader.recognize(screen.image, plan), 60, 3000), summary);
+}
+
+// A line is read once while it keeps coming back: its own pixels are its key, whatever its
+// place, its neighbours, the window's size or the page it is on. Lines all known need no engine.
+TEST(LineReaderReuse, ALineKnownByItsPixels_ReadOnceWhereverItComesBack)
+{
+    const QStringList lines = numberedLines(30);
+    const QSize window(700, 500);
+    const Page first = page(lines, window);
+    Page moved{QImage(1200, 900, QImage::Format_RGB32), first.drawn};
+    moved.image.fill(QColor(0x50, 0x50, 0x50));
+    QPainter(&moved.image).drawImage(217, 133, first.image);
+    QStringList reordered = lines;
+    std::reverse(reordered.begin(), reordered.end());
+
+    struct Case {
+        const char* name;
+        Page after;
+        QString pageAfter;
+    };
+    const Case cases[] = {
+        {"unchanged", first, {}},
+        {"scrolled by 120 px", page(lines + numberedLines(10, 31), window, {20, 8 - 120}), {}},
+        {"scrolled by a line", page(lines.mid(1) + numberedLines(1, 31), window), {}},
+        {"window moved, read on the display", moved, QStringLiteral("display 0")},
+        {"neighbours changed", page(reordered, window, {20, 8 - 21 * 7}), {}},
+        {"window narrowed", page(lines, QSize(480, 500)), {}},
+        {"another window with the same lines", first, QStringLiteral("window 2")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const qsizetype newLines = (c.after.drawn - first.drawn).size();
+        CountingEngine engine;
+        int prepared = 0;
+        LineReader reader(engine.read(), [&] { ++prepared; });
+        const auto before = reader.recognize(first.image);
+        ASSERT_EQ(before.size(), first.drawn.size());
+        engine.calls = 0;
+        prepared = 0;
+        LinePlan plan;
+        plan.page = c.pageAfter;
+        const auto after = reader.recognize(c.after.image, plan);
+        EXPECT_EQ(after.size(), c.after.drawn.size());
+        EXPECT_EQ(engine.calls, newLines);
+        EXPECT_EQ(prepared, newLines ? 1 : 0) << "the engine is wanted only for new lines";
+        EXPECT_EQ(reader.lastStats().read, newLines);
+        QSet<QString> known;
+        for (const auto& line : before) known << line.text;
+        qsizetype again = 0;
+        for (const auto& line : after) again += known.contains(line.text) ? 1 : 0;
+        EXPECT_EQ(again, after.size() - newLines) << "reused lines keep their reading";
+    }
+}
+
+// Reading two windows in turn, each read before: coming back to one sends nothing to the engine,
+// even after more windows than the reader keeps captures of.
+TEST(LineReaderReuse, SwitchingBackToWindowsReadBefore_NoEngine)
+{
+    CountingEngine engine;
+    int prepared = 0;
+    LineReader reader(engine.read(), [&] { ++prepared; });
+    const auto windowOf = [](int n) { return page(numberedLines(20, 100 * n), QSize(600, 440)).image; };
+    const auto name = [](int n) { return QStringLiteral("window %1").arg(n); };
+    for (int n = 0; n < 12; ++n) {
+        LinePlan plan;
+        plan.page = name(n);
+        reader.recognize(windowOf(n), plan);
+    }
+    const int calls = engine.calls;
+    prepared = 0;
+    for (int round = 0; round < 2; ++round) {
+        for (int n : {0, 11, 3}) {
+            LinePlan plan;
+            plan.page = name(n);
+            EXPECT_EQ(reader.recognize(windowOf(n), plan).size(), 20);
+            EXPECT_EQ(reader.lastStats().reused, 20);
+        }
+    }
+    EXPECT_EQ(engine.calls, calls);
+    EXPECT_EQ(prepared, 0);
+}
+
+// The readings kept stay within the bound; those seen least recently go first, and what the
+// current capture shows always stays.
+TEST(LineReaderReuse, KnownLinesStayWithinTheBound_LeastRecentlySeenGoFirst)
+{
+    CountingEngine engine;
+    LineReader reader(engine.read(), {}, 10);
+    const QImage a = page(numberedLines(4, 10), QSize(500, 120)).image;
+    const QImage b = page(numberedLines(4, 20), QSize(500, 120)).image;
+    const QImage c = page(numberedLines(4, 30), QSize(500, 120)).image;
+    const QImage big = page(numberedLines(14, 40), QSize(500, 320)).image;
+    reader.recognize(a);
+    reader.recognize(b);
+    reader.recognize(a);
+    EXPECT_EQ(engine.calls, 8);
+    reader.recognize(c);
+    EXPECT_EQ(engine.calls, 12);
+    EXPECT_LE(reader.knownLines(), 10);
+
+    const int before = engine.calls;
+    reader.recognize(a);
+    reader.recognize(c);
+    EXPECT_EQ(engine.calls, before) << "a and c were seen last";
+    reader.recognize(b);
+    EXPECT_GE(engine.calls, before + 3) << "b was seen first";
+    EXPECT_LE(reader.knownLines(), 10);
+
+    // A capture with more lines than the bound still answers all of them.
+    EXPECT_EQ(reader.recognize(big).size(), 14);
+    EXPECT_LE(reader.knownLines(), 10);
 }
