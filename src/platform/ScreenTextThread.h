@@ -21,9 +21,13 @@ class ScreenTextThread {
 public:
     using Read = std::function<std::optional<QString>(const std::function<bool()>& stopping)>;
 
+    // While someone works the collector reads at least every fifth tick (150 s), and starting the
+    // engine costs as much CPU as reading four short lines: it stays loaded across that cadence
+    // and goes only once reads stop (away, paused, an excluded application in front).
+    static constexpr std::chrono::milliseconds defaultQuietSpell = std::chrono::minutes(5);
+
     // Lives on the thread that makes it (for the quiet-spell timer), the main thread.
-    explicit ScreenTextThread(TextRecognizer& recognizer,
-                              std::chrono::milliseconds quietSpell = std::chrono::seconds(60));
+    explicit ScreenTextThread(TextRecognizer& recognizer, std::chrono::milliseconds quietSpell = defaultQuietSpell);
     ~ScreenTextThread();
     ScreenTextThread(const ScreenTextThread&) = delete;
     ScreenTextThread& operator=(const ScreenTextThread&) = delete;

@@ -2,6 +2,7 @@
 
 #include "core/Error.h"
 
+#include <QLoggingCategory>
 #include <QMutexLocker>
 
 #include <tesseract/capi.h>
@@ -9,12 +10,23 @@
 #include <dlfcn.h>
 #include <malloc.h>
 
+#include <ctime>
 #include <memory>
 #include <optional>
 
 namespace corvel {
 
 namespace {
+
+// What each read cost, for measuring the running app: QT_LOGGING_RULES="corvel.screentext.debug=true".
+Q_LOGGING_CATEGORY(screenTextLog, "corvel.screentext", QtWarningMsg)
+
+double engineThreadCpuMs()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+}
 
 // The library's C interface, looked up when the engine first loads. The types come from its
 // header, so a changed signature fails the build rather than the call.
@@ -97,8 +109,10 @@ void TesseractRecognizer::release()
     QMutexLocker lock(&m_mutex);
     if (!m_api) return;
     m_api.reset();
+    m_reader.releaseBuffers();
     // The engine's tens of megabytes went back to malloc, which keeps them unless asked.
     malloc_trim(0);
+    qCDebug(screenTextLog) << "engine ended";
 }
 
 bool TesseractRecognizer::engineLoaded() const
@@ -144,6 +158,7 @@ void TesseractRecognizer::load()
         return;
     }
     limitToOneThread(*l);
+    const double started = engineThreadCpuMs();
     auto engine = std::make_unique<Engine>(*l);
     const QByteArray path = m_dataPath.toLocal8Bit();
     if (l->init(engine->api, path.isEmpty() ? nullptr : path.constData(), m_languages.toUtf8().constData(),
@@ -156,6 +171,7 @@ void TesseractRecognizer::load()
     // Lines arrive dark on light already; the engine's own inverted retry would only cost.
     l->setVariable(engine->api, "tessedit_do_invert", "0");
     m_api = std::move(engine);
+    qCDebug(screenTextLog, "engine started: %.0f ms CPU", engineThreadCpuMs() - started);
 }
 
 void TesseractRecognizer::ensureLoaded()
@@ -184,7 +200,15 @@ QList<RecognizedLine> TesseractRecognizer::recognize(const QImage& image, const 
 {
     QMutexLocker lock(&m_mutex);
     if (m_loadFailed) throw Error(QStringLiteral("글자 인식 엔진을 불러오지 못했어요"));
-    return m_reader.recognize(image, plan);
+    auto lines = m_reader.recognize(image, plan);
+    if (screenTextLog().isDebugEnabled()) {
+        const auto stats = m_reader.lastStats();
+        using Ms = std::chrono::duration<double, std::milli>;
+        qCDebug(screenTextLog, "read: %lld lines, %lld known, %lld read (%lld characters), %.0f ms CPU, engine start %.0f ms, page %s",
+                qlonglong(stats.lines), qlonglong(stats.reused), qlonglong(stats.read), qlonglong(stats.newCharacters),
+                Ms(stats.cpu).count(), Ms(stats.prepareCpu).count(), qPrintable(plan.page));
+    }
+    return lines;
 }
 
 } // namespace corvel
