@@ -1,9 +1,10 @@
 // Screen text on rendered full-HD screens with known text: the CPU of one capture as the
-// collector makes it (fresh, unchanged, three lines typed, scrolled by 120 px) with the
-// character error rate of what that capture read, how many captures a fresh screen needs until
-// it is read, what the reader gets right on a whole page (character error rate against the
-// drawn text, spaces left out) with the engine's memory, and what ending and loading the engine
-// again costs.
+// collector makes it (fresh, unchanged, three lines typed, scrolled by 120 px, back to a window
+// read before) with the character error rate of what that capture read, how many captures a
+// fresh screen needs until it is read, what the reader gets right on a whole page (character
+// error rate against the drawn text, spaces left out) with the engine's memory, and what ending
+// and loading the engine again costs. Where a capture reads new lines, floor_ms is what reading
+// just those lines costs the loaded engine, one at a time: the least the capture can cost.
 #include "platform/ScreenOCR.h"
 #include "platform/TesseractRecognizer.h"
 
@@ -37,6 +38,12 @@ double residentMegabytes()
     return fields.size() > 1 ? fields[1].toDouble() * double(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0) : 0;
 }
 
+const QImage& oneLine()
+{
+    static const QImage line = test::renderLines({QStringLiteral("프로젝트 일정 확인 및 공유 Quarterly report")}, false).image;
+    return line;
+}
+
 struct Reader {
     test::FakeScreenCapture unused;
     TesseractRecognizer recognizer;
@@ -47,32 +54,39 @@ struct Reader {
         : recognizer(model ? QString::fromLatin1(model) : TesseractRecognizer::defaultLanguages)
     {
         const double before = residentMegabytes();
-        recognizer.recognize(QImage(64, 64, QImage::Format_RGB32)); // loads the engine
+        recognizer.recognize(oneLine()); // loads the engine
         engineMegabytes = residentMegabytes() - before;
+        recognizer.forget();
     }
+    // Ended and trimmed, so the next reader's engine is measured from a heap without it.
+    ~Reader() { recognizer.release(); }
+    Reader(const Reader&) = delete;
+    Reader& operator=(const Reader&) = delete;
 
     QList<RecognizedLine> lastLines;
 
     // As the collector's capture reads: the lines it keeps, within the budget.
-    std::optional<QString> capture(const QImage& image)
+    std::optional<QString> capture(const QImage& image, const QString& page = {})
     {
-        lastLines = recognizer.recognize(image, ScreenOCR::linePlan(ocr.maxLines(), ocr.maxCharacters()));
+        LinePlan plan = ScreenOCR::linePlan(ocr.maxLines(), ocr.maxCharacters());
+        plan.page = page;
+        lastLines = recognizer.recognize(image, plan);
         return ScreenOCR::assembleLines(lastLines, ocr.maxLines(), ocr.maxCharacters());
     }
 
     // Captures until one reads nothing new; the number of captures that read something.
-    int fillIn(const QImage& image)
+    int fillIn(const QImage& image, const QString& page = {})
     {
         int captures = 0;
         for (;;) {
-            capture(image);
+            capture(image, page);
             if (recognizer.lastStats().read == 0) return captures;
             ++captures;
         }
     }
 };
 
-enum class Change { Fresh, Unchanged, ThreeLinesTyped, Scrolled120 };
+enum class Change { Fresh, Unchanged, ThreeLinesTyped, Scrolled120, BackFromAnotherWindow, BackFromTenWindows };
 
 // The error rate of what one capture read, against the drawn lines it read over.
 double readCer(const test::RenderedScreen& screen, const QList<RecognizedLine>& read)
@@ -91,6 +105,31 @@ double readCer(const test::RenderedScreen& screen, const QList<RecognizedLine>& 
     return test::scoreReading(covered, read).cer() * 100;
 }
 
+// The same captures through a reader whose engine reads each new line on its own, loaded and
+// with nothing else to do: the CPU of the lines the last capture read, and nothing more.
+struct Floor {
+    TesseractRecognizer engine;
+    double lastMs = 0;
+    LineReader reader{[this](const QImage& line) {
+        engine.forget();
+        const double started = cpuSeconds();
+        const auto read = engine.recognize(line);
+        lastMs += (cpuSeconds() - started) * 1000;
+        return read.isEmpty() ? QString() : read.front().text;
+    }};
+
+    Floor() { engine.recognize(oneLine()); }
+
+    void capture(const QImage& image, const QString& page)
+    {
+        LinePlan plan = ScreenOCR::linePlan(60, 3000);
+        plan.budget->cpu = std::chrono::hours(1); // the character budget alone: the same lines each run
+        plan.page = page;
+        lastMs = 0;
+        reader.recognize(image, plan);
+    }
+};
+
 void BM_ScreenTextCapture(benchmark::State& state, ScreenKind kind, Change change)
 {
     Reader reader;
@@ -99,6 +138,17 @@ void BM_ScreenTextCapture(benchmark::State& state, ScreenKind kind, Change chang
                                              : change == Change::Scrolled120   ? test::renderScreen(kind, 120)
                                                                                : test::renderScreen(kind);
     const QImage& after = afterScreen.image;
+    // Other windows read in between, for the captures that come back to this one.
+    QList<QImage> between;
+    if (change == Change::BackFromAnotherWindow) between << test::renderScreen(ScreenKind::DarkEditor).image;
+    if (change == Change::BackFromTenWindows)
+        for (int i = 0; i < 10; ++i) between << test::renderScreen(i % 2 ? ScreenKind::DarkEditor : ScreenKind::DenseWebPage, 40 * (i + 1)).image;
+    const auto pageOf = [](qsizetype i) { return QStringLiteral("window %1").arg(i + 2); };
+
+    const bool measuresFloor = change == Change::ThreeLinesTyped || change == Change::Scrolled120;
+    std::optional<Floor> floor;
+    if (measuresFloor) floor.emplace();
+
     std::optional<QString> first;
     bool stable = true;
     qsizetype read = 0;
@@ -107,6 +157,15 @@ void BM_ScreenTextCapture(benchmark::State& state, ScreenKind kind, Change chang
         if (change != Change::Unchanged || first == std::nullopt) {
             reader.recognizer.forget();
             if (change != Change::Fresh) reader.fillIn(before);
+            for (qsizetype i = 0; i < between.size(); ++i) reader.fillIn(between[i], pageOf(i));
+        }
+        if (floor) {
+            floor->reader.forget();
+            for (int i = 0; i < 20; ++i) {
+                floor->capture(before, {});
+                if (floor->reader.lastStats().read == 0) break;
+            }
+            floor->capture(after, {});
         }
         state.ResumeTiming();
         const auto text = reader.capture(after);
@@ -118,6 +177,10 @@ void BM_ScreenTextCapture(benchmark::State& state, ScreenKind kind, Change chang
     }
     state.counters["lines_read"] = double(read);
     state.counters["cer_pct"] = readCer(afterScreen, reader.lastLines);
+    if (floor) {
+        state.counters["floor_ms"] = floor->lastMs;
+        state.counters["floor_lines"] = double(floor->reader.lastStats().read);
+    }
     if (change == Change::Unchanged) state.counters["same_summary"] = stable ? 1 : 0;
 }
 
@@ -125,31 +188,36 @@ BENCHMARK_CAPTURE(BM_ScreenTextCapture, web_fresh, ScreenKind::DenseWebPage, Cha
 BENCHMARK_CAPTURE(BM_ScreenTextCapture, web_unchanged, ScreenKind::DenseWebPage, Change::Unchanged)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK_CAPTURE(BM_ScreenTextCapture, web_typed3, ScreenKind::DenseWebPage, Change::ThreeLinesTyped)->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK_CAPTURE(BM_ScreenTextCapture, web_scroll120, ScreenKind::DenseWebPage, Change::Scrolled120)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK_CAPTURE(BM_ScreenTextCapture, web_back_from_another_window, ScreenKind::DenseWebPage, Change::BackFromAnotherWindow)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK_CAPTURE(BM_ScreenTextCapture, web_back_from_ten_windows, ScreenKind::DenseWebPage, Change::BackFromTenWindows)->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK_CAPTURE(BM_ScreenTextCapture, dark_fresh, ScreenKind::DarkEditor, Change::Fresh)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK_CAPTURE(BM_ScreenTextCapture, dark_unchanged, ScreenKind::DarkEditor, Change::Unchanged)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK_CAPTURE(BM_ScreenTextCapture, dark_typed3, ScreenKind::DarkEditor, Change::ThreeLinesTyped)->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK_CAPTURE(BM_ScreenTextCapture, dark_scroll120, ScreenKind::DarkEditor, Change::Scrolled120)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK_CAPTURE(BM_ScreenTextCapture, dark_back_from_another_window, ScreenKind::DarkEditor, Change::BackFromAnotherWindow)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK_CAPTURE(BM_ScreenTextCapture, sparse_fresh, ScreenKind::Sparse, Change::Fresh)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK_CAPTURE(BM_ScreenTextCapture, sparse_unchanged, ScreenKind::Sparse, Change::Unchanged)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 // The engine ended after a quiet spell and loaded again by the next line that needs reading:
-// the CPU of that line with the load, and the memory the end gave back.
+// the CPU of that line with the start, of the start alone, and the memory the end gave back.
 void BM_ScreenTextEngineRestart(benchmark::State& state)
 {
     Reader reader;
-    const auto lines = test::renderLines({QStringLiteral("프로젝트 일정 확인 및 공유 Quarterly report")}, false);
     double releasedMb = 0;
+    double startMs = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        reader.recognizer.recognize(lines.image); // loaded
+        reader.recognizer.recognize(oneLine()); // loaded
         const double before = residentMegabytes();
         reader.recognizer.release();
         releasedMb = before - residentMegabytes();
         reader.recognizer.forget();
         state.ResumeTiming();
-        reader.recognizer.recognize(lines.image);
+        reader.recognizer.recognize(oneLine());
+        startMs = std::chrono::duration<double, std::milli>(reader.recognizer.lastStats().prepareCpu).count();
     }
     state.counters["released_mb"] = releasedMb;
+    state.counters["start_ms"] = startMs;
 }
 BENCHMARK(BM_ScreenTextEngineRestart)->Unit(benchmark::kMillisecond)->Iterations(3);
 
@@ -157,12 +225,11 @@ BENCHMARK(BM_ScreenTextEngineRestart)->Unit(benchmark::kMillisecond)->Iterations
 void BM_ScreenTextOneLineLoaded(benchmark::State& state)
 {
     Reader reader;
-    const auto lines = test::renderLines({QStringLiteral("프로젝트 일정 확인 및 공유 Quarterly report")}, false);
     for (auto _ : state) {
         state.PauseTiming();
         reader.recognizer.forget();
         state.ResumeTiming();
-        reader.recognizer.recognize(lines.image);
+        reader.recognizer.recognize(oneLine());
     }
 }
 BENCHMARK(BM_ScreenTextOneLineLoaded)->Unit(benchmark::kMillisecond)->Iterations(5);
