@@ -1,10 +1,13 @@
-// Three windows that take turns in front and change their title and text every 45–60 s, as a
-// user at work would have them, for measuring the running app. Without a window manager this program announces the front window
-// and the stacking itself, as one would.
+// Three windows as a user at work has them, for measuring the running app. Every 45–60 s one
+// thing happens, in turn: the next window comes to the front with a paragraph typed into it;
+// the window in front scrolls on by six lines (about 120 px) of its long page, as when reading;
+// the window in front before comes back, as it was. Without a window manager this program
+// announces the front window and the stacking itself, as one would.
 #include <QApplication>
 #include <QFont>
 #include <QPlainTextEdit>
 #include <QRandomGenerator>
+#include <QScrollBar>
 #include <QTimer>
 
 #include <xcb/xcb.h>
@@ -62,26 +65,54 @@ public:
     }
 
 private:
+    // A long page; a paragraph near the top of what is shown changes with each edit.
     void change(int i)
     {
+        QPlainTextEdit& window = *m_windows[size_t(i)];
         const int edit = ++m_edits[size_t(i)];
-        m_windows[size_t(i)]->setWindowTitle(QStringLiteral("문서 %1 — 편집 %2").arg(i + 1).arg(edit));
+        const int shown = window.verticalScrollBar()->value();
+        window.setWindowTitle(QStringLiteral("문서 %1 — 편집 %2").arg(i + 1).arg(edit));
         QStringList lines;
-        for (int n = 0; n < 48; ++n) {
-            // Most lines stay as they were; a paragraph changes with each edit.
-            const int salt = (n >= 10 + edit % 30 && n < 14 + edit % 30) ? edit : 0;
+        for (int n = 0; n < pageLines; ++n) {
+            const int salt = (n >= shown + 10 + edit % 20 && n < shown + 14 + edit % 20) ? edit : 0;
             lines << QStringLiteral("%1. %2").arg(n + 1).arg(sentences[(n * 7 + i * 3 + salt) % sentences.size()]);
         }
-        m_windows[size_t(i)]->setPlainText(lines.join(QLatin1Char('\n')));
+        window.setPlainText(lines.join(QLatin1Char('\n')));
+        window.verticalScrollBar()->setValue(shown);
+    }
+
+    void bringToFront(int i)
+    {
+        m_previous = m_front;
+        m_front = i;
+        m_windows[size_t(i)]->raise();
+        m_windows[size_t(i)]->activateWindow();
+        QTimer::singleShot(200, [this] { announce(); });
     }
 
     void next()
     {
-        m_front = (m_front + 1) % int(m_windows.size());
-        change(m_front);
-        m_windows[size_t(m_front)]->raise();
-        m_windows[size_t(m_front)]->activateWindow();
-        QTimer::singleShot(200, [this] { announce(); });
+        switch (m_step++ % 3) {
+        case 0: { // the next window, with a paragraph typed
+            m_lastEdited = (m_lastEdited + 1) % int(m_windows.size());
+            change(m_lastEdited);
+            bringToFront(m_lastEdited);
+            std::printf("edit: window %d\n", m_lastEdited + 1);
+            break;
+        }
+        case 1: { // reading on
+            QScrollBar* bar = m_windows[size_t(m_front)]->verticalScrollBar();
+            bar->setValue(bar->value() + 6);
+            std::printf("scroll: window %d to line %d\n", m_front + 1, bar->value() + 1);
+            announce(); // the user's input
+            break;
+        }
+        default: // back to the window read before
+            if (m_previous >= 0) bringToFront(m_previous);
+            std::printf("back: window %d\n", m_front + 1);
+            break;
+        }
+        std::fflush(stdout);
         scheduleNext();
     }
 
@@ -114,10 +145,15 @@ private:
         std::fflush(stdout);
     }
 
+    static constexpr int pageLines = 400;
+
     std::vector<std::unique_ptr<QPlainTextEdit>> m_windows;
     std::vector<int> m_edits;
     QTimer m_timer;
     int m_front = 2;
+    int m_previous = -1;
+    int m_lastEdited = 2;
+    int m_step = 0;
     int m_min;
     int m_max;
 };
