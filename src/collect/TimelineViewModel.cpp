@@ -1,5 +1,6 @@
 #include "collect/TimelineViewModel.h"
 
+#include "backend/BackendClient.h"
 #include "core/Clock.h"
 
 #include <QPointer>
@@ -30,7 +31,9 @@ QCoro::Task<void> TimelineViewModel::reload()
         // Drawn without project styles; the failure is not shown.
         projects.clear();
     }
-    if (!self) co_return;
+    // The page keeps this model alive while a load is out, but not the collector the blocks come
+    // from: at the application's end it may be gone already.
+    if (!self || networkRequestsEnding()) co_return;
     const QHash<QUuid, ProjectStyle> styles = FocusProject::styleMap(projects);
 
     QList<TimelineBlock> blocks;

@@ -1,9 +1,11 @@
 #include "CollectorHarness.h"
 #include "RunSync.h"
 
+#include "backend/BackendClient.h"
 #include "collect/LocalStore.h"
 #include "collect/TimelineViewModel.h"
 #include "core/Error.h"
+#include "projects/data/SupabaseFocusProjectsRepository.h"
 
 #include <gtest/gtest.h>
 
@@ -84,6 +86,27 @@ TEST(TimelineViewModel, FailedProjectFetch_DrawsBlocksWithoutStyles)
     ASSERT_EQ(model.state().value()->rows.size(), 1);
     EXPECT_EQ(model.state().value()->rows[0].projectName, QStringLiteral("미분류"));
     EXPECT_EQ(model.state().value()->shares[0].id, id.toString(QUuid::WithoutBraces).toUpper());
+}
+
+// The day plan keeps this model alive while its load is out. At the application's end that load is
+// ended after the collector and the backend may be gone, and the model reads nothing more.
+TEST(TimelineViewModel, ALoadEndedWithTheApplication_ReadsNoBlocksOfAGoneCollector)
+{
+    auto harness = std::make_unique<CollectorHarness>();
+    harness->backend.holdAnswers(QStringLiteral("/rest/v1/focus_projects"));
+    SupabaseFocusProjectsRepository projects(harness->sync());
+    CollectorBlockSource source(harness->collector());
+    ManualClock clock;
+    TimelineViewModel model(source, projects, clock);
+    auto load = model.reload();
+    ASSERT_TRUE(waitUntil([&] { return harness->backend.heldCount() == 1; }, 30'000));
+
+    harness.reset();
+    endNetworkRequests();
+
+    ASSERT_TRUE(load.isReady());
+    EXPECT_TRUE(model.state().isLoading());
+    EXPECT_FALSE(model.lastUpdatedAt());
 }
 
 TEST(CollectorBlockSource, ConvertsTheCollectorsDayAndFallsBackToTheInferredProject)
