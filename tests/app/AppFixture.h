@@ -1,6 +1,7 @@
 #pragma once
 
 #include "CollectorHarness.h"
+#include "RequestsOut.h"
 
 #include "app/DashboardEnvironment.h"
 
@@ -28,6 +29,9 @@ protected:
         : environment(harness.sync(), harness.collector(), harness.defaults)
     {
     }
+
+    // The loads a test started end while their services and the backend are still there.
+    void TearDown() override { EXPECT_TRUE(waitForRequestsToEnd()) << "a request is still out"; }
 
     CollectorHarness harness;
     DashboardEnvironment environment;

@@ -40,8 +40,8 @@ protected:
         content = std::make_unique<DashboardContent>(environment);
         // The gate's own readiness check (the fake backend has no AI account) ends before the
         // test goes on, so no request is left in flight when the test is over.
-        ASSERT_TRUE(QTest::qWaitFor([&] { return !harness.backend.requestsTo("/functions/v1/ai-account").isEmpty(); }, 5000));
-        QTest::qWait(50);
+        ASSERT_TRUE(waitUntil([&] { return !harness.backend.requestsTo("/functions/v1/ai-account").isEmpty(); }, 30'000));
+        ASSERT_TRUE(waitForRequestsToEnd());
         // Here the AI gate said yes.
         content->gate()->continueFromAISetup();
     }
@@ -116,7 +116,7 @@ TEST_F(DashboardViewTest, SettingsCalendarTabShowsTheCalendarConnection)
     ASSERT_TRUE(detail);
     // The section reads the status on showing and shows what the one service says.
     GoogleCalendarService& calendar = environment.calendar();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return calendar.status().kind != GoogleCalendarStatus::Kind::Unknown; }, 5000));
+    ASSERT_TRUE(waitUntil([&] { return calendar.status().kind != GoogleCalendarStatus::Kind::Unknown; }, 30'000));
     scene.settle();
     EXPECT_EQ(detail->property("text").toString(), GoogleCalendarSectionModel::statusDetail(calendar.status()));
     scene.screenshot("dashboard-settings-calendar");

@@ -7,6 +7,7 @@
 #include "core/UserDefaults.h"
 
 #include "FakeBackend.h"
+#include "RequestsOut.h"
 #include "RunSync.h"
 
 #include <gtest/gtest.h>
@@ -86,14 +87,7 @@ protected:
 
     // Lets every request still out get its answer, so no load is left waiting when the test's
     // objects go.
-    void drainRequests()
-    {
-        qsizetype seen = -1;
-        for (int i = 0; i < 100 && seen != backend.requests().size(); ++i) {
-            seen = backend.requests().size();
-            waitUntil([] { return false; }, 50);
-        }
-    }
+    void drainRequests() { EXPECT_TRUE(waitForRequestsToEnd()) << "a request is still out"; }
 
     std::chrono::milliseconds requestTimeout { 5'000 };
     ManualClock clock;

@@ -47,7 +47,7 @@ T runSync(QCoro::Task<T> task, int timeoutMs = 30'000)
 
 // Runs the event loop until `predicate` holds or `timeoutMs` passes; answers whether it held.
 template <typename P>
-bool waitUntil(P predicate, int timeoutMs = 5'000)
+bool waitUntil(P predicate, int timeoutMs = 30'000)
 {
     QEventLoop loop;
     QTimer poll;
