@@ -31,7 +31,7 @@ protected:
     }
 
     // The loads a test started end while their services and the backend are still there.
-    void TearDown() override { EXPECT_TRUE(waitForRequestsToEnd()) << "a request is still out"; }
+    void TearDown() override { EXPECT_TRUE(waitForRequestsToEnd(harness.backend)) << "a request is still out"; }
 
     CollectorHarness harness;
     DashboardEnvironment environment;

@@ -29,6 +29,9 @@ protected:
         userId = backend.addUser(email, password);
     }
 
+    // The loads a test started end while the backend and the test's objects are still there.
+    void TearDown() override { drainRequests(); }
+
     // A sign-in left by an earlier run; a negative lifetime gives an expired access token.
     AuthSession storeSession(qint64 lifetimeSeconds = 3600)
     {
@@ -87,7 +90,7 @@ protected:
 
     // Lets every request still out get its answer, so no load is left waiting when the test's
     // objects go.
-    void drainRequests() { EXPECT_TRUE(waitForRequestsToEnd()) << "a request is still out"; }
+    void drainRequests() { EXPECT_TRUE(waitForRequestsToEnd(backend)) << "a request is still out"; }
 
     std::chrono::milliseconds requestTimeout { 5'000 };
     ManualClock clock;

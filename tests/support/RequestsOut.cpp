@@ -7,6 +7,7 @@
 #include <QCoreApplication>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
+#include <QTcpSocket>
 
 #include <algorithm>
 
@@ -14,19 +15,31 @@ namespace corvel::test {
 
 namespace {
 
-bool requestOut()
+// A finished request's waiter resumes through a queued call and may send the next request, so
+// the posted calls run before the replies are counted.
+qsizetype requestsOut()
 {
     QCoreApplication::sendPostedEvents();
     const auto replies = networkAccessManager().findChildren<QNetworkReply*>(Qt::FindDirectChildrenOnly);
-    return std::any_of(replies.begin(), replies.end(), [](QNetworkReply* reply) { return reply->isRunning(); });
+    return std::count_if(replies.begin(), replies.end(), [](QNetworkReply* reply) { return reply->isRunning(); });
+}
+
+// Held answers, and the connections a NoAnswer failure stalled.
+qsizetype unanswered(const FakeBackend& backend)
+{
+    const auto sockets = backend.findChildren<QTcpSocket*>();
+    return backend.heldCount() + std::count_if(sockets.begin(), sockets.end(), [](QTcpSocket* socket) {
+               return socket->property("stalled").toBool() && socket->state() == QAbstractSocket::ConnectedState;
+           });
 }
 
 } // namespace
 
-bool waitForRequestsToEnd(int timeoutMs)
+bool waitForRequestsToEnd(const FakeBackend& backend, int timeoutMs)
 {
-    // Looked at twice: a resumed waiter may post the resumption of the task that awaits it.
-    return waitUntil([] { return !requestOut() && !requestOut(); }, timeoutMs);
+    // Counted twice: a resumed waiter may post the resumption of the task that awaits it.
+    return waitUntil([&] { return requestsOut() <= unanswered(backend) && requestsOut() <= unanswered(backend); },
+                     timeoutMs);
 }
 
 } // namespace corvel::test

@@ -1,11 +1,12 @@
 #pragma once
 
+#include "FakeBackend.h"
+
 namespace corvel::test {
 
-// Runs the event loop until no request of the app's network manager is out, also none that the
-// answer of another starts (the next read of a load): a finished request's waiter resumes through
-// a queued call, so the posted calls run before it looks again. Answers whether that happened
-// within `timeoutMs`; a held answer keeps it waiting.
-bool waitForRequestsToEnd(int timeoutMs = 30'000);
+// Runs the event loop until every request of the app's network manager still out is one that
+// `backend` holds or leaves unanswered on purpose; also the requests that the answer of another
+// starts (the next read of a load) are waited for. Answers whether that happened in `timeoutMs`.
+bool waitForRequestsToEnd(const FakeBackend& backend, int timeoutMs = 30'000);
 
 } // namespace corvel::test
