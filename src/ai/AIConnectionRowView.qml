@@ -45,12 +45,18 @@ Rectangle {
                 color: ThemeColor.secondaryText
             }
             Item { Layout.fillWidth: true }
-            Repeater {
-                model: rowView.row.controls || []
-                delegate: Loader {
-                    required property var modelData
-                    sourceComponent: modelData.isButton ? controlButton : controlText
-                    property var control: modelData
+            Row {
+                visible: controlItems.count > 0
+                spacing: 6
+                Repeater {
+                    id: controlItems
+                    model: rowView.row.controls || []
+                    delegate: Loader {
+                        required property var modelData
+                        anchors.verticalCenter: parent ? parent.verticalCenter : undefined
+                        sourceComponent: modelData.isButton ? controlButton : controlText
+                        property var control: modelData
+                    }
                 }
             }
         }

@@ -105,14 +105,20 @@ ColumnLayout {
             wrapMode: Text.Wrap
         }
 
-        Repeater {
-            model: root.model.rows
-            delegate: AIConnectionRowView {
-                required property var modelData
-                Layout.fillWidth: true
-                row: modelData
-                onTriggered: (action) => root.model.trigger(action, modelData.id)
-                onModelChosen: (value) => root.model.chooseModel(modelData.id, value)
+        Column {
+            Layout.fillWidth: true
+            visible: connectionRows.count > 0
+            spacing: 14
+            Repeater {
+                id: connectionRows
+                model: root.model.rows
+                delegate: AIConnectionRowView {
+                    required property var modelData
+                    width: parent.width
+                    row: modelData
+                    onTriggered: (action) => root.model.trigger(action, modelData.id)
+                    onModelChosen: (value) => root.model.chooseModel(modelData.id, value)
+                }
             }
         }
     }

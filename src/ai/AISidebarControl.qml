@@ -174,14 +174,20 @@ Item {
                     width: 304
                     spacing: 14
 
-                    Repeater {
-                        model: root.model.rows
-                        delegate: AISidebarConnectionRow {
-                            required property var modelData
-                            Layout.fillWidth: true
-                            row: modelData
-                            onSelected: root.model.selectConnection(modelData.id)
-                            onModelChosen: (value) => root.model.chooseModel(modelData.id, value)
+                    Column {
+                        Layout.fillWidth: true
+                        visible: connectionRows.count > 0
+                        spacing: 14
+                        Repeater {
+                            id: connectionRows
+                            model: root.model.rows
+                            delegate: AISidebarConnectionRow {
+                                required property var modelData
+                                width: parent.width
+                                row: modelData
+                                onSelected: root.model.selectConnection(modelData.id)
+                                onModelChosen: (value) => root.model.chooseModel(modelData.id, value)
+                            }
                         }
                     }
 
@@ -221,42 +227,48 @@ Item {
                             color: ThemeColor.secondaryText
                             wrapMode: Text.Wrap
                         }
-                        Repeater {
-                            model: root.model.windows
-                            delegate: ColumnLayout {
-                                required property var modelData
-                                Layout.fillWidth: true
-                                spacing: 5
-                                RowLayout {
-                                    Layout.fillWidth: true
+                        Column {
+                            Layout.fillWidth: true
+                            visible: usageWindows.count > 0
+                            spacing: 10
+                            Repeater {
+                                id: usageWindows
+                                model: root.model.windows
+                                delegate: ColumnLayout {
+                                    required property var modelData
+                                    width: parent.width
+                                    spacing: 5
+                                    RowLayout {
+                                        Layout.fillWidth: true
+                                        Label {
+                                            textFormat: Text.PlainText
+                                            text: modelData.caption
+                                            font.pixelSize: 10
+                                            color: ThemeColor.primaryText
+                                        }
+                                        Item { Layout.fillWidth: true }
+                                        TabularText {
+                                            text: modelData.valueText
+                                            font.pixelSize: 10
+                                            font.weight: Font.Medium
+                                            color: ThemeColor.primaryText
+                                        }
+                                    }
+                                    ProgressBar {
+                                        Layout.fillWidth: true
+                                        visible: modelData.showsBar
+                                        from: 0
+                                        to: 100
+                                        value: modelData.remainingPercent
+                                        palette.dark: modelData.low ? root.orange : ThemeColor.accent
+                                    }
                                     Label {
                                         textFormat: Text.PlainText
-                                        text: modelData.caption
+                                        visible: modelData.resetText !== ""
+                                        text: modelData.resetText
                                         font.pixelSize: 10
-                                        color: ThemeColor.primaryText
+                                        color: ThemeColor.secondaryText
                                     }
-                                    Item { Layout.fillWidth: true }
-                                    TabularText {
-                                        text: modelData.valueText
-                                        font.pixelSize: 10
-                                        font.weight: Font.Medium
-                                        color: ThemeColor.primaryText
-                                    }
-                                }
-                                ProgressBar {
-                                    Layout.fillWidth: true
-                                    visible: modelData.showsBar
-                                    from: 0
-                                    to: 100
-                                    value: modelData.remainingPercent
-                                    palette.dark: modelData.low ? root.orange : ThemeColor.accent
-                                }
-                                Label {
-                                    textFormat: Text.PlainText
-                                    visible: modelData.resetText !== ""
-                                    text: modelData.resetText
-                                    font.pixelSize: 10
-                                    color: ThemeColor.secondaryText
                                 }
                             }
                         }

@@ -180,13 +180,19 @@ ColumnLayout {
                     implicitHeight: 1
                     color: Qt.rgba(ThemeColor.primaryText.r, ThemeColor.primaryText.g, ThemeColor.primaryText.b, 0.1)
                 }
-                Repeater {
-                    model: root.service.calendars
-                    delegate: CalendarChoiceRow {
-                        required property string calendarId
-                        objectName: "calendar-row-" + calendarId
-                        Layout.fillWidth: true
-                        onClicked: root.service.startToggle(calendarId)
+                Column {
+                    Layout.fillWidth: true
+                    visible: calendarRows.count > 0
+                    spacing: 2
+                    Repeater {
+                        id: calendarRows
+                        model: root.service.calendars
+                        delegate: CalendarChoiceRow {
+                            required property string calendarId
+                            objectName: "calendar-row-" + calendarId
+                            width: parent.width
+                            onClicked: root.service.startToggle(calendarId)
+                        }
                     }
                 }
             }

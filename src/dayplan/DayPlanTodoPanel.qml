@@ -114,7 +114,7 @@ Rectangle {
                                 }
                             }
 
-                            ColumnLayout {
+                            Column {
                                 Layout.fillWidth: true
                                 spacing: 4
                                 visible: opacity > 0
@@ -124,7 +124,7 @@ Rectangle {
                                     model: panel.briefingExpanded ? panel.page.briefingTitles : []
                                     Text {
                                         required property string modelData
-                                        Layout.fillWidth: true
+                                        width: parent.width
                                         text: "· " + modelData
                                         textFormat: Text.PlainText
                                         font: Kit.font(12)

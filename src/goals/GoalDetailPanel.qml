@@ -88,17 +88,17 @@ CorvelScrollView {
         Item { Layout.preferredHeight: 18 }
 
         SectionLabel { text: "열두 달"; Layout.bottomMargin: 10 }
-        RowLayout {
+        Row {
             objectName: "monthBars"
             visible: root.detail.monthsMode === "bars"
             Layout.fillWidth: true
             spacing: 3
             Repeater {
+                id: monthBarRepeater
                 model: root.detail.monthBars
                 ColumnLayout {
                     required property var modelData
-                    Layout.fillWidth: true
-                    Layout.preferredWidth: 1
+                    width: (parent.width - parent.spacing * (monthBarRepeater.count - 1)) / monthBarRepeater.count
                     spacing: 4
                     Rectangle {
                         Layout.fillWidth: true
@@ -172,28 +172,34 @@ CorvelScrollView {
             font: Kit.font(11)
             color: ThemeColor.tertiaryText
         }
-        Repeater {
-            model: root.detail.linkedProjects
-            RowLayout {
-                required property var modelData
-                Layout.fillWidth: true
-                Layout.bottomMargin: 6
-                spacing: 8
-                Rectangle { implicitWidth: 8; implicitHeight: 8; radius: 2; color: modelData.color }
-                Text {
-                    Layout.fillWidth: true
-                    text: modelData.name
-                    textFormat: Text.PlainText
-                    elide: Text.ElideRight
-                    maximumLineCount: 1
-                    font: Kit.font(13, Font.Medium)
-                    color: ThemeColor.primaryText
-                }
-                TabularText {
-                    visible: modelData.weekText !== ""
-                    text: modelData.weekText
-                    font: Kit.font(11)
-                    color: ThemeColor.tertiaryText
+        Column {
+            Layout.fillWidth: true
+            visible: linkedRows.count > 0
+            spacing: 6
+            bottomPadding: 6
+            Repeater {
+                id: linkedRows
+                model: root.detail.linkedProjects
+                RowLayout {
+                    required property var modelData
+                    width: parent.width
+                    spacing: 8
+                    Rectangle { implicitWidth: 8; implicitHeight: 8; radius: 2; color: modelData.color }
+                    Text {
+                        Layout.fillWidth: true
+                        text: modelData.name
+                        textFormat: Text.PlainText
+                        elide: Text.ElideRight
+                        maximumLineCount: 1
+                        font: Kit.font(13, Font.Medium)
+                        color: ThemeColor.primaryText
+                    }
+                    TabularText {
+                        visible: modelData.weekText !== ""
+                        text: modelData.weekText
+                        font: Kit.font(11)
+                        color: ThemeColor.tertiaryText
+                    }
                 }
             }
         }

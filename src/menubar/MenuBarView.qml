@@ -292,7 +292,7 @@ Item {
         Divider { visible: currentWork.visible }
 
         // Today's projects
-        ColumnLayout {
+        Column {
             objectName: "projects"
             Layout.fillWidth: true
             spacing: 6
@@ -304,7 +304,7 @@ Item {
                     required property string name
                     required property string duration
                     required property color dotColor
-                    Layout.fillWidth: true
+                    width: parent.width
                     spacing: 7
                     Rectangle {
                         Layout.preferredWidth: 7

@@ -35,36 +35,41 @@ Item {
             color: ThemeColor.secondaryText
         }
 
-        Repeater {
-            model: panel.columns
-            delegate: RowLayout {
-                id: entry
-                required property string name
-                required property int count
-                objectName: "hidden-" + name
-                Layout.fillWidth: true
-                Layout.preferredHeight: 28
-                spacing: 0
-                Text {
-                    Layout.fillWidth: true
-                    Layout.rightMargin: 4
-                    text: entry.name
-                    textFormat: Text.PlainText
-                    elide: Text.ElideRight
-                    font: Kit.font(12.5)
-                    color: ThemeColor.primaryText
-                }
-                TabularText {
-                    Layout.rightMargin: 8
-                    text: String(entry.count)
-                    font: Kit.font(11)
-                    color: ThemeColor.secondaryText
-                }
-                AbstractButton {
-                    objectName: "showButton"
-                    text: "보이기"
-                    onClicked: panel.show(entry.name)
-                    contentItem: Text { text: parent.text; textFormat: Text.PlainText; font: Kit.font(11); color: ThemeColor.accentText }
+        Column {
+            Layout.fillWidth: true
+            visible: hiddenRows.count > 0
+            Repeater {
+                id: hiddenRows
+                model: panel.columns
+                delegate: RowLayout {
+                    id: entry
+                    required property string name
+                    required property int count
+                    objectName: "hidden-" + name
+                    width: parent.width
+                    height: 28
+                    spacing: 0
+                    Text {
+                        Layout.fillWidth: true
+                        Layout.rightMargin: 4
+                        text: entry.name
+                        textFormat: Text.PlainText
+                        elide: Text.ElideRight
+                        font: Kit.font(12.5)
+                        color: ThemeColor.primaryText
+                    }
+                    TabularText {
+                        Layout.rightMargin: 8
+                        text: String(entry.count)
+                        font: Kit.font(11)
+                        color: ThemeColor.secondaryText
+                    }
+                    AbstractButton {
+                        objectName: "showButton"
+                        text: "보이기"
+                        onClicked: panel.show(entry.name)
+                        contentItem: Text { text: parent.text; textFormat: Text.PlainText; font: Kit.font(11); color: ThemeColor.accentText }
+                    }
                 }
             }
         }

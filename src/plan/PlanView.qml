@@ -129,10 +129,9 @@ Item {
                     Layout.margins: 20
                     spacing: 12
                     SkeletonBar { Layout.fillWidth: true; Layout.preferredHeight: 44 }
-                    Repeater {
-                        model: 3
-                        SkeletonBar { Layout.fillWidth: true; Layout.preferredHeight: 34 }
-                    }
+                    SkeletonBar { Layout.fillWidth: true; Layout.preferredHeight: 34 }
+                    SkeletonBar { Layout.fillWidth: true; Layout.preferredHeight: 34 }
+                    SkeletonBar { Layout.fillWidth: true; Layout.preferredHeight: 34 }
                 }
 
                 ErrorStateView {

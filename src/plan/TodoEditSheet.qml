@@ -69,10 +69,10 @@ FocusScope {
                 visible: sheet.model.status.isLoading
                 Layout.fillWidth: true
                 spacing: 12
-                Repeater {
-                    model: 4
-                    SkeletonBar { Layout.fillWidth: true; Layout.preferredHeight: 34 }
-                }
+                SkeletonBar { Layout.fillWidth: true; Layout.preferredHeight: 34 }
+                SkeletonBar { Layout.fillWidth: true; Layout.preferredHeight: 34 }
+                SkeletonBar { Layout.fillWidth: true; Layout.preferredHeight: 34 }
+                SkeletonBar { Layout.fillWidth: true; Layout.preferredHeight: 34 }
                 RowLayout {
                     Layout.fillWidth: true
                     Item { Layout.fillWidth: true }

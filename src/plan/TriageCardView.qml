@@ -55,44 +55,47 @@ Rectangle {
             wrapMode: Text.WordWrap
         }
 
-        Repeater {
-            model: card.rows
-            delegate: ColumnLayout {
-                id: entry
-                required property string todoId
-                required property string displayTitle
-                required property string title
-                objectName: "triageRow-" + displayTitle
-                Layout.fillWidth: true
-                spacing: 0
+        Column {
+            Layout.fillWidth: true
+            Repeater {
+                model: card.rows
+                delegate: ColumnLayout {
+                    id: entry
+                    required property string todoId
+                    required property string displayTitle
+                    required property string title
+                    objectName: "triageRow-" + displayTitle
+                    width: parent.width
+                    spacing: 0
 
-                Rectangle { Layout.fillWidth: true; implicitHeight: 1; color: ThemeColor.controlBorder }
-                RowLayout {
-                    Layout.fillWidth: true
-                    Layout.topMargin: 6
-                    Layout.bottomMargin: 6
-                    spacing: 8
-                    Text {
+                    Rectangle { Layout.fillWidth: true; implicitHeight: 1; color: ThemeColor.controlBorder }
+                    RowLayout {
                         Layout.fillWidth: true
-                        text: entry.displayTitle
-                        textFormat: Text.PlainText
-                        font: Kit.font(13)
-                        color: ThemeColor.primaryText
-                        elide: Text.ElideRight
-                        maximumLineCount: 1
-                        HoverHandler { id: titleHover }
-                        PlainToolTip {
-                            text: entry.title
-                            visible: titleHover.hovered && entry.title !== ""
-                            delay: 600
+                        Layout.topMargin: 6
+                        Layout.bottomMargin: 6
+                        spacing: 8
+                        Text {
+                            Layout.fillWidth: true
+                            text: entry.displayTitle
+                            textFormat: Text.PlainText
+                            font: Kit.font(13)
+                            color: ThemeColor.primaryText
+                            elide: Text.ElideRight
+                            maximumLineCount: 1
+                            HoverHandler { id: titleHover }
+                            PlainToolTip {
+                                text: entry.title
+                                visible: titleHover.hovered && entry.title !== ""
+                                delay: 600
+                            }
                         }
-                    }
-                    CorvelSecondaryButtonStyle {
-                        objectName: "triageMove"
-                        controlSize: ControlSize.Small
-                        text: card.moveTitle
-                        enabled: !card.isApplying
-                        onClicked: card.moveOne(entry.todoId)
+                        CorvelSecondaryButtonStyle {
+                            objectName: "triageMove"
+                            controlSize: ControlSize.Small
+                            text: card.moveTitle
+                            enabled: !card.isApplying
+                            onClicked: card.moveOne(entry.todoId)
+                        }
                     }
                 }
             }

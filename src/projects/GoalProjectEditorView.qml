@@ -148,34 +148,39 @@ Pane {
                 font.pixelSize: 11
                 color: ThemeColor.tertiaryText
             }
-            Repeater {
-                id: ruleRepeater
-                model: editor.draft.rules
-                delegate: RowLayout {
-                    required property string ruleId
-                    required property int fieldIndex
-                    required property string pattern
-                    Layout.fillWidth: true
-                    spacing: 8
-                    PlainComboBox {
-                        Layout.preferredWidth: 110
-                        model: ["앱 이름", "창 제목", "URL"]
-                        currentIndex: parent.fieldIndex
-                        onActivated: index => editor.draft.setRuleField(parent.ruleId, index)
-                    }
-                    CorvelTextField {
-                        Layout.fillWidth: true
-                        Layout.preferredWidth: 1
-                        placeholderText: "포함할 문구"
-                        text: parent.pattern
-                        onTextEdited: editor.draft.setRulePattern(parent.ruleId, text)
-                    }
-                    AbstractButton {
-                        implicitWidth: 18
-                        implicitHeight: 18
-                        Accessible.name: "규칙 지우기"
-                        onClicked: editor.draft.removeRule(parent.ruleId)
-                        contentItem: SymbolIcon { name: "minus.circle"; color: ThemeColor.secondaryText }
+            Column {
+                Layout.fillWidth: true
+                visible: ruleRepeater.count > 0
+                spacing: 6
+                Repeater {
+                    id: ruleRepeater
+                    model: editor.draft.rules
+                    delegate: RowLayout {
+                        required property string ruleId
+                        required property int fieldIndex
+                        required property string pattern
+                        width: parent.width
+                        spacing: 8
+                        PlainComboBox {
+                            Layout.preferredWidth: 110
+                            model: ["앱 이름", "창 제목", "URL"]
+                            currentIndex: parent.fieldIndex
+                            onActivated: index => editor.draft.setRuleField(parent.ruleId, index)
+                        }
+                        CorvelTextField {
+                            Layout.fillWidth: true
+                            Layout.preferredWidth: 1
+                            placeholderText: "포함할 문구"
+                            text: parent.pattern
+                            onTextEdited: editor.draft.setRulePattern(parent.ruleId, text)
+                        }
+                        AbstractButton {
+                            implicitWidth: 18
+                            implicitHeight: 18
+                            Accessible.name: "규칙 지우기"
+                            onClicked: editor.draft.removeRule(parent.ruleId)
+                            contentItem: SymbolIcon { name: "minus.circle"; color: ThemeColor.secondaryText }
+                        }
                     }
                 }
             }

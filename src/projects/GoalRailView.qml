@@ -40,84 +40,90 @@ Item {
             color: ThemeColor.tertiaryText
         }
 
-        Repeater {
-            model: rail.presenter.rail
-            delegate: Rectangle {
-                id: row
-                required property string goalId
-                required property string title
-                required property color dotColor
-                required property string countText
-                required property string durationText
-                required property string accessibleText
-                readonly property bool isTargeted: rowDrop.containsDrag
+        Column {
+            Layout.fillWidth: true
+            visible: railRows.count > 0
+            spacing: 8
+            Repeater {
+                id: railRows
+                model: rail.presenter.rail
+                delegate: Rectangle {
+                    id: row
+                    required property string goalId
+                    required property string title
+                    required property color dotColor
+                    required property string countText
+                    required property string durationText
+                    required property string accessibleText
+                    readonly property bool isTargeted: rowDrop.containsDrag
 
-                objectName: goalId === "" ? "goal-none" : "goal-" + goalId
-                Layout.fillWidth: true
-                implicitHeight: rowStack.implicitHeight + 16
-                radius: 6
-                color: isTargeted ? ThemeColor.accentSoft
-                                  : Qt.rgba(ThemeColor.primaryText.r, ThemeColor.primaryText.g, ThemeColor.primaryText.b, 0.04)
-                border.width: isTargeted ? 1.5 : 0
-                border.color: ThemeColor.accentBorder
-                Accessible.name: accessibleText
+                    objectName: goalId === "" ? "goal-none" : "goal-" + goalId
+                    width: parent.width
+                    implicitHeight: rowStack.implicitHeight + 16
+                    radius: 6
+                    color: isTargeted ? ThemeColor.accentSoft
+                                      : Qt.rgba(ThemeColor.primaryText.r, ThemeColor.primaryText.g, ThemeColor.primaryText.b, 0.04)
+                    border.width: isTargeted ? 1.5 : 0
+                    border.color: ThemeColor.accentBorder
+                    Accessible.name: accessibleText
 
-                function handleDrop(texts) {
-                    return rail.presenter.dropOnGoal(row.goalId, texts)
-                }
-
-                DropArea {
-                    id: rowDrop
-                    anchors.fill: parent
-                    keys: ["text/plain"]
-                    onDropped: drop => {
-                        const layer = drop.source ? drop.source.parent : null
-                        const texts = drop.hasText ? [drop.text] : [layer && layer.draggedId !== undefined ? layer.draggedId : ""]
-                        if (row.handleDrop(texts))
-                            drop.accept()
+                    function handleDrop(texts) {
+                        return rail.presenter.dropOnGoal(row.goalId, texts)
                     }
-                }
 
-                ColumnLayout {
-                    id: rowStack
-                    x: 8
-                    y: 8
-                    width: parent.width - 16
-                    spacing: 4
-                    RowLayout {
-                        Layout.fillWidth: true
-                        spacing: 8
-                        Rectangle {
-                            Layout.alignment: Qt.AlignTop
-                            Layout.topMargin: 5
-                            width: 8
-                            height: 8
-                            radius: 4
-                            color: row.dotColor
+                    DropArea {
+                        id: rowDrop
+                        anchors.fill: parent
+                        keys: ["text/plain"]
+                        onDropped: drop => {
+                            const layer = drop.source ? drop.source.parent : null
+                            const texts = drop.hasText ? [drop.text] : [layer && layer.draggedId !== undefined ? layer.draggedId : ""]
+                            if (row.handleDrop(texts))
+                                drop.accept()
                         }
-                        Label {
+                    }
+
+                    ColumnLayout {
+                        id: rowStack
+                        x: 8
+                        y: 8
+                        width: parent.width - 16
+                        spacing: 4
+                        RowLayout {
                             Layout.fillWidth: true
-                            text: row.title
-                            textFormat: Text.PlainText
-                            wrapMode: Text.Wrap
-                            font.pixelSize: 11
-                            font.weight: Font.Medium
-                            color: ThemeColor.primaryText
+                            spacing: 8
+                            Rectangle {
+                                Layout.alignment: Qt.AlignTop
+                                Layout.topMargin: 5
+                                width: 8
+                                height: 8
+                                radius: 4
+                                color: row.dotColor
+                            }
+                            Label {
+                                Layout.fillWidth: true
+                                text: row.title
+                                textFormat: Text.PlainText
+                                wrapMode: Text.Wrap
+                                font.pixelSize: 11
+                                font.weight: Font.Medium
+                                color: ThemeColor.primaryText
+                            }
                         }
-                    }
-                    RowLayout {
-                        Layout.leftMargin: 16
-                        spacing: 8
-                        TabularText {
-                            text: row.countText
-                            font.pixelSize: 11
-                            color: ThemeColor.tertiaryText
-                        }
-                        TabularText {
-                            visible: row.durationText !== ""
-                            text: row.durationText
-                            font.pixelSize: 11
-                            color: ThemeColor.tertiaryText
+                        RowLayout {
+                            Layout.leftMargin: 16
+                            spacing: 8
+                            TabularText {
+                                text: row.countText
+                                font.pixelSize: 11
+                                color: ThemeColor.tertiaryText
+                            }
+                            TabularText {
+                                visible: row.durationText !== ""
+                                text: row.durationText
+                                font.pixelSize: 11
+                                color: ThemeColor.tertiaryText
+                            }
                         }
                     }
                 }

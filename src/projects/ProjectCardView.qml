@@ -212,32 +212,38 @@ Rectangle {
                 height: 1
                 color: Qt.rgba(ThemeColor.primaryText.r, ThemeColor.primaryText.g, ThemeColor.primaryText.b, 0.1)
             }
-            Repeater {
-                model: card.workNames.length
-                delegate: RowLayout {
-                    required property int index
-                    Layout.fillWidth: true
-                    spacing: 8
-                    Label {
-                        textFormat: Text.PlainText
-                        Layout.preferredWidth: 44
-                        text: card.workDays[index]
-                        font.pixelSize: 11
-                        color: ThemeColor.tertiaryText
-                    }
-                    Label {
-                        Layout.fillWidth: true
-                        text: card.workNames[index]
-                        textFormat: Text.PlainText
-                        elide: Text.ElideRight
-                        font.pixelSize: 11
-                        color: ThemeColor.primaryText
-                    }
-                    TabularText {
-                        visible: card.workDurations[index] !== ""
-                        text: card.workDurations[index]
-                        font.pixelSize: 11
-                        color: ThemeColor.tertiaryText
+            Column {
+                Layout.fillWidth: true
+                visible: workRows.count > 0
+                spacing: 3
+                Repeater {
+                    id: workRows
+                    model: card.workNames.length
+                    delegate: RowLayout {
+                        required property int index
+                        width: parent.width
+                        spacing: 8
+                        Label {
+                            textFormat: Text.PlainText
+                            Layout.preferredWidth: 44
+                            text: card.workDays[index]
+                            font.pixelSize: 11
+                            color: ThemeColor.tertiaryText
+                        }
+                        Label {
+                            Layout.fillWidth: true
+                            text: card.workNames[index]
+                            textFormat: Text.PlainText
+                            elide: Text.ElideRight
+                            font.pixelSize: 11
+                            color: ThemeColor.primaryText
+                        }
+                        TabularText {
+                            visible: card.workDurations[index] !== ""
+                            text: card.workDurations[index]
+                            font.pixelSize: 11
+                            color: ThemeColor.tertiaryText
+                        }
                     }
                 }
             }

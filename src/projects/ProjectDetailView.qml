@@ -162,32 +162,35 @@ CorvelScrollView {
                 Layout.fillWidth: true
                 Layout.topMargin: 16
                 spacing: 18
-                Repeater {
-                    model: panel.detail.tabTitles
-                    delegate: AbstractButton {
-                        id: tab
-                        required property int index
-                        required property string modelData
-                        readonly property bool selected: panel.detail.selectedTab === index
-                        objectName: "tab" + index
-                        implicitWidth: title.implicitWidth
-                        implicitHeight: title.implicitHeight + 8
-                        onClicked: panel.detail.selectedTab = index
-                        contentItem: Item {}
-                        background: Item {
-                            Label {
-                                id: title
-                                textFormat: Text.PlainText
-                                text: tab.modelData
-                                font: Kit.font(13, tab.selected ? Font.DemiBold : Font.Normal)
-                                color: tab.selected ? ThemeColor.primaryText : ThemeColor.secondaryText
-                            }
-                            Rectangle {
-                                visible: tab.selected
-                                anchors.bottom: parent.bottom
-                                width: title.implicitWidth
-                                height: 2
-                                color: ThemeColor.accent
+                Row {
+                    spacing: 18
+                    Repeater {
+                        model: panel.detail.tabTitles
+                        delegate: AbstractButton {
+                            id: tab
+                            required property int index
+                            required property string modelData
+                            readonly property bool selected: panel.detail.selectedTab === index
+                            objectName: "tab" + index
+                            implicitWidth: title.implicitWidth
+                            implicitHeight: title.implicitHeight + 8
+                            onClicked: panel.detail.selectedTab = index
+                            contentItem: Item {}
+                            background: Item {
+                                Label {
+                                    id: title
+                                    textFormat: Text.PlainText
+                                    text: tab.modelData
+                                    font: Kit.font(13, tab.selected ? Font.DemiBold : Font.Normal)
+                                    color: tab.selected ? ThemeColor.primaryText : ThemeColor.secondaryText
+                                }
+                                Rectangle {
+                                    visible: tab.selected
+                                    anchors.bottom: parent.bottom
+                                    width: title.implicitWidth
+                                    height: 2
+                                    color: ThemeColor.accent
+                                }
                             }
                         }
                     }
@@ -205,38 +208,41 @@ CorvelScrollView {
             ColumnLayout {
                 objectName: "todosTab"
                 spacing: 0
-                Repeater {
-                    model: panel.detail.workRows
-                    delegate: RowLayout {
-                        id: workRow
-                        required property string title
-                        required property string dayLabel
-                        Layout.fillWidth: true
-                        Layout.preferredHeight: 32
-                        spacing: 12
-                        Rectangle {
-                            implicitWidth: 16
-                            implicitHeight: 16
-                            radius: 2
-                            color: "transparent"
-                            opacity: 0.4
-                            border.width: 1.5
-                            border.color: ThemeColor.secondaryText
-                        }
-                        Label {
-                            Layout.fillWidth: true
-                            text: workRow.title
-                            textFormat: Text.PlainText
-                            elide: Text.ElideRight
-                            maximumLineCount: 1
-                            font: Kit.font(13)
-                            color: ThemeColor.primaryText
-                        }
-                        TabularText {
-                            visible: workRow.dayLabel !== ""
-                            text: workRow.dayLabel
-                            font: Kit.font(11)
-                            color: ThemeColor.secondaryText
+                Column {
+                    Layout.fillWidth: true
+                    Repeater {
+                        model: panel.detail.workRows
+                        delegate: RowLayout {
+                            id: workRow
+                            required property string title
+                            required property string dayLabel
+                            width: parent.width
+                            height: 32
+                            spacing: 12
+                            Rectangle {
+                                implicitWidth: 16
+                                implicitHeight: 16
+                                radius: 2
+                                color: "transparent"
+                                opacity: 0.4
+                                border.width: 1.5
+                                border.color: ThemeColor.secondaryText
+                            }
+                            Label {
+                                Layout.fillWidth: true
+                                text: workRow.title
+                                textFormat: Text.PlainText
+                                elide: Text.ElideRight
+                                maximumLineCount: 1
+                                font: Kit.font(13)
+                                color: ThemeColor.primaryText
+                            }
+                            TabularText {
+                                visible: workRow.dayLabel !== ""
+                                text: workRow.dayLabel
+                                font: Kit.font(11)
+                                color: ThemeColor.secondaryText
+                            }
                         }
                     }
                 }
@@ -281,46 +287,49 @@ CorvelScrollView {
                     font: Kit.font(11)
                     color: ThemeColor.secondaryText
                 }
-                Repeater {
-                    model: panel.detail.isLoadingHanil ? null : panel.detail.hanilRows
-                    delegate: ColumnLayout {
-                        id: hanilRow
-                        required property string title
-                        required property string dayLabel
-                        required property string trailing
-                        Layout.fillWidth: true
-                        spacing: 0
-                        RowLayout {
-                            Layout.fillWidth: true
-                            Layout.topMargin: 8
-                            Layout.bottomMargin: 8
-                            spacing: 12
-                            Label {
-                                textFormat: Text.PlainText
-                                Layout.preferredWidth: 52
-                                Layout.alignment: Qt.AlignTop
-                                text: hanilRow.dayLabel
-                                font: Kit.font(11)
-                                color: ThemeColor.secondaryText
-                            }
-                            Label {
+                Column {
+                    Layout.fillWidth: true
+                    Repeater {
+                        model: panel.detail.isLoadingHanil ? null : panel.detail.hanilRows
+                        delegate: ColumnLayout {
+                            id: hanilRow
+                            required property string title
+                            required property string dayLabel
+                            required property string trailing
+                            width: parent.width
+                            spacing: 0
+                            RowLayout {
                                 Layout.fillWidth: true
-                                text: hanilRow.title
-                                textFormat: Text.PlainText
-                                wrapMode: Text.Wrap
-                                maximumLineCount: 2
-                                elide: Text.ElideRight
-                                font: Kit.font(13)
-                                color: ThemeColor.secondaryText
+                                Layout.topMargin: 8
+                                Layout.bottomMargin: 8
+                                spacing: 12
+                                Label {
+                                    textFormat: Text.PlainText
+                                    Layout.preferredWidth: 52
+                                    Layout.alignment: Qt.AlignTop
+                                    text: hanilRow.dayLabel
+                                    font: Kit.font(11)
+                                    color: ThemeColor.secondaryText
+                                }
+                                Label {
+                                    Layout.fillWidth: true
+                                    text: hanilRow.title
+                                    textFormat: Text.PlainText
+                                    wrapMode: Text.Wrap
+                                    maximumLineCount: 2
+                                    elide: Text.ElideRight
+                                    font: Kit.font(13)
+                                    color: ThemeColor.secondaryText
+                                }
+                                TabularText {
+                                    Layout.alignment: Qt.AlignTop
+                                    text: hanilRow.trailing
+                                    font: Kit.font(12)
+                                    color: ThemeColor.secondaryText
+                                }
                             }
-                            TabularText {
-                                Layout.alignment: Qt.AlignTop
-                                text: hanilRow.trailing
-                                font: Kit.font(12)
-                                color: ThemeColor.secondaryText
-                            }
+                            Separator {}
                         }
-                        Separator {}
                     }
                 }
                 Label {

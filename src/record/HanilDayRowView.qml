@@ -112,44 +112,50 @@ Loader {
                     Layout.preferredWidth: layout.columnWidth
                     spacing: 6
                     CorvelSectionTitle { title: "시간 배분" }
-                    Repeater {
-                        model: root.viewModel.allocation
-                        delegate: RowLayout {
-                            required property string projectName
-                            required property string durationText
-                            required property real fraction
-                            Layout.fillWidth: true
-                            spacing: 10
-                            Text {
-                                Layout.preferredWidth: 150
-                                text: projectName
-                                textFormat: Text.PlainText
-                                elide: Text.ElideRight
-                                maximumLineCount: 1
-                                font: Kit.font(13)
-                                color: ThemeColor.primaryText
-                            }
-                            Item {
-                                id: barArea
-                                Layout.fillWidth: true
-                                implicitHeight: 10
-                                Rectangle {
-                                    objectName: "allocationBar"
-                                    width: root.viewModel.barWidth(fraction, barArea.width)
-                                    height: parent.height
-                                    radius: 3
-                                    color: ThemeColor.accent
+                    Column {
+                        Layout.fillWidth: true
+                        visible: allocationRows.count > 0
+                        spacing: 6
+                        Repeater {
+                            id: allocationRows
+                            model: root.viewModel.allocation
+                            delegate: RowLayout {
+                                required property string projectName
+                                required property string durationText
+                                required property real fraction
+                                width: parent.width
+                                spacing: 10
+                                Text {
+                                    Layout.preferredWidth: 150
+                                    text: projectName
+                                    textFormat: Text.PlainText
+                                    elide: Text.ElideRight
+                                    maximumLineCount: 1
+                                    font: Kit.font(13)
+                                    color: ThemeColor.primaryText
                                 }
-                            }
-                            Item {
-                                Layout.preferredWidth: 70
-                                implicitHeight: duration.implicitHeight
-                                TabularText {
-                                    id: duration
-                                    anchors.right: parent.right
-                                    text: durationText
-                                    font: Kit.font(12)
-                                    color: ThemeColor.secondaryText
+                                Item {
+                                    id: barArea
+                                    Layout.fillWidth: true
+                                    implicitHeight: 10
+                                    Rectangle {
+                                        objectName: "allocationBar"
+                                        width: root.viewModel.barWidth(fraction, barArea.width)
+                                        height: parent.height
+                                        radius: 3
+                                        color: ThemeColor.accent
+                                    }
+                                }
+                                Item {
+                                    Layout.preferredWidth: 70
+                                    implicitHeight: duration.implicitHeight
+                                    TabularText {
+                                        id: duration
+                                        anchors.right: parent.right
+                                        text: durationText
+                                        font: Kit.font(12)
+                                        color: ThemeColor.secondaryText
+                                    }
                                 }
                             }
                         }
@@ -167,13 +173,19 @@ Loader {
                         font: Kit.font(11)
                         color: ThemeColor.tertiaryText
                     }
-                    Repeater {
-                        model: root.row.beside
-                        delegate: JournalEntryView {
-                            required property var modelData
-                            Layout.fillWidth: true
-                            viewModel: root.viewModel
-                            entry: modelData
+                    Column {
+                        Layout.fillWidth: true
+                        visible: besideEntries.count > 0
+                        spacing: 6
+                        Repeater {
+                            id: besideEntries
+                            model: root.row.beside
+                            delegate: JournalEntryView {
+                                required property var modelData
+                                width: parent.width
+                                viewModel: root.viewModel
+                                entry: modelData
+                            }
                         }
                     }
                 }

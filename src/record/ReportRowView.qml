@@ -231,24 +231,36 @@ Item {
                         font.pixelSize: 11
                         color: ThemeColor.tertiaryText
                     }
-                    Repeater {
-                        model: chunkRow.bullets
-                        delegate: RowLayout {
-                            required property string modelData
-                            Layout.fillWidth: true
-                            spacing: 7
-                            Label { Layout.alignment: Qt.AlignTop; text: "·"; color: ThemeColor.tertiaryText }
-                            Label { Layout.fillWidth: true; text: modelData; textFormat: Text.PlainText; wrapMode: Text.Wrap; font.pixelSize: 13; color: chunkRow.dimmed ? ThemeColor.secondaryText : ThemeColor.primaryText }
+                    Column {
+                        Layout.fillWidth: true
+                        visible: bulletRepeater.count > 0
+                        spacing: chunkRow.isSlot ? 2 : 5
+                        Repeater {
+                            id: bulletRepeater
+                            model: chunkRow.bullets
+                            delegate: RowLayout {
+                                required property string modelData
+                                width: parent.width
+                                spacing: 7
+                                Label { Layout.alignment: Qt.AlignTop; text: "·"; color: ThemeColor.tertiaryText }
+                                Label { Layout.fillWidth: true; text: modelData; textFormat: Text.PlainText; wrapMode: Text.Wrap; font.pixelSize: 13; color: chunkRow.dimmed ? ThemeColor.secondaryText : ThemeColor.primaryText }
+                            }
                         }
                     }
-                    Repeater {
-                        model: chunkRow.slotLines
-                        delegate: RowLayout {
-                            required property string modelData
-                            Layout.fillWidth: true
-                            spacing: 6
-                            SymbolIcon { Layout.alignment: Qt.AlignTop; Layout.topMargin: 2; Layout.preferredWidth: 10.5; Layout.preferredHeight: 10.5; name: "calendar"; color: ThemeColor.tertiaryText }
-                            Label { Layout.fillWidth: true; text: modelData; textFormat: Text.PlainText; wrapMode: Text.Wrap; font.pixelSize: 11; color: ThemeColor.secondaryText }
+                    Column {
+                        Layout.fillWidth: true
+                        visible: slotLineRepeater.count > 0
+                        spacing: chunkRow.isSlot ? 2 : 5
+                        Repeater {
+                            id: slotLineRepeater
+                            model: chunkRow.slotLines
+                            delegate: RowLayout {
+                                required property string modelData
+                                width: parent.width
+                                spacing: 6
+                                SymbolIcon { Layout.alignment: Qt.AlignTop; Layout.topMargin: 2; Layout.preferredWidth: 10.5; Layout.preferredHeight: 10.5; name: "calendar"; color: ThemeColor.tertiaryText }
+                                Label { Layout.fillWidth: true; text: modelData; textFormat: Text.PlainText; wrapMode: Text.Wrap; font.pixelSize: 11; color: ThemeColor.secondaryText }
+                            }
                         }
                     }
                 }
@@ -293,16 +305,22 @@ Item {
                     Label { Layout.fillWidth: true; text: groupRow.project.length > 0 ? groupRow.project : groupRow.title; textFormat: Text.PlainText; wrapMode: Text.Wrap; font.pixelSize: 11; font.weight: groupRow.project.length > 0 ? Font.DemiBold : Font.Normal; color: ThemeColor.primaryText }
                     TabularText { text: groupRow.minutesText; font.pixelSize: 11; color: ThemeColor.tertiaryText }
                 }
-                Repeater {
-                    model: groupRow.project.length > 0 ? groupRow.entryLabels : []
-                    delegate: RowLayout {
-                        required property int index
-                        required property string modelData
-                        Layout.fillWidth: true
-                        spacing: 6
-                        Label { text: "·"; color: ThemeColor.tertiaryText }
-                        Label { Layout.fillWidth: true; text: modelData; textFormat: Text.PlainText; wrapMode: Text.Wrap; font.pixelSize: 11; color: ThemeColor.secondaryText }
-                        TabularText { text: groupRow.entryMinutes[index]; font.pixelSize: 11; color: ThemeColor.tertiaryText }
+                Column {
+                    Layout.fillWidth: true
+                    visible: entryRepeater.count > 0
+                    spacing: 3
+                    Repeater {
+                        id: entryRepeater
+                        model: groupRow.project.length > 0 ? groupRow.entryLabels : []
+                        delegate: RowLayout {
+                            required property int index
+                            required property string modelData
+                            width: parent.width
+                            spacing: 6
+                            Label { text: "·"; color: ThemeColor.tertiaryText }
+                            Label { Layout.fillWidth: true; text: modelData; textFormat: Text.PlainText; wrapMode: Text.Wrap; font.pixelSize: 11; color: ThemeColor.secondaryText }
+                            TabularText { text: groupRow.entryMinutes[index]; font.pixelSize: 11; color: ThemeColor.tertiaryText }
+                        }
                     }
                 }
             }
@@ -421,14 +439,20 @@ Item {
             visible: root.report.patterns.rowCount() > 0
             spacing: 8
             Label { text: root.report.patternsTitle; textFormat: Text.PlainText; font.pixelSize: 13; font.weight: Font.DemiBold; color: ThemeColor.primaryText }
-            Repeater {
-                model: root.report.patterns
-                delegate: RowLayout {
-                    required property string title
-                    Layout.fillWidth: true
-                    spacing: 8
-                    Label { Layout.alignment: Qt.AlignTop; text: "•"; color: ThemeColor.secondaryText }
-                    Label { Layout.fillWidth: true; text: title; textFormat: Text.PlainText; wrapMode: Text.Wrap; color: ThemeColor.primaryText }
+            Column {
+                Layout.fillWidth: true
+                visible: patternRepeater.count > 0
+                spacing: 8
+                Repeater {
+                    id: patternRepeater
+                    model: root.report.patterns
+                    delegate: RowLayout {
+                        required property string title
+                        width: parent.width
+                        spacing: 8
+                        Label { Layout.alignment: Qt.AlignTop; text: "•"; color: ThemeColor.secondaryText }
+                        Label { Layout.fillWidth: true; text: title; textFormat: Text.PlainText; wrapMode: Text.Wrap; color: ThemeColor.primaryText }
+                    }
                 }
             }
         }

@@ -367,35 +367,39 @@ Item {
                     Layout.topMargin: 20
                     Layout.alignment: Qt.AlignHCenter
                     spacing: 8
-                    Repeater {
-                        id: drafts
-                        model: root.model.projectDrafts
-                        Rectangle {
-                            id: draftRow
-                            required property int index
-                            required property string name
-                            required property string markColor
-                            Layout.preferredWidth: 420
-                            Layout.preferredHeight: 38
-                            radius: 8
-                            color: ThemeColor.isDark ? "#16161A" : "#F4F4F6"
-                            border.width: 1
-                            border.color: root.faded(ThemeColor.primaryText, 0.08)
-                            RowLayout {
-                                anchors.fill: parent
-                                anchors.leftMargin: 12
-                                anchors.rightMargin: 12
-                                spacing: 10
-                                Rectangle { width: 8; height: 8; radius: 2; color: draftRow.markColor }
-                                CorvelTextField {
-                                    objectName: "onboarding-project-" + draftRow.index
-                                    Layout.fillWidth: true
-                                    placeholderText: "프로젝트 이름"
-                                    font: Kit.font(13)
-                                    background: null
-                                    leftPadding: 0
-                                    text: draftRow.name
-                                    onTextEdited: root.model.projectDrafts.setName(draftRow.index, text)
+                    Column {
+                        visible: drafts.count > 0
+                        spacing: 8
+                        Repeater {
+                            id: drafts
+                            model: root.model.projectDrafts
+                            Rectangle {
+                                id: draftRow
+                                required property int index
+                                required property string name
+                                required property string markColor
+                                width: 420
+                                height: 38
+                                radius: 8
+                                color: ThemeColor.isDark ? "#16161A" : "#F4F4F6"
+                                border.width: 1
+                                border.color: root.faded(ThemeColor.primaryText, 0.08)
+                                RowLayout {
+                                    anchors.fill: parent
+                                    anchors.leftMargin: 12
+                                    anchors.rightMargin: 12
+                                    spacing: 10
+                                    Rectangle { width: 8; height: 8; radius: 2; color: draftRow.markColor }
+                                    CorvelTextField {
+                                        objectName: "onboarding-project-" + draftRow.index
+                                        Layout.fillWidth: true
+                                        placeholderText: "프로젝트 이름"
+                                        font: Kit.font(13)
+                                        background: null
+                                        leftPadding: 0
+                                        text: draftRow.name
+                                        onTextEdited: root.model.projectDrafts.setName(draftRow.index, text)
+                                    }
                                 }
                             }
                         }

@@ -110,38 +110,41 @@ ColumnLayout {
             anchors.rightMargin: 14
             spacing: 0
 
-            Repeater {
-                id: permissions
-                model: root.model.rows
-                ColumnLayout {
-                    id: permission
-                    required property int index
-                    required property string kind
-                    required property string icon
-                    required property string iconTone
-                    required property string title
-                    required property string stateText
-                    required property string stateTone
-                    required property string description
-                    required property string buttonTitle
-                    Layout.fillWidth: true
-                    spacing: 0
-                    PermissionLine {
-                        icon: permission.icon
-                        iconTone: permission.iconTone
-                        title: permission.title
-                        stateText: permission.stateText
-                        stateTone: permission.stateTone
-                        description: permission.description
-                        buttonTitle: permission.buttonTitle
-                        buttonName: "permission-open-" + permission.kind
-                        onPressed: root.model.openSettings()
-                    }
-                    Rectangle {
-                        Layout.fillWidth: true
-                        height: 1
-                        color: ThemeColor.controlBorder
-                        visible: permission.index < permissions.count - 1 || root.connectBrowserAction !== null
+            Column {
+                Layout.fillWidth: true
+                Repeater {
+                    id: permissions
+                    model: root.model.rows
+                    ColumnLayout {
+                        id: permission
+                        required property int index
+                        required property string kind
+                        required property string icon
+                        required property string iconTone
+                        required property string title
+                        required property string stateText
+                        required property string stateTone
+                        required property string description
+                        required property string buttonTitle
+                        width: parent.width
+                        spacing: 0
+                        PermissionLine {
+                            icon: permission.icon
+                            iconTone: permission.iconTone
+                            title: permission.title
+                            stateText: permission.stateText
+                            stateTone: permission.stateTone
+                            description: permission.description
+                            buttonTitle: permission.buttonTitle
+                            buttonName: "permission-open-" + permission.kind
+                            onPressed: root.model.openSettings()
+                        }
+                        Rectangle {
+                            Layout.fillWidth: true
+                            height: 1
+                            color: ThemeColor.controlBorder
+                            visible: permission.index < permissions.count - 1 || root.connectBrowserAction !== null
+                        }
                     }
                 }
             }

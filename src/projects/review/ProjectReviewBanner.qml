@@ -107,16 +107,22 @@ Item {
                     }
                 }
             }
-            Repeater {
-                model: banner.review.summaryLines
-                delegate: Label {
-                    required property string modelData
-                    Layout.fillWidth: true
-                    text: modelData
-                    textFormat: Text.PlainText
-                    wrapMode: Text.Wrap
-                    font: Kit.font(13)
-                    color: ThemeColor.secondaryText
+            Column {
+                Layout.fillWidth: true
+                visible: summaryRepeater.count > 0
+                spacing: 4
+                Repeater {
+                    id: summaryRepeater
+                    model: banner.review.summaryLines
+                    delegate: Label {
+                        required property string modelData
+                        width: parent.width
+                        text: modelData
+                        textFormat: Text.PlainText
+                        wrapMode: Text.Wrap
+                        font: Kit.font(13)
+                        color: ThemeColor.secondaryText
+                    }
                 }
             }
         }

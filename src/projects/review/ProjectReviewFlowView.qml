@@ -93,7 +93,7 @@ Item {
                 implicitHeight: links.implicitHeight
                 radius: 6
                 color: flow.quietFill
-                ColumnLayout {
+                Column {
                     id: links
                     x: 12
                     width: parent.width - 24
@@ -108,7 +108,7 @@ Item {
                             required property string colorHex
                             required property string detail
                             required property int trailing
-                            Layout.fillWidth: true
+                            width: parent.width
                             spacing: 0
                             RowLayout {
                                 Layout.fillWidth: true
@@ -189,35 +189,41 @@ Item {
                         font: Kit.font(11)
                         color: ThemeColor.secondaryText
                     }
-                    Repeater {
-                        model: flow.review.workRows
-                        delegate: RowLayout {
-                            id: workRow
-                            required property string label
-                            required property string name
-                            required property string detail
-                            Layout.fillWidth: true
-                            spacing: 8
-                            Label {
-                                textFormat: Text.PlainText
-                                Layout.preferredWidth: 62
-                                text: workRow.label
-                                font: Kit.font(11)
-                                color: ThemeColor.secondaryText
-                            }
-                            Label {
-                                Layout.fillWidth: true
-                                text: workRow.name
-                                textFormat: Text.PlainText
-                                elide: Text.ElideRight
-                                font: Kit.font(13)
-                                color: ThemeColor.primaryText
-                            }
-                            Label {
-                                textFormat: Text.PlainText
-                                text: workRow.detail
-                                font: Kit.font(11)
-                                color: ThemeColor.secondaryText
+                    Column {
+                        Layout.fillWidth: true
+                        visible: workRepeater.count > 0
+                        spacing: 8
+                        Repeater {
+                            id: workRepeater
+                            model: flow.review.workRows
+                            delegate: RowLayout {
+                                id: workRow
+                                required property string label
+                                required property string name
+                                required property string detail
+                                width: parent.width
+                                spacing: 8
+                                Label {
+                                    textFormat: Text.PlainText
+                                    Layout.preferredWidth: 62
+                                    text: workRow.label
+                                    font: Kit.font(11)
+                                    color: ThemeColor.secondaryText
+                                }
+                                Label {
+                                    Layout.fillWidth: true
+                                    text: workRow.name
+                                    textFormat: Text.PlainText
+                                    elide: Text.ElideRight
+                                    font: Kit.font(13)
+                                    color: ThemeColor.primaryText
+                                }
+                                Label {
+                                    textFormat: Text.PlainText
+                                    text: workRow.detail
+                                    font: Kit.font(11)
+                                    color: ThemeColor.secondaryText
+                                }
                             }
                         }
                     }
@@ -288,27 +294,33 @@ Item {
                         font: Kit.font(11)
                         color: ThemeColor.tertiaryText
                     }
-                    Repeater {
-                        model: flow.review.focusRows
-                        delegate: RowLayout {
-                            id: focusRow
-                            required property string name
-                            required property string colorHex
-                            required property string detail
-                            spacing: 8
-                            Swatch { hex: focusRow.colorHex }
-                            Label {
-                                text: focusRow.name
-                                textFormat: Text.PlainText
-                                font: Kit.font(13, Font.Medium)
-                                color: ThemeColor.primaryText
-                            }
-                            Label {
-                                visible: focusRow.detail !== ""
-                                text: "· " + focusRow.detail
-                                textFormat: Text.PlainText
-                                font: Kit.font(11)
-                                color: ThemeColor.secondaryText
+                    Column {
+                        Layout.fillWidth: true
+                        visible: focusRepeater.count > 0
+                        spacing: 8
+                        Repeater {
+                            id: focusRepeater
+                            model: flow.review.focusRows
+                            delegate: RowLayout {
+                                id: focusRow
+                                required property string name
+                                required property string colorHex
+                                required property string detail
+                                spacing: 8
+                                Swatch { hex: focusRow.colorHex }
+                                Label {
+                                    text: focusRow.name
+                                    textFormat: Text.PlainText
+                                    font: Kit.font(13, Font.Medium)
+                                    color: ThemeColor.primaryText
+                                }
+                                Label {
+                                    visible: focusRow.detail !== ""
+                                    text: "· " + focusRow.detail
+                                    textFormat: Text.PlainText
+                                    font: Kit.font(11)
+                                    color: ThemeColor.secondaryText
+                                }
                             }
                         }
                     }
@@ -324,16 +336,22 @@ Item {
                     font: Kit.font(11)
                     color: ThemeColor.tertiaryText
                 }
-                Repeater {
-                    model: flow.review.changeLines
-                    delegate: Label {
-                        required property string modelData
-                        Layout.fillWidth: true
-                        text: modelData
-                        textFormat: Text.PlainText
-                        wrapMode: Text.Wrap
-                        font: Kit.font(13)
-                        color: ThemeColor.primaryText
+                Column {
+                    Layout.fillWidth: true
+                    visible: changeRepeater.count > 0
+                    spacing: 8
+                    Repeater {
+                        id: changeRepeater
+                        model: flow.review.changeLines
+                        delegate: Label {
+                            required property string modelData
+                            width: parent.width
+                            text: modelData
+                            textFormat: Text.PlainText
+                            wrapMode: Text.Wrap
+                            font: Kit.font(13)
+                            color: ThemeColor.primaryText
+                        }
                     }
                 }
             }

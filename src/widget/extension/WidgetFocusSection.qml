@@ -92,7 +92,7 @@ ColumnLayout {
         detail: root.model.focusMessageDetail
     }
 
-    ColumnLayout {
+    Column {
         visible: !root.model.hasFocusMessage
         Layout.fillWidth: true
         Layout.fillHeight: false
@@ -103,7 +103,7 @@ ColumnLayout {
 
             WidgetFocusRow {
                 viewModel: root.model
-                Layout.fillWidth: true
+                width: parent.width
             }
         }
     }

@@ -56,38 +56,44 @@ ColumnLayout {
         }
     }
 
-    Repeater {
-        model: root.model.projects
+    Column {
+        Layout.fillWidth: true
+        visible: projectRows.count > 0
+        spacing: 7
+        Repeater {
+            id: projectRows
+            model: root.model.projects
 
-        RowLayout {
-            required property string name
-            required property string minutesText
-            required property color projectColor
-            Layout.fillWidth: true
-            spacing: 6
+            RowLayout {
+                required property string name
+                required property string minutesText
+                required property color projectColor
+                width: parent.width
+                spacing: 6
 
-            Rectangle {
-                Layout.preferredWidth: 7
-                Layout.preferredHeight: 7
-                radius: 3.5
-                color: parent.projectColor
-            }
+                Rectangle {
+                    Layout.preferredWidth: 7
+                    Layout.preferredHeight: 7
+                    radius: 3.5
+                    color: parent.projectColor
+                }
 
-            Text {
-                Layout.fillWidth: true
-                text: parent.name
-                textFormat: Text.PlainText
-                maximumLineCount: 1
-                elide: Text.ElideRight
-                font: Kit.font(12)
-                color: ThemeColor.primaryText
-            }
+                Text {
+                    Layout.fillWidth: true
+                    text: parent.name
+                    textFormat: Text.PlainText
+                    maximumLineCount: 1
+                    elide: Text.ElideRight
+                    font: Kit.font(12)
+                    color: ThemeColor.primaryText
+                }
 
-            TabularText {
-                Layout.leftMargin: 4
-                text: parent.minutesText
-                font: Kit.font(12)
-                color: ThemeColor.secondaryText
+                TabularText {
+                    Layout.leftMargin: 4
+                    text: parent.minutesText
+                    font: Kit.font(12)
+                    color: ThemeColor.secondaryText
+                }
             }
         }
     }
