@@ -62,8 +62,7 @@ TEST_F(DashboardGateTest, SignedInWithReadyAIShowsDashboardAndSignOutReturnsToOn
 {
     harness.defaults.setBool("focus.onboardingCompleted", true);
     DashboardGateModel gate(harness.sync(), harness.collector(), harness.defaults, [] { return answer(true); });
-    (void)QTest::qWaitFor([&] { return gate.screen() == Screen::Dashboard; }, 2000);
-    EXPECT_EQ(gate.screen(), Screen::Dashboard);
+    ASSERT_TRUE(waitUntil([&] { return gate.screen() == Screen::Dashboard; }));
 
     runSync(harness.sync().signOut());
     EXPECT_FALSE(gate.signedIn());
@@ -74,8 +73,13 @@ TEST_F(DashboardGateTest, SignedInWithReadyAIShowsDashboardAndSignOutReturnsToOn
 TEST_F(DashboardGateTest, FailedReadinessCheckShowsTheAIGateUntilItContinues)
 {
     harness.defaults.setBool("focus.onboardingCompleted", true);
-    DashboardGateModel gate(harness.sync(), harness.collector(), harness.defaults, [] { return failing(); });
-    QTest::qWait(50);
+    int checks = 0;
+    DashboardGateModel gate(harness.sync(), harness.collector(), harness.defaults, [&] {
+        ++checks;
+        return failing();
+    });
+    ASSERT_TRUE(waitUntil([&] { return checks == 1; }));
+    QCoreApplication::processEvents();
     EXPECT_EQ(gate.screen(), Screen::AISetup);
     gate.continueFromAISetup();
     EXPECT_EQ(gate.screen(), Screen::Dashboard);
@@ -187,7 +191,7 @@ TEST_F(CommandsTest, GoMenuRequestsTheRouteAndOpensTheDashboard)
     commands.newTodo();
     EXPECT_EQ(environment.requestedRoute(), DashboardRoute::Plan);
     EXPECT_EQ(posted, QStringList { Notifications::openDashboard });
-    (void)QTest::qWaitFor([&] { return posted.size() == 2; }, 2000);
+    ASSERT_TRUE(waitUntil([&] { return posted.size() == 2; }));
     EXPECT_EQ(posted, (QStringList { Notifications::openDashboard, Notifications::newTodo }));
 
     commands.openSettings();

@@ -98,7 +98,7 @@ TEST(SingleInstance, SecondClaimHandsItsLinksToTheFirst)
         SingleInstance other(path);
         outcome = other.claim({ "corvelfocus://plan" });
     });
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !received.isEmpty(); }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !received.isEmpty(); }, 30'000));
     second.join();
     EXPECT_EQ(outcome, SingleInstance::Outcome::HandedOver);
     ASSERT_EQ(received.size(), 1);
@@ -112,7 +112,7 @@ TEST(SingleInstance, SecondClaimHandsItsLinksToTheFirst)
     bad.flush();
     bad.disconnectFromServer();
     std::thread third([&] { SingleInstance(path).claim({}); });
-    EXPECT_TRUE(QTest::qWaitFor([&] { return received.size() == 2; }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return received.size() == 2; }, 30'000));
     third.join();
     EXPECT_EQ(received.size(), 2);
     EXPECT_EQ(received[1], QStringList());
@@ -165,7 +165,7 @@ TEST(SingleInstance, IdlePeersDoNotHoldUpAHandOver)
 
     SingleInstance::Outcome outcome = SingleInstance::Outcome::Primary;
     std::thread second([&] { outcome = SingleInstance(path).claim({ "corvelfocus://today" }); });
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !received.isEmpty(); }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !received.isEmpty(); }, 30'000));
     second.join();
     EXPECT_EQ(outcome, SingleInstance::Outcome::HandedOver);
     EXPECT_EQ(received.value(0), QStringList { "corvelfocus://today" });

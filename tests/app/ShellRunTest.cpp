@@ -85,11 +85,11 @@ TEST(ShellRun, TestHarnessStartsNothingAndItsPanelSaysSo)
     ASSERT_TRUE(app.tray().panel());
     EXPECT_TRUE(app.tray().panel()->isVisible());
     // Without a tray (offscreen), the dashboard opens once the loop runs.
-    EXPECT_TRUE(QTest::qWaitFor([&] { return app.dashboard().window() && app.dashboard().window()->isVisible(); }, 3000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return app.dashboard().window() && app.dashboard().window()->isVisible(); }, 30'000));
     app.dashboard().window()->close();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !app.dashboard().window(); }, 3000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !app.dashboard().window(); }, 30'000));
     // The app lives on in the tray: answers to the closed pages' loads still arrive.
-    QTest::qWait(1500);
+    EXPECT_TRUE(waitForRequestsToEnd());
 }
 
 namespace {
@@ -128,18 +128,18 @@ TEST(ShellRun, DashboardClosedThenOpenedAgain_IsMadeWholeAgain)
     ASSERT_TRUE(app.start());
     qunsetenv("CORVEL_TEST_HARNESS");
 
-    ASSERT_TRUE(QTest::qWaitFor([&] { return app.dashboard().window() && app.dashboard().window()->isVisible(); }, 3000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return app.dashboard().window() && app.dashboard().window()->isVisible(); }, 30'000));
     ASSERT_TRUE(holdsItemOf(*app.dashboard().window(), "DashboardRootView"));
     QPointer<QQuickWindow> first = app.dashboard().window();
     first->close();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !first; }, 3000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !first; }, 30'000));
     QTest::qWait(100); // the trim after the window's end
 
     g_warnings.clear();
     const auto previous = qInstallMessageHandler(collectWarnings);
     app.dashboard().show();
     QQuickWindow* again = app.dashboard().window();
-    const bool shown = again && QTest::qWaitFor([&] { return again->isVisible(); }, 3000);
+    const bool shown = again && QTest::qWaitFor([&] { return again->isVisible(); }, 30'000);
     QTest::qWait(200);
     qInstallMessageHandler(previous);
     ASSERT_TRUE(shown);

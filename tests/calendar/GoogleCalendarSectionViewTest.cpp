@@ -145,7 +145,7 @@ TEST_F(GoogleCalendarSectionViewTest, RowClicksSaveAndTheMarkOutlastsTheLastSave
     scene.settle(1300);
     EXPECT_TRUE(saved->isVisible());
     scene.screenshot("calendar-section-saved");
-    ASSERT_TRUE(waitUntil([&] { return !saved->isVisible(); }, 3000));
+    ASSERT_TRUE(waitUntil([&] { return !saved->isVisible(); }));
     EXPECT_GE(sinceSecond.elapsed(), 1800);
     EXPECT_TRUE(scene.warnings().isEmpty()) << scene.warnings().join('\n').toStdString();
 }

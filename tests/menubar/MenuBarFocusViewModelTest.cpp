@@ -434,8 +434,7 @@ TEST_F(FocusModel, SubmitTitle_AnswersItsOwnTicket)
     QObject::connect(model.get(), &MenuBarFocusViewModel::addFinished,
                      [&](int ticket, bool created) { finished = {ticket, created}; });
     const int ticket = model->submitTitle(QStringLiteral("버튼으로"));
-    for (int i = 0; i < 100 && !finished; ++i) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    ASSERT_TRUE(finished);
+    ASSERT_TRUE(waitUntil([&] { return finished.has_value(); }));
     EXPECT_EQ(finished->first, ticket);
     EXPECT_TRUE(finished->second);
 }

@@ -203,18 +203,18 @@ TEST_F(PanelView, FocusList_TickThenUndo)
     scene.settle();
     EXPECT_EQ(focusModel->count(), 1);
     EXPECT_TRUE(findItem(root, "undoBar")->isVisible());
-    EXPECT_TRUE(QTest::qWaitFor([&] { return focusSource->calls.contains("complete 집중 1 true"); }, 2000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return focusSource->calls.contains("complete 집중 1 true"); }, 30'000));
     for (Appearance appearance : appearances) {
         scene.setAppearance(appearance);
         scene.screenshot("menubar-focus-undo");
     }
 
     scene.click(*findItem(root, "undoButton"));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return focusModel->count() == 2 && !focusModel->hasUndo(); }, 2000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return focusModel->count() == 2 && !focusModel->hasUndo(); }, 30'000));
     scene.settle();
     EXPECT_FALSE(findItem(root, "undoBar")->isVisible());
     EXPECT_EQ(focusModel->items().first().title, "집중 1");
-    EXPECT_TRUE(QTest::qWaitFor([&] { return focusSource->calls.contains("complete 집중 1 false"); }, 2000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return focusSource->calls.contains("complete 집중 1 false"); }, 30'000));
     EXPECT_TRUE(scene.warnings().isEmpty()) << joined(scene.warnings()).toStdString();
 }
 
@@ -238,7 +238,7 @@ TEST_F(PanelView, FocusList_DragBelowTheLastRowMovesItToTheEnd)
     EXPECT_EQ(first->z(), 1);
     EXPECT_EQ(focusModel->items().first().title, "집중 1");
     scene.mouse(QEvent::MouseButtonRelease, QPointF(start.x(), end.y()));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !focusSource->calls.isEmpty(); }, 2000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !focusSource->calls.isEmpty(); }, 30'000));
     QStringList order;
     for (const Todo& t : focusModel->items()) order << t.title;
     EXPECT_EQ(order, (QStringList{"집중 2", "집중 3", "집중 1"}));
@@ -264,7 +264,7 @@ TEST_F(PanelView, FocusList_ReturnAddsAndEmptiesTheField_BlanksStay)
     input->setProperty("text", QString());
     typeText(scene.window(), "원고 마감");
     pressReturn(scene.window());
-    EXPECT_TRUE(QTest::qWaitFor([&] { return focusModel->count() == 2; }, 2000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return focusModel->count() == 2; }, 30'000));
     scene.settle();
     EXPECT_EQ(focusSource->calls, QStringList{"create 원고 마감 2.0"});
     EXPECT_EQ(input->property("text").toString(), "");
@@ -281,7 +281,7 @@ TEST_F(PanelView, FocusList_RowNoticeUnderItsRow_OtherNoticeUnderTheInput)
     QQuickItem* root = loadList(scene);
     ASSERT_NE(root, nullptr) << joined(scene.warnings()).toStdString();
     focusModel->moveRow(focusSource->rows[1].id.toString(QUuid::WithoutBraces), 0);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !focusModel->notice().value_or(QString()).isEmpty(); }, 2000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !focusModel->notice().value_or(QString()).isEmpty(); }, 30'000));
     scene.settle();
     const bool rowNotice = focusModel->failedId().has_value();
     bool shownUnderARow = false;

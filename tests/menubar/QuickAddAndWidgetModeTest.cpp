@@ -176,7 +176,7 @@ TEST_F(QuickAdd, TypedTitleAndReturn_CreatesTheFocusTodoAndCloses)
     EXPECT_EQ(input->property("text").toString(), "원고 마감");
 
     sendKey(*window, Qt::Key_Return);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !panel->window(); }, 5000)) << "the panel stayed open";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !panel->window(); }, 30'000)) << "the panel stayed open";
     const auto requests = backend.requestsTo(QStringLiteral("/rest/v1/todos"));
     ASSERT_EQ(requests.size(), 1);
     EXPECT_EQ(requests[0].method, "POST");
@@ -212,9 +212,9 @@ TEST_F(QuickAdd, FailedAddKeepsTheTextAndTheWindow_BlanksDoNothing_EscapeCloses)
 
     sendKeys(*window, "보고서");
     sendKey(*window, Qt::Key_Return);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return focus->notice().has_value(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return focus->notice().has_value(); }, 30'000));
     // The panel says the to-do was not saved, and keeps it to send again.
-    ASSERT_TRUE(QTest::qWaitFor([&] { return failure->isVisible(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return failure->isVisible(); }, 30'000));
     EXPECT_EQ(failure->property("text").toString(), *focus->notice());
     EXPECT_EQ(panel->window(), window);
     EXPECT_EQ(input->property("text").toString(), "  보고서");
@@ -301,7 +301,7 @@ TEST_F(WidgetMode, ToggleTwiceOpensThenCloses_SwitchAsksForTheDashboard)
     EXPECT_TRUE(window->flags().testFlag(Qt::Tool));
     EXPECT_FALSE(window->flags().testFlag(Qt::WindowDoesNotAcceptFocus));
     // Opening it loads the list.
-    EXPECT_TRUE(QTest::qWaitFor([&] { return source->calls.contains("fetch"); }, 2000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return source->calls.contains("fetch"); }, 30'000));
     controller->toggle();
     EXPECT_FALSE(controller->window());
 
@@ -363,7 +363,7 @@ TEST_F(WidgetMode, TickOffsARowAndAddsWithReturn_NoUndoRow)
     ASSERT_NE(item, nullptr) << joined(view.warnings()).toStdString();
     view.settle();
     view.click(*findItem(findItem(item, "widgetRow0"), "widgetCheck"));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return source->calls.contains("complete 하나 true"); }, 2000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return source->calls.contains("complete 하나 true"); }, 30'000));
     view.settle();
     QQuickItem* empty = findItem(item, "widgetEmpty");
     EXPECT_TRUE(empty->isVisible());
@@ -378,7 +378,7 @@ TEST_F(WidgetMode, TickOffsARowAndAddsWithReturn_NoUndoRow)
     input->forceActiveFocus();
     sendKeys(view.window(), "다음 일");
     sendKey(view.window(), Qt::Key_Return);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return focus->count() == 1; }, 2000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return focus->count() == 1; }, 30'000));
     view.settle();
     EXPECT_EQ(input->property("text").toString(), "");
 

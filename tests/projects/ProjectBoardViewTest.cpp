@@ -14,7 +14,6 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QQuickItem>
-#include <QThread>
 
 #include <gtest/gtest.h>
 
@@ -180,10 +179,11 @@ protected:
         scene.settle();
     }
 
+    // The drop writes at once, if at all: the writes it sent have their answers when this returns.
     void release(QQuickItem& target, QPointF at)
     {
         scene.mouse(QEvent::MouseButtonRelease, target.mapToScene(at));
-        waitForPatch();
+        drainRequests();
         scene.settle(100);
     }
 
@@ -191,11 +191,8 @@ protected:
 
     void waitForPatch()
     {
-        for (int i = 0; i < 200 && patches().isEmpty(); ++i) {
-            settleEvents();
-            QThread::msleep(5);
-        }
-        settleEvents();
+        EXPECT_TRUE(waitUntil([&] { return !patches().isEmpty(); }));
+        drainRequests();
     }
 
     ScopedTimeZone tz{"America/Los_Angeles"};

@@ -25,7 +25,6 @@
 #include <QKeyEvent>
 #include <QLocale>
 #include <QQuickItem>
-#include <QThread>
 
 #include <gtest/gtest.h>
 
@@ -115,14 +114,12 @@ protected:
         return found;
     }
 
+    // Until `done`, then until what the requests started has its answers.
     template <typename Done>
     void waitFor(Done done)
     {
-        for (int i = 0; i < 400 && !done(); ++i) {
-            settleEvents();
-            QThread::msleep(5);
-        }
-        settleEvents();
+        EXPECT_TRUE(waitUntil(done));
+        drainRequests();
     }
 
     ScopedTimeZone tz{"America/Los_Angeles"};

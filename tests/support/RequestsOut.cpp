@@ -10,6 +10,7 @@
 #include <QTcpSocket>
 
 #include <algorithm>
+#include <functional>
 
 namespace corvel::test {
 
@@ -33,13 +34,22 @@ qsizetype unanswered(const FakeBackend& backend)
            });
 }
 
+bool waitForAnswers(const std::function<qsizetype()>& unanswered, int timeoutMs)
+{
+    // Counted twice: a resumed waiter may post the resumption of the task that awaits it.
+    return waitUntil([&] { return requestsOut() <= unanswered() && requestsOut() <= unanswered(); }, timeoutMs);
+}
+
 } // namespace
 
 bool waitForRequestsToEnd(const FakeBackend& backend, int timeoutMs)
 {
-    // Counted twice: a resumed waiter may post the resumption of the task that awaits it.
-    return waitUntil([&] { return requestsOut() <= unanswered(backend) && requestsOut() <= unanswered(backend); },
-                     timeoutMs);
+    return waitForAnswers([&] { return unanswered(backend); }, timeoutMs);
+}
+
+bool waitForRequestsToEnd(int timeoutMs)
+{
+    return waitForAnswers([] { return qsizetype(0); }, timeoutMs);
 }
 
 } // namespace corvel::test

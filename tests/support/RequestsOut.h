@@ -8,5 +8,7 @@ namespace corvel::test {
 // `backend` holds or leaves unanswered on purpose; also the requests that the answer of another
 // starts (the next read of a load) are waited for. Answers whether that happened in `timeoutMs`.
 bool waitForRequestsToEnd(const FakeBackend& backend, int timeoutMs = 30'000);
+// The same where no fake backend holds anything back (the app against a closed port).
+bool waitForRequestsToEnd(int timeoutMs = 30'000);
 
 } // namespace corvel::test

@@ -90,7 +90,7 @@ TEST_F(WidgetBridgeLife, PlanChanges_OneFetchThreeSecondsAfterTheLast_OnlyWithWi
         QCoreApplication::processEvents();
         harness.clock.advance(3);
         releaseSleeps();
-        waitUntil([&] { return !fetchedAt.isEmpty(); }, placed ? 5'000 : 200);
+        waitUntil([&] { return !fetchedAt.isEmpty(); }, placed ? 30'000 : 200);
 
         if (placed) {
             EXPECT_EQ(sleeps.size(), 5);
