@@ -208,6 +208,26 @@ TEST_P(GoalsView, GridCreateSheetAndPanel)
     click("detailClose");
     EXPECT_EQ(page->detail(), nullptr);
 
+    // A percentage goal's panel: twelve month bars side by side across the row.
+    scene.click(*item("goalCard-" + goalA));
+    scene.settle(150);
+    ASSERT_TRUE(page->detail());
+    ASSERT_EQ(page->detail()->monthsMode(), QStringLiteral("bars"));
+    QQuickItem* bars = item("monthBars");
+    ASSERT_TRUE(bars && bars->isVisible());
+    QList<QQuickItem*> months;
+    for (QQuickItem* child : bars->childItems())
+        if (child->isVisible() && child->width() > 0) months << child;
+    ASSERT_EQ(months.size(), 12);
+    EXPECT_GT(months.first()->height(), 46);
+    for (qsizetype i = 1; i < months.size(); ++i) {
+        EXPECT_NEAR(months[i]->width(), months.first()->width(), 1.0);
+        EXPECT_GT(months[i]->x(), months[i - 1]->x() + months[i - 1]->width());
+    }
+    EXPECT_NEAR(months.last()->x() + months.last()->width(), bars->width(), 0.5);
+    scene.screenshot("goals-panel-bars");
+    click("detailClose");
+
     // The capsule opens the sheet; a title and "만들기" send one insert and close it.
     click("addGoalButton");
     ASSERT_TRUE(page->isCreatingGoal());
