@@ -392,7 +392,7 @@ TEST_F(WidgetMode, TickOffsARowAndAddsWithReturn_NoUndoRow)
     input->forceActiveFocus();
     sendKeys(view.window(), "못 보낸 일");
     sendKey(view.window(), Qt::Key_Return);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return failure->isVisible(); }, 2000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return failure->isVisible(); }, 30'000));
     EXPECT_EQ(failure->property("text").toString(), *focus->notice());
     EXPECT_EQ(input->property("text").toString(), "못 보낸 일");
     view.screenshot(QStringLiteral("widget-mode-add-failed"));

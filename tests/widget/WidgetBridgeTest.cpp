@@ -256,7 +256,7 @@ TEST_F(WidgetBridgeLife, FirstWidgetPlaced_TheFocusListIsFetchedAndWrittenAtOnce
     EXPECT_FALSE(source->calls.contains(QStringLiteral("fetch")));
 
     ASSERT_TRUE(folder->writePlacements(R"([{"id":"w1","kind":"focus","family":"medium","x":10,"y":10}])").ok());
-    ASSERT_TRUE(waitUntil([&] { return snapshotOnDisk() && snapshotOnDisk()->focusLoaded; }, 10'000))
+    ASSERT_TRUE(waitUntil([&] { return snapshotOnDisk() && snapshotOnDisk()->focusLoaded; }))
         << source->calls.join(u", ").toStdString();
     EXPECT_TRUE(bridge->hasWidgets());
     EXPECT_EQ(snapshotOnDisk()->focus.value(0).title, QStringLiteral("원고 보내기"));
