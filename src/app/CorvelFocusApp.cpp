@@ -73,8 +73,9 @@ bool CorvelFocusApp::start()
             if (instance) instance->close();
         });
         // Only the copy that stays: a launch that handed over never starts or stops a backend.
-        if (auto backend = LocalBackendKeeper::fromEnvironment()) {
-            m_localBackend = std::make_unique<LocalBackendKeeper>(std::move(*backend));
+        if (const auto& local = backendChoice().local) {
+            recordLocalBackendPort(local->port);
+            m_localBackend = std::make_unique<LocalBackendKeeper>(LocalBackendKeeper::forLocalBackend(*local));
             m_localBackend->start();
         }
     }

@@ -34,7 +34,7 @@ class UserDefaults;
 //  1. the application delegate (links, reopen);
 //  2. the bundled fonts;
 //  3. one copy per user: a second launch hands its links over and ends with status 0; the
-//     running copy keeps the local backend scripts/run names (LocalBackendKeeper);
+//     running copy keeps the local backend when no backend is named (LocalBackendKeeper);
 //  4. the collector on its store (in memory for the test harness or when the store fails);
 //  5. the dashboard environment on the collector's backend client;
 //  6. the AI status monitor (on first use under the test harness);

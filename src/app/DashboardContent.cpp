@@ -51,6 +51,7 @@
 #include "platform/InstalledAppsSource.h"
 
 #include <QCoreApplication>
+#include <QFileInfo>
 #include <QSysInfo>
 
 #include <QQmlEngine>
@@ -100,6 +101,8 @@ OnboardingViewModel* DashboardContent::makeOnboarding()
     services.relaunch = [] { AppRelauncher::relaunch(); };
     services.displayServer = sessionDisplayServer();
     services.backendBaseURL = backendBaseURL();
+    if (const auto& local = backendChoice().local)
+        services.localBackendAwaitsAccount = [data = local->dataFile] { return !QFileInfo::exists(data); };
     auto* model = new OnboardingViewModel(std::move(services));
     QQmlEngine::setObjectOwnership(model, QQmlEngine::JavaScriptOwnership);
     return model;

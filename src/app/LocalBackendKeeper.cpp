@@ -16,17 +16,13 @@
 
 namespace corvel {
 
-std::optional<LocalBackendKeeper::Options> LocalBackendKeeper::fromEnvironment()
+LocalBackendKeeper::Options LocalBackendKeeper::forLocalBackend(const LocalBackendSetup& setup)
 {
-    const QString program = qEnvironmentVariable("CORVEL_LOCAL_BACKEND_PROGRAM");
-    const QString data = qEnvironmentVariable("CORVEL_LOCAL_BACKEND_DATA");
-    const QUrl url = backendBaseURL();
-    if (program.isEmpty() || data.isEmpty() || !isOnThisMachine(url) || url.port() <= 0)
-        return std::nullopt;
     Options options;
-    options.program = program;
-    options.arguments = {QStringLiteral("--port"), QString::number(url.port()), QStringLiteral("--data"), data};
-    options.logFile = QFileInfo(data).dir().filePath(QStringLiteral("backend.log"));
+    options.program = setup.program;
+    options.arguments = {QStringLiteral("--port"), QString::number(setup.port), QStringLiteral("--data"), setup.dataFile};
+    options.logFile = QFileInfo(setup.dataFile).dir().filePath(QStringLiteral("backend.log"));
+    options.waitsFor = setup.dataFile;
     return options;
 }
 
@@ -55,7 +51,7 @@ void LocalBackendKeeper::start(std::chrono::milliseconds wait)
         return;
     launch();
     const QDeadlineTimer deadline(wait);
-    while (!m_listening && !deadline.hasExpired()) {
+    while (m_process && !m_listening && !deadline.hasExpired()) {
         if (m_process->state() == QProcess::NotRunning) {
             if (m_process->error() == QProcess::FailedToStart)
                 break; // no such program: the slower retries go on once the app runs
@@ -93,6 +89,10 @@ void LocalBackendKeeper::launch()
         m_process.release()->deleteLater();
     }
     m_listening = false;
+    if (!m_options.waitsFor.isEmpty() && !QFileInfo::exists(m_options.waitsFor)) {
+        m_restart.start(waitCheck);
+        return;
+    }
     m_pending.clear();
     m_process = std::make_unique<QProcess>();
     m_process->setProgram(m_options.program);

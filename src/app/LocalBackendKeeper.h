@@ -13,6 +13,8 @@
 
 namespace corvel {
 
+struct LocalBackendSetup;
+
 // Keeps the local backend program running for as long as this app runs: the running copy of the
 // app owns it, so a later launch that only hands its links over never starts or stops one. A
 // backend that ends (killed, crashed) is started again at once, and again at a slower pace while
@@ -26,22 +28,28 @@ public:
         QStringList arguments;
         // Where the program's error output goes (appended, owner-only); empty: nowhere.
         QString logFile;
+        // A file the program is started only once it exists; empty: none.
+        QString waitsFor;
     };
 
     static constexpr std::chrono::milliseconds firstRestartDelay{250};
     static constexpr std::chrono::milliseconds longestRestartDelay{8'000};
     // A backend that ran this long before it ended is started again without delay growth.
     static constexpr std::chrono::milliseconds steadyRun{10'000};
+    // How often a missing file waited for is looked for.
+    static constexpr std::chrono::milliseconds waitCheck{1'000};
 
-    // The keeper scripts/run asks for (CORVEL_LOCAL_BACKEND_PROGRAM and CORVEL_LOCAL_BACKEND_DATA)
-    // for a backend address on this machine; none otherwise.
-    static std::optional<Options> fromEnvironment();
+    // The local backend over the user's data. It waits for the data file scripts/run prepares
+    // with the account: started before, it would make an empty one that no one can sign in to
+    // and that scripts/run, finding it held, would leave without an account.
+    static Options forLocalBackend(const LocalBackendSetup& setup);
 
     explicit LocalBackendKeeper(Options options, QObject* parent = nullptr);
     ~LocalBackendKeeper() override;
 
     // Starts the program and waits (the loop blocked, at most `wait`) until it says it listens,
-    // so the app's first requests find it; keeps it running from then on.
+    // so the app's first requests find it; keeps it running from then on. Returns at once while
+    // the file it waits for is missing.
     void start(std::chrono::milliseconds wait = std::chrono::milliseconds(10'000));
     // Stops the program (SIGTERM, then SIGKILL) and starts it no more.
     void stop();

@@ -42,20 +42,70 @@ inline bool isOnThisMachine(const QUrl& url)
     return QHostAddress(url.host()).isLoopback() || url.host() == u"localhost";
 }
 
-// The hosted backend every request starts from, and its public (anonymous) key; both are
-// build settings, which the variables CORVEL_BACKEND_URL and CORVEL_BACKEND_ANON_KEY override
-// for one run (the local backend of scripts/run).
+// The local backend as this app runs it (LocalBackendKeeper) when no backend is named.
+struct LocalBackendSetup {
+    static constexpr quint16 defaultPort = 54321;
+    static inline const QString programName = QStringLiteral("corvelfocus-backend");
+    static inline const QString anonKey = QStringLiteral("local-anon-key");
+
+    // The backend program installed beside the app.
+    QString program;
+    // The user's own data: $XDG_DATA_HOME/CorvelFocus/local-backend/backend.sqlite.
+    QString dataFile;
+    quint16 port = defaultPort;
+
+    QUrl url() const { return QUrl(QStringLiteral("http://127.0.0.1:%1").arg(port)); }
+    bool operator==(const LocalBackendSetup&) const = default;
+};
+
+// The backend of this run: its address and anonymous key, and whether the app runs it itself.
+struct BackendChoice {
+    QUrl url;
+    QString anonKey;
+    std::optional<LocalBackendSetup> local;
+    bool operator==(const BackendChoice&) const = default;
+};
+
+// What the choice reads.
+struct BackendSources {
+    QByteArray url;                 // CORVEL_BACKEND_URL
+    std::optional<QString> anonKey; // CORVEL_BACKEND_ANON_KEY
+    QString builtURL;
+    QString builtAnonKey;
+    QString programFolder; // the running executable's folder
+    QString dataHome;      // $XDG_DATA_HOME
+    QByteArray port;       // CORVEL_LOCAL_BACKEND_PORT
+    std::optional<qint64> recordedPort;
+
+    // This run's environment, build, executable and user.
+    static BackendSources ofThisRun();
+};
+
+// The build's address when it names no backend.
+QString placeholderBackendURL();
+
+// A backend named by the environment (CORVEL_BACKEND_URL) or by the build is the one, with its
+// key (CORVEL_BACKEND_ANON_KEY over the build's). Neither named, with the backend program
+// installed beside the app: the local backend on this machine over the user's data, on the port
+// CORVEL_LOCAL_BACKEND_PORT names, else the one it last ran on, else the default. scripts/run
+// starts the app the same way, so every start (login, links, the menu) meets the same backend.
+BackendChoice chooseBackend(const BackendSources& sources);
+
+// This run's choice, made once.
+const BackendChoice& backendChoice();
+
+// Kept for the starts that do not name it (the login's, say).
+void recordLocalBackendPort(quint16 port);
+
+// The backend every request starts from, and its public (anonymous) key.
 inline QUrl backendBaseURL()
 {
-    static const QUrl url = runtimeBackendURL(qgetenv("CORVEL_BACKEND_URL"))
-                                .value_or(QUrl(QString::fromUtf8(CORVEL_BACKEND_URL)));
-    return url;
+    return backendChoice().url;
 }
 
 inline QString backendAnonKey()
 {
-    if (qEnvironmentVariableIsSet("CORVEL_BACKEND_ANON_KEY")) return qEnvironmentVariable("CORVEL_BACKEND_ANON_KEY");
-    return QString::fromUtf8(CORVEL_BACKEND_ANON_KEY);
+    return backendChoice().anonKey;
 }
 
 // The configuration in which nobody is ever signed in: nothing listens on that port, so every

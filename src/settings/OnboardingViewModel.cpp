@@ -182,12 +182,15 @@ QCoro::Task<void> OnboardingViewModel::signIn()
     setErrorMessage({});
     QPointer<OnboardingViewModel> self(this);
     const auto auth = m_services.auth;
+    const auto awaitsAccount = m_services.localBackendAwaitsAccount;
     std::optional<QString> failure;
     try {
         co_await auth->signIn(email, password);
     } catch (const NetworkError& e) {
-        // The backend was not reached: the e-mail and password were never judged.
-        failure = e.description();
+        // The backend was not reached: the e-mail and password were never judged. Nothing to
+        // reach yet on this computer: the account is missing, not the network.
+        const bool noAccount = e.isOffline() && awaitsAccount && awaitsAccount();
+        failure = noAccount ? noLocalAccountMessage : e.description();
     } catch (const HttpError& e) {
         failure = e.status() >= 500 ? e.description() : signInFailedMessage;
     } catch (...) {

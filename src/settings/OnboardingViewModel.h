@@ -51,6 +51,8 @@ public:
     static inline const QString signInFailedMessage =
         QStringLiteral("로그인하지 못했어요. 이메일과 비밀번호를 확인해 주세요.");
     static inline const QString saveFailedMessage = QStringLiteral("저장하지 못했어요. 잠시 후 다시 시도해 주세요.");
+    static inline const QString noLocalAccountMessage =
+        QStringLiteral("이 컴퓨터의 서버에 아직 계정이 없어요. 터미널에서 scripts/run을 한 번 실행하면 계정을 만들어 알려 줘요.");
     static inline const QString aiCheckFailedMessage =
         QStringLiteral("AI 연결을 확인하지 못했어요. 연결 후 다시 확인해 주세요.");
     static inline const QString sessionNotKeptMessage = QStringLiteral(
@@ -75,6 +77,9 @@ public:
         DisplayServer displayServer = DisplayServer::X11;
         // The backend's base address, for the browser sign-in page.
         QUrl backendBaseURL;
+        // Whether the backend this app runs on this computer waits for its data (made with the
+        // account by scripts/run); none: a backend run elsewhere.
+        std::function<bool()> localBackendAwaitsAccount;
     };
 
     explicit OnboardingViewModel(Services services, QObject* parent = nullptr);

@@ -69,6 +69,27 @@ bool listensOn(quint16 port)
     return socket.waitForConnected(2000);
 }
 
+// The command a desktop entry's Exec starts, `link` in place of its %u (dropped without one, as
+// the autostart does).
+QStringList execCommand(const QString& entry, const QString& link = {})
+{
+    QFile file(entry);
+    if (!file.open(QIODevice::ReadOnly)) return {};
+    for (const QByteArray& line : file.readAll().split('\n')) {
+        if (!line.startsWith("Exec=")) continue;
+        QStringList command;
+        for (QString word : QProcess::splitCommand(QString::fromUtf8(line.mid(5)))) {
+            if (word == QLatin1String("%u")) {
+                if (!link.isEmpty()) command << link;
+                continue;
+            }
+            command << word.replace(QLatin1String("%%"), QLatin1String("%"));
+        }
+        return command;
+    }
+    return {};
+}
+
 class AppLifecycle : public ::testing::Test {
 protected:
     void SetUp() override
@@ -104,14 +125,45 @@ protected:
 
     QProcess& start(const QString& name, const QStringList& arguments, const QProcessEnvironment& env)
     {
+        return run(QStringList{builtProgram(name)} + arguments, env, name);
+    }
+
+    // A command line (program and arguments) as a desktop entry's Exec gives it.
+    QProcess& run(const QStringList& command, const QProcessEnvironment& env, const QString& name)
+    {
         processes.push_back(std::make_unique<QProcess>());
         QProcess& process = *processes.back();
         process.setProcessEnvironment(env);
         output.watch(process, name);
-        process.start(builtProgram(name), arguments);
+        process.start(command.value(0), command.mid(1));
         EXPECT_TRUE(process.waitForStarted(10'000)) << name.toStdString();
         return process;
     }
+
+    // As a login session starts programs (the autostart, xdg-open, the menu): the profile as
+    // home, the session bus, and none of the variables scripts/run or a test might set.
+    QProcessEnvironment sessionEnvironment() const
+    {
+        auto env = environment();
+        for (const QString& name : env.keys())
+            if (name.startsWith(QLatin1String("CORVEL_"))) env.remove(name);
+        env.insert("HOME", profile.path());
+        return env;
+    }
+
+    // The local backend's data where the app looks for it, prepared as scripts/run prepares it:
+    // the account made, without serving.
+    void prepareLocalData()
+    {
+        QProcess& prepare =
+            start("corvelfocus-backend", {"--data", localData(), "--first-account", email, "--no-serve"}, environment());
+        ASSERT_TRUE(prepare.waitForFinished(60'000));
+        ASSERT_EQ(prepare.exitCode(), 0);
+        password = output.lines().filter("corvelfocus-backend: account ").value(0).section(' ', -1);
+        ASSERT_FALSE(password.isEmpty()) << "no account was made";
+    }
+
+    QString localData() const { return profile.filePath("data/CorvelFocus/local-backend/backend.sqlite"); }
 
     // The backend program in memory on `seed`, on a port of its own; its address and key.
     void startSeededBackend(const QByteArray& seed)
@@ -168,10 +220,12 @@ protected:
     }
 
     // The quick-add panel of a second launch with "corvelfocus://add", as another terminal's
-    // scripts/run or the menu would open it: `title` typed and sent.
-    void quickAdd(const QProcessEnvironment& env, const QString& title)
+    // scripts/run or the menu would open it (`command`: the program, else the built one):
+    // `title` typed and sent.
+    void quickAdd(const QProcessEnvironment& env, const QString& title, QStringList command = {})
     {
-        QProcess& handover = start("CorvelFocus", {"corvelfocus://add"}, env);
+        if (command.isEmpty()) command = {builtProgram("CorvelFocus"), "corvelfocus://add"};
+        QProcess& handover = run(command, env, "CorvelFocus");
         EXPECT_TRUE(handover.waitForFinished(15'000));
         EXPECT_EQ(handover.exitStatus(), QProcess::NormalExit);
         EXPECT_EQ(handover.exitCode(), 0) << "the second launch did not hand over";
@@ -200,26 +254,18 @@ protected:
 
 } // namespace
 
-// scripts/run starts the app with its local backend's program and data; the running app keeps
-// that backend going. Killed, it is back without anyone's help; a second run hands its link over
-// and stops nothing, and a to-do typed then is stored.
+// scripts/run prepares the account and starts the bare app, which runs its local backend and
+// keeps it going. Killed, it is back without anyone's help; a second run hands its link over and
+// stops nothing, and a to-do typed then is stored.
 TEST_F(AppLifecycle, BackendKilledUnderTheApp_IsStartedAgain_ASecondRunStopsNothing_ATodoIsStored)
 {
-    const QString data = work.filePath("local-backend/backend.sqlite");
-    // As scripts/run prepares it: the account, without serving.
-    QProcess& prepare = start("corvelfocus-backend", {"--data", data, "--first-account", email, "--no-serve"}, environment());
-    ASSERT_TRUE(prepare.waitForFinished(60'000));
-    ASSERT_EQ(prepare.exitCode(), 0);
-    const QString made = output.lines().filter("corvelfocus-backend: account ").value(0);
-    password = made.section(' ', -1);
-    ASSERT_FALSE(password.isEmpty()) << "no account was made";
-
+    ASSERT_NO_FATAL_FAILURE(prepareLocalData());
+    const QString data = localData();
     const quint16 port = freePort();
     ASSERT_NE(port, 0);
     url = QStringLiteral("http://127.0.0.1:%1").arg(port);
-    auto env = environment();
-    env.insert("CORVEL_LOCAL_BACKEND_PROGRAM", builtProgram("corvelfocus-backend"));
-    env.insert("CORVEL_LOCAL_BACKEND_DATA", data);
+    auto env = sessionEnvironment();
+    env.insert("CORVEL_LOCAL_BACKEND_PORT", QString::number(port));
     // Signed in past the sign-in screen (the test does not read the session's storage).
     env.insert("CORVEL_DEMO_EMAIL", email);
     env.insert("CORVEL_DEMO_PASSWORD", password);
@@ -248,6 +294,61 @@ TEST_F(AppLifecycle, BackendKilledUnderTheApp_IsStartedAgain_ASecondRunStopsNoth
     EXPECT_TRUE(app.waitForFinished(15'000));
     EXPECT_EQ(app.exitCode(), 0);
     EXPECT_TRUE(waitFor([&] { return backends().isEmpty(); }, 15'000)) << "the backend outlived the app";
+}
+
+// The app's later starts as the desktop makes them, with none of the variables of scripts/run: at
+// the next login through the autostart entry its first start wrote, and for a link through its
+// applications entry. They run the same local backend on the port the first start was given, the
+// sign-in reaches it, and a to-do typed then is stored in it.
+TEST_F(AppLifecycle, StartedAtLoginAndForALink_RunsTheSameLocalBackend)
+{
+    ASSERT_NO_FATAL_FAILURE(prepareLocalData());
+    const quint16 port = freePort();
+    ASSERT_NE(port, 0);
+    url = QStringLiteral("http://127.0.0.1:%1").arg(port);
+    const auto backends = [&] { return processesWith("corvelfocus-backend", localData()); };
+    serveTray();
+
+    // The first start, as scripts/run makes it with a port of its own: the app registers itself
+    // for the login and for its links.
+    auto first = sessionEnvironment();
+    first.insert("CORVEL_LOCAL_BACKEND_PORT", QString::number(port));
+    QProcess& app = start("CorvelFocus", {}, first);
+    const QString autostart = profile.filePath("config/autostart/com.corvel.focus.desktop");
+    const QString launcher = profile.filePath("data/applications/com.corvel.focus.desktop");
+    ASSERT_TRUE(waitFor([&] { return QFile::exists(autostart) && QFile::exists(launcher) && listensOn(port); }, 30'000))
+        << "no autostart entry, applications entry or backend after the first start";
+    app.terminate();
+    ASSERT_TRUE(app.waitForFinished(15'000));
+    ASSERT_TRUE(waitFor([&] { return backends().isEmpty(); }, 15'000)) << "the backend outlived the app";
+
+    // The next login.
+    const auto session = sessionEnvironment();
+    const QStringList login = execCommand(autostart);
+    ASSERT_FALSE(login.isEmpty()) << "no Exec in the autostart entry";
+    QProcess& again = run(login, session, "CorvelFocus");
+    ASSERT_TRUE(waitFor([&] { return backends().size() == 1 && listensOn(port); }, 30'000))
+        << "the app started at login runs no local backend on its port";
+
+    // A link, as xdg-open starts the applications entry: the dashboard, on its sign-in screen.
+    QProcess& link = run(execCommand(launcher, "corvelfocus://plan"), session, "CorvelFocus");
+    EXPECT_TRUE(link.waitForFinished(15'000));
+    EXPECT_EQ(link.exitCode(), 0) << "the link was not handed over";
+    ASSERT_TRUE(waitFor([&] { return viewableWindow("Corvel Focus").has_value(); })) << "no dashboard window";
+    const auto signIn = findSignInScreen(screen, *viewableWindow("Corvel Focus"), "lifecycle-login-sign-in");
+    ASSERT_TRUE(signIn) << "no sign-in screen";
+    input.click(signIn->email);
+    input.type(email);
+    input.click(signIn->password);
+    input.type(password);
+    input.click(signIn->button);
+    ASSERT_TRUE(waitFor([&] { return signedIn(); }, 30'000)) << "the sign-in did not go through";
+
+    const QString title = QStringLiteral("Renew the passport %1").arg(QCoreApplication::applicationPid());
+    ASSERT_NO_FATAL_FAILURE(quickAdd(session, title, execCommand(launcher, "corvelfocus://add")));
+    EXPECT_TRUE(waitFor([&] { return hasTodo(title); })) << "the typed to-do never reached the local backend";
+    EXPECT_EQ(backends().size(), 1);
+    EXPECT_EQ(again.state(), QProcess::Running);
 }
 
 // scripts/run --demo, the gallery's "중간" → "추가": the widget shows the focus list within

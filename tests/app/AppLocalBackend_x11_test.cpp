@@ -176,32 +176,13 @@ TEST_F(AppOnLocalBackend, SignsInOpensEveryPageWithoutAFailureAndKeepsATodoThrou
     ASSERT_TRUE(waitFor([&] { return viewableWindow("Corvel Focus").has_value(); })) << "no dashboard window";
     QRect window = *viewableWindow("Corvel Focus");
     QTest::qWait(1500);
-    // The sign-in button is the lowest line reading "로그인"; the two fields are found by their
-    // placeholders.
-    // The grey placeholders are small: read enlarged, and again until the screen has settled.
-    std::optional<QPoint> button, emailField, passwordField;
-    const bool signInShown = waitFor([&] {
-        button.reset();
-        emailField.reset();
-        passwordField.reset();
-        for (const RecognizedLine& line : read(window, "local-sign-in", 2)) {
-            const QString text = line.text.simplified();
-            const QPoint centre = line.box.center().toPoint();
-            if (text == QStringLiteral("로그인") && (!button || centre.y() > button->y()))
-                button = centre;
-            else if (text == QStringLiteral("이메일"))
-                emailField = centre;
-            else if (text == QStringLiteral("비밀번호"))
-                passwordField = centre;
-        }
-        return button && emailField && passwordField;
-    }, 20'000);
-    ASSERT_TRUE(signInShown) << "no sign-in screen";
-    input.click(*emailField);
+    const auto signIn = findSignInScreen(screen, window, "local-sign-in");
+    ASSERT_TRUE(signIn) << "no sign-in screen";
+    input.click(signIn->email);
     input.type(email);
-    input.click(*passwordField);
+    input.click(signIn->password);
     input.type(password);
-    input.click(*button);
+    input.click(signIn->button);
 
     // Signed in, with the AI ready: the dashboard proper, its pages in the sidebar.
     const QRect sidebar(window.topLeft(), QSize(210, window.height()));

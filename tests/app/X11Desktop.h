@@ -230,4 +230,37 @@ private:
     TesseractRecognizer m_recognizer;
 };
 
+// Where the sign-in screen's two fields (found by their placeholders) and its button (the lowest
+// line reading "로그인") are.
+struct SignInScreen {
+    QPoint email;
+    QPoint password;
+    QPoint button;
+};
+
+// The sign-in screen in `window`; none when it does not show. The grey placeholders are small:
+// read enlarged, and again until the screen has settled.
+inline std::optional<SignInScreen> findSignInScreen(ScreenReader& screen, const QRect& window, const QString& name)
+{
+    std::optional<QPoint> button, email, password;
+    const bool shown = waitFor([&] {
+        button.reset();
+        email.reset();
+        password.reset();
+        for (const RecognizedLine& line : screen.read(window, name, 2)) {
+            const QString text = line.text.simplified();
+            const QPoint centre = line.box.center().toPoint();
+            if (text == QStringLiteral("로그인") && (!button || centre.y() > button->y()))
+                button = centre;
+            else if (text == QStringLiteral("이메일"))
+                email = centre;
+            else if (text == QStringLiteral("비밀번호"))
+                password = centre;
+        }
+        return button && email && password;
+    });
+    if (!shown) return std::nullopt;
+    return SignInScreen{*email, *password, *button};
+}
+
 } // namespace corvel::test

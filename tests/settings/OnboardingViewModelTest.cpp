@@ -188,6 +188,39 @@ TEST_F(OnboardingModelTest, SignIn_OnlyARefusalByTheBackendBlamesTheEmailAndPass
     }
 }
 
+// Started before scripts/run made the account, the backend on this computer does not run yet:
+// the sign-in says to run it, and blames the network only for a backend run elsewhere.
+TEST_F(OnboardingModelTest, SignIn_TheBackendOnThisComputerWithoutItsAccountSaysToRunScriptsRun)
+{
+    grantBoth();
+    const QString offline = QStringLiteral("서버에 연결하지 못했어요. 네트워크 연결을 확인해 주세요.");
+    const struct {
+        const char* name;
+        std::function<bool()> awaitsAccount;
+        std::function<void()> fail;
+        QString message;
+    } cases[] = {
+        {"no account yet", [] { return true; }, [] { throw NetworkError(QNetworkReply::ConnectionRefusedError); },
+         OnboardingViewModel::noLocalAccountMessage},
+        {"account made, backend down", [] { return false; },
+         [] { throw NetworkError(QNetworkReply::ConnectionRefusedError); }, offline},
+        {"hosted backend", nullptr, [] { throw NetworkError(QNetworkReply::ConnectionRefusedError); }, offline},
+        {"no account yet, but something answered", [] { return true; },
+         [] { throw HttpError(400, R"({"error":"invalid_grant"})"); }, OnboardingViewModel::signInFailedMessage},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        OnboardingRig fixture;
+        fixture.otherAuth = std::make_shared<FailingAuth>(c.fail);
+        fixture.localBackendAwaitsAccount = c.awaitsAccount;
+        fixture.model().setEmail(QStringLiteral("me@corvel.local"));
+        fixture.model().setPassword(QStringLiteral("secret"));
+        runSync(fixture.model().signIn());
+        EXPECT_EQ(fixture.model().errorMessage(), c.message);
+        EXPECT_EQ(fixture.model().step(), Step::login);
+    }
+}
+
 TEST_F(OnboardingModelTest, SignIn_SuccessEmptiesThePasswordAndMovesOn)
 {
     probe.screenRecording = true;

@@ -81,6 +81,7 @@ struct OnboardingRig {
             services.settingsOpener = &settings;
             services.relaunch = [this] { ++relaunches; };
             services.backendBaseURL = QUrl(QStringLiteral("https://backend.example.com"));
+            services.localBackendAwaitsAccount = localBackendAwaitsAccount;
             m_model = std::make_unique<OnboardingViewModel>(std::move(services));
         }
         return *m_model;
@@ -105,6 +106,8 @@ struct OnboardingRig {
     AIScript ai;
     // The app's own readiness check against this server instead of the script.
     std::optional<ServerFunctionClient> aiServer;
+    // Set: the app runs the backend on this computer, which waits for its account while it answers true.
+    std::function<bool()> localBackendAwaitsAccount;
     QList<bool> finishes;
     int relaunches = 0;
     std::unique_ptr<OnboardingViewModel> m_model;

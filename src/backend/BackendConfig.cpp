@@ -1,0 +1,78 @@
+#include "backend/BackendConfig.h"
+
+#include "core/UserDefaults.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QStandardPaths>
+
+namespace corvel {
+
+namespace {
+
+const QString recordedPortKey = QStringLiteral("localBackend.port");
+
+std::optional<quint16> portOf(qint64 value)
+{
+    if (value <= 0 || value > 65535) return std::nullopt;
+    return quint16(value);
+}
+
+} // namespace
+
+QString placeholderBackendURL()
+{
+    return QStringLiteral(CORVEL_PLACEHOLDER_BACKEND_URL);
+}
+
+BackendSources BackendSources::ofThisRun()
+{
+    BackendSources sources;
+    sources.url = qgetenv("CORVEL_BACKEND_URL");
+    if (qEnvironmentVariableIsSet("CORVEL_BACKEND_ANON_KEY")) sources.anonKey = qEnvironmentVariable("CORVEL_BACKEND_ANON_KEY");
+    sources.builtURL = QString::fromUtf8(CORVEL_BACKEND_URL);
+    sources.builtAnonKey = QString::fromUtf8(CORVEL_BACKEND_ANON_KEY);
+    if (QCoreApplication::instance()) sources.programFolder = QCoreApplication::applicationDirPath();
+    sources.dataHome = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+    sources.port = qgetenv("CORVEL_LOCAL_BACKEND_PORT");
+    sources.recordedPort = UserDefaults::standard().integer(recordedPortKey);
+    return sources;
+}
+
+BackendChoice chooseBackend(const BackendSources& sources)
+{
+    BackendChoice choice;
+    choice.url = runtimeBackendURL(sources.url).value_or(QUrl(sources.builtURL));
+    choice.anonKey = sources.anonKey.value_or(sources.builtAnonKey);
+    const bool named = !sources.url.isEmpty() || sources.builtURL != placeholderBackendURL();
+    if (named || sources.programFolder.isEmpty()) return choice;
+    const QFileInfo program(QDir(sources.programFolder).filePath(LocalBackendSetup::programName));
+    if (!program.isFile() || !program.isExecutable()) return choice;
+
+    LocalBackendSetup local;
+    local.program = program.absoluteFilePath();
+    local.dataFile = QDir(sources.dataHome).filePath(QStringLiteral("CorvelFocus/local-backend/backend.sqlite"));
+    bool given = false;
+    const qint64 port = sources.port.toLongLong(&given);
+    local.port = (given ? portOf(port) : std::nullopt)
+                     .value_or(portOf(sources.recordedPort.value_or(0)).value_or(LocalBackendSetup::defaultPort));
+    choice.url = local.url();
+    choice.anonKey = sources.anonKey.value_or(LocalBackendSetup::anonKey);
+    choice.local = local;
+    return choice;
+}
+
+const BackendChoice& backendChoice()
+{
+    static const BackendChoice choice = chooseBackend(BackendSources::ofThisRun());
+    return choice;
+}
+
+void recordLocalBackendPort(quint16 port)
+{
+    UserDefaults& defaults = UserDefaults::standard();
+    if (defaults.integer(recordedPortKey) != qint64(port)) defaults.setInteger(recordedPortKey, port);
+}
+
+} // namespace corvel

@@ -1,0 +1,95 @@
+#include "backend/BackendConfig.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using namespace corvel;
+
+namespace {
+
+// A folder holding the app and, as asked, the backend program beside it.
+QString appFolder(QTemporaryDir& dir, bool withProgram, bool executable = true)
+{
+    if (withProgram) {
+        QFile program(dir.filePath(LocalBackendSetup::programName));
+        EXPECT_TRUE(program.open(QIODevice::WriteOnly));
+        program.write("#!/bin/sh\n");
+        program.close();
+        program.setPermissions(executable ? QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner
+                                          : QFile::ReadOwner | QFile::WriteOwner);
+    }
+    return dir.path();
+}
+
+} // namespace
+
+// Whatever names a backend wins; with none named, the local backend beside the app over the
+// user's data; with no backend program either, the build's address as it stands.
+TEST(BackendChoice, NamedBackendElseTheLocalOneBesideTheApp)
+{
+    QTemporaryDir withProgram, withoutProgram, notExecutable;
+    const QString beside = appFolder(withProgram, true);
+    const QString none = appFolder(withoutProgram, false);
+    const QString unusable = appFolder(notExecutable, true, false);
+    const QString placeholder = placeholderBackendURL();
+    const QString hosted = QStringLiteral("https://focus.example.org");
+    const QString dataHome = QStringLiteral("/home/me/.local/share");
+    const QString data = dataHome + QStringLiteral("/CorvelFocus/local-backend/backend.sqlite");
+    const auto local = [&](quint16 port) {
+        return LocalBackendSetup{beside + "/corvelfocus-backend", data, port};
+    };
+
+    const struct {
+        const char* name;
+        QByteArray url;
+        std::optional<QString> anonKey;
+        QString builtURL;
+        QString programFolder;
+        QByteArray port;
+        std::optional<qint64> recordedPort;
+        BackendChoice choice;
+    } cases[] = {
+        {"the environment names one", "http://127.0.0.1:6000", QStringLiteral("run-key"), placeholder, beside, "", {},
+         {QUrl("http://127.0.0.1:6000"), "run-key", std::nullopt}},
+        {"the environment names a refused one", "http://10.0.0.5:54321", {}, placeholder, beside, "", {},
+         {QUrl(placeholder), "built-key", std::nullopt}},
+        {"the build names one", "", {}, hosted, beside, "54450", {}, {QUrl(hosted), "built-key", std::nullopt}},
+        {"none named, the program beside", "", {}, placeholder, beside, "", {},
+         {QUrl("http://127.0.0.1:54321"), "local-anon-key", local(54321)}},
+        {"none named, a port named", "", {}, placeholder, beside, "54450", 60000,
+         {QUrl("http://127.0.0.1:54450"), "local-anon-key", local(54450)}},
+        {"none named, the port last run on", "", {}, placeholder, beside, "", 60000,
+         {QUrl("http://127.0.0.1:60000"), "local-anon-key", local(60000)}},
+        {"none named, ports out of range", "", {}, placeholder, beside, "70000", 0,
+         {QUrl("http://127.0.0.1:54321"), "local-anon-key", local(54321)}},
+        {"none named, a port that is no number", "", {}, placeholder, beside, "port", 60000,
+         {QUrl("http://127.0.0.1:60000"), "local-anon-key", local(60000)}},
+        {"none named, no program beside", "", {}, placeholder, none, "", {}, {QUrl(placeholder), "built-key", std::nullopt}},
+        {"none named, a program that cannot run", "", {}, placeholder, unusable, "", {},
+         {QUrl(placeholder), "built-key", std::nullopt}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        BackendSources sources;
+        sources.url = c.url;
+        sources.anonKey = c.anonKey;
+        sources.builtURL = c.builtURL;
+        sources.builtAnonKey = QStringLiteral("built-key");
+        sources.programFolder = c.programFolder;
+        sources.dataHome = dataHome;
+        sources.port = c.port;
+        sources.recordedPort = c.recordedPort;
+        const BackendChoice choice = chooseBackend(sources);
+        EXPECT_EQ(choice.url, c.choice.url);
+        EXPECT_EQ(choice.anonKey, c.choice.anonKey);
+        EXPECT_EQ(choice.local.has_value(), c.choice.local.has_value());
+        if (choice.local && c.choice.local) {
+            EXPECT_EQ(choice.local->program, c.choice.local->program);
+            EXPECT_EQ(choice.local->dataFile, c.choice.local->dataFile);
+            EXPECT_EQ(choice.local->port, c.choice.local->port);
+        }
+    }
+}
