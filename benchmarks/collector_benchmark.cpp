@@ -11,6 +11,7 @@
 #include <QStandardPaths>
 
 #include <benchmark/benchmark.h>
+#include "RunBenchmarks.h"
 
 using namespace corvel;
 using namespace corvel::test;
@@ -92,9 +93,5 @@ int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QStandardPaths::setTestModeEnabled(true);
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return runBenchmarks<QApplication>(argc, argv);
 }

@@ -35,6 +35,7 @@
 #include <benchmark/benchmark.h>
 
 #include <ctime>
+#include "RunBenchmarks.h"
 
 using namespace corvel;
 using namespace corvel::test;
@@ -530,9 +531,5 @@ int main(int argc, char** argv)
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QStandardPaths::setTestModeEnabled(true);
     QLocale::setDefault(QLocale(QLocale::Korean, QLocale::SouthKorea));
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return runBenchmarks<QApplication>(argc, argv);
 }

@@ -7,6 +7,7 @@
 #include <QJsonObject>
 
 #include <benchmark/benchmark.h>
+#include "RunBenchmarks.h"
 
 using namespace corvel;
 using namespace corvel::test;
@@ -149,9 +150,5 @@ BENCHMARK(BM_ToggleRoundTrip)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv)
 {
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return runBenchmarks<QCoreApplication>(argc, argv);
 }

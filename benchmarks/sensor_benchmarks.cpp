@@ -11,6 +11,7 @@
 #include <xcb/xcb.h>
 
 #include <unistd.h>
+#include "RunBenchmarks.h"
 
 using namespace corvel;
 
@@ -75,9 +76,5 @@ BENCHMARK(BM_ActiveWindowTitleFrameIdle)->Unit(benchmark::kMicrosecond);
 int main(int argc, char** argv)
 {
     if (qEnvironmentVariableIsEmpty("DISPLAY")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return runBenchmarks<QGuiApplication>(argc, argv);
 }

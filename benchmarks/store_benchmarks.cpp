@@ -10,6 +10,7 @@
 
 #include <SQLiteCpp/Statement.h>
 #include <benchmark/benchmark.h>
+#include "RunBenchmarks.h"
 
 using namespace corvel;
 
@@ -124,10 +125,6 @@ BENCHMARK(BM_InsertSampleInto30Days)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv)
 {
-    QCoreApplication app(argc, argv);
     QStandardPaths::setTestModeEnabled(true);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return runBenchmarks<QCoreApplication>(argc, argv);
 }

@@ -14,6 +14,7 @@
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
+#include "RunBenchmarks.h"
 
 using namespace corvel;
 
@@ -75,9 +76,5 @@ BENCHMARK(BM_CarryOutWidgetRequests)->Arg(2'500)->Iterations(1)->Unit(benchmark:
 
 int main(int argc, char** argv)
 {
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return runBenchmarks<QCoreApplication>(argc, argv);
 }
