@@ -135,6 +135,10 @@ TEST_P(GoalsView, LoadingThenFailedWithARetryOfTheGoalsAlone)
     waitShown();
     ASSERT_TRUE(page->showsFailed());
     scene.screenshot("goals-failed");
+    // The first show goes on past the failed goals, one read after another, and ends with the
+    // week's minutes; on a loaded machine that can be after the failure shows. Only the retry counts.
+    ASSERT_TRUE(waitUntil([&] { return requestedTables().contains(QStringLiteral("hanil")); }));
+    drainRequests();
     backend.clearRequests();
     QQuickItem* failed = item("goalsFailed");
     ASSERT_TRUE(failed);
