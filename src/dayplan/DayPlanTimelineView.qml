@@ -11,6 +11,8 @@ Item {
     id: root
 
     required property DayPlanTimelineModel timeline
+    // The to-do panel's drags, which carry their id there rather than as text.
+    property BoardDragLayer dragLayer: null
     readonly property real topPadding: 8
     readonly property real bottomPadding: 24
     readonly property color pastShade: Qt.rgba(0, 0, 0, 0.16)
@@ -106,10 +108,11 @@ Item {
                 objectName: "dayPlanTimelineDropArea"
                 anchors.fill: parent
                 keys: ["text/plain"]
-                onEntered: (drag) => { drag.accepted = drag.hasText }
+                onEntered: (drag) => { drag.accepted = drag.hasText || (root.dragLayer !== null && root.dragLayer.draggedId !== "") }
                 onDropped: (drop) => {
-                    root.timeline.dropTarget.performDrop(drop.y, drop.text)
-                    drop.accept(Qt.CopyAction)
+                    const texts = root.dragLayer !== null ? root.dragLayer.droppedTexts(drop) : [drop.text]
+                    if (root.timeline.dropTarget.performDrop(drop.y, texts[0]))
+                        drop.accept(Qt.CopyAction)
                 }
             }
 

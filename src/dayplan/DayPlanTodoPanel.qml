@@ -11,6 +11,8 @@ Rectangle {
     id: panel
 
     required property DayPlanPageModel page
+    // Where a dragged row's picture is drawn, above the timeline; none drags nothing.
+    property BoardDragLayer dragLayer: null
     // Whether the suggested titles are open; only the strip's own button changes it.
     property bool briefingExpanded: false
 
@@ -230,34 +232,13 @@ Rectangle {
 
                 readonly property bool isPlaced: kind === "placed"
                 readonly property bool isTodo: kind === "todo"
-                // Drawn as a card for the moment its picture is taken for the drag.
-                property bool lifted: false
 
                 objectName: isTodo ? "todoRow-" + title : isPlaced ? "placedRow-" + title : ""
                 width: ListView.view.width
                 height: content.item ? content.item.implicitHeight : 0
-                radius: lifted ? 6 : 0
-                color: lifted ? "#2C2C31"
-                       : !isPlaced ? "transparent"
+                color: !isPlaced ? "transparent"
                        : tap.pressed ? Qt.rgba(1, 1, 1, 0.08)
                        : hover.hovered ? Qt.rgba(1, 1, 1, 0.04) : "transparent"
-
-                // A to-do drags its id, as upper-case UUID text, onto the timeline, with the
-                // row's picture under the pointer. The drag is started, not bound to the
-                // handler: the system drag takes the pointer, which ends the handler's own.
-                Drag.dragType: Drag.Automatic
-                Drag.supportedActions: Qt.CopyAction
-                Drag.mimeData: ({ "text/plain": line.itemId })
-
-                function startRowDrag(at) {
-                    line.Drag.hotSpot = at
-                    line.lifted = true
-                    line.grabToImage(result => {
-                        line.lifted = false
-                        line.Drag.imageSource = result.url
-                        Qt.callLater(() => line.Drag.startDrag())
-                    })
-                }
 
                 Loader {
                     id: content
@@ -267,11 +248,21 @@ Rectangle {
                                    : line.isPlaced ? placedLine : todoLine
                 }
 
+                // A to-do drags its id, as upper-case UUID text, onto the timeline, with the
+                // row's picture under the pointer.
                 DragHandler {
                     id: rowDrag
-                    enabled: line.isTodo
+                    enabled: line.isTodo && panel.dragLayer !== null
                     target: null
-                    onActiveChanged: if (active) line.startRowDrag(centroid.pressPosition)
+                    // The list must not take the drag over once it runs.
+                    grabPermissions: PointerHandler.CanTakeOverFromAnything
+                    onActiveChanged: {
+                        if (active)
+                            panel.dragLayer.begin(line, centroid.scenePressPosition, centroid.scenePosition, line.itemId)
+                        else
+                            panel.dragLayer.end()
+                    }
+                    onTranslationChanged: if (active) panel.dragLayer.moveTo(centroid.scenePosition)
                 }
                 TapHandler {
                     id: tap

@@ -87,6 +87,7 @@ Rectangle {
                 DayPlanTimelineView {
                     objectName: "dayPlanTimelineColumn"
                     timeline: view.page.timelineModel
+                    dragLayer: todoDrags
                     Layout.fillWidth: true
                     Layout.fillHeight: true
                     Layout.leftMargin: 18
@@ -106,8 +107,16 @@ Rectangle {
                 Layout.preferredWidth: 330
                 Layout.fillHeight: true
                 page: view.page
+                dragLayer: todoDrags
             }
         }
+    }
+
+    BoardDragLayer {
+        id: todoDrags
+        anchors.fill: parent
+        // The panel's rows draw no background of their own: the picture lies on a card.
+        proxyColor: "#2C2C31"
     }
 
     FocusToast {

@@ -57,7 +57,7 @@ Item {
         grabPermissions: PointerHandler.CanTakeOverFromAnything
         onActiveChanged: {
             if (active)
-                card.dragLayer.begin(centroid.scenePosition, card.todoId.toUpperCase(), card.model.displayTitle)
+                card.dragLayer.begin(card, centroid.scenePressPosition, centroid.scenePosition, card.todoId.toUpperCase())
             else
                 card.dragLayer.end()
         }

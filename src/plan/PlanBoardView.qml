@@ -68,7 +68,6 @@ Item {
     BoardDragLayer {
         id: cardDrags
         anchors.fill: parent
-        proxyWidth: 252
     }
 
     ColumnRenameSheet {

@@ -57,9 +57,11 @@ Rectangle {
     DragHandler {
         id: dragHandler
         target: null
+        // The board's flickable must not take the drag over once it runs.
+        grabPermissions: PointerHandler.CanTakeOverFromAnything
         onActiveChanged: {
             if (active)
-                card.dragLayer.begin(centroid.scenePosition, card.projectId, card.name)
+                card.dragLayer.begin(card, centroid.scenePressPosition, centroid.scenePosition, card.projectId)
             else
                 card.dragLayer.end()
         }

@@ -1,49 +1,51 @@
 import QtQuick
-import QtQuick.Controls
 import CorvelFocus
 
-// The card being dragged on a board, drawn above the columns so it can leave its column. An
-// internal drag carries no text, so drop targets read the dragged id from `draggedId`.
+// The picture of the item being dragged, drawn above everything it may be dragged across. It
+// follows the pointer holding the item where it was pressed, so a drop lands where the pointer
+// is. An internal drag carries no text, so drop targets read the dragged id from `draggedId`.
 Item {
     id: layer
 
     property string draggedId: ""
-    property string proxyName: ""
-    property real proxyWidth: 244
+    // Behind the picture of an item that draws no background of its own (a list row).
+    property color proxyColor: "transparent"
+    property real proxyRadius: 6
 
-    Rectangle {
+    Item {
         id: dragProxy
         objectName: "dragProxy"
         visible: Drag.active
-        width: layer.proxyWidth
-        height: 44
-        radius: 6
-        color: ThemeColor.windowBackground
-        border.width: 1.5
-        border.color: ThemeColor.accentBorder
+        opacity: 0.92
         Drag.dragType: Drag.Internal
         Drag.keys: ["text/plain"]
-        Drag.hotSpot.x: 20
-        Drag.hotSpot.y: 20
 
-        Label {
+        Rectangle {
             anchors.fill: parent
-            anchors.margins: 12
-            text: layer.proxyName
-            textFormat: Text.PlainText
-            elide: Text.ElideRight
-            verticalAlignment: Text.AlignVCenter
-            font.pixelSize: 13
-            font.weight: Font.DemiBold
-            color: ThemeColor.primaryText
+            radius: layer.proxyRadius
+            color: layer.proxyColor
+        }
+        // Taken once as the drag starts: the item may change or go while it is dragged.
+        ShaderEffectSource {
+            id: picture
+            objectName: "dragPicture"
+            anchors.fill: parent
+            live: false
+            hideSource: false
         }
     }
 
-    // Starts a drag of `id` at a scene point. The drag image keeps its hot spot under the
-    // pointer, so a drop lands where the pointer is, wherever the card was taken.
-    function begin(scenePoint, id, name) {
+    // Starts a drag of `id` taken from `source`, pressed at the scene point `pressPoint`; the
+    // pointer is now at `scenePoint`.
+    function begin(source, pressPoint, scenePoint, id) {
+        const held = source.mapFromItem(null, pressPoint.x, pressPoint.y)
         draggedId = id
-        proxyName = name
+        dragProxy.width = source.width
+        dragProxy.height = source.height
+        dragProxy.Drag.hotSpot.x = Math.max(0, Math.min(source.width, held.x))
+        dragProxy.Drag.hotSpot.y = Math.max(0, Math.min(source.height, held.y))
+        picture.sourceItem = source
+        picture.scheduleUpdate()
         moveTo(scenePoint)
         dragProxy.Drag.active = true
     }
@@ -57,6 +59,7 @@ Item {
             dragProxy.Drag.drop()
         dragProxy.Drag.active = false
         draggedId = ""
+        picture.sourceItem = null
     }
     // What a drop target was given: the drag's text when it carries one, else the dragged id.
     function droppedTexts(drop) {

@@ -4,6 +4,8 @@
 
 #include <QQuickItem>
 
+#include <cmath>
+
 #include <gtest/gtest.h>
 
 namespace corvel::test {
@@ -47,12 +49,6 @@ protected:
         return item ? item->property("text").toString() : QStringLiteral("<none>");
     }
 
-    static QVariant dragMime(QQuickItem* row)
-    {
-        for (QObject* child : row->children())
-            if (QByteArray(child->metaObject()->className()).contains("DragAttached")) return child->property("mimeData");
-        return {};
-    }
 };
 
 TEST_F(DayPlanView, States_LightAndDark)
@@ -172,7 +168,6 @@ TEST_F(DayPlanView, DoubleTapOnATodoPlacesItInTheNextFreeSlot)
     ASSERT_NE(view, nullptr);
     QQuickItem* row = findItem(view, "todoRow-보고서 쓰기");
     ASSERT_NE(row, nullptr);
-    EXPECT_EQ(dragMime(row).toMap(), (QVariantMap { { "text/plain", canonicalUuidText(todo) } }));
     backend.clearRequests();
 
     scene.click(*row); // a single press does nothing
@@ -192,6 +187,59 @@ TEST_F(DayPlanView, DoubleTapOnATodoPlacesItInTheNextFreeSlot)
     scene.settle(300);
     EXPECT_NE(findItem(view, "placedRow-보고서 쓰기"), nullptr);
     scene.screenshot(QStringLiteral("DayPlanView-placed"));
+    EXPECT_TRUE(scene.warnings().isEmpty()) << joined(scene.warnings()).toStdString();
+}
+
+// A to-do pressed in the panel and dragged onto the timeline: its picture follows the pointer,
+// held where it was pressed, and the block lands on the half hour under the pointer.
+TEST_F(DayPlanView, DraggedTodoLandsOnTheHalfHourUnderThePointer)
+{
+    setKorean(2026, 3, 15, 10, 10);
+    const QUuid todo = seed("보고서 쓰기");
+    DayPlanPageModel& p = makePage();
+    QmlScene scene(Appearance::Dark, { 1000, 640 });
+    QQuickItem* view = nullptr;
+    show(scene, p, view);
+    ASSERT_NE(view, nullptr);
+    QQuickItem* row = findItem(view, "todoRow-보고서 쓰기");
+    QQuickItem* flick = findItem(view, "dayPlanTimelineFlick");
+    QQuickItem* layers = findItem(view, "dayPlanTimelineLayers");
+    QQuickItem* proxy = findItem(view, "dragProxy");
+    ASSERT_TRUE(row && flick && layers && proxy);
+    // The timeline's first scroll to the morning comes after a moment: the drop is aimed after it.
+    ASSERT_TRUE(waitUntil([&] { return flick->property("contentY").toReal() > 0; }));
+    backend.clearRequests();
+
+    // The half hour nearest the middle of what the timeline shows, a few minutes into it.
+    const QPointF middle = flick->mapToItem(layers, QPointF(flick->width() / 2, flick->height() / 2));
+    const int minute = int(std::lround(middle.y() / 30)) * 30;
+    const QPointF drop = layers->mapToScene(QPointF(layers->width() / 2, minute + 8));
+    const QPointF press = row->mapToScene(QPointF(row->width() * 0.4, row->height() / 2));
+    scene.mouse(QEvent::MouseButtonPress, press);
+    for (int i = 1; i <= 24; ++i) {
+        scene.mouse(QEvent::MouseMove, press + (drop - press) * (i / 24.0));
+        scene.settle(5);
+    }
+    scene.settle(50);
+    ASSERT_TRUE(proxy->isVisible());
+    EXPECT_EQ(findItem(view, "dragPicture")->property("sourceItem").value<QQuickItem*>(), row);
+    EXPECT_EQ(proxy->size(), row->size()) << "the picture is the row's";
+    EXPECT_NEAR(proxy->mapToScene(QPointF(row->width() * 0.4, row->height() / 2)).x(), drop.x(), 1);
+    EXPECT_NEAR(proxy->mapToScene(QPointF(row->width() * 0.4, row->height() / 2)).y(), drop.y(), 1);
+    scene.screenshot(QStringLiteral("DayPlanView-dragging"));
+    EXPECT_TRUE(blockWrites().isEmpty()) << "nothing lands before the release";
+
+    scene.mouse(QEvent::MouseButtonRelease, drop);
+    ASSERT_TRUE(waitUntil([&] { return !blockWrites().isEmpty() && p.runningActions() == 0; }));
+    ASSERT_EQ(blockWrites().size(), 1);
+    EXPECT_EQ(blockWrites()[0].method, "POST");
+    const QJsonObject body = bodyBesideNewId(blockWrites()[0]);
+    EXPECT_EQ(body.value("todo_id").toString(), canonicalUuidText(todo));
+    EXPECT_EQ(body.value("start_minute").toInt(), minute);
+    EXPECT_EQ(body.value("end_minute").toInt(), minute + 30);
+    scene.settle(100);
+    EXPECT_FALSE(proxy->isVisible());
+    EXPECT_NE(findItem(view, "placedRow-보고서 쓰기"), nullptr);
     EXPECT_TRUE(scene.warnings().isEmpty()) << joined(scene.warnings()).toStdString();
 }
 
