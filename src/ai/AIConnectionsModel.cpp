@@ -36,7 +36,9 @@ AIConnectionRow AIConnectionRow::make(const AIConnectionInfo& c, const std::opti
     const bool isCodex = c.provider == QLatin1String("codex");
     const bool onMac = c.executor.location == QLatin1String("mac");
     if (c.status == connectedStatus) {
-        row.controls.append(button(QStringLiteral("이 AI 사용"), QStringLiteral("select"), !busy && subscription));
+        // The one in use already says "사용 중"; choosing it again would do nothing.
+        if (!row.isPrimary)
+            row.controls.append(button(QStringLiteral("이 AI 사용"), QStringLiteral("select"), !busy && subscription));
         row.controls.append(button(QStringLiteral("연결 해제"), QStringLiteral("logout"), !busy));
         if (row.isPrimary) row.controls.append(button(QStringLiteral("응답 테스트"), QStringLiteral("infer"), !busy));
     } else if (c.status == QLatin1String("connecting")) {
@@ -161,9 +163,13 @@ QCoro::Task<void> AIConnectionsModel::reloadAccount()
             if (pending == connections.end() || pending->status != QLatin1String("connecting")) clearLogin();
         }
         m_snapshot = std::move(snapshot);
+        m_loadFailed = false;
         Q_EMIT changed();
     } catch (...) {
-        if (self) setMessage(describe(std::current_exception()));
+        if (self) {
+            m_loadFailed = true;
+            setMessage(describe(std::current_exception()));
+        }
     }
 }
 

@@ -67,6 +67,7 @@ class AIConnectionsModel : public QObject {
     QML_UNCREATABLE("Built by the settings window and the setup gate")
 
     Q_PROPERTY(bool loading READ loading NOTIFY changed)
+    Q_PROPERTY(bool isLoaded READ isLoaded NOTIFY changed)
     Q_PROPERTY(bool accountEnabled READ accountEnabled NOTIFY changed)
     Q_PROPERTY(QString localToggleTitle READ localToggleTitle NOTIFY changed)
     Q_PROPERTY(bool localToggleEnabled READ localToggleEnabled NOTIFY changed)
@@ -132,7 +133,9 @@ public:
     std::optional<QString> confirmation() const { return m_confirmation; }
     std::optional<QString> target() const { return m_target; }
 
-    bool loading() const { return !m_snapshot; }
+    // No snapshot yet and none refused: a refused first load shows its message alone, no spinner.
+    bool loading() const { return !m_snapshot && !m_loadFailed; }
+    bool isLoaded() const { return m_snapshot.has_value(); }
     bool accountEnabled() const { return m_snapshot && m_snapshot->enabled; }
     QString localToggleTitle() const;
     bool localToggleEnabled() const;
@@ -168,6 +171,7 @@ private:
     UrlOpener& m_openUrl;
 
     std::optional<AIAccountSnapshot> m_snapshot;
+    bool m_loadFailed = false;
     bool m_busy = false;
     std::optional<QString> m_message;
     std::optional<QUrl> m_loginURL;

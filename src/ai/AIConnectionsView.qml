@@ -55,7 +55,7 @@ ColumnLayout {
 
     Label {
         Layout.fillWidth: true
-        visible: !root.model.loading && !root.model.accountEnabled
+        visible: root.model.isLoaded && !root.model.accountEnabled
         text: "내 AI 연결을 준비하고 있어요. 잠시 후 다시 연결해 주세요."
         color: ThemeColor.secondaryText
         wrapMode: Text.Wrap

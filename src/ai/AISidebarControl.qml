@@ -62,9 +62,10 @@ Item {
                         color: ThemeColor.secondaryText
                     }
                     Item { Layout.fillWidth: true }
+                    // Large enough to read as the two chevrons it is.
                     SymbolIcon {
-                        Layout.preferredWidth: 9
-                        Layout.preferredHeight: 9
+                        Layout.preferredWidth: 12
+                        Layout.preferredHeight: 12
                         name: "chevron.up.chevron.down"
                         weight: Font.DemiBold
                         color: ThemeColor.secondaryText
@@ -85,7 +86,9 @@ Item {
 
                 RowLayout {
                     spacing: 5
+                    // The dot tells the connection's state; a failed reload says so in words alone.
                     Rectangle {
+                        visible: root.model.error === ""
                         width: 5
                         height: 5
                         radius: 2.5

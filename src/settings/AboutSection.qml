@@ -3,8 +3,8 @@ import QtQuick.Controls
 import QtQuick.Layouts
 import CorvelFocus
 
-// The running version and where it is installed, the update check when this build has an
-// updater, and the diagnostics report to copy.
+// The running version, the update check when this build has an updater, and the diagnostics
+// report to copy. Where the program sits goes into the report, not on screen.
 ColumnLayout {
     id: root
 
@@ -22,32 +22,15 @@ ColumnLayout {
         Layout.fillWidth: true
         spacing: 12
 
-        ColumnLayout {
+        // Takes the row's free width, so the buttons stand at its end.
+        Label {
+            textFormat: Text.PlainText
+            objectName: "about-version"
             Layout.fillWidth: true
             Layout.alignment: Qt.AlignTop
-            spacing: 3
-            Label {
-                textFormat: Text.PlainText
-                objectName: "about-version"
-                text: root.model.versionText
-                font: Kit.font(13, Font.Medium)
-                color: ThemeColor.primaryText
-            }
-            Label {
-                objectName: "about-path"
-                Layout.fillWidth: true
-                text: root.model.bundlePath
-                textFormat: Text.PlainText
-                font: Kit.font(11)
-                color: ThemeColor.tertiaryText
-                elide: Text.ElideMiddle
-                maximumLineCount: 1
-                HoverHandler { id: pathHover }
-                PlainToolTip {
-                    text: root.model.bundlePath
-                    visible: pathHover.hovered
-                }
-            }
+            text: root.model.versionText
+            font: Kit.font(13, Font.Medium)
+            color: ThemeColor.primaryText
         }
 
         CorvelSecondaryButtonStyle {

@@ -14,25 +14,18 @@ ColumnLayout {
 
     spacing: 12
 
+    // The desktop entry's icon, or nothing for an application this computer does not have.
     component AppIcon: Item {
         property string source
-        property bool placeholder: true
         implicitWidth: 18
         implicitHeight: 18
-        visible: source !== "" || placeholder
+        visible: source !== ""
         Image {
             anchors.fill: parent
-            visible: parent.source !== ""
             source: parent.source
             sourceSize: Qt.size(width * 2, height * 2)
             fillMode: Image.PreserveAspectFit
             smooth: true
-        }
-        Rectangle {
-            anchors.fill: parent
-            visible: parent.source === ""
-            radius: 4
-            color: Qt.rgba(ThemeColor.secondaryText.r, ThemeColor.secondaryText.g, ThemeColor.secondaryText.b, 0.18)
         }
     }
 
@@ -113,11 +106,12 @@ ColumnLayout {
                     width: parent.width
                     height: implicitHeight + 16
                     spacing: 10
-                    AppIcon { source: userRow.iconSource }
+                    AppIcon { objectName: "exclusion-icon-" + userRow.bundleId; source: userRow.iconSource }
                     ColumnLayout {
                         Layout.fillWidth: true
                         spacing: 1
                         Label {
+                            objectName: "exclusion-name-" + userRow.bundleId
                             Layout.fillWidth: true
                             text: userRow.name
                             textFormat: Text.PlainText
@@ -125,8 +119,11 @@ ColumnLayout {
                             color: ThemeColor.primaryText
                             elide: Text.ElideRight
                         }
+                        // The identifier under a name of its own; a name that is the identifier stands alone.
                         Label {
+                            objectName: "exclusion-id-" + userRow.bundleId
                             Layout.fillWidth: true
+                            visible: userRow.bundleId !== userRow.name
                             text: userRow.bundleId
                             textFormat: Text.PlainText
                             font.family: "monospace"
@@ -170,7 +167,6 @@ ColumnLayout {
                         anchors.verticalCenter: parent.verticalCenter
                         implicitWidth: 14
                         implicitHeight: 14
-                        placeholder: false
                         source: parent.iconSource
                     }
                     Label {
@@ -240,7 +236,7 @@ ColumnLayout {
                         width: results.width - 12
                         height: implicitHeight + 10
                         spacing: 10
-                        AppIcon { placeholder: false; source: result.iconSource }
+                        AppIcon { source: result.iconSource }
                         ColumnLayout {
                             Layout.fillWidth: true
                             spacing: 2

@@ -156,6 +156,17 @@ Item {
                 Layout.topMargin: 11
                 Layout.bottomMargin: 11
                 spacing: 3
+                // Which account this computer records into.
+                Label {
+                    objectName: "settings-account-email"
+                    Layout.fillWidth: true
+                    visible: root.model.accountEmail !== ""
+                    text: root.model.accountEmail
+                    textFormat: Text.PlainText
+                    font: Kit.font(13, Font.Medium)
+                    color: ThemeColor.primaryText
+                    elide: Text.ElideMiddle
+                }
                 Note {
                     Layout.topMargin: 3
                     text: "모바일 Corvel 와 같은 계정이에요. 로그아웃하면 기록이 멈추고 처음 화면부터 다시 시작해요."

@@ -28,6 +28,8 @@ SettingsViewModel::SettingsViewModel(SettingsServices services, QObject* parent)
     , m_services(std::move(services))
     , m_toast(new ToastController(m_services.clock ? *m_services.clock : Clock::system(), this))
 {
+    if (m_services.sync)
+        connect(m_services.sync, &SupabaseSync::isSignedInChanged, this, &SettingsViewModel::accountChanged);
 }
 
 SettingsViewModel::~SettingsViewModel() = default;
@@ -45,6 +47,13 @@ void SettingsViewModel::setQuickAddKeyTaken(bool taken)
     if (taken == m_quickAddKeyTaken) return;
     m_quickAddKeyTaken = taken;
     Q_EMIT quickAddKeyTakenChanged();
+}
+
+QString SettingsViewModel::accountEmail() const
+{
+    if (!m_services.sync || !m_services.sync->isSignedIn()) return {};
+    const std::optional<AuthSession> session = m_services.sync->client().currentSession();
+    return session ? session->user.email : QString();
 }
 
 QString SettingsViewModel::versionText() const

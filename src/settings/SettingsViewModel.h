@@ -82,13 +82,14 @@ class SettingsViewModel : public QObject {
     Q_PROPERTY(QString selectedTab READ selectedTabText WRITE selectTab NOTIFY selectedTabChanged)
     Q_PROPERTY(corvel::ToastController* toast READ toast CONSTANT)
     Q_PROPERTY(bool isSigningOut READ isSigningOut NOTIFY busyChanged)
+    // The signed-in account's address; empty while nobody is signed in.
+    Q_PROPERTY(QString accountEmail READ accountEmail NOTIFY accountChanged)
     Q_PROPERTY(bool isConnectingBrowser READ isConnectingBrowser NOTIFY busyChanged)
     Q_PROPERTY(bool isRequestingNow READ isRequestingNow NOTIFY busyChanged)
     Q_PROPERTY(corvel::LoginItemService* loginItem READ loginItem CONSTANT)
     Q_PROPERTY(corvel::HanilScheduler* hanilScheduler READ hanilScheduler CONSTANT)
     Q_PROPERTY(bool quickAddKeyTaken READ quickAddKeyTaken NOTIFY quickAddKeyTakenChanged)
     Q_PROPERTY(QString versionText READ versionText CONSTANT)
-    Q_PROPERTY(QString bundlePath READ bundlePath CONSTANT)
 
 public:
     static inline const QString onboardingCompletedKey = QStringLiteral("focus.onboardingCompleted");
@@ -104,6 +105,7 @@ public:
     void selectTab(const QString& tab);
     ToastController* toast() const { return m_toast; }
     bool isSigningOut() const { return m_isSigningOut; }
+    QString accountEmail() const;
     bool isConnectingBrowser() const { return m_isConnectingBrowser; }
     bool isRequestingNow() const { return m_isRequestingNow; }
     LoginItemService* loginItem() const { return m_services.loginItem; }
@@ -112,7 +114,6 @@ public:
     // The quick-add key's grab was refused; the startup tab says so while it stays refused.
     void setQuickAddKeyTaken(bool taken);
     QString versionText() const;
-    QString bundlePath() const { return m_services.bundlePath; }
 
     // Each runs as a task of its own; the busy flag clears on every way out.
     Q_INVOKABLE void signOut();
@@ -147,6 +148,7 @@ public:
 Q_SIGNALS:
     void selectedTabChanged();
     void busyChanged();
+    void accountChanged();
     void quickAddKeyTakenChanged();
 
 private:

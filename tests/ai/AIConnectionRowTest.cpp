@@ -58,8 +58,8 @@ TEST(AIConnectionRow, Controls_FollowStatusProviderLocationAndBusy)
         bool busy;
         QList<Control> controls;
     } cases[] = {
-        {"connected primary", rowConnection("codex", "connected", "cloud"), primary, false,
-         {{"이 AI 사용", "select", true}, {"연결 해제", "logout", true}, {"응답 테스트", "infer", true}}},
+        {"connected primary: in use, nothing to choose", rowConnection("codex", "connected", "cloud"), primary, false,
+         {{"연결 해제", "logout", true}, {"응답 테스트", "infer", true}}},
         {"connected, not primary: no test", rowConnection("codex", "connected", "cloud"), noPrimary, false,
          {{"이 AI 사용", "select", true}, {"연결 해제", "logout", true}}},
         {"connected, billed by API", rowConnection("claude", "connected", "mac", QStringLiteral("api")), noPrimary, false,
@@ -76,7 +76,9 @@ TEST(AIConnectionRow, Controls_FollowStatusProviderLocationAndBusy)
          {{"연결하기", "login", true}}},
         {"claude on a Mac logs in", rowConnection("claude", "failed", "mac"), noPrimary, false, {{"연결하기", "login", true}}},
         {"busy disables every button", rowConnection("codex", "connected", "cloud"), primary, true,
-         {{"이 AI 사용", "select", false}, {"연결 해제", "logout", false}, {"응답 테스트", "infer", false}}},
+         {{"연결 해제", "logout", false}, {"응답 테스트", "infer", false}}},
+        {"busy, not primary", rowConnection("codex", "connected", "cloud"), noPrimary, true,
+         {{"이 AI 사용", "select", false}, {"연결 해제", "logout", false}}},
     };
     for (const auto& c : cases)
         EXPECT_EQ(controlsOf(AIConnectionRow::make(c.connection, c.primaryId, c.busy)), c.controls) << c.name;

@@ -80,6 +80,22 @@ TEST_F(AIConnectionsModelTest, Reload_ListsOnlyUnrevokedAndHintsOnlyForAnEmptyAc
     EXPECT_FALSE(model().accountEnabled());
 }
 
+// A backend without the AI service refuses the first load: its message stands alone, with no
+// spinner waiting for a reply that came and no "preparing" text.
+TEST_F(AIConnectionsModelTest, Reload_RefusedFirstLoadEndsTheWaitUntilOneSucceeds)
+{
+    listAnswer = FakeResponse::json(501, QJsonObject{{"error", "이 컴퓨터의 로컬 백엔드에서는 쓸 수 없는 기능이에요."}});
+    runSync(model().reloadAccount());
+    EXPECT_FALSE(model().loading());
+    EXPECT_FALSE(model().isLoaded());
+    EXPECT_EQ(model().message(), QStringLiteral("이 컴퓨터의 로컬 백엔드에서는 쓸 수 없는 기능이에요."));
+
+    listAnswer = ok(account({}));
+    runSync(model().reloadAccount());
+    EXPECT_FALSE(model().loading());
+    EXPECT_TRUE(model().isLoaded());
+}
+
 TEST_F(AIConnectionsModelTest, Reload_UndecodableReplyKeepsTheLastSnapshot)
 {
     listAnswer = ok(account({connection("a", "connected")}, "a"));

@@ -84,17 +84,25 @@ TEST_F(SettingsViewsTest, AccountTab_SignOutPausesAndResetsOnboarding)
     for (const auto appearance : {Appearance::Light, Appearance::Dark}) {
         harness.defaults.setBool(SettingsViewModel::onboardingCompletedKey, true);
         harness.collector().setPaused(false);
+        if (!harness.sync().isSignedIn()) runSync(harness.sync().signIn(testEmail, testPassword));
         auto page = open(appearance, QStringLiteral("account"));
         ASSERT_TRUE(page.root);
         auto* button = find(page, QStringLiteral("settings-sign-out"));
         ASSERT_TRUE(button);
         EXPECT_EQ(button->property("text").toString(), QStringLiteral("로그아웃"));
+        // The tab says which account is signed in.
+        auto* email = find(page, QStringLiteral("settings-account-email"));
+        ASSERT_TRUE(email);
+        EXPECT_TRUE(email->isVisible());
+        EXPECT_EQ(email->property("text").toString(), testEmail);
         page.scene->screenshot(QStringLiteral("settings-account"));
         click(page, QStringLiteral("settings-sign-out"));
         ASSERT_TRUE(waitUntil([&] { return !page.model->isSigningOut(); }));
         EXPECT_TRUE(harness.collector().isPaused());
         EXPECT_EQ(harness.defaults.boolValue(SettingsViewModel::onboardingCompletedKey), false);
         EXPECT_FALSE(harness.sync().isSignedIn());
+        page.scene->settle();
+        EXPECT_FALSE(email->isVisible());
         expectNoWarnings(page);
     }
 }
@@ -209,6 +217,19 @@ TEST_F(SettingsViewsTest, ExclusionTab_RemoveThenPickAndAdd)
         auto page = open(appearance, QStringLiteral("exclusion"));
         ASSERT_TRUE(page.root);
         page.scene->screenshot(QStringLiteral("settings-exclusion"));
+        // An application this computer lacks shows its identifier once and no icon, not a grey
+        // square; one with a desktop entry shows the entry's name above its identifier.
+        const auto shown = [&](const char* name) {
+            QQuickItem* item = find(page, QString::fromUtf8(name));
+            return item && item->isVisible();
+        };
+        EXPECT_TRUE(shown("exclusion-name-bitwarden"));
+        EXPECT_FALSE(shown("exclusion-icon-bitwarden"));
+        EXPECT_FALSE(shown("exclusion-id-bitwarden"));
+        EXPECT_TRUE(shown("exclusion-id-org.kde.kate"));
+        QQuickItem* kate = find(page, QStringLiteral("exclusion-name-org.kde.kate"));
+        ASSERT_TRUE(kate);
+        EXPECT_EQ(kate->property("text").toString(), QStringLiteral("Kate"));
 
         click(page, QStringLiteral("exclusion-remove-bitwarden"));
         EXPECT_EQ(page.model->exclusionStore().bundleIds(), (QStringList{"org.gnome.Settings", "org.kde.kate"}));
@@ -305,6 +326,15 @@ TEST_F(SettingsViewsTest, AboutTab_CopiesTheReportWithoutAnUpdateButton)
         EXPECT_FALSE(find(page, QStringLiteral("about-check-updates"))->isVisible());
         EXPECT_EQ(find(page, QStringLiteral("about-version"))->property("text").toString(),
                   QStringLiteral("버전 %1 (0)").arg(appShortVersion()));
+        // Where the program sits goes into the report only.
+        const QString path = page.model->diagnosticsSnapshot().bundlePath;
+        ASSERT_FALSE(path.isEmpty());
+        EXPECT_EQ(visibleItemWithText(page.scene->window().contentItem(), path), nullptr);
+        // The buttons stand at the row's end, as they did beside the path.
+        QQuickItem* copy = find(page, QStringLiteral("about-copy-diagnostics"));
+        QQuickItem* hint = visibleItemWithText(page.scene->window().contentItem(), QStringLiteral("문제가 생기면 이 버튼을 눌러 붙여넣어 주세요. 화면 내용이나 활동 기록은 담기지 않아요."));
+        ASSERT_TRUE(copy && hint);
+        EXPECT_NEAR(copy->mapToScene(QPointF(copy->width(), 0)).x(), hint->mapToScene(QPointF(hint->width(), 0)).x(), 1);
         click(page, QStringLiteral("about-copy-diagnostics"));
         EXPECT_EQ(QGuiApplication::clipboard()->text(), page.model->diagnosticsSnapshot().reportText());
         EXPECT_EQ(page.model->toast()->message(), QStringLiteral("진단 정보를 복사했어요"));
