@@ -20,6 +20,9 @@ Rectangle {
 
     // The most the column may take; its cards scroll inside it beyond that.
     property real maxHeight: Infinity
+    // How far down the board a drop still lands on this column: below a short column's last
+    // card too, and the column lights up there as anywhere else.
+    property real dropHeight: 0
 
     readonly property bool isFocus: kind === "focus"
     readonly property bool isTargeted: dropArea.containsDrag
@@ -45,7 +48,8 @@ Rectangle {
 
     DropArea {
         id: dropArea
-        anchors.fill: parent
+        width: parent.width
+        height: Math.max(parent.height, columnView.dropHeight)
         keys: ["text/plain"]
         onDropped: drop => {
             if (columnView.handleDrop(columnView.dragLayer.droppedTexts(drop)))

@@ -42,6 +42,7 @@ Item {
                     page: board.page
                     dragLayer: cardDrags
                     maxHeight: board.availableHeight - 4 - 12 - row.bottomPadding
+                    dropHeight: flick.height - row.bottomPadding
                 }
             }
 

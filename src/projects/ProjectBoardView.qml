@@ -42,6 +42,7 @@ Item {
                     dragLayer: board.dragLayerItem
                     // A long column scrolls its cards within the board.
                     maxHeight: flick.height - row.bottomPadding
+                    dropHeight: flick.height - row.bottomPadding
                     onNewProject: board.newProject()
                 }
             }

@@ -90,6 +90,52 @@ TEST_F(PlanBoardView, EmptyBoard_ThreeColumnsAndNoHintInCompleted)
     }
 }
 
+// A card carried as its own picture, held where it was pressed, and let go below a short
+// column's last card: the column lights up there and takes the card.
+TEST_F(PlanBoardView, CardDroppedBelowAShortColumnsEndLandsOnIt)
+{
+    for (const char* title : {"빨래 개기", "설거지", "청소", "분리수거"}) seed(title);
+    h.categories.names = {"집"};
+    plan->setViewMode(PlanViewModel::PlanViewMode::Board);
+    PlanPageModel page(*plan, nullptr);
+    QQuickItem* view = load(scene, page);
+    ASSERT_NE(view, nullptr);
+    ASSERT_TRUE(waitUntil([&] { return page.content() == QStringLiteral("board") && plan->categories().size() == 1; }));
+    scene.settle(150);
+    backend.clearRequests();
+
+    QQuickItem* card = findItem(view, "card-빨래 개기");
+    QQuickItem* tall = findItem(view, "boardColumn-category:미지정");
+    QQuickItem* shortColumn = findItem(view, "boardColumn-category:집");
+    QQuickItem* proxy = findItem(view, "dragProxy");
+    ASSERT_TRUE(card && tall && shortColumn && proxy);
+    const QRectF shortRect = shortColumn->mapRectToScene(shortColumn->boundingRect());
+    const QRectF tallRect = tall->mapRectToScene(tall->boundingRect());
+    ASSERT_GT(tallRect.bottom(), shortRect.bottom() + 40) << "the columns are not of different heights";
+    const QPointF held = QPointF(card->width() * 0.6, card->height() / 2);
+    const QPointF press = card->mapToScene(held);
+    const QPointF drop(shortRect.center().x(), tallRect.bottom() - 20);
+
+    scene.mouse(QEvent::MouseButtonPress, press);
+    for (int i = 1; i <= 24; ++i) {
+        scene.mouse(QEvent::MouseMove, press + (drop - press) * (i / 24.0));
+        scene.settle(5);
+    }
+    scene.settle(50);
+    EXPECT_TRUE(shortColumn->property("isTargeted").toBool()) << "no sign that the drop lands";
+    EXPECT_EQ(proxy->size(), card->size()) << "the card's picture, not its title";
+    EXPECT_NEAR(proxy->mapToScene(held).x(), drop.x(), 1);
+    EXPECT_NEAR(proxy->mapToScene(held).y(), drop.y(), 1);
+    scene.screenshot(QStringLiteral("PlanBoard-dropBelowAShortColumn"));
+    scene.mouse(QEvent::MouseButtonRelease, drop);
+
+    ASSERT_TRUE(waitUntil([&] { return patches().size() == 1 && plan->inFlight().isEmpty(); }));
+    EXPECT_EQ(patches()[0].json().toObject(), (QJsonObject{{"category", "집"}}));
+    scene.settle(100);
+    EXPECT_NE(findItem(findItem(view, "boardColumn-category:집"), "card-빨래 개기"), nullptr);
+    EXPECT_TRUE(scene.warnings().isEmpty()) << joined(scene.warnings()).toStdString();
+}
+
 TEST_F(PlanBoardView, CardDraggedOntoCategory_RenameHideAndShowFromTheHeader)
 {
     seed("빨래 개기");
