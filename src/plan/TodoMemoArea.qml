@@ -7,29 +7,30 @@ import CorvelFocus
 CorvelScrollView {
     id: area
 
-    property alias text: field.text
-    property alias placeholderText: field.placeholderText
+    property alias text: memo.text
+    property alias placeholderText: memo.placeholderText
     signal edited(string value)
 
     readonly property real lineHeight: metrics.lineSpacing
-    FontMetrics { id: metrics; font: field.font }
+    FontMetrics { id: metrics; font: memo.font }
     Layout.fillWidth: true
     Layout.preferredWidth: 1
-    Layout.minimumHeight: 3 * lineHeight + field.topPadding + field.bottomPadding
-    Layout.maximumHeight: 6 * lineHeight + field.topPadding + field.bottomPadding
-    Layout.preferredHeight: field.implicitHeight
+    Layout.minimumHeight: 3 * lineHeight + memo.topPadding + memo.bottomPadding
+    Layout.maximumHeight: 6 * lineHeight + memo.topPadding + memo.bottomPadding
+    Layout.preferredHeight: memo.implicitHeight
 
     TextArea {
-        id: field
+        id: memo
         objectName: "memoField"
         wrapMode: TextEdit.Wrap
         font: Kit.font(13)
         onTextChanged: if (activeFocus) area.edited(text)
+        CompositionGuard { field: memo }
         background: Rectangle {
             radius: 6
             color: "transparent"
             border.width: 1
-            border.color: field.activeFocus ? ThemeColor.accent : ThemeColor.controlBorder
+            border.color: memo.activeFocus ? ThemeColor.accent : ThemeColor.controlBorder
         }
     }
 }

@@ -66,6 +66,7 @@ Pane {
             spacing: 6
             Label { text: "영역 설명"; font.pixelSize: 11; color: ThemeColor.secondaryText }
             TextArea {
+                id: areaField
                 Layout.fillWidth: true
                 Layout.preferredWidth: 1
                 background: Rectangle {
@@ -80,6 +81,7 @@ Pane {
                 placeholderText: "예: 앱 자체의 개발 — 기능 구현·디버깅. 강의 자료 제작은 여기가 아님"
                 text: editor.draft.areaDescription
                 onTextChanged: editor.draft.areaDescription = text
+                CompositionGuard { field: areaField }
             }
             Label {
                 Layout.fillWidth: true

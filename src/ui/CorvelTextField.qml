@@ -28,6 +28,9 @@ T.TextField {
     placeholderTextColor: ThemeColor.tertiaryText
     verticalAlignment: TextInput.AlignVCenter
 
+    // Return and Escape wait for a composing syllable (Korean input methods).
+    CompositionGuard { field: control }
+
     Text {
         id: placeholder
         x: control.leftPadding

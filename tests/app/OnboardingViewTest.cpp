@@ -1,5 +1,6 @@
 #include "AppFixture.h"
 #include "OnboardingRig.h"
+#include "InputMethodKeys.h"
 #include "QmlScene.h"
 #include "RunSync.h"
 
@@ -155,6 +156,23 @@ TEST_F(OnboardingViewTest, TypingAndPressingSignInSignsInAgainstTheBackendWithou
     qInstallMessageHandler(g_previous);
     g_log = nullptr;
     for (const QString& line : std::as_const(log)) EXPECT_FALSE(line.contains(password)) << line.toStdString();
+    EXPECT_TRUE(scene.warnings().isEmpty()) << scene.warnings().join('\n').toStdString();
+}
+
+// Typed through a Korean input method, the field's last syllable is still composing when the
+// user moves to the next field or presses "로그인": what the field shows is what is kept.
+TEST_F(OnboardingViewTest, AComposingSyllableIsKeptWhenTheFieldIsLeft)
+{
+    QmlScene scene(Appearance::Light, QSize(860, 620));
+    auto* root = scene.load("settings/OnboardingView.qml", properties(), true);
+    ASSERT_TRUE(root) << scene.warnings().join('\n').toStdString();
+    scene.settle();
+    scene.click(*findItem(root, "onboarding-email"));
+    sendInputMethod(scene.window(), QString(), QStringLiteral("회"));
+    sendInputMethod(scene.window(), QStringLiteral("회"), QStringLiteral("의"));
+    scene.click(*findItem(root, "onboarding-password"));
+    EXPECT_EQ(model().email(), QStringLiteral("회의"));
+    EXPECT_EQ(findItem(root, "onboarding-email")->property("text").toString(), QStringLiteral("회의"));
     EXPECT_TRUE(scene.warnings().isEmpty()) << scene.warnings().join('\n').toStdString();
 }
 

@@ -2,6 +2,7 @@
 #include "CollectorHarness.h"
 #include "FakeFocusSession.h"
 #include "FakeFocusSource.h"
+#include "InputMethodKeys.h"
 #include "QmlScene.h"
 #include "RunSync.h"
 
@@ -187,6 +188,32 @@ TEST_F(QuickAdd, TypedTitleAndReturn_CreatesTheFocusTodoAndCloses)
                                                           {"position", FocusOrder::nextPosition({}, {}, clock.now())}}).toJson(QJsonDocument::Compact).toStdString());
     ASSERT_EQ(focus->count(), 1);
     EXPECT_EQ(focus->items().first().title, "원고 마감");
+    EXPECT_TRUE(scene.warnings().isEmpty()) << joined(scene.warnings()).toStdString();
+}
+
+// Typed in Korean through an input method: Escape while a syllable composes keeps the panel;
+// Return while one composes adds the title with it, once it is committed.
+TEST_F(QuickAdd, ComposingSyllable_EscapeKeepsThePanelAndReturnAddsTheWholeTitle)
+{
+    panel->show();
+    QQuickWindow* window = panel->window();
+    ASSERT_NE(window, nullptr) << joined(scene.warnings()).toStdString();
+    QQuickItem* input = itemIn(window, "quickAddInput");
+    ASSERT_NE(input, nullptr);
+    input->forceActiveFocus();
+
+    sendInputMethod(*window, QStringLiteral("회"), QStringLiteral("의"));
+    corvel::test::pressKey(*window, Qt::Key_Escape);
+    ASSERT_EQ(panel->window(), window) << "Escape closed the panel while a syllable composed";
+    sendInputMethod(*window, QString(), QStringLiteral("의"));
+    corvel::test::pressKey(*window, Qt::Key_Return);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(backend.requestsTo(QStringLiteral("/rest/v1/todos")).isEmpty()) << "added without the last syllable";
+    sendInputMethod(*window, QStringLiteral("의"), QString());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !panel->window(); }, 5000)) << "the panel stayed open";
+    const auto requests = backend.requestsTo(QStringLiteral("/rest/v1/todos"));
+    ASSERT_EQ(requests.size(), 1);
+    EXPECT_EQ(bodyBesideNewId(requests[0]).value("title").toString(), QStringLiteral("회의"));
     EXPECT_TRUE(scene.warnings().isEmpty()) << joined(scene.warnings()).toStdString();
 }
 

@@ -1,5 +1,6 @@
 #include "PlanViewFixture.h"
 #include "PlanFakes.h"
+#include "InputMethodKeys.h"
 #include "QmlScene.h"
 #include "RunSync.h"
 
@@ -520,6 +521,21 @@ TEST_F(PlanViewTest, List_CheckBoxCompletesAndQuickAddPosts)
                                                           {"title", "우유 사기"},
                                                           {"status", "active"}}));
     EXPECT_EQ(page.draftTitle(), QString());
+
+    // Typed in Korean through an input method: Escape drops the composing syllable and keeps the
+    // draft; Return waits for the last syllable and adds the whole title.
+    backend.clearRequests();
+    field->forceActiveFocus();
+    sendInputMethod(scene.window(), QStringLiteral("회"), QStringLiteral("의"));
+    corvel::test::pressKey(scene.window(), Qt::Key_Escape);
+    EXPECT_EQ(page.draftTitle(), QStringLiteral("회"));
+    sendInputMethod(scene.window(), QString(), QStringLiteral("의"));
+    corvel::test::pressKey(scene.window(), Qt::Key_Return);
+    scene.settle(20);
+    EXPECT_TRUE(writes().isEmpty()) << "added without the composing syllable";
+    sendInputMethod(scene.window(), QStringLiteral("의"), QString());
+    ASSERT_TRUE(waitUntil([&] { return writes().size() == 1 && !plan->isAdding(); }));
+    EXPECT_EQ(bodyBesideNewId(writes()[0]).value("title").toString(), QStringLiteral("회의"));
 
     // Opening a row shows its form in the inspector beside the list.
     page.open(first.toString(QUuid::WithoutBraces));

@@ -1,4 +1,5 @@
 #include "TodoBackendTest.h"
+#include "InputMethodKeys.h"
 #include "PlanFakes.h"
 #include "QmlScene.h"
 #include "RunSync.h"
@@ -110,6 +111,37 @@ TEST_F(SheetViews, AddSheet_EnterSendsExactlyTheDraft)
         EXPECT_EQ(createdCount, appearance == Appearance::Light ? 1 : 2);
         EXPECT_TRUE(scene.warnings().isEmpty()) << joined(scene.warnings()).toStdString();
     }
+}
+
+// Korean through an input method: Escape while a syllable composes drops the syllable, not the
+// sheet; Return while one composes saves once it is committed, with it.
+TEST_F(SheetViews, AddSheet_ComposingSyllableIsNeitherLostByReturnNorClosedByEscape)
+{
+    auto model = addModel();
+    QmlScene scene(Appearance::Light, {420, 760});
+    QQuickItem* sheet = scene.load(QStringLiteral("plan/TodoAddSheet.qml"),
+                                   {{"model", QVariant::fromValue(model.get())}}, true);
+    ASSERT_NE(sheet, nullptr) << joined(scene.warnings()).toStdString();
+    scene.settle();
+    ASSERT_TRUE(findItem(sheet, "titleField")->hasActiveFocus());
+    QQuickWindow& window = scene.window();
+
+    sendInputMethod(window, QString(), QStringLiteral("회"));
+    sendInputMethod(window, QStringLiteral("회"), QStringLiteral("의"));
+    corvel::test::pressKey(window, Qt::Key_Escape);
+    scene.settle();
+    EXPECT_FALSE(model->isConfirmingDiscard()) << "Escape reached the sheet while a syllable composed";
+    EXPECT_EQ(model->title(), QStringLiteral("회"));
+
+    sendInputMethod(window, QString(), QStringLiteral("의"));
+    corvel::test::pressKey(window, Qt::Key_Return);
+    scene.settle();
+    EXPECT_TRUE(writes().isEmpty()) << "saved without the composing syllable";
+    sendInputMethod(window, QStringLiteral("의"), QString());
+    ASSERT_TRUE(waitUntil([&] { return !model->isSaving() && writes().size() == 1; }));
+    EXPECT_EQ(bodyBesideNewId(writes()[0]).value("title").toString(), QStringLiteral("회의"));
+    EXPECT_EQ(createdCount, 1);
+    EXPECT_TRUE(scene.warnings().isEmpty()) << joined(scene.warnings()).toStdString();
 }
 
 TEST_F(SheetViews, AddSheet_EscapeWithAPrefillAsksFirst)

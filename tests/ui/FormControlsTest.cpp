@@ -1,3 +1,4 @@
+#include "InputMethodKeys.h"
 #include "QmlScene.h"
 #include "ScopedTimeZone.h"
 
@@ -164,4 +165,102 @@ TEST(FormControls, FocusGold_FollowsAppearance)
 {
     EXPECT_EQ(ThemeColor::focusGoldColor.resolve(Appearance::Light), QColor(QStringLiteral("#B88A00")));
     EXPECT_EQ(ThemeColor::focusGoldColor.resolve(Appearance::Dark), QColor(QStringLiteral("#FFD700")));
+}
+
+namespace {
+
+// The kit's field and memo inside a form that, like the sheets, listens for Return and Escape
+// above them; everything that reaches the form or the field is written down.
+const QByteArray composingFormText = R"(
+import QtQuick
+import QtQuick.Controls
+import CorvelFocus
+Item {
+    id: form
+    property var accepted: []
+    property int returns: 0
+    property int escapes: 0
+    width: 420; height: 240
+    Keys.onReturnPressed: form.returns++
+    Keys.onEscapePressed: form.escapes++
+    CorvelTextField {
+        objectName: "field"
+        x: 20; y: 20; width: 300
+        onAccepted: form.accepted = form.accepted.concat([text])
+    }
+    TodoMemoArea {
+        objectName: "memo"
+        x: 20; y: 70; width: 300
+    }
+}
+)";
+
+} // namespace
+
+// Korean is typed through an input method whose last syllable composes until it is committed:
+// Return waits for the syllable and then acts on the whole text, as it does on typed-out text;
+// Escape drops the composition and nothing above the field sees it.
+TEST(FormControls, ComposingSyllable_ReturnWaitsForItAndEscapeDropsIt)
+{
+    using corvel::test::pressKey;
+    using corvel::test::sendInputMethod;
+    QmlScene scene(Appearance::Light, {420, 240});
+    QQuickItem* form = scene.loadText(composingFormText);
+    ASSERT_NE(form, nullptr) << joined(scene.warnings()).toStdString();
+    QQuickItem* field = findItem(form, QStringLiteral("field"));
+    QQuickItem* memo = findItem(form, QStringLiteral("memoField"));
+    ASSERT_TRUE(field && memo);
+    QQuickWindow& window = scene.window();
+    const auto reset = [&] {
+        field->setProperty("text", QString());
+        form->setProperty("accepted", QVariantList());
+        form->setProperty("returns", 0);
+        form->setProperty("escapes", 0);
+        field->forceActiveFocus();
+    };
+    const auto accepted = [&] { return form->property("accepted").toStringList(); };
+
+    // Typed out, for comparison: what Return does with nothing composing.
+    reset();
+    sendInputMethod(window, QStringLiteral("회의"), QString());
+    EXPECT_FALSE(pressKey(window, Qt::Key_Return));
+    EXPECT_EQ(accepted(), QStringList{QStringLiteral("회의")});
+    const int returnsTypedOut = form->property("returns").toInt();
+
+    // The last syllable still composing: Return is claimed and held until the commit arrives.
+    reset();
+    sendInputMethod(window, QString(), QStringLiteral("회"));
+    sendInputMethod(window, QStringLiteral("회"), QStringLiteral("의"));
+    EXPECT_TRUE(pressKey(window, Qt::Key_Return)) << "a window shortcut could act on the key first";
+    EXPECT_TRUE(accepted().isEmpty()) << "Return acted on the text without its last syllable";
+    EXPECT_EQ(form->property("returns").toInt(), 0);
+    sendInputMethod(window, QStringLiteral("의"), QString());
+    scene.settle(20);
+    EXPECT_EQ(accepted(), QStringList{QStringLiteral("회의")});
+    EXPECT_EQ(form->property("returns").toInt(), returnsTypedOut);
+
+    // Escape while composing drops the syllable; the form hears only the next one.
+    reset();
+    sendInputMethod(window, QStringLiteral("회"), QStringLiteral("의"));
+    EXPECT_TRUE(pressKey(window, Qt::Key_Escape));
+    EXPECT_EQ(form->property("escapes").toInt(), 0);
+    EXPECT_EQ(field->property("preeditText").toString(), QString());
+    EXPECT_EQ(field->property("text").toString(), QStringLiteral("회"));
+    EXPECT_FALSE(pressKey(window, Qt::Key_Escape));
+    EXPECT_EQ(form->property("escapes").toInt(), 1);
+
+    // The memo the same: Return waits, its line break follows the syllable.
+    reset();
+    memo->forceActiveFocus();
+    sendInputMethod(window, QString(), QStringLiteral("회"));
+    sendInputMethod(window, QStringLiteral("회"), QStringLiteral("의"));
+    pressKey(window, Qt::Key_Return);
+    sendInputMethod(window, QStringLiteral("의"), QString());
+    scene.settle(20);
+    EXPECT_EQ(memo->property("text").toString(), QStringLiteral("회의\n"));
+    sendInputMethod(window, QString(), QStringLiteral("다"));
+    pressKey(window, Qt::Key_Escape);
+    EXPECT_EQ(form->property("escapes").toInt(), 0);
+    EXPECT_EQ(memo->property("text").toString(), QStringLiteral("회의\n"));
+    EXPECT_TRUE(scene.warnings().isEmpty()) << joined(scene.warnings()).toStdString();
 }

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <QKeyEvent>
+#include <QObject>
+#include <QPointer>
+#include <QQmlEngine>
+#include <QQuickItem>
+
+#include <memory>
+
+namespace corvel {
+
+// Korean is typed through an input method that keeps the last syllable composing (pre-edit)
+// until it is committed. Set on a text field, this keeps Return and Escape from acting on the
+// field's text while a syllable composes: Return asks the input method to commit and reaches the
+// field (and whatever listens above it) only once the syllable is in the text; Escape drops the
+// composition and goes no further, so the sheet around the field stays open. Leaving the field
+// keeps the syllable it shows. Keys pressed with nothing composing pass untouched.
+class CompositionGuard : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(QQuickItem* field READ field WRITE setField NOTIFY fieldChanged)
+
+public:
+    explicit CompositionGuard(QObject* parent = nullptr);
+    ~CompositionGuard() override;
+
+    QQuickItem* field() const { return m_field; }
+    void setField(QQuickItem* field);
+
+    // The field's text still composing.
+    bool isComposing() const;
+
+Q_SIGNALS:
+    void fieldChanged();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    static bool isReturn(const QKeyEvent& event);
+    void releaseHeldKey();
+
+    QPointer<QQuickItem> m_field;
+    std::unique_ptr<QKeyEvent> m_heldReturn;
+};
+
+} // namespace corvel
