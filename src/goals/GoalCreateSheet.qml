@@ -28,6 +28,9 @@ ColumnLayout {
     width: 440
     spacing: 0
 
+    // Escape is the sheet's "취소", wherever the focus is in it; not while the goal is saved.
+    Keys.onEscapePressed: if (!root.draft.isSaving) root.cancel()
+
     Item { Layout.preferredHeight: 18 }
 
     ColumnLayout {
@@ -48,6 +51,7 @@ ColumnLayout {
         Field {
             objectName: "goalTitleField"
             Layout.fillWidth: true
+            focus: true
             placeholderText: "목표 이름"
             text: root.draft.title
             onTextEdited: root.draft.title = text

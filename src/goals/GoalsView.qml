@@ -373,9 +373,11 @@ Item {
         objectName: "goalCreateSheet"
         closePolicy: Popup.CloseOnEscape
         padding: 0
+        focus: true
         visible: root.page.isCreatingGoal
         onClosed: root.page.cancelCreate()
         contentItem: Loader {
+            focus: true
             active: root.page.draft !== null
             sourceComponent: GoalCreateSheet {
                 draft: root.page.draft

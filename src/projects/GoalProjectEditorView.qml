@@ -14,6 +14,10 @@ Pane {
     padding: 24
     // The sheet around it draws the rounded surface.
     background: null
+    focus: true
+
+    // Escape is the sheet's "취소", wherever the focus is in it.
+    Keys.onEscapePressed: editor.draft.cancel()
 
     ColumnLayout {
         width: editor.availableWidth
@@ -34,6 +38,7 @@ Pane {
             CorvelTextField {
                 objectName: "nameField"
                 Layout.fillWidth: true
+                focus: true
                 Layout.preferredWidth: 1
                 placeholderText: "예: 영상 편집"
                 text: editor.draft.name

@@ -173,8 +173,10 @@ Item {
         objectName: "newProjectSheet"
         closePolicy: Popup.NoAutoClose
         padding: 0
+        focus: true
         visible: root.page.isCreatingProject
         contentItem: Loader {
+            focus: true
             active: root.page.draft !== null
             sourceComponent: GoalProjectEditorView { draft: root.page.draft }
         }

@@ -1,4 +1,5 @@
 #include "GoalsPageBackendTest.h"
+#include "InputMethodKeys.h"
 #include "QmlScene.h"
 
 #include "core/NotificationCenter.h"
@@ -253,6 +254,21 @@ TEST_P(GoalsView, GridCreateSheetAndPanel)
     scene.settle(150);
     QQuickItem* field = item("goalTitleField");
     EXPECT_TRUE(!field || !field->isVisible());
+
+    // Opened again, the sheet has the keyboard in its title: Escape closes it, as "취소" does,
+    // but not while a syllable is still composing there.
+    click("addGoalButton");
+    ASSERT_TRUE(page->isCreatingGoal());
+    scene.settle(150);
+    title = item("goalTitleField");
+    ASSERT_TRUE(title);
+    EXPECT_TRUE(title->hasActiveFocus());
+    sendInputMethod(scene.window(), QString(), QStringLiteral("책"));
+    corvel::test::pressKey(scene.window(), Qt::Key_Escape);
+    scene.settle(50);
+    EXPECT_TRUE(page->isCreatingGoal()) << "Escape closed the sheet while a syllable composed";
+    corvel::test::pressKey(scene.window(), Qt::Key_Escape);
+    ASSERT_TRUE(waitUntil([&] { return !page->isCreatingGoal(); }));
     expectClean();
 }
 

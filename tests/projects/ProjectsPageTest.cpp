@@ -1,6 +1,7 @@
 #include "BackendTest.h"
 #include "BoardFixtures.h"
 #include "Latch.h"
+#include "InputMethodKeys.h"
 #include "QmlScene.h"
 #include "RunSync.h"
 #include "ScopedTimeZone.h"
@@ -289,6 +290,31 @@ TEST_F(ProjectsPageView, LoadingFailedAndEmptyStates_InBothAppearances)
         scene.screenshot("projects-empty");
         expectQuiet(scene);
     }
+}
+
+// The new-project sheet opens with the keyboard in its name: Escape closes it, as "취소" does,
+// but not while a syllable is still composing there.
+TEST_F(ProjectsPageView, NewProjectSheet_EscapeClosesItUnlessASyllableComposes)
+{
+    QmlScene scene(Appearance::Light, {1200, 760});
+    QQuickItem* view = load(scene);
+    ASSERT_NE(view, nullptr);
+    waitFor([&] { return page->board()->status()->isLoaded(); });
+    scene.settle();
+    page->openNewProject();
+    scene.settle(300);
+    QQuickItem* name = findItem(scene.window().contentItem(), "nameField");
+    ASSERT_NE(name, nullptr);
+    EXPECT_TRUE(name->hasActiveFocus());
+    sendInputMethod(scene.window(), QString(), QStringLiteral("독"));
+    corvel::test::pressKey(scene.window(), Qt::Key_Escape);
+    scene.settle(50);
+    EXPECT_TRUE(page->isCreatingProject()) << "Escape closed the sheet while a syllable composed";
+    corvel::test::pressKey(scene.window(), Qt::Key_Escape);
+    scene.settle(50);
+    EXPECT_FALSE(page->isCreatingProject());
+    EXPECT_TRUE(posts().isEmpty());
+    expectQuiet(scene);
 }
 
 TEST_F(ProjectsPageView, EmptyPage_CreateThroughTheSheet_CardAppears)
