@@ -58,6 +58,16 @@ SplitView {
             sourceComponent: detail.pages[root.navigation.route]
         }
 
+        // "할일" chosen again, in the sidebar, the menu or a link, leaves the completed list for
+        // the plan's own list.
+        Connections {
+            target: root.navigation
+            function onRouteChosen(route) {
+                if (route === "plan" && page.item)
+                    page.item.page.showingCompleted = false
+            }
+        }
+
         Component { id: dayPlanPage; DayPlanView { id: dayPlanView; page: root.content.makeDayPlanPage(dayPlanView) } }
         Component { id: planPage; PlanView { id: planView; page: root.content.makePlanPage(planView) } }
         Component { id: projectsPage; ProjectsView { id: projectsView; page: root.content.makeProjectsPage(projectsView) } }

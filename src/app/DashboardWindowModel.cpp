@@ -70,12 +70,18 @@ int DashboardWindowModel::currentIndex() const
 void DashboardWindowModel::select(const QString& rawValue)
 {
     // An empty selection leaves the route as it is.
-    if (const auto route = DashboardRoutes::fromRawValue(rawValue)) store(DashboardRoutes::rawValue(*route));
+    if (const auto route = DashboardRoutes::fromRawValue(rawValue)) choose(DashboardRoutes::rawValue(*route));
 }
 
 void DashboardWindowModel::consumeRequestedRoute()
 {
-    if (const auto route = m_environment.takeRequestedRoute()) store(DashboardRoutes::rawValue(*route));
+    if (const auto route = m_environment.takeRequestedRoute()) choose(DashboardRoutes::rawValue(*route));
+}
+
+void DashboardWindowModel::choose(const QString& rawValue)
+{
+    store(rawValue);
+    Q_EMIT routeChosen(rawValue);
 }
 
 void DashboardWindowModel::setPlanBadge(int count)

@@ -53,9 +53,12 @@ public:
 
 Q_SIGNALS:
     void routeChanged();
+    // A route chosen by the user or a link, whether or not it was shown already.
+    void routeChosen(const QString& route);
 
 private:
     void store(const QString& rawValue);
+    void choose(const QString& rawValue);
 
     DashboardEnvironment& m_environment;
     UserDefaults& m_defaults;

@@ -71,6 +71,35 @@ TEST_F(DashboardViewTest, DashboardShowsInBothAppearancesAndASidebarClickStoresT
     }
 }
 
+// The completed list replaces the plan's list; "할일" in the sidebar, chosen again, brings the
+// list back as the breadcrumb does.
+TEST_F(DashboardViewTest, ChoosingTheTodoRouteAgainLeavesTheCompletedList)
+{
+    QmlScene scene(Appearance::Light, QSize(960, 700));
+    auto* root = scene.load("app/DashboardRootView.qml", { { "content", QVariant::fromValue(content.get()) } }, true);
+    ASSERT_TRUE(root) << scene.warnings().join('\n').toStdString();
+    content->window()->select("plan");
+    scene.settle(200);
+    QObject* page = nullptr;
+    for (QQuickItem* item : root->findChildren<QQuickItem*>()) {
+        const QVariant value = item->property("page");
+        if (value.isValid() && value.value<QObject*>() && value.value<QObject*>()->inherits("corvel::PlanPageModel"))
+            page = value.value<QObject*>();
+    }
+    ASSERT_TRUE(page);
+    page->setProperty("showingCompleted", true);
+    scene.settle(100);
+    ASSERT_TRUE(findItem(root, "breadcrumb") && findItem(root, "breadcrumb")->isVisible());
+
+    auto* todos = findItem(root, "sidebar-plan");
+    ASSERT_TRUE(todos);
+    scene.click(*todos);
+    scene.settle(100);
+    EXPECT_FALSE(page->property("showingCompleted").toBool());
+    EXPECT_FALSE(findItem(root, "breadcrumb") && findItem(root, "breadcrumb")->isVisible());
+    EXPECT_TRUE(scene.warnings().isEmpty()) << scene.warnings().join('\n').toStdString();
+}
+
 TEST_F(DashboardViewTest, SettingsRouteShowsTheSettingsPageAfreshEachTime)
 {
     QmlScene scene(Appearance::Light, QSize(960, 700));
