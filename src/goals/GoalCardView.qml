@@ -11,6 +11,8 @@ Rectangle {
     required property GoalCardPresenter card
     signal tapped()
     signal confirmDeadline()
+    // A linked project's "×", with the project's key.
+    signal unlink(string projectKey)
 
     function tinted(color, opacity) { return Qt.rgba(color.r, color.g, color.b, opacity) }
 
@@ -211,12 +213,14 @@ Rectangle {
                         font: Kit.font(11)
                         color: ThemeColor.tertiaryText
                     }
-                    // Unlinking is offered on the board; here the button does nothing.
                     AbstractButton {
+                        objectName: "unlink-" + modelData.key
                         implicitWidth: 14
                         implicitHeight: 14
+                        Accessible.name: modelData.name + " 연결 끊기"
                         ToolTip.text: "연결 끊기"
                         ToolTip.visible: hovered
+                        onClicked: root.unlink(modelData.key)
                         contentItem: SymbolIcon { name: "xmark"; color: ThemeColor.secondaryText }
                     }
                 }

@@ -55,6 +55,7 @@ Item {
                             width: gridRow.cardWidth
                             onTapped: root.page.openDetail(modelData.goalId)
                             onConfirmDeadline: root.page.confirmDeadlineFor(modelData.goalId)
+                            onUnlink: projectKey => root.page.viewModel.requestUnlink(projectKey)
                         }
                     }
                 }
@@ -323,6 +324,8 @@ Item {
                     height: visible ? implicitHeight + 80 : 0
                     title: "아직 올해 목표가 없어요"
                     message: "폰 코르벨에서 목표를 정하면 여기에 보여요."
+                    actionTitle: "목표 만들기"
+                    onAction: root.page.openCreate()
                 }
 
                 RowLayout {

@@ -508,7 +508,10 @@ QCoro::Task<std::optional<QString>> GoalsViewModel::createGoal(QString title, st
         const auto at = std::find_if(m_projects.cbegin(), m_projects.cend(),
                                      [&](const FocusProject& p) { return p.id == *projectId; });
         if (at != m_projects.cend()) {
-            co_await linkProject(*at, created->id);
+            // Arguments as locals: GCC 12 mishandles temporaries made inside a co_await expression.
+            const FocusProject project = *at;
+            const std::optional<QUuid> goalId = created->id;
+            co_await linkProject(project, goalId);
             if (!self) co_return std::nullopt;
         }
     }
@@ -518,7 +521,7 @@ QCoro::Task<std::optional<QString>> GoalsViewModel::createGoal(QString title, st
 
 // Only the link is written: writing the whole project back would undo edits made on the phone
 // since the page loaded.
-QCoro::Task<void> GoalsViewModel::linkProject(FocusProject project, QUuid goalId)
+QCoro::Task<bool> GoalsViewModel::linkProject(FocusProject project, std::optional<QUuid> goalId)
 {
     QPointer<GoalsViewModel> self(this);
     bool saved = true;
@@ -527,10 +530,10 @@ QCoro::Task<void> GoalsViewModel::linkProject(FocusProject project, QUuid goalId
     } catch (...) {
         saved = false;
     }
-    if (!self) co_return;
+    if (!self) co_return false;
     if (!saved) {
         showToast(QStringLiteral("저장하지 못했어요"));
-        co_return;
+        co_return false;
     }
     QList<FocusProject> projects = m_projects;
     const auto at = std::find_if(projects.begin(), projects.end(), [&](const FocusProject& p) { return p.id == project.id; });
@@ -538,9 +541,27 @@ QCoro::Task<void> GoalsViewModel::linkProject(FocusProject project, QUuid goalId
     setProjects(projects);
     showToast(QStringLiteral("저장했어요"));
     co_await loadAlignment();
+    co_return true;
+}
+
+QCoro::Task<void> GoalsViewModel::unlinkProject(QUuid projectId)
+{
+    const auto at = std::find_if(m_projects.cbegin(), m_projects.cend(), [&](const FocusProject& p) { return p.id == projectId; });
+    if (at == m_projects.cend() || !at->goalId) co_return;
+    const FocusProject project = *at;
+    QPointer<GoalsViewModel> self(this);
+    const std::optional<QUuid> none;
+    const bool unlinked = co_await linkProject(project, none);
+    // The board's words for the same change.
+    if (self && unlinked) showToast(project.name + QStringLiteral("의 목표 연결을 끊었어요"));
 }
 
 // ---- QML
+
+void GoalsViewModel::requestUnlink(const QString& projectId)
+{
+    if (const auto id = parseUuidText(projectId)) spawn(unlinkProject(*id));
+}
 
 void GoalsViewModel::reload()
 {

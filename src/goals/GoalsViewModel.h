@@ -108,6 +108,8 @@ public:
                                                    std::optional<QString> unit, std::optional<QUuid> projectId);
     void replaceGoal(const Goal& goal);
     void removeGoal(const QUuid& id);
+    // A card's "×": the project leaves its goal; the page's copy follows once it is written.
+    QCoro::Task<void> unlinkProject(QUuid projectId);
 
     // Work minutes per project from the minute rows of work hanils that have a project.
     static QHash<QUuid, double> weeklyProjectMinutes(const QList<HanilMinuteRow>& rows, const QList<Hanil>& hanils);
@@ -117,6 +119,7 @@ public:
     Q_INVOKABLE void presentDeadlineConfirmFor(const QString& goalId);
     Q_INVOKABLE void dismissDeadlineSheet();
     Q_INVOKABLE void confirmDeadlineWith(const QString& choice, const QDateTime& date);
+    Q_INVOKABLE void requestUnlink(const QString& projectId);
 
 Q_SIGNALS:
     void stateChanged();
@@ -150,7 +153,8 @@ private:
     void showToast(const QString& text) { m_toast.show(text); }
 
     QCoro::Task<void> logEvent(QUuid goalId, CompanionEventType type, std::optional<QString> choice);
-    QCoro::Task<void> linkProject(FocusProject project, QUuid goalId);
+    // Writes the link alone; none unlinks. Answers whether it was written.
+    QCoro::Task<bool> linkProject(FocusProject project, std::optional<QUuid> goalId);
     QString dayKey(const QDateTime& instant) const;
 
     QString yearTextValue() const { return m_yearText.value_or(QString()); }

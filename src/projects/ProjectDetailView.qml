@@ -11,6 +11,9 @@ CorvelScrollView {
     required property ProjectDetailModel detail
     // The close button; the page clears the selection.
     signal closeRequested()
+    // The menu's "수정" and "삭제", carried out by the projects page.
+    signal editRequested()
+    signal deleteRequested()
 
     contentWidth: availableWidth
     ScrollBar.vertical.policy: ScrollBar.AlwaysOn
@@ -111,15 +114,23 @@ CorvelScrollView {
                         id: actions
                         objectName: "detailMenu"
                         y: menuButton.height
-                        // Editing and deleting are not offered from this panel yet.
-                        CorvelMenuItem { text: "수정"; enabled: false }
+                        CorvelMenuItem {
+                            objectName: "editItem"
+                            text: "수정"
+                            onTriggered: panel.editRequested()
+                        }
                         CorvelMenuSeparator {}
                         CorvelMenuItem {
                             objectName: "finishItem"
                             text: "끝내기"
                             onTriggered: panel.detail.finish()
                         }
-                        CorvelMenuItem { text: "삭제"; enabled: false }
+                        CorvelMenuItem {
+                            objectName: "deleteItem"
+                            text: "삭제"
+                            destructive: true
+                            onTriggered: panel.deleteRequested()
+                        }
                     }
                 }
                 AbstractButton {
@@ -253,17 +264,6 @@ CorvelScrollView {
                     text: "아직 할일이 없어요"
                     font: Kit.font(11)
                     color: ThemeColor.tertiaryText
-                }
-                AbstractButton {
-                    // Writing a to-do from here is not offered yet.
-                    enabled: false
-                    Layout.topMargin: 6
-                    contentItem: ButtonLabel {
-                        text: "이 프로젝트에 할일 적기"
-                        systemImage: "plus"
-                        font: Kit.font(13)
-                        color: ThemeColor.secondaryText
-                    }
                 }
             }
 

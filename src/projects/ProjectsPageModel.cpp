@@ -2,6 +2,7 @@
 
 #include "core/NotificationCenter.h"
 #include "core/Task.h"
+#include "core/UuidText.h"
 #include "projects/data/FocusProjectsRepository.h"
 #include "projects/ProjectBoardPresenter.h"
 #include "projects/ProjectBoardViewModel.h"
@@ -134,6 +135,111 @@ QCoro::Task<void> ProjectsPageModel::createProject(QString name, QString colorHe
     if (!self)
         co_return;
     m_goals->toast()->show(created ? createdMessage : createFailedMessage);
+    co_await refreshNow();
+}
+
+void ProjectsPageModel::openEditProject(const QString& projectId)
+{
+    if (const auto id = parseUuidText(projectId)) spawn(editProject(*id));
+}
+
+QCoro::Task<void> ProjectsPageModel::editProject(QUuid projectId)
+{
+    if (m_draft || m_isOpeningEdit) co_return;
+    m_isOpeningEdit = true;
+    QPointer<ProjectsPageModel> self(this);
+    const std::shared_ptr<FocusProjectsRepository> repository = m_goals->projectsRepository();
+    std::optional<FocusProject> project;
+    try {
+        const QList<FocusProject> projects = co_await repository->fetchProjects();
+        const auto at = std::find_if(projects.cbegin(), projects.cend(), [&](const FocusProject& p) { return p.id == projectId; });
+        if (at != projects.cend()) project = *at;
+    } catch (...) {
+    }
+    if (!self) co_return;
+    m_isOpeningEdit = false;
+    if (!project) {
+        m_goals->toast()->show(openFailedMessage);
+        co_return;
+    }
+    if (m_draft) co_return;
+    const FocusProject original = *project;
+    m_draft = new ProjectEditorDraft(
+        editSheetTitle, original, m_goals->titles(),
+        [self, original](QString name, QString colorHex, std::optional<QUuid> goalId, QString areaDescription,
+                         QList<MappingRule> rules) {
+            if (!self) return;
+            FocusProject edited = original;
+            edited.name = name.trimmed();
+            edited.colorHex = colorHex;
+            edited.goalId = goalId;
+            edited.areaDescription = ProjectsViewModel::trimmedOrNil(areaDescription);
+            edited.mappingRules = ProjectsViewModel::sanitizedRules(rules);
+            self->closeSheet();
+            spawn(self->updateProject(edited));
+        },
+        [self] {
+            if (self) self->cancelNewProject();
+        },
+        this);
+    Q_EMIT creatingChanged();
+}
+
+QCoro::Task<void> ProjectsPageModel::updateProject(FocusProject project)
+{
+    QPointer<ProjectsPageModel> self(this);
+    const std::shared_ptr<FocusProjectsRepository> repository = m_goals->projectsRepository();
+    bool saved = false;
+    try {
+        co_await repository->updateProject(project);
+        saved = true;
+    } catch (...) {
+    }
+    if (!self) co_return;
+    m_goals->toast()->show(saved ? savedMessage : saveFailedMessage);
+    co_await refreshNow();
+}
+
+void ProjectsPageModel::requestDeleteProject(const QString& projectId)
+{
+    const auto id = parseUuidText(projectId);
+    const std::optional<BoardProject> selected = m_board->selectedProject();
+    if (!id || !selected || selected->id != *id) return;
+    m_deleteRequest = std::make_pair(*id, selected->name);
+    Q_EMIT deleteRequestChanged();
+}
+
+void ProjectsPageModel::cancelDeleteProject()
+{
+    if (!m_deleteRequest) return;
+    m_deleteRequest.reset();
+    Q_EMIT deleteRequestChanged();
+}
+
+void ProjectsPageModel::confirmDeleteProject()
+{
+    if (!m_deleteRequest) return;
+    const QUuid id = m_deleteRequest->first;
+    m_deleteRequest.reset();
+    Q_EMIT deleteRequestChanged();
+    // The panel of a project that is going goes first.
+    if (const std::optional<BoardProject> selected = m_board->selectedProject(); selected && selected->id == id)
+        m_board->setSelectedProjectId(std::nullopt);
+    spawn(deleteProject(id));
+}
+
+QCoro::Task<void> ProjectsPageModel::deleteProject(QUuid projectId)
+{
+    QPointer<ProjectsPageModel> self(this);
+    const std::shared_ptr<FocusProjectsRepository> repository = m_goals->projectsRepository();
+    bool deleted = false;
+    try {
+        co_await repository->deleteProject(projectId);
+        deleted = true;
+    } catch (...) {
+    }
+    if (!self) co_return;
+    m_goals->toast()->show(deleted ? deletedMessage : deleteFailedMessage);
     co_await refreshNow();
 }
 

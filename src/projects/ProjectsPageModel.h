@@ -30,7 +30,8 @@ class ProjectGoalTitles;
 class ProjectReviewPresenter;
 
 // The projects page: the board model and the goal titles it owns for its whole life, the
-// new-project sheet, and the refreshes (shown, application active again, after every create).
+// project sheet (a new project, or the detail panel's "수정"), the detail panel's delete
+// question, and the refreshes (shown, application active again, after every write).
 class ProjectsPageModel : public QObject {
     Q_OBJECT
     QML_ELEMENT
@@ -39,6 +40,7 @@ class ProjectsPageModel : public QObject {
     Q_PROPERTY(corvel::ProjectBoardPresenter* presenter READ presenter CONSTANT)
     Q_PROPERTY(corvel::ProjectGoalTitles* goals READ goals CONSTANT)
     Q_PROPERTY(corvel::ProjectReviewPresenter* review READ review CONSTANT)
+    // The project sheet is open, for a new project or an edited one.
     Q_PROPERTY(bool isCreatingProject READ isCreatingProject NOTIFY creatingChanged)
     // The sheet's editor while the sheet is open, else null.
     Q_PROPERTY(corvel::ProjectEditorDraft* draft READ draft NOTIFY creatingChanged)
@@ -46,11 +48,19 @@ class ProjectsPageModel : public QObject {
     Q_PROPERTY(bool hasProjects READ hasProjects NOTIFY hasProjectsChanged)
     // The selection names a project of the loaded board: the detail panel shows.
     Q_PROPERTY(bool hasSelectedProject READ hasSelectedProject NOTIFY hasSelectedProjectChanged)
+    // The name of the project the delete question asks about; empty while none is asked.
+    Q_PROPERTY(QString deleteRequestName READ deleteRequestName NOTIFY deleteRequestChanged)
 
 public:
     static inline const QString createdMessage = QStringLiteral("프로젝트를 만들었어요");
     static inline const QString createFailedMessage = QStringLiteral("프로젝트를 만들지 못했어요. 다시 해볼까요?");
     static inline const QString sheetTitle = QStringLiteral("새 프로젝트");
+    static inline const QString editSheetTitle = QStringLiteral("프로젝트 수정");
+    static inline const QString openFailedMessage = QStringLiteral("프로젝트를 불러오지 못했어요. 다시 해볼까요?");
+    static inline const QString savedMessage = QStringLiteral("저장했어요");
+    static inline const QString saveFailedMessage = QStringLiteral("프로젝트를 저장하지 못했어요. 다시 해볼까요?");
+    static inline const QString deletedMessage = QStringLiteral("프로젝트를 삭제했어요");
+    static inline const QString deleteFailedMessage = QStringLiteral("프로젝트를 삭제하지 못했어요. 다시 해볼까요?");
 
     // `goalsRepository` may be null: the goal list then stays empty.
     ProjectsPageModel(std::shared_ptr<ProjectBoardRepository> boardRepository,
@@ -68,6 +78,7 @@ public:
     ProjectEditorDraft* draft() const { return m_draft; }
     bool hasProjects() const;
     bool hasSelectedProject() const;
+    QString deleteRequestName() const { return m_deleteRequest ? m_deleteRequest->second : QString(); }
 
     // Goals first, handed to the board, then the board. Overlapping refreshes each publish.
     QCoro::Task<void> refreshNow();
@@ -82,10 +93,22 @@ public:
                                     QString areaDescription, QList<MappingRule> rules);
     void applicationBecameActive();
 
+    // The detail panel's "수정": the sheet opens on the stored project (its rules and area
+    // description included, which the board does not carry) once it is read.
+    Q_INVOKABLE void openEditProject(const QString& projectId);
+    QCoro::Task<void> editProject(QUuid projectId);
+    QCoro::Task<void> updateProject(FocusProject project);
+    // The detail panel's "삭제": asks first; "삭제" in the question deletes the project.
+    Q_INVOKABLE void requestDeleteProject(const QString& projectId);
+    Q_INVOKABLE void confirmDeleteProject();
+    Q_INVOKABLE void cancelDeleteProject();
+    QCoro::Task<void> deleteProject(QUuid projectId);
+
 Q_SIGNALS:
     void creatingChanged();
     void hasProjectsChanged();
     void hasSelectedProjectChanged();
+    void deleteRequestChanged();
 
 private:
     void closeSheet();
@@ -95,6 +118,8 @@ private:
     ProjectGoalTitles* m_goals;
     ProjectReviewPresenter* m_review;
     QPointer<ProjectEditorDraft> m_draft;
+    std::optional<std::pair<QUuid, QString>> m_deleteRequest; // id, name
+    bool m_isOpeningEdit = false;
 };
 
 } // namespace corvel

@@ -55,6 +55,8 @@ Item {
                     projectId: root.board.selectedProjectId
                 }
                 onCloseRequested: root.board.selectedProjectId = ""
+                onEditRequested: root.page.openEditProject(root.board.selectedProjectId)
+                onDeleteRequested: root.page.requestDeleteProject(root.board.selectedProjectId)
             }
         }
     }
@@ -180,5 +182,17 @@ Item {
             active: root.page.draft !== null
             sourceComponent: GoalProjectEditorView { draft: root.page.draft }
         }
+    }
+
+    CorvelConfirmDialog {
+        objectName: "deleteProjectDialog"
+        title: "이 프로젝트를 삭제할까요?"
+        message: "지우면 폰에서도 사라져요."
+        confirmTitle: "삭제"
+        cancelTitle: "그대로 두기"
+        destructive: true
+        visible: root.page.deleteRequestName !== ""
+        onAccepted: root.page.confirmDeleteProject()
+        onClosed: root.page.cancelDeleteProject()
     }
 }

@@ -1,12 +1,16 @@
 import QtQuick
 import CorvelFocus
 
-// Where a screen has nothing to show: a centred title and explanation in all the space given.
+// Where a screen has nothing to show: a centred title and explanation in all the space given,
+// and the action that makes the first thing when there is one.
 Item {
     id: root
 
     property string title
     property string message
+    // The action's button title; none shows no button.
+    property string actionTitle: ""
+    signal action()
 
     implicitWidth: Math.max(titleText.implicitWidth, messageText.implicitWidth) + 64
     implicitHeight: column.implicitHeight + 64
@@ -37,6 +41,20 @@ Item {
             color: ThemeColor.secondaryText
             wrapMode: Text.Wrap
             horizontalAlignment: Text.AlignHCenter
+        }
+
+        Item {
+            visible: root.actionTitle !== ""
+            width: column.width
+            height: actionButton.implicitHeight + 8
+            CorvelPrimaryButtonStyle {
+                id: actionButton
+                objectName: root.objectName + "Action"
+                anchors.horizontalCenter: parent.horizontalCenter
+                anchors.bottom: parent.bottom
+                text: root.actionTitle
+                onClicked: root.action()
+            }
         }
     }
 }

@@ -145,7 +145,7 @@ struct Hanils final : HanilRepository {
 struct Projects final : FocusProjectsRepository {
     QList<FocusProject> projects;
     Fail fetchFails, linkFails;
-    QList<std::pair<QUuid, QUuid>> links;
+    QList<std::pair<QUuid, std::optional<QUuid>>> links;
     int updates = 0;
 
     QCoro::Task<QList<FocusProject>> fetchProjects() override
@@ -164,7 +164,7 @@ struct Projects final : FocusProjectsRepository {
         co_return;
     }
     QCoro::Task<void> deleteProject(QUuid) override { co_return; }
-    QCoro::Task<void> setProjectGoal(QUuid id, QUuid goalId) override
+    QCoro::Task<void> setProjectGoal(QUuid id, std::optional<QUuid> goalId) override
     {
         links << std::make_pair(id, goalId);
         if (linkFails) linkFails();

@@ -179,6 +179,36 @@ TEST_P(GoalsView, SignedInWithoutGoals)
     EXPECT_FALSE(shows("addGoalButton"));
     expectClean();
     scene.screenshot("goals-none");
+    // The empty page offers the first goal: its button opens the create sheet.
+    click("goalsEmptyAction");
+    EXPECT_TRUE(page->isCreatingGoal());
+    expectClean();
+}
+
+// A linked project's "×" on a card unlinks it: only the link is written, the card lets the
+// project go, and the panel stays closed.
+TEST_P(GoalsView, CardUnlinksAProjectWithItsCross)
+{
+    signIn();
+    seedGrid();
+    QQuickItem* view = show();
+    ASSERT_TRUE(view);
+    waitShown();
+    ASSERT_TRUE(shows("unlink-" + projectP));
+    backend.clearRequests();
+    click("unlink-" + projectP);
+    ASSERT_TRUE(waitUntil([&] { return page->viewModel()->projects().size() == 1 && !page->viewModel()->projects()[0].goalId; }));
+    const auto writes = backend.requestsTo("/rest/v1/focus_projects");
+    ASSERT_FALSE(writes.isEmpty());
+    EXPECT_EQ(writes[0].method, QByteArray("PATCH"));
+    EXPECT_EQ(writes[0].json().toObject(), (QJsonObject { { "goal_id", QJsonValue() } }));
+    EXPECT_EQ(page->viewModel()->toast()->message(), QStringLiteral("원고의 목표 연결을 끊었어요"));
+    drainRequests();
+    scene.settle(150);
+    QQuickItem* cross = item("unlink-" + projectP);
+    EXPECT_TRUE(!cross || !cross->isVisible());
+    EXPECT_EQ(page->detail(), nullptr) << "the press on the cross also opened the card";
+    expectClean();
 }
 
 TEST_P(GoalsView, GridCreateSheetAndPanel)

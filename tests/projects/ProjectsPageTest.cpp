@@ -530,6 +530,111 @@ TEST_F(ProjectsPageBoard, DetailPanel_CloseButtonAndEscapeCloseIt)
     expectQuiet(scene);
 }
 
+// The detail panel's "수정" opens the project sheet on the stored project, rules and area
+// included, and saves what was changed over it; the panel offers no to-do button it cannot
+// carry out (a to-do belongs to no project).
+TEST_F(ProjectsPageBoard, DetailMenuEdit_SheetOnTheStoredProjectSavesItWithItsRules)
+{
+    QJsonArray rows = backend.rows(QStringLiteral("focus_projects"));
+    QJsonObject stored = rows[0].toObject();
+    ASSERT_EQ(stored.value("id").toString(), upperId(focused));
+    stored.insert("description", "소설 원고");
+    stored.insert("mapping_rules", QJsonArray{QJsonObject{{"field", "app"}, {"pattern", "Scrivener"}}});
+    rows[0] = stored;
+    backend.clearRows(QStringLiteral("focus_projects"));
+    backend.insertRows(QStringLiteral("focus_projects"), rows);
+
+    QmlScene scene(Appearance::Light, {1200, 760});
+    QQuickItem* view = load(scene);
+    ASSERT_NE(view, nullptr);
+    waitFor([&] { return page->hasProjects(); });
+    page->board()->setSelectedProjectId(focused);
+    scene.settle(300);
+    QQuickItem* pane = findItem(view, "detailPane");
+    ASSERT_TRUE(pane && pane->property("active").toBool());
+    EXPECT_EQ(visibleItemWithText(pane, QStringLiteral("이 프로젝트에 할일 적기")), nullptr);
+
+    scene.click(*findItem(pane, "detailMenuButton"));
+    scene.settle(200);
+    QQuickItem* edit = findItem(scene.window().contentItem(), "editItem");
+    ASSERT_NE(edit, nullptr);
+    EXPECT_TRUE(edit->isEnabled());
+    QMetaObject::invokeMethod(edit, "triggered");
+    waitFor([&] { return page->isCreatingProject(); });
+    scene.settle(300);
+    ASSERT_NE(page->draft(), nullptr);
+    EXPECT_EQ(page->draft()->title(), QStringLiteral("프로젝트 수정"));
+    EXPECT_EQ(page->draft()->name(), QStringLiteral("원고 쓰기"));
+    EXPECT_EQ(page->draft()->areaDescription(), QStringLiteral("소설 원고"));
+    scene.screenshot(QStringLiteral("projects-edit-sheet"));
+
+    QQuickItem* name = findItem(scene.window().contentItem(), "nameField");
+    ASSERT_NE(name, nullptr);
+    name->setProperty("text", QStringLiteral("장편 원고 "));
+    QMetaObject::invokeMethod(name, "textEdited");
+    backend.clearRequests();
+    scene.click(*findItem(scene.window().contentItem(), "saveButton"));
+    waitFor([&] { return !patches().isEmpty() && !page->isCreatingProject(); });
+    ASSERT_EQ(patches().size(), 1);
+    const QJsonObject body = patches()[0];
+    EXPECT_EQ(body.value("name").toString(), QStringLiteral("장편 원고"));
+    EXPECT_EQ(body.value("description").toString(), QStringLiteral("소설 원고"));
+    EXPECT_EQ(body.value("goal_id").toString(), upperId(bookGoal.id));
+    EXPECT_EQ(body.value("mapping_rules").toArray(),
+              (QJsonArray{QJsonObject{{"field", "app"}, {"pattern", "Scrivener"}}}));
+    EXPECT_EQ(page->goals()->toast()->message(), QStringLiteral("저장했어요"));
+    waitFor([&] { return page->board()->selectedProject() && page->board()->selectedProject()->name == QStringLiteral("장편 원고"); });
+    expectQuiet(scene);
+}
+
+// "삭제" asks first: "그대로 두기" keeps the project, "삭제" deletes it and closes its panel.
+TEST_F(ProjectsPageBoard, DetailMenuDelete_AsksThenDeletesAndClosesThePanel)
+{
+    QmlScene scene(Appearance::Light, {1200, 760});
+    QQuickItem* view = load(scene);
+    ASSERT_NE(view, nullptr);
+    waitFor([&] { return page->hasProjects(); });
+    page->board()->setSelectedProjectId(focused);
+    scene.settle(300);
+    QQuickItem* pane = findItem(view, "detailPane");
+    ASSERT_TRUE(pane && pane->property("active").toBool());
+    QObject* dialog = view->findChild<QObject*>(QStringLiteral("deleteProjectDialog"));
+    ASSERT_NE(dialog, nullptr);
+    const auto chooseDelete = [&] {
+        scene.click(*findItem(pane, "detailMenuButton"));
+        scene.settle(200);
+        QQuickItem* remove = findItem(scene.window().contentItem(), "deleteItem");
+        ASSERT_NE(remove, nullptr);
+        QMetaObject::invokeMethod(remove, "triggered");
+        scene.settle(200);
+    };
+    backend.clearRequests();
+
+    chooseDelete();
+    EXPECT_TRUE(dialog->property("visible").toBool());
+    EXPECT_EQ(page->deleteRequestName(), QStringLiteral("원고 쓰기"));
+    scene.screenshot(QStringLiteral("projects-delete-question"));
+    QMetaObject::invokeMethod(dialog, "reject");
+    scene.settle(200);
+    EXPECT_EQ(page->deleteRequestName(), QString());
+    EXPECT_TRUE(page->hasSelectedProject());
+
+    chooseDelete();
+    QMetaObject::invokeMethod(dialog, "accept");
+    waitFor([&] { return page->goals()->toast()->message() == QStringLiteral("프로젝트를 삭제했어요"); });
+    EXPECT_FALSE(page->hasSelectedProject());
+    int deletes = 0;
+    for (const FakeRequest& request : backend.requestsTo(QStringLiteral("/rest/v1/focus_projects"))) {
+        if (request.method != "DELETE") continue;
+        ++deletes;
+        EXPECT_EQ(request.queryValue(QStringLiteral("id")).toUpper(), "EQ." + upperId(focused));
+    }
+    EXPECT_EQ(deletes, 1);
+    waitFor([&] { return page->board()->status()->isLoaded() && !page->board()->selectedProject(); });
+    scene.settle(200);
+    expectQuiet(scene);
+}
+
 TEST_F(ProjectsPageBoard, NormalCardOnTheFocusColumn_OnePriorityPatch_UndoPutsItBack)
 {
     QmlScene scene(Appearance::Light, {1200, 760});

@@ -43,7 +43,7 @@ QCoro::Task<void> FakeProjectsRepository::updateProject(FocusProject project)
     co_return;
 }
 
-QCoro::Task<void> FakeProjectsRepository::setProjectGoal(QUuid id, QUuid goalId)
+QCoro::Task<void> FakeProjectsRepository::setProjectGoal(QUuid id, std::optional<QUuid> goalId)
 {
     if (fails) throw Error(QStringLiteral("프로젝트를 고치지 못했어요"));
     for (FocusProject& stored : projects)

@@ -27,8 +27,9 @@ public:
     virtual QCoro::Task<void> updateProject(FocusProject project) = 0;
     // A project that no longer exists is no failure.
     virtual QCoro::Task<void> deleteProject(QUuid id) = 0;
-    // Writes the goal link alone, so edits made elsewhere to the project's other values stay.
-    virtual QCoro::Task<void> setProjectGoal(QUuid id, QUuid goalId) = 0;
+    // Writes the goal link alone, so edits made elsewhere to the project's other values stay;
+    // none unlinks the project from any goal.
+    virtual QCoro::Task<void> setProjectGoal(QUuid id, std::optional<QUuid> goalId) = 0;
 };
 
 } // namespace corvel

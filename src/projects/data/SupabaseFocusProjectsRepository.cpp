@@ -58,9 +58,9 @@ QCoro::Task<void> SupabaseFocusProjectsRepository::deleteProject(QUuid id)
     co_await query.execute();
 }
 
-QCoro::Task<void> SupabaseFocusProjectsRepository::setProjectGoal(QUuid id, QUuid goalId)
+QCoro::Task<void> SupabaseFocusProjectsRepository::setProjectGoal(QUuid id, std::optional<QUuid> goalId)
 {
-    const QJsonObject body{{QStringLiteral("goal_id"), canonicalUuidText(goalId)}};
+    const QJsonObject body{{QStringLiteral("goal_id"), goalId ? QJsonValue(canonicalUuidText(*goalId)) : QJsonValue()}};
     PostgrestQuery query = m_sync.client().from(projectsTable);
     query.update(body).eq(QStringLiteral("id"), id).returning();
     co_await query.execute();

@@ -17,7 +17,7 @@ public:
                                             QList<MappingRule> mappingRules) override;
     QCoro::Task<void> updateProject(FocusProject project) override;
     QCoro::Task<void> deleteProject(QUuid id) override;
-    QCoro::Task<void> setProjectGoal(QUuid id, QUuid goalId) override;
+    QCoro::Task<void> setProjectGoal(QUuid id, std::optional<QUuid> goalId) override;
 
 private:
     SupabaseSync& m_sync;
