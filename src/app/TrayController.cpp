@@ -107,25 +107,44 @@ void TrayController::activate()
 
 void TrayController::buildMenu()
 {
-    m_menu = std::make_unique<QMenu>();
-    auto* commands = m_commands.get();
-    m_menu->addAction(QStringLiteral("Corvel Focus"), this, [] { DockPresence::showDashboard(); });
-    m_menu->addSeparator();
-    m_menu->addAction(QStringLiteral("새 할일"), commands, [commands] { commands->newTodo(); });
-    m_menu->addAction(QStringLiteral("새 프로젝트"), commands, [commands] { commands->newProject(); });
-    m_menu->addAction(QStringLiteral("새 목표"), commands, [commands] { commands->newGoal(); });
-    auto* quickAdd = m_menu->addAction(QStringLiteral("집중할 일 바로 적기"), commands, [commands] { commands->toggleQuickAdd(); });
-    quickAdd->setEnabled(commands->quickAddAvailable());
-    auto* widgetMode = m_menu->addAction(QStringLiteral("위젯 모드"), commands, [commands] { commands->toggleWidgetMode(); });
-    widgetMode->setEnabled(commands->widgetModeAvailable());
-    auto* go = m_menu->addMenu(QStringLiteral("이동"));
+    m_menu = makeContextMenu(*m_commands);
+}
+
+std::unique_ptr<QMenu> TrayController::makeContextMenu(CorvelCommands& commands)
+{
+    auto menu = std::make_unique<QMenu>();
+    CorvelCommands* run = &commands;
+    // The keys show as a hint beside each command; they act in the dashboard (the menu bar's
+    // commands) and, for quick add, from any program.
+    const auto hinted = [](QAction* action, const QKeySequence& keys) {
+        action->setShortcut(keys);
+        action->setShortcutContext(Qt::WidgetShortcut);
+        action->setShortcutVisibleInContextMenu(true);
+        return action;
+    };
+    menu->addAction(QStringLiteral("Corvel Focus"), menu.get(), [] { DockPresence::showDashboard(); });
+    menu->addSeparator();
+    hinted(menu->addAction(QStringLiteral("새 할일"), run, [run] { run->newTodo(); }), QKeySequence(QStringLiteral("Ctrl+N")));
+    hinted(menu->addAction(QStringLiteral("새 프로젝트"), run, [run] { run->newProject(); }),
+           QKeySequence(QStringLiteral("Ctrl+Shift+N")));
+    hinted(menu->addAction(QStringLiteral("새 목표"), run, [run] { run->newGoal(); }), QKeySequence(QStringLiteral("Ctrl+Shift+G")));
+    auto* quickAdd = hinted(menu->addAction(QStringLiteral("집중할 일 바로 적기"), run, [run] { run->toggleQuickAdd(); }),
+                            QKeySequence(QStringLiteral("Ctrl+Alt+N")));
+    quickAdd->setEnabled(commands.quickAddAvailable());
+    auto* widgetMode = hinted(menu->addAction(QStringLiteral("위젯 모드"), run, [run] { run->toggleWidgetMode(); }),
+                              QKeySequence(QStringLiteral("Ctrl+Alt+M")));
+    widgetMode->setEnabled(commands.widgetModeAvailable());
+    auto* go = menu->addMenu(QStringLiteral("이동"));
+    int digit = 1;
     for (const auto route : DashboardRoutes::all()) {
         if (route == DashboardRoute::Settings) continue;
-        go->addAction(DashboardRoutes::title(route), commands, [commands, route] { commands->openRoute(route); });
+        hinted(go->addAction(DashboardRoutes::title(route), run, [run, route] { run->openRoute(route); }),
+               QKeySequence(QStringLiteral("Ctrl+Shift+%1").arg(digit++)));
     }
-    m_menu->addAction(QStringLiteral("설정"), commands, [commands] { commands->openSettings(); });
-    m_menu->addSeparator();
-    m_menu->addAction(QStringLiteral("종료"), qApp, [] { QCoreApplication::quit(); });
+    hinted(menu->addAction(QStringLiteral("설정"), run, [run] { run->openSettings(); }), QKeySequence(QStringLiteral("Ctrl+,")));
+    menu->addSeparator();
+    menu->addAction(QStringLiteral("종료"), qApp, [] { QCoreApplication::quit(); });
+    return menu;
 }
 
 void TrayController::togglePanel()

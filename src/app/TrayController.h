@@ -33,6 +33,9 @@ public:
     ~TrayController() override;
 
     static bool isTrayAvailable();
+    // The icon's context menu over `commands`: the menu commands, each with the keys that run it
+    // in the dashboard (Ctrl+Alt+N from anywhere), and "종료".
+    static std::unique_ptr<QMenu> makeContextMenu(CorvelCommands& commands);
     // Shows the icon; false when no tray is there.
     bool show();
     // The icon's left click.

@@ -11,6 +11,7 @@
 
 #include <QGuiApplication>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QQuickItem>
 #include <QtCore/qtestsupport_core.h>
 
@@ -60,6 +61,44 @@ TEST_F(CommandsMenuTest, GoShortcutsAcceptTheDigitAndItsShiftedSymbol)
         EXPECT_EQ(environment.requestedRoute(), c.route) << int(c.key);
     }
     scene.screenshot("commands-menu");
+    EXPECT_TRUE(scene.warnings().isEmpty()) << scene.warnings().join('\n').toStdString();
+}
+
+// The tray's context menu shows beside each command the keys the menu bar gives it, and runs
+// the same commands.
+TEST_F(CommandsMenuTest, TrayMenuHintsTheMenuBarsKeys)
+{
+    CorvelCommands commands(environment);
+    QmlScene scene(Appearance::Light, QSize(600, 60));
+    auto* bar = scene.load("app/CorvelCommandsMenuBar.qml", { { "commands", QVariant::fromValue(&commands) } });
+    ASSERT_TRUE(bar) << scene.warnings().join('\n').toStdString();
+    QHash<QString, QString> barKeys;
+    for (QObject* object : bar->findChildren<QObject*>()) {
+        if (!object->inherits("QQuickAction")) continue;
+        const QString keys = object->property("shortcut").toString();
+        if (!keys.isEmpty()) barKeys.insert(object->property("text").toString(), QKeySequence(keys).toString());
+    }
+    ASSERT_GE(barKeys.size(), 11);
+
+    const std::unique_ptr<QMenu> menu = TrayController::makeContextMenu(commands);
+    QHash<QString, QAction*> trayActions;
+    const std::function<void(QMenu*)> collect = [&](QMenu* m) {
+        for (QAction* action : m->actions()) {
+            if (action->menu()) collect(action->menu());
+            else if (!action->isSeparator()) trayActions.insert(action->text(), action);
+        }
+    };
+    collect(menu.get());
+    for (auto it = barKeys.cbegin(); it != barKeys.cend(); ++it) {
+        SCOPED_TRACE(it.key().toStdString());
+        QAction* action = trayActions.value(it.key());
+        ASSERT_TRUE(action) << "the tray menu lacks the command";
+        EXPECT_EQ(action->shortcut().toString(), it.value());
+        EXPECT_TRUE(action->isShortcutVisibleInContextMenu());
+    }
+    environment.setRequestedRoute(std::nullopt);
+    trayActions.value(QStringLiteral("목표"))->trigger();
+    EXPECT_EQ(environment.requestedRoute(), DashboardRoute::Goals);
     EXPECT_TRUE(scene.warnings().isEmpty()) << scene.warnings().join('\n').toStdString();
 }
 
