@@ -250,19 +250,10 @@ Rectangle {
 
                 // A to-do drags its id, as upper-case UUID text, onto the timeline, with the
                 // row's picture under the pointer.
-                DragHandler {
+                CardDragHandler {
                     id: rowDrag
-                    enabled: line.isTodo && panel.dragLayer !== null
-                    target: null
-                    // The list must not take the drag over once it runs.
-                    grabPermissions: PointerHandler.CanTakeOverFromAnything
-                    onActiveChanged: {
-                        if (active)
-                            panel.dragLayer.begin(line, centroid.scenePressPosition, centroid.scenePosition, line.itemId)
-                        else
-                            panel.dragLayer.end()
-                    }
-                    onTranslationChanged: if (active) panel.dragLayer.moveTo(centroid.scenePosition)
+                    layer: line.isTodo ? panel.dragLayer : null
+                    cardId: line.itemId
                 }
                 TapHandler {
                     id: tap

@@ -51,16 +51,8 @@ Item {
         onFlameToggled: card.page.toggleFocus(todoId)
     }
 
-    DragHandler {
-        target: null
-        // The board's and the page's flickables must not take the drag over once it runs.
-        grabPermissions: PointerHandler.CanTakeOverFromAnything
-        onActiveChanged: {
-            if (active)
-                card.dragLayer.begin(card, centroid.scenePressPosition, centroid.scenePosition, card.todoId.toUpperCase())
-            else
-                card.dragLayer.end()
-        }
-        onTranslationChanged: if (active) card.dragLayer.moveTo(centroid.scenePosition)
+    CardDragHandler {
+        layer: card.dragLayer
+        cardId: card.todoId.toUpperCase()
     }
 }

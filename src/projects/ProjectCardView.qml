@@ -54,18 +54,9 @@ Rectangle {
     TapHandler {
         onTapped: card.presenter.select(card.projectId)
     }
-    DragHandler {
-        id: dragHandler
-        target: null
-        // The board's flickable must not take the drag over once it runs.
-        grabPermissions: PointerHandler.CanTakeOverFromAnything
-        onActiveChanged: {
-            if (active)
-                card.dragLayer.begin(card, centroid.scenePressPosition, centroid.scenePosition, card.projectId)
-            else
-                card.dragLayer.end()
-        }
-        onTranslationChanged: if (active) card.dragLayer.moveTo(centroid.scenePosition)
+    CardDragHandler {
+        layer: card.dragLayer
+        cardId: card.projectId
     }
     DropArea {
         anchors.fill: parent

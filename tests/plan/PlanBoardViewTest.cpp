@@ -90,8 +90,9 @@ TEST_F(PlanBoardView, EmptyBoard_ThreeColumnsAndNoHintInCompleted)
     }
 }
 
-// A card carried as its own picture, held where it was pressed, and let go below a short
-// column's last card: the column lights up there and takes the card.
+// A card carried as its own picture, held where it was pressed, down and across the page (the
+// page's list must not take it for a scroll), and let go below every column's end: the column
+// under the pointer lights up there and takes the card.
 TEST_F(PlanBoardView, CardDroppedBelowAShortColumnsEndLandsOnIt)
 {
     for (const char* title : {"빨래 개기", "설거지", "청소", "분리수거"}) seed(title);
@@ -114,12 +115,14 @@ TEST_F(PlanBoardView, CardDroppedBelowAShortColumnsEndLandsOnIt)
     ASSERT_GT(tallRect.bottom(), shortRect.bottom() + 40) << "the columns are not of different heights";
     const QPointF held = QPointF(card->width() * 0.6, card->height() / 2);
     const QPointF press = card->mapToScene(held);
-    const QPointF drop(shortRect.center().x(), tallRect.bottom() - 20);
+    const QPointF drop(shortRect.center().x(), tallRect.bottom() + 150);
+    ASSERT_LT(drop.y(), scene.window().height() - 20);
 
+    // In steps of a few points, as a hand moves a mouse.
     scene.mouse(QEvent::MouseButtonPress, press);
-    for (int i = 1; i <= 24; ++i) {
-        scene.mouse(QEvent::MouseMove, press + (drop - press) * (i / 24.0));
-        scene.settle(5);
+    for (int i = 1; i <= 100; ++i) {
+        scene.mouse(QEvent::MouseMove, press + (drop - press) * (i / 100.0));
+        scene.settle(2);
     }
     scene.settle(50);
     EXPECT_TRUE(shortColumn->property("isTargeted").toBool()) << "no sign that the drop lands";
