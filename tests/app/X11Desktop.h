@@ -17,6 +17,7 @@
 
 #include <xcb/xcb.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <functional>
 #include <optional>
@@ -67,6 +68,25 @@ public:
         XFlush(m_display);
     }
 
+    // A press at `from`, the pointer carried to `to` in steps of a few pixels as a hand moves it,
+    // and the button let go there. The X server keeps the events in order however late the
+    // program reads them.
+    void drag(QPoint from, QPoint to)
+    {
+        XTestFakeMotionEvent(m_display, -1, from.x(), from.y(), 0);
+        XTestFakeButtonEvent(m_display, 1, 1, 20);
+        const QPoint path = to - from;
+        const int steps = std::max(8, std::max(std::abs(path.x()), std::abs(path.y())) / 6);
+        for (int i = 1; i <= steps; ++i) {
+            const QPoint at = from + path * i / steps;
+            XTestFakeMotionEvent(m_display, -1, at.x(), at.y(), 8);
+        }
+        // A moment still over the target, then the release.
+        XTestFakeMotionEvent(m_display, -1, to.x(), to.y(), 120);
+        XTestFakeButtonEvent(m_display, 1, 0, 120);
+        XFlush(m_display);
+    }
+
     // `keys` pressed in order and let go in reverse, e.g. { XK_Control_L, XK_Shift_L, XK_1 }.
     void chord(const QList<KeySym>& keys)
     {
@@ -94,6 +114,7 @@ private:
 struct WindowRect {
     QRect rect;
     bool viewable = false;
+    xcb_window_t id = 0;
 };
 
 namespace x11detail {
@@ -149,7 +170,7 @@ inline QList<WindowRect> topLevelWindows(const QString& title, qint64 pid = 0)
             auto* geometry = xcb_get_geometry_reply(connection, xcb_get_geometry(connection, children[i]), nullptr);
             if (geometry)
                 out.append({ QRect(geometry->x, geometry->y, geometry->width, geometry->height),
-                             attributes && attributes->map_state == XCB_MAP_STATE_VIEWABLE });
+                             attributes && attributes->map_state == XCB_MAP_STATE_VIEWABLE, children[i] });
             free(attributes);
             free(geometry);
         }
@@ -176,6 +197,24 @@ inline std::optional<QRect> viewableWindowOf(qint64 pid)
     for (const WindowRect& w : topLevelWindows({}, pid))
         if (w.viewable) return w.rect;
     return std::nullopt;
+}
+
+// Asks the X server to put the shown window titled `title` at `to`, as a user sizing it would.
+inline void placeWindow(const QString& title, const QRect& to)
+{
+    for (const WindowRect& w : topLevelWindows(title)) {
+        if (!w.viewable) continue;
+        xcb_connection_t* connection = xcb_connect(nullptr, nullptr);
+        if (!xcb_connection_has_error(connection)) {
+            const uint32_t values[] = { uint32_t(to.x()), uint32_t(to.y()), uint32_t(to.width()), uint32_t(to.height()) };
+            xcb_configure_window(connection, w.id,
+                                 XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y | XCB_CONFIG_WINDOW_WIDTH | XCB_CONFIG_WINDOW_HEIGHT,
+                                 values);
+            xcb_flush(connection);
+        }
+        xcb_disconnect(connection);
+        return;
+    }
 }
 
 // Waits with the event loop running.

@@ -1,0 +1,261 @@
+// Drags as a user makes them in the real program on the local backend: a to-do from the day
+// plan's panel onto its timeline, a project card below the parked column, a to-do card below a
+// short column of the plan board; and the quick-add panel and widget mode closed every way. The
+// pointer and keys go through the X server (XTEST), places are found on screen by the OCR, and
+// each change is found stored.
+
+#include "AppFixture.h"
+#include "PrivateSessionBus.h"
+#include "X11Desktop.h"
+
+#include "core/UserDefaults.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using namespace corvel;
+using namespace corvel::test;
+
+namespace {
+
+const QString dragUser = QStringLiteral("5A0C1D2E-0000-4000-8000-00000000D001");
+
+class AppDrags : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_FALSE(bus.address().isEmpty());
+        ASSERT_TRUE(input.ok()) << "no XTEST extension on the display";
+        QDir(profile.path()).mkpath("run");
+        QFile::setPermissions(profile.filePath("run"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        UserDefaults defaults(profile.filePath("config/CorvelFocus/defaults.json"));
+        defaults.setBool("focus.onboardingCompleted", true);
+        output.watch(backend, QStringLiteral("corvelfocus-backend"));
+        output.watch(app, QStringLiteral("app"));
+        output.watch(second, QStringLiteral("second launch"));
+    }
+
+    void TearDown() override
+    {
+        for (QProcess* p : { &second, &app, &backend }) {
+            if (p->state() == QProcess::NotRunning) continue;
+            p->terminate();
+            if (!p->waitForFinished(10'000)) {
+                p->kill();
+                p->waitForFinished(5000);
+            }
+        }
+        output.expectNoQmlWarnings();
+    }
+
+    static QString built(const QString& name) { return QDir(QCoreApplication::applicationDirPath()).filePath("../src/" + name); }
+
+    QProcessEnvironment environment() const
+    {
+        auto env = programEnvironment(profile.path(), bus.address(), url, anonKey);
+        // Signed in as the demo of scripts/run signs in: past the sign-in screen.
+        env.insert("CORVEL_DEMO_EMAIL", email);
+        env.insert("CORVEL_DEMO_PASSWORD", password);
+        return env;
+    }
+
+    // The backend in memory with the account and `tables` (a seed's "tables" member), then the
+    // program signed in and open on `route`, its window large enough for a board's columns.
+    void startOn(const QString& route, const QByteArray& tables, const QHash<QString, QString>& settings = {})
+    {
+        QFile seed(work.filePath("seed.json"));
+        ASSERT_TRUE(seed.open(QIODevice::WriteOnly));
+        seed.write(QStringLiteral(R"({"users": [{"email": "%1", "password": "%2", "id": "%3"}], "tables": )")
+                       .arg(email, password, dragUser)
+                       .toUtf8()
+                   + tables + "}");
+        seed.close();
+        backend.setProcessEnvironment(environment());
+        backend.start(built("corvelfocus-backend"), { "--port", "0", "--seed", seed.fileName() });
+        ASSERT_TRUE(backend.waitForStarted(10'000));
+        ASSERT_TRUE(waitFor([&] {
+            const QString line = output.lines().filter(QStringLiteral("corvelfocus-backend: listening on ")).value(0);
+            url = line.section(' ', 3, 3);
+            anonKey = line.section(' ', -1);
+            return !url.isEmpty() || backend.state() == QProcess::NotRunning;
+        }));
+        ASSERT_FALSE(url.isEmpty()) << "the backend did not start";
+
+        UserDefaults defaults(profile.filePath("config/CorvelFocus/defaults.json"));
+        defaults.setText(QStringLiteral("dashboard.lastRoute"), route);
+        for (auto it = settings.cbegin(); it != settings.cend(); ++it) defaults.setText(it.key(), it.value());
+        app.setProcessEnvironment(environment());
+        app.start(built("CorvelFocus"));
+        ASSERT_TRUE(app.waitForStarted(10'000));
+        // No tray on this bus: the dashboard opens at start.
+        ASSERT_TRUE(waitFor([&] { return viewableWindow("Corvel Focus").has_value(); })) << "no dashboard window";
+        const QRect wanted(0, 0, 1600, 940);
+        ASSERT_TRUE(waitFor([&] {
+            placeWindow("Corvel Focus", wanted);
+            const auto shown = viewableWindow("Corvel Focus");
+            return shown && shown->size() == wanted.size();
+        })) << "the window kept its size";
+        window = *viewableWindow("Corvel Focus");
+    }
+
+    // Where the OCR reads `text` in `area`, once the screen shows it.
+    std::optional<QPoint> waitForText(const QRect& area, const QString& text, const QString& shot)
+    {
+        std::optional<QPoint> at;
+        waitFor([&] { return (at = screen.find(area, text, shot)).has_value(); }, 30'000);
+        return at;
+    }
+
+    QJsonArray rowsOf(const QString& table) { return backendRows(url, anonKey, email, password, table); }
+
+    QJsonObject rowWhere(const QString& table, const QString& column, const QString& value)
+    {
+        for (const QJsonValue& row : rowsOf(table))
+            if (row.toObject().value(column).toString() == value) return row.toObject();
+        return {};
+    }
+
+    // Outlives the programs it reads.
+    ProgramOutput output;
+    PrivateSessionBus bus;
+    XInput input;
+    ScreenReader screen;
+    QTemporaryDir work;
+    QTemporaryDir profile;
+    QString email = QStringLiteral("me@corvel.local");
+    QString password = QStringLiteral("drag-test-password");
+    QString url;
+    QString anonKey;
+    QProcess backend;
+    QProcess app;
+    QProcess second;
+    QRect window;
+    // A board's columns stand 268 points wide, 12 apart: the same place in the next column.
+    static constexpr int columnPitch = 268 + 12;
+};
+
+QByteArray todoRows(const QString& id, const QString& title)
+{
+    return QStringLiteral(R"({"todos": {"rows": [{"id": "%1", "user_id": "%2", "title": "%3", "is_active": false,
+        "is_completed": false, "status": "active", "source": "user", "created_at": "${at-1 09:00}",
+        "updated_at": "${at-1 09:00}"}]}})")
+        .arg(id, dragUser, title)
+        .toUtf8();
+}
+
+} // namespace
+
+TEST_F(AppDrags, TodoDraggedFromTheDayPlanPanelOntoTheTimelineIsStoredAsABlockWhereItLands)
+{
+    const QString todoId = QStringLiteral("5A0C1D2E-0000-4000-8000-00000000D0A1");
+    const QString title = QStringLiteral("Write report %1").arg(QCoreApplication::applicationPid());
+    ASSERT_NO_FATAL_FAILURE(startOn(QStringLiteral("dayPlan"), todoRows(todoId, title)));
+
+    // The panel is the page's right-hand 330 points; the timeline fills the rest of the page.
+    const QRect panel(window.right() - 330, window.top() + 40, 330, window.height() - 140);
+    const QRect timeline(window.left() + 210, window.top() + 40, window.width() - 210 - 340, window.height() - 60);
+    const auto from = waitForText(panel, title, QStringLiteral("drag-dayplan-panel"));
+    ASSERT_TRUE(from) << "the to-do is not in the panel:\n" << screen.lastMiss.toStdString();
+    const QPoint to(timeline.left() + timeline.width() / 2, timeline.top() + timeline.height() / 2 + 40);
+
+    input.drag(*from, to);
+    QJsonObject block;
+    ASSERT_TRUE(waitFor([&] {
+        block = rowWhere("daily_time_blocks", "todo_id", todoId);
+        return !block.isEmpty();
+    }, 30'000)) << "no block was stored for the dragged to-do";
+    const int start = block.value("start_minute").toInt();
+    EXPECT_EQ(start % 30, 0) << start;
+    EXPECT_EQ(block.value("end_minute").toInt() - start, 30);
+
+    // The block stands on the timeline where the to-do was let go.
+    const QRect band(timeline.left(), to.y() - 60, timeline.width(), 120);
+    const auto landed = waitForText(band, title, QStringLiteral("drag-dayplan-landed"));
+    ASSERT_TRUE(landed) << "the block is not where the to-do was let go:\n" << screen.lastMiss.toStdString();
+    EXPECT_LE(std::abs(landed->y() - to.y()), 40);
+}
+
+TEST_F(AppDrags, ProjectCardLetGoBelowTheParkedColumnIsStoredOnHold)
+{
+    const QString name = QStringLiteral("Garden Shed %1").arg(QCoreApplication::applicationPid());
+    ASSERT_NO_FATAL_FAILURE(startOn(QStringLiteral("projects"), QStringLiteral(R"({"focus_projects": {"rows": [
+        {"id": "5A0C1D2E-0000-4000-8000-00000000D0B1", "user_id": "%1", "name": "%2", "color": "#4F7CFF",
+         "status": "active", "stage": "go", "priority": "focus", "sort_order": 1, "tracked": true,
+         "created_at": "${at-1 09:00}"}]}})").arg(dragUser, name).toUtf8()));
+    const QRect board(window.left() + 210, window.top() + 40, window.width() - 210, window.height() - 60);
+    const auto card = waitForText(board, name, QStringLiteral("drag-projects-board"));
+    ASSERT_TRUE(card) << "the card is not on the board:\n" << screen.lastMiss.toStdString();
+
+    // From the focus column to the parked one, the fourth, and down past its end.
+    input.drag(*card, *card + QPoint(3 * columnPitch, 260));
+    ASSERT_TRUE(waitFor([&] { return rowWhere("focus_projects", "name", name).value("stage").toString() == "hold"; }, 30'000))
+        << "the project's stage was not stored: "
+        << QJsonDocument(rowWhere("focus_projects", "name", name)).toJson().toStdString();
+}
+
+TEST_F(AppDrags, PlanCardLetGoBelowAShortColumnIsStoredInThatColumn)
+{
+    const QString title = QStringLiteral("Buy paint %1").arg(QCoreApplication::applicationPid());
+    ASSERT_NO_FATAL_FAILURE(startOn(QStringLiteral("plan"), todoRows(QStringLiteral("5A0C1D2E-0000-4000-8000-00000000D0C1"), title),
+                                    { { QStringLiteral("focus.plan.viewMode"), QStringLiteral("board") } }));
+    const QRect board(window.left() + 210, window.top() + 40, window.width() - 210, window.height() - 60);
+    const auto card = waitForText(board, title, QStringLiteral("drag-plan-board"));
+    ASSERT_TRUE(card) << "the card is not on the board:\n" << screen.lastMiss.toStdString();
+
+    // From "미지정" to the focus column before it, down and far below its placeholder, where the
+    // column itself has ended.
+    input.drag(*card, *card + QPoint(-columnPitch, 260));
+    ASSERT_TRUE(waitFor([&] { return rowWhere("todos", "title", title).value("is_active").toBool(); }, 30'000))
+        << "the to-do did not enter the focus list";
+}
+
+// The quick-add panel closed by Escape and by an added to-do, the widget-mode window closed by
+// the keys that opened it and by its close button: each goes without a word from the QML.
+TEST_F(AppDrags, QuickAddAndWidgetModeCloseQuietly)
+{
+    ASSERT_NO_FATAL_FAILURE(startOn(QStringLiteral("dayPlan"), "{}"));
+    const auto openQuickAdd = [&] {
+        second.setProcessEnvironment(environment());
+        second.start(built("CorvelFocus"), { QStringLiteral("corvelfocus://add") });
+        ASSERT_TRUE(second.waitForStarted(10'000));
+        EXPECT_TRUE(second.waitForFinished(10'000));
+        ASSERT_TRUE(waitFor([&] { return viewableWindow("Corvel Focus Quick Add").has_value(); })) << "no quick-add panel";
+        input.click(viewableWindow("Corvel Focus Quick Add")->center());
+    };
+    ASSERT_NO_FATAL_FAILURE(openQuickAdd());
+    input.type(QStringLiteral("draft"));
+    input.chord({ XK_Escape });
+    ASSERT_TRUE(waitFor([&] { return !viewableWindow("Corvel Focus Quick Add"); })) << "Escape left the panel open";
+    ASSERT_NO_FATAL_FAILURE(openQuickAdd());
+    const QString title = QStringLiteral("Call back %1").arg(QCoreApplication::applicationPid());
+    input.type(title);
+    input.chord({ XK_Return });
+    ASSERT_TRUE(waitFor([&] { return !viewableWindow("Corvel Focus Quick Add"); })) << "the panel stayed after the add";
+    EXPECT_FALSE(rowWhere("todos", "title", title).isEmpty());
+
+    // The menu command's keys open and close widget mode; a click on the sidebar's empty middle
+    // gives the dashboard the keys.
+    const auto toggleWidgetMode = [&] {
+        input.click(window.topLeft() + QPoint(100, 450));
+        input.chord({ XK_Control_L, XK_Alt_L, XK_m });
+    };
+    toggleWidgetMode();
+    ASSERT_TRUE(waitFor([&] { return viewableWindow("Corvel Focus Widget").has_value(); })) << "no widget-mode window";
+    toggleWidgetMode();
+    ASSERT_TRUE(waitFor([&] { return !viewableWindow("Corvel Focus Widget"); })) << "the keys left widget mode open";
+    toggleWidgetMode();
+    ASSERT_TRUE(waitFor([&] { return viewableWindow("Corvel Focus Widget").has_value(); }));
+    // Its close button leads the header row, in the window's top left corner.
+    const QRect widget = *viewableWindow("Corvel Focus Widget");
+    screen.read(widget, QStringLiteral("widget-mode"));
+    input.click(widget.topLeft() + QPoint(13, 13));
+    ASSERT_TRUE(waitFor([&] { return !viewableWindow("Corvel Focus Widget"); })) << "its close button left widget mode open";
+}
