@@ -4,20 +4,16 @@
 // pointer and keys go through the X server (XTEST), places are found on screen by the OCR, and
 // each change is found stored.
 
-#include "AppFixture.h"
-#include "PrivateSessionBus.h"
-#include "X11Desktop.h"
+#include "DesktopAppTest.h"
 
 #include "core/UserDefaults.h"
 
 #include <QCoreApplication>
-#include <QDir>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
-#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -28,16 +24,12 @@ namespace {
 
 const QString dragUser = QStringLiteral("5A0C1D2E-0000-4000-8000-00000000D001");
 
-class AppDrags : public ::testing::Test {
+class AppDrags : public DesktopAppTest {
 protected:
     void SetUp() override
     {
-        ASSERT_FALSE(bus.address().isEmpty());
-        ASSERT_TRUE(input.ok()) << "no XTEST extension on the display";
-        QDir(profile.path()).mkpath("run");
-        QFile::setPermissions(profile.filePath("run"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        UserDefaults defaults(profile.filePath("config/CorvelFocus/defaults.json"));
-        defaults.setBool("focus.onboardingCompleted", true);
+        ASSERT_NO_FATAL_FAILURE(DesktopAppTest::SetUp());
+        password = QStringLiteral("drag-test-password");
         output.watch(backend, QStringLiteral("corvelfocus-backend"));
         output.watch(app, QStringLiteral("app"));
         output.watch(second, QStringLiteral("second launch"));
@@ -45,22 +37,13 @@ protected:
 
     void TearDown() override
     {
-        for (QProcess* p : { &second, &app, &backend }) {
-            if (p->state() == QProcess::NotRunning) continue;
-            p->terminate();
-            if (!p->waitForFinished(10'000)) {
-                p->kill();
-                p->waitForFinished(5000);
-            }
-        }
+        for (QProcess* p : { &second, &app, &backend }) endProgram(*p);
         output.expectNoQmlWarnings();
     }
 
-    static QString built(const QString& name) { return QDir(QCoreApplication::applicationDirPath()).filePath("../src/" + name); }
-
     QProcessEnvironment environment() const
     {
-        auto env = programEnvironment(profile.path(), bus.address(), url, anonKey);
+        auto env = DesktopAppTest::environment();
         // Signed in as the demo of scripts/run signs in: past the sign-in screen.
         env.insert("CORVEL_DEMO_EMAIL", email);
         env.insert("CORVEL_DEMO_PASSWORD", password);
@@ -79,21 +62,15 @@ protected:
                    + tables + "}");
         seed.close();
         backend.setProcessEnvironment(environment());
-        backend.start(built("corvelfocus-backend"), { "--port", "0", "--seed", seed.fileName() });
+        backend.start(builtProgram("corvelfocus-backend"), { "--port", "0", "--seed", seed.fileName() });
         ASSERT_TRUE(backend.waitForStarted(10'000));
-        ASSERT_TRUE(waitFor([&] {
-            const QString line = output.lines().filter(QStringLiteral("corvelfocus-backend: listening on ")).value(0);
-            url = line.section(' ', 3, 3);
-            anonKey = line.section(' ', -1);
-            return !url.isEmpty() || backend.state() == QProcess::NotRunning;
-        }));
-        ASSERT_FALSE(url.isEmpty()) << "the backend did not start";
+        ASSERT_NO_FATAL_FAILURE(awaitBackend(backend));
 
         UserDefaults defaults(profile.filePath("config/CorvelFocus/defaults.json"));
         defaults.setText(QStringLiteral("dashboard.lastRoute"), route);
         for (auto it = settings.cbegin(); it != settings.cend(); ++it) defaults.setText(it.key(), it.value());
         app.setProcessEnvironment(environment());
-        app.start(built("CorvelFocus"));
+        app.start(builtProgram("CorvelFocus"));
         ASSERT_TRUE(app.waitForStarted(10'000));
         // No tray on this bus: the dashboard opens at start.
         ASSERT_TRUE(waitFor([&] { return viewableWindow("Corvel Focus").has_value(); })) << "no dashboard window";
@@ -114,8 +91,6 @@ protected:
         return at;
     }
 
-    QJsonArray rowsOf(const QString& table) { return backendRows(url, anonKey, email, password, table); }
-
     QJsonObject rowWhere(const QString& table, const QString& column, const QString& value)
     {
         for (const QJsonValue& row : rowsOf(table))
@@ -123,17 +98,6 @@ protected:
         return {};
     }
 
-    // Outlives the programs it reads.
-    ProgramOutput output;
-    PrivateSessionBus bus;
-    XInput input;
-    ScreenReader screen;
-    QTemporaryDir work;
-    QTemporaryDir profile;
-    QString email = QStringLiteral("me@corvel.local");
-    QString password = QStringLiteral("drag-test-password");
-    QString url;
-    QString anonKey;
     QProcess backend;
     QProcess app;
     QProcess second;
@@ -224,7 +188,7 @@ TEST_F(AppDrags, QuickAddAndWidgetModeCloseQuietly)
     ASSERT_NO_FATAL_FAILURE(startOn(QStringLiteral("dayPlan"), "{}"));
     const auto openQuickAdd = [&] {
         second.setProcessEnvironment(environment());
-        second.start(built("CorvelFocus"), { QStringLiteral("corvelfocus://add") });
+        second.start(builtProgram("CorvelFocus"), { QStringLiteral("corvelfocus://add") });
         ASSERT_TRUE(second.waitForStarted(10'000));
         EXPECT_TRUE(second.waitForFinished(10'000));
         ASSERT_TRUE(waitFor([&] { return viewableWindow("Corvel Focus Quick Add").has_value(); })) << "no quick-add panel";

@@ -4,8 +4,11 @@
 #include "RequestsOut.h"
 
 #include "app/DashboardEnvironment.h"
+#include "core/UserDefaults.h"
 
+#include <QDir>
 #include <QEventLoop>
+#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -87,6 +90,27 @@ public:
 private:
     QStringList m_lines;
 };
+
+// The profile of a program an end-to-end test starts, for a user past the onboarding; its
+// runtime folder owner-only, as a session's is.
+inline void prepareProfile(const QString& profile)
+{
+    QDir(profile).mkpath("run");
+    QFile::setPermissions(profile + "/run", QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    UserDefaults defaults(profile + "/config/CorvelFocus/defaults.json");
+    defaults.setBool("focus.onboardingCompleted", true);
+}
+
+// Asks a program an end-to-end test started to end, and ends it when it does not.
+inline void endProgram(QProcess& process)
+{
+    if (process.state() == QProcess::NotRunning) return;
+    process.terminate();
+    if (!process.waitForFinished(10'000)) {
+        process.kill();
+        process.waitForFinished(5000);
+    }
+}
 
 // The environment of a program an end-to-end test starts: a profile of its own (settings, data,
 // cache and runtime folders under `profile`), the test's session bus, and the backend at `url`.

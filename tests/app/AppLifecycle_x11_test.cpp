@@ -2,10 +2,8 @@
 // the running app and a second run, a desktop widget placed from the gallery, a store that cannot
 // open. Keys and clicks go through the XTEST extension; the screens are read back through the OCR.
 
-#include "AppFixture.h"
-#include "PrivateSessionBus.h"
+#include "DesktopAppTest.h"
 #include "StandInTrayWatcher.h"
-#include "X11Desktop.h"
 
 #include "core/UserDefaults.h"
 #include "widget/exchange/WidgetSnapshot.h"
@@ -30,11 +28,6 @@ using namespace corvel;
 using namespace corvel::test;
 
 namespace {
-
-QString builtProgram(const QString& name)
-{
-    return QDir(QCoreApplication::applicationDirPath()).filePath("../src/" + name);
-}
 
 // The processes whose command line holds `needle` (all of it, arguments too).
 QList<qint64> processesWith(const QString& program, const QString& needle)
@@ -90,37 +83,19 @@ QStringList execCommand(const QString& entry, const QString& link = {})
     return {};
 }
 
-class AppLifecycle : public ::testing::Test {
+class AppLifecycle : public DesktopAppTest {
 protected:
     void SetUp() override
     {
-        ASSERT_FALSE(bus.address().isEmpty());
-        ASSERT_TRUE(input.ok()) << "no XTEST extension on the display";
-        QDir(profile.path()).mkpath("run");
-        QFile::setPermissions(profile.filePath("run"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        UserDefaults defaults(profile.filePath("config/CorvelFocus/defaults.json"));
-        defaults.setBool("focus.onboardingCompleted", true);
+        ASSERT_NO_FATAL_FAILURE(DesktopAppTest::SetUp());
+        anonKey = QStringLiteral("local-anon-key");
     }
 
     void TearDown() override
     {
-        for (auto it = processes.rbegin(); it != processes.rend(); ++it) {
-            QProcess& p = **it;
-            if (p.state() == QProcess::NotRunning) continue;
-            p.terminate();
-            if (!p.waitForFinished(10'000)) {
-                p.kill();
-                p.waitForFinished(5000);
-            }
-        }
+        for (auto it = processes.rbegin(); it != processes.rend(); ++it) endProgram(**it);
         output.expectNoQmlWarnings();
         if (connection) connection->unregisterService("org.kde.StatusNotifierWatcher");
-    }
-
-    // The profile of the run, the session bus, and the backend's address.
-    QProcessEnvironment environment() const
-    {
-        return programEnvironment(profile.path(), bus.address(), url, anonKey);
     }
 
     QProcess& start(const QString& name, const QStringList& arguments, const QProcessEnvironment& env)
@@ -172,14 +147,7 @@ protected:
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write(seed);
         file.close();
-        QProcess& backend = start("corvelfocus-backend", {"--port", "0", "--seed", file.fileName()}, environment());
-        ASSERT_TRUE(waitFor([&] {
-            const QString line = output.lines().filter(QStringLiteral("corvelfocus-backend: listening on ")).value(0);
-            url = line.section(' ', 3, 3);
-            anonKey = line.section(' ', -1);
-            return !url.isEmpty() || backend.state() == QProcess::NotRunning;
-        }));
-        ASSERT_FALSE(url.isEmpty()) << "the backend did not start";
+        ASSERT_NO_FATAL_FAILURE(awaitBackend(start("corvelfocus-backend", {"--port", "0", "--seed", file.fileName()}, environment())));
     }
 
     // A tray on the session bus, so the app opens no dashboard by itself.
@@ -236,19 +204,8 @@ protected:
         input.chord({XK_Return});
     }
 
-    // Outlives the programs it reads.
-    ProgramOutput output;
-    PrivateSessionBus bus;
     std::unique_ptr<QDBusConnection> connection;
     StandInTrayWatcher tray;
-    XInput input;
-    ScreenReader screen;
-    QTemporaryDir work;
-    QTemporaryDir profile;
-    QString url;
-    QString anonKey = QStringLiteral("local-anon-key");
-    QString email = QStringLiteral("me@corvel.local");
-    QString password;
     std::vector<std::unique_ptr<QProcess>> processes;
 };
 

@@ -3,10 +3,8 @@
 // and clicks through the XTEST extension, links through a second launch), its screens read back
 // through the OCR.
 
-#include "AppFixture.h"
-#include "PrivateSessionBus.h"
+#include "DesktopAppTest.h"
 #include "StandInTrayWatcher.h"
-#include "X11Desktop.h"
 
 #include "core/UserDefaults.h"
 
@@ -38,12 +36,11 @@ namespace {
 const QStringList failureTexts { QStringLiteral("못했어요"), QStringLiteral("(404)"), QStringLiteral("(501)"),
                                  QStringLiteral("쓸 수 없는 기능"), QStringLiteral("문제가 생겼어요") };
 
-class AppOnLocalBackend : public ::testing::Test {
+class AppOnLocalBackend : public DesktopAppTest {
 protected:
     void SetUp() override
     {
-        ASSERT_FALSE(bus.address().isEmpty());
-        ASSERT_TRUE(input.ok()) << "no XTEST extension on the display";
+        ASSERT_NO_FATAL_FAILURE(DesktopAppTest::SetUp());
         dataFile = work.filePath("data/backend.sqlite");
         // The AI service the local backend lacks: a ready connection, as the hosted one answers.
         QFile seed(work.filePath("ai.json"));
@@ -52,12 +49,8 @@ protected:
             "connections": [{"id": "c1", "provider": "claude", "status": "connected", "billing_mode": "subscription",
             "ai_executors": {"name": "테스트 컴퓨터", "location": "mac"}}]}}}})");
         seed.close();
-        QDir(profile.path()).mkpath("run");
-        QFile::setPermissions(profile.filePath("run"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         output.watch(app, QStringLiteral("app"));
         output.watch(second, QStringLiteral("second launch"));
-        UserDefaults defaults(profile.filePath("config/CorvelFocus/defaults.json"));
-        defaults.setBool("focus.onboardingCompleted", true);
     }
 
     void TearDown() override
@@ -70,18 +63,13 @@ protected:
         output.expectNoQmlWarnings();
     }
 
-    static QString built(const QString& name)
-    {
-        return QDir(QCoreApplication::applicationDirPath()).filePath("../src/" + name);
-    }
-
     // Starts the backend program on the data file; `port` 0 the first time, then the same one.
     void startBackend(quint16 port, bool firstAccount)
     {
         QStringList arguments { "--port", QString::number(port), "--data", dataFile, "--seed", work.filePath("ai.json") };
         if (firstAccount) arguments << "--first-account" << email;
         backend.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        backend.start(built("corvelfocus-backend"), arguments);
+        backend.start(builtProgram("corvelfocus-backend"), arguments);
         ASSERT_TRUE(backend.waitForStarted(10'000));
         url.clear();
         ASSERT_TRUE(waitFor([&] {
@@ -101,8 +89,8 @@ protected:
     // The app itself (`process` app), or a later launch that hands its arguments to it.
     void startApp(QProcess& process, const QStringList& arguments = {})
     {
-        process.setProcessEnvironment(programEnvironment(profile.path(), bus.address(), url, anonKey));
-        process.start(built("CorvelFocus"), arguments);
+        process.setProcessEnvironment(environment());
+        process.start(builtProgram("CorvelFocus"), arguments);
         ASSERT_TRUE(process.waitForStarted(10'000));
     }
 
@@ -134,21 +122,7 @@ protected:
         return UserDefaults(profile.filePath("config/CorvelFocus/defaults.json")).text("dashboard.lastRoute").value_or(QString());
     }
 
-    // The signed-in user's rows of `table`, read over the wire as the app reads them.
-    QJsonArray rowsOf(const QString& table) { return backendRows(url, anonKey, email, password, table); }
-
-    // Outlives the programs it reads.
-    ProgramOutput output;
-    PrivateSessionBus bus;
-    XInput input;
-    ScreenReader screen;
-    QTemporaryDir work;
-    QTemporaryDir profile;
     QString dataFile;
-    QString email = QStringLiteral("me@corvel.local");
-    QString password;
-    QString url;
-    QString anonKey;
     QProcess backend;
     QProcess app;
     QProcess second;

@@ -1,0 +1,68 @@
+#pragma once
+
+// The fixture of the end-to-end tests that start the real programs under X: the test's own
+// session bus and profile (past the onboarding), the X server's input and the screen read back,
+// and the output of every program started, any QML warning of which fails the test.
+
+#include "AppFixture.h"
+#include "PrivateSessionBus.h"
+#include "X11Desktop.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QJsonArray>
+#include <QProcessEnvironment>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace corvel::test {
+
+// The program `name` built beside the test.
+inline QString builtProgram(const QString& name)
+{
+    return QDir(QCoreApplication::applicationDirPath()).filePath("../src/" + name);
+}
+
+class DesktopAppTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_FALSE(bus.address().isEmpty());
+        ASSERT_TRUE(input.ok()) << "no XTEST extension on the display";
+        prepareProfile(profile.path());
+    }
+
+    // A program's environment: this test's profile and bus, and the backend at `url`.
+    QProcessEnvironment environment() const { return programEnvironment(profile.path(), bus.address(), url, anonKey); }
+
+    // Waits for `backend`, its output watched as "corvelfocus-backend", to say where it listens,
+    // and takes its address and key.
+    void awaitBackend(const QProcess& backend)
+    {
+        ASSERT_TRUE(waitFor([&] {
+            const QString line = output.lines().filter(QStringLiteral("corvelfocus-backend: listening on ")).value(0);
+            url = line.section(' ', 3, 3);
+            anonKey = line.section(' ', -1);
+            return !url.isEmpty() || backend.state() == QProcess::NotRunning;
+        }));
+        ASSERT_FALSE(url.isEmpty()) << "the backend did not start";
+    }
+
+    // The signed-in user's rows of `table`, read over the wire as the app reads them.
+    QJsonArray rowsOf(const QString& table) { return backendRows(url, anonKey, email, password, table); }
+
+    // Before the programs a derived fixture holds, so it outlives them.
+    ProgramOutput output;
+    PrivateSessionBus bus;
+    XInput input;
+    ScreenReader screen;
+    QTemporaryDir work;
+    QTemporaryDir profile;
+    QString email = QStringLiteral("me@corvel.local");
+    QString password;
+    QString url;
+    QString anonKey;
+};
+
+} // namespace corvel::test
