@@ -2,6 +2,7 @@
 
 #include "collect/WindowTitleCleaner.h"
 #include "core/Graphemes.h"
+#include "core/ScreenTextSummary.h"
 
 #include <QHash>
 #include <QSet>
@@ -14,7 +15,6 @@ namespace corvel {
 namespace {
 
 constexpr qsizetype joinLimit = 200;
-constexpr qsizetype screenTextLimit = 1200;
 
 double effectiveInterval(double interval)
 {
@@ -68,32 +68,14 @@ std::optional<QString> joinDistinct(const QList<std::optional<QString>>& entries
 
 std::optional<QString> summarizeScreenText(const QList<std::optional<QString>>& texts, qsizetype limit)
 {
-    QStringList kept;
-    QSet<QString> keys;
-    // Line feeds always stand apart, so the joined length is the lines' lengths plus the feeds;
-    // once it reaches the limit, later lines cannot change what is kept.
-    qsizetype length = 0;
+    ScreenTextSummary summary(limit);
     for (const std::optional<QString>& text : texts) {
-        if (length >= limit)
+        if (summary.isFull())
             break;
-        if (!text || text->isEmpty())
-            continue;
-        for (QStringView line : QStringView(*text).split(u'\n', Qt::SkipEmptyParts)) {
-            if (length >= limit)
-                break;
-            const QString trimmed = line.trimmed().toString();
-            const qsizetype characters = graphemeCount(trimmed);
-            if (characters < 2)
-                continue;
-            const qsizetype before = kept.size();
-            appendDistinct(kept, keys, trimmed);
-            if (kept.size() > before)
-                length += characters + (before > 0 ? 1 : 0);
-        }
+        if (text)
+            summary.add(*text);
     }
-    if (kept.isEmpty())
-        return std::nullopt;
-    return truncateGraphemes(kept.join(QLatin1Char('\n')), limit);
+    return summary.text();
 }
 
 std::optional<QString> dominantWorkContext(const QList<Sample>& run)
@@ -156,7 +138,7 @@ void makeBlock(QList<Sample>& run, QList<ActivityBlock>& blocks, double interval
         }
         block.windowTitle = joinDistinct(titles, QStringLiteral(" | "), joinLimit);
         block.url = joinDistinct(urls, QStringLiteral(" | "), joinLimit);
-        block.ocrSummary = summarizeScreenText(screenTexts, screenTextLimit);
+        block.ocrSummary = summarizeScreenText(screenTexts, ScreenTextSummary::limit);
         block.workContext = dominantWorkContext(run);
         QList<qint64> minutes = collectInputMinutes(run);
         if (!minutes.isEmpty())

@@ -23,7 +23,7 @@ void makeBlock(QList<Sample>& run, QList<ActivityBlock>& blocks, double interval
 std::optional<QString> joinDistinct(const QList<std::optional<QString>>& entries, const QString& separator,
                                     qsizetype limit);
 // The distinct lines (two characters or more) of the texts, joined with line feeds and cut to
-// `limit` user-perceived characters.
+// `limit` user-perceived characters (ScreenTextSummary).
 std::optional<QString> summarizeScreenText(const QList<std::optional<QString>>& texts, qsizetype limit);
 // The most frequent work context of the run; the first seen wins a tie.
 std::optional<QString> dominantWorkContext(const QList<Sample>& run);

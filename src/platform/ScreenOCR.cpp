@@ -1,12 +1,15 @@
 #include "platform/ScreenOCR.h"
 
+#include "core/ControlCharacters.h"
 #include "core/Graphemes.h"
+#include "core/ScreenTextSummary.h"
 
 #include <QCoroFuture>
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 
 namespace corvel {
 
@@ -123,16 +126,26 @@ LinePlan ScreenOCR::linePlan(int maxLines, int maxCharacters)
                          [&](qsizetype a, qsizetype b) { return boxes[a].top() < boxes[b].top(); });
         return order;
     };
-    plan.enough = [maxLines, maxCharacters](const QList<RecognizedLine>& read) {
+    // Counted as the lines come, one call's growing list at a time; a shorter list is a new call.
+    struct Count {
+        qsizetype seen = 0;
         qsizetype kept = 0;
         qsizetype characters = 0;
-        for (const auto& line : read) {
-            const qsizetype count = graphemeCount(line.text.trimmed());
-            if (count < 2) continue;
-            characters += count + (kept > 0 ? 1 : 0);
-            ++kept;
+        ScreenTextSummary summary;
+    };
+    plan.enough = [maxLines, maxCharacters, count = std::make_shared<Count>()](const QList<RecognizedLine>& read) {
+        if (read.size() <= count->seen) *count = Count{};
+        for (; count->seen < read.size(); ++count->seen) {
+            const QString text = read[count->seen].text.trimmed();
+            const qsizetype characters = graphemeCount(text);
+            if (characters < 2) continue;
+            count->characters += characters + (count->kept > 0 ? 1 : 0);
+            ++count->kept;
+            // The summary sees the line as the sample stores it.
+            count->summary.add(withoutControlCharacters(text));
         }
-        return kept >= maxLines || characters >= maxCharacters;
+        // Lines past a full summary would change no block made of this sample.
+        return count->kept >= maxLines || count->characters >= maxCharacters || count->summary.isFull();
     };
     // What a capture leaves unread, the next ones fill in.
     plan.budget = ReadBudget{};

@@ -39,7 +39,8 @@ public:
     // Keeps lines that reach a quarter of the width, top to bottom, trimmed, two characters or
     // longer, at most maxLines of them, joined and cut to maxCharacters; none when none is left.
     static std::optional<QString> assembleLines(QList<RecognizedLine> lines, int maxLines, int maxCharacters);
-    // Reads only the lines assembleLines would keep: in its order, until its caps are met.
+    // Reads only the lines assembleLines would keep, in its order, until its caps are met or the
+    // lines read fill a block's screen text summary.
     static LinePlan linePlan(int maxLines, int maxCharacters);
     static std::optional<WindowGeometry> targetWindow(qint32 pid, const QList<WindowGeometry>& windows,
                                                       std::optional<QRectF> preferredFrame);

@@ -262,7 +262,7 @@ TEST(LineReaderBudget, DenseScreenFillsInOverCapturesWithinTheBudget)
         EXPECT_LE(stats.newCharacters, plan.budget->newCharacters + longest) << "capture " << captures;
         if (stats.read == 0) break;
     }
-    EXPECT_GE(captures, 3) << "a dense screen needs several captures";
+    EXPECT_GE(captures, 2) << "a dense screen needs more than one capture";
     EXPECT_LE(captures, 6);
 
     // Complete: what an unbudgeted read of the page gives, and stable from then on.

@@ -198,10 +198,18 @@ TEST(ScreenOCRLines, ReadingStopsOnceTheCapsAreMet_SameTextAsReadingAll)
     EXPECT_EQ(ocr.recognizeText(image, 60, 3000), all);
     EXPECT_EQ(recognizer.linesRead, 61) << "60 kept lines and the dropped one-character line";
 
-    // The character cap stops the reading as well.
+    // The character cap stops the reading as well: one line over and over fills it, not a summary.
     recognizer.linesRead = 0;
-    const QString half(1500, QLatin1Char('a'));
-    recognizer.lines = {line(half, 0.1), line(half, 0.2), line(QStringLiteral("never read"), 0.3)};
+    const QString third(1000, QLatin1Char('a'));
+    recognizer.lines = {line(third, 0.1), line(third, 0.2), line(third, 0.3), line(QStringLiteral("never read"), 0.4)};
     EXPECT_EQ(ocr.recognizeText(image, 60, 3000)->size(), 3000);
+    EXPECT_EQ(recognizer.linesRead, 3);
+
+    // So do distinct lines that fill a block's summary of the screen: later lines change no block.
+    recognizer.linesRead = 0;
+    const QString first(700, QChar(u'가'));
+    const QString second(700, QChar(u'나'));
+    recognizer.lines = {line(first, 0.1), line(second, 0.2), line(QStringLiteral("never read"), 0.3)};
+    EXPECT_EQ(ocr.recognizeText(image, 60, 3000), first + QLatin1Char('\n') + second);
     EXPECT_EQ(recognizer.linesRead, 2);
 }
