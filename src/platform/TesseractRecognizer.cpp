@@ -150,6 +150,49 @@ void limitToOneThread(const Library& l)
 
 } // namespace
 
+// The engine's OpenMP regions, run on the calling thread. With one thread per read libgomp still
+// ends each region with a wake-up system call for helpers that do not exist, thousands of regions
+// a line: a third of a line's CPU where system calls are dear (a virtual machine). A program that
+// exports these under libgomp's versions (corvel_run_engine_regions_inline in CMake) binds the
+// engine's calls here. Inside a region the engine asks libgomp its thread's number and count,
+// which are 0 and 1 outside a team: every iteration and section runs here, in order, as on one
+// thread.
+namespace {
+
+thread_local unsigned nextSection = 0;
+thread_local unsigned lastSection = 0;
+
+} // namespace
+
+extern "C" {
+
+__attribute__((visibility("default"))) void GOMP_parallel(void (*region)(void*), void* data, unsigned, unsigned)
+{
+    region(data);
+}
+
+__attribute__((visibility("default"))) void GOMP_parallel_sections(void (*region)(void*), void* data, unsigned,
+                                                                   unsigned count, unsigned)
+{
+    const unsigned outerNext = nextSection;
+    const unsigned outerLast = lastSection;
+    nextSection = 1;
+    lastSection = count;
+    region(data);
+    nextSection = outerNext;
+    lastSection = outerLast;
+}
+
+// The next section of the region at hand, 1 to its count; 0 when all ran.
+__attribute__((visibility("default"))) unsigned GOMP_sections_next()
+{
+    return nextSection <= lastSection ? nextSection++ : 0;
+}
+
+__attribute__((visibility("default"))) void GOMP_sections_end_nowait() {}
+
+} // extern "C"
+
 void TesseractRecognizer::load()
 {
     const Library* l = library();

@@ -12,6 +12,15 @@
 
 #include <gtest/gtest.h>
 
+#include <dlfcn.h>
+
+extern "C" {
+void GOMP_parallel(void (*region)(void*), void* data, unsigned threads, unsigned flags);
+void GOMP_parallel_sections(void (*region)(void*), void* data, unsigned threads, unsigned count, unsigned flags);
+unsigned GOMP_sections_next();
+void GOMP_sections_end_nowait();
+}
+
 using namespace corvel;
 
 namespace {
@@ -141,4 +150,50 @@ TEST(TesseractRecognizer, PlanWithCaps_ReadsOnlyTheLinesItKeeps)
     EXPECT_LT(band.size(), everything.size()) << "lines below the kept ones were not read";
     EXPECT_EQ(ScreenOCR::assembleLines(band, 3, 3000), ScreenOCR::assembleLines(everything, 3, 3000));
     EXPECT_TRUE(ocr.recognizeText(image, 3, 3000)->contains(QStringLiteral("number 3")));
+}
+
+// The engine binds its OpenMP calls to the program's own, as it does in the app: found under
+// libgomp's versions, they are the definitions linked into this program.
+TEST(TesseractRecognizer, EngineRegionsRunInline_EverySectionOnceInOrder)
+{
+    const struct {
+        const char* name;
+        const char* version;
+        void* ours;
+    } entries[] = {
+        {"GOMP_parallel", "GOMP_4.0", reinterpret_cast<void*>(&GOMP_parallel)},
+        {"GOMP_parallel_sections", "GOMP_4.0", reinterpret_cast<void*>(&GOMP_parallel_sections)},
+        {"GOMP_sections_next", "GOMP_1.0", reinterpret_cast<void*>(&GOMP_sections_next)},
+        {"GOMP_sections_end_nowait", "GOMP_1.0", reinterpret_cast<void*>(&GOMP_sections_end_nowait)},
+    };
+    for (const auto& entry : entries) EXPECT_EQ(dlvsym(RTLD_DEFAULT, entry.name, entry.version), entry.ours) << entry.name;
+
+    // Sections as the compiler lays them out: asked for until none is left; a region nested in a
+    // section leaves the outer one's count where it was.
+    struct Run {
+        QList<int> order;
+        int depth = 0;
+    } run;
+    const auto region = [](void* data) {
+        auto& r = *static_cast<Run*>(data);
+        for (unsigned section = GOMP_sections_next(); section; section = GOMP_sections_next()) {
+            r.order << int(section) * (r.depth ? 10 : 1);
+            if (section == 2 && r.depth == 0) {
+                ++r.depth;
+                GOMP_parallel_sections(+[](void* inner) {
+                    auto& n = *static_cast<Run*>(inner);
+                    for (unsigned s = GOMP_sections_next(); s; s = GOMP_sections_next()) n.order << int(s) * 10;
+                    GOMP_sections_end_nowait();
+                }, data, 0, 2, 0);
+                --r.depth;
+            }
+        }
+        GOMP_sections_end_nowait();
+    };
+    GOMP_parallel_sections(region, &run, 0, 3, 0);
+    EXPECT_EQ(run.order, (QList<int>{1, 2, 10, 20, 3}));
+
+    int calls = 0;
+    GOMP_parallel(+[](void* data) { ++*static_cast<int*>(data); }, &calls, 4, 0);
+    EXPECT_EQ(calls, 1);
 }
