@@ -151,8 +151,10 @@ Item {
                     inputMethodHints: Qt.ImhEmailCharactersOnly | Qt.ImhNoAutoUppercase
                     text: root.model.email
                     onTextEdited: root.model.email = text
+                    onAccepted: passwordField.forceActiveFocus()
                 }
                 CorvelTextField {
+                    id: passwordField
                     objectName: "onboarding-password"
                     Layout.topMargin: 8
                     Layout.alignment: Qt.AlignHCenter
@@ -165,6 +167,8 @@ Item {
                     passwordCharacter: "\u2022"
                     text: root.model.password
                     onTextEdited: root.model.password = text
+                    // Return signs in as the button does.
+                    onAccepted: if (!root.model.isSubmitting) root.model.submitSignIn()
                 }
                 ErrorLine { Layout.topMargin: 6 }
                 CorvelSecondaryButtonStyle {

@@ -159,6 +159,40 @@ TEST_F(OnboardingViewTest, TypingAndPressingSignInSignsInAgainstTheBackendWithou
     EXPECT_TRUE(scene.warnings().isEmpty()) << scene.warnings().join('\n').toStdString();
 }
 
+// A user signs in from the keyboard alone: Return in the e-mail goes to the password, Return
+// there signs in.
+TEST_F(OnboardingViewTest, ReturnInTheFieldsSignsInFromTheKeyboard)
+{
+    auto sync = makeTestSync(harness.backend, std::nullopt, harness.device, &harness.defaults);
+    otherAuth = std::make_shared<SupabaseOnboardingAuth>(*sync);
+    probe.screenRecording = true;
+    harness.backend.addUser(QStringLiteral("keys@example.com"), QStringLiteral("pw-keys-only"));
+
+    QmlScene scene(Appearance::Light, QSize(860, 620));
+    auto* root = scene.load("settings/OnboardingView.qml", properties(), true);
+    ASSERT_TRUE(root) << scene.warnings().join('\n').toStdString();
+    scene.settle();
+    const auto pressReturn = [&] {
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+        QKeyEvent release(QEvent::KeyRelease, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+        QGuiApplication::sendEvent(&scene.window(), &press);
+        QGuiApplication::sendEvent(&scene.window(), &release);
+        scene.settle(50);
+    };
+
+    scene.click(*findItem(root, "onboarding-email"));
+    typeText(scene.window(), QStringLiteral("keys@example.com"));
+    pressReturn();
+    EXPECT_TRUE(findItem(root, "onboarding-password")->hasActiveFocus());
+    EXPECT_EQ(model().step(), Step::login);
+    typeText(scene.window(), QStringLiteral("pw-keys-only"));
+    pressReturn();
+    EXPECT_TRUE(waitUntil([&] { return model().step() == Step::accessibility; }));
+    EXPECT_TRUE(sync->isSignedIn());
+    scene.settle();
+    EXPECT_TRUE(scene.warnings().isEmpty()) << scene.warnings().join('\n').toStdString();
+}
+
 // Typed through a Korean input method, the field's last syllable is still composing when the
 // user moves to the next field or presses "로그인": what the field shows is what is kept.
 TEST_F(OnboardingViewTest, AComposingSyllableIsKeptWhenTheFieldIsLeft)
