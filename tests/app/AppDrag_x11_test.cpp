@@ -192,7 +192,7 @@ TEST_F(AppDrags, QuickAddAndWidgetModeCloseQuietly)
         ASSERT_TRUE(second.waitForStarted(10'000));
         EXPECT_TRUE(second.waitForFinished(10'000));
         ASSERT_TRUE(waitFor([&] { return viewableWindow("Corvel Focus Quick Add").has_value(); })) << "no quick-add panel";
-        input.click(viewableWindow("Corvel Focus Quick Add")->center());
+        ASSERT_TRUE(giveKeysTo(input, "Corvel Focus Quick Add")) << "the quick-add panel never took the keys";
     };
     ASSERT_NO_FATAL_FAILURE(openQuickAdd());
     input.type(QStringLiteral("draft"));

@@ -198,8 +198,7 @@ protected:
         EXPECT_EQ(handover.exitStatus(), QProcess::NormalExit);
         EXPECT_EQ(handover.exitCode(), 0) << "the second launch did not hand over";
         ASSERT_TRUE(waitFor([&] { return viewableWindow("Corvel Focus Quick Add").has_value(); })) << "no quick-add panel";
-        const QRect panel = *viewableWindow("Corvel Focus Quick Add");
-        input.click(panel.center());
+        ASSERT_TRUE(giveKeysTo(input, "Corvel Focus Quick Add")) << "the quick-add panel never took the keys";
         input.type(title);
         input.chord({XK_Return});
     }

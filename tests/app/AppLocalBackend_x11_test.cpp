@@ -224,7 +224,7 @@ TEST_F(AppOnLocalBackend, SignsInOpensEveryPageWithoutAFailureAndKeepsATodoThrou
     // A to-do typed into the quick-add panel is on the backend's disk: a killed backend started
     // again on the same file still has it.
     const QString title = QStringLiteral("Buy milk %1").arg(QCoreApplication::applicationPid());
-    input.click(quickAdd.center());
+    ASSERT_TRUE(giveKeysTo(input, "Corvel Focus Quick Add")) << "the quick-add panel never took the keys";
     input.type(title);
     input.chord({ XK_Return });
     auto hasTodo = [&] {

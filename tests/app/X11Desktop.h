@@ -223,6 +223,49 @@ inline bool waitFor(const std::function<bool()>& condition, int ms = 20'000)
     return QTest::qWaitFor(condition, ms);
 }
 
+// Whether the keys typed now reach the viewable window titled `title`: the X keyboard focus is in
+// it, or follows the pointer and the pointer is over it.
+inline bool hasKeyboard(const QString& title)
+{
+    QList<xcb_window_t> wanted;
+    for (const WindowRect& w : topLevelWindows(title))
+        if (w.viewable) wanted << w.id;
+    xcb_connection_t* connection = xcb_connect(nullptr, nullptr);
+    if (xcb_connection_has_error(connection)) {
+        xcb_disconnect(connection);
+        return false;
+    }
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
+    auto* focus = xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr);
+    xcb_window_t window = focus ? focus->focus : xcb_window_t(XCB_NONE);
+    free(focus);
+    if (window == XCB_INPUT_FOCUS_POINTER_ROOT) {
+        auto* pointer = xcb_query_pointer_reply(connection, xcb_query_pointer(connection, root), nullptr);
+        window = pointer ? pointer->child : xcb_window_t(XCB_NONE);
+        free(pointer);
+    }
+    bool inside = false;
+    while (window != XCB_NONE && window != root && !inside) {
+        inside = wanted.contains(window);
+        auto* tree = xcb_query_tree_reply(connection, xcb_query_tree(connection, window), nullptr);
+        window = tree ? tree->parent : xcb_window_t(XCB_NONE);
+        free(tree);
+    }
+    xcb_disconnect(connection);
+    return inside;
+}
+
+// A click in the middle of the window titled `title`, then a wait until the keyboard is there, as
+// a user sees the caret before typing: keys sent while a loaded app has not yet taken the focus
+// go to the window that had it.
+inline bool giveKeysTo(XInput& input, const QString& title)
+{
+    const auto window = viewableWindow(title);
+    if (!window) return false;
+    input.click(window->center());
+    return waitFor([&] { return hasKeyboard(title); });
+}
+
 // The screen read back through the OCR; each picture is saved for a person to look at when
 // CORVEL_SCREENSHOT_DIR names a folder.
 class ScreenReader {
