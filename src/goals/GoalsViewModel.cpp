@@ -511,7 +511,8 @@ QCoro::Task<std::optional<QString>> GoalsViewModel::createGoal(QString title, st
             // Arguments as locals: GCC 12 mishandles temporaries made inside a co_await expression.
             const FocusProject project = *at;
             const std::optional<QUuid> goalId = created->id;
-            co_await linkProject(project, goalId);
+            const QString message = QStringLiteral("저장했어요");
+            co_await linkProject(project, goalId, message);
             if (!self) co_return std::nullopt;
         }
     }
@@ -521,7 +522,7 @@ QCoro::Task<std::optional<QString>> GoalsViewModel::createGoal(QString title, st
 
 // Only the link is written: writing the whole project back would undo edits made on the phone
 // since the page loaded.
-QCoro::Task<bool> GoalsViewModel::linkProject(FocusProject project, std::optional<QUuid> goalId)
+QCoro::Task<bool> GoalsViewModel::linkProject(FocusProject project, std::optional<QUuid> goalId, QString doneMessage)
 {
     QPointer<GoalsViewModel> self(this);
     bool saved = true;
@@ -539,7 +540,8 @@ QCoro::Task<bool> GoalsViewModel::linkProject(FocusProject project, std::optiona
     const auto at = std::find_if(projects.begin(), projects.end(), [&](const FocusProject& p) { return p.id == project.id; });
     if (at != projects.end()) at->goalId = goalId;
     setProjects(projects);
-    showToast(QStringLiteral("저장했어요"));
+    // Said once, before the alignment is read again, so the toast never changes its words mid-way.
+    showToast(doneMessage);
     co_await loadAlignment();
     co_return true;
 }
@@ -549,11 +551,10 @@ QCoro::Task<void> GoalsViewModel::unlinkProject(QUuid projectId)
     const auto at = std::find_if(m_projects.cbegin(), m_projects.cend(), [&](const FocusProject& p) { return p.id == projectId; });
     if (at == m_projects.cend() || !at->goalId) co_return;
     const FocusProject project = *at;
-    QPointer<GoalsViewModel> self(this);
+    // The board's words for the same change; arguments as locals, as above.
     const std::optional<QUuid> none;
-    const bool unlinked = co_await linkProject(project, none);
-    // The board's words for the same change.
-    if (self && unlinked) showToast(project.name + QStringLiteral("의 목표 연결을 끊었어요"));
+    const QString message = project.name + QStringLiteral("의 목표 연결을 끊었어요");
+    co_await linkProject(project, none, message);
 }
 
 // ---- QML

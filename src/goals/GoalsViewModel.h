@@ -154,7 +154,7 @@ private:
 
     QCoro::Task<void> logEvent(QUuid goalId, CompanionEventType type, std::optional<QString> choice);
     // Writes the link alone; none unlinks. Answers whether it was written.
-    QCoro::Task<bool> linkProject(FocusProject project, std::optional<QUuid> goalId);
+    QCoro::Task<bool> linkProject(FocusProject project, std::optional<QUuid> goalId, QString doneMessage);
     QString dayKey(const QDateTime& instant) const;
 
     QString yearTextValue() const { return m_yearText.value_or(QString()); }
