@@ -293,11 +293,7 @@ TEST_F(AppLifecycle, StartedAtLoginAndForALink_RunsTheSameLocalBackend)
     ASSERT_TRUE(waitFor([&] { return viewableWindow("Corvel Focus").has_value(); })) << "no dashboard window";
     const auto signIn = findSignInScreen(screen, *viewableWindow("Corvel Focus"), "lifecycle-login-sign-in");
     ASSERT_TRUE(signIn) << "no sign-in screen";
-    input.click(signIn->email);
-    input.type(email);
-    input.click(signIn->password);
-    input.type(password);
-    input.click(signIn->button);
+    ASSERT_TRUE(signInThroughTheScreen(input, *signIn, email, password)) << "the dashboard never took the keys";
     ASSERT_TRUE(waitFor([&] { return signedIn(); }, 30'000)) << "the sign-in did not go through";
 
     const QString title = QStringLiteral("Renew the passport %1").arg(QCoreApplication::applicationPid());

@@ -152,11 +152,7 @@ TEST_F(AppOnLocalBackend, SignsInOpensEveryPageWithoutAFailureAndKeepsATodoThrou
     QTest::qWait(1500);
     const auto signIn = findSignInScreen(screen, window, "local-sign-in");
     ASSERT_TRUE(signIn) << "no sign-in screen";
-    input.click(signIn->email);
-    input.type(email);
-    input.click(signIn->password);
-    input.type(password);
-    input.click(signIn->button);
+    ASSERT_TRUE(signInThroughTheScreen(input, *signIn, email, password)) << "the dashboard never took the keys";
 
     // Signed in, with the AI ready: the dashboard proper, its pages in the sidebar.
     const QRect sidebar(window.topLeft(), QSize(210, window.height()));

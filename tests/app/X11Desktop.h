@@ -320,6 +320,19 @@ struct SignInScreen {
     QPoint button;
 };
 
+// Signs in through `form` with the pointer and the keys, as a user does: the typing waits until
+// the window has the keyboard, which a loaded app may take a moment after the click to give.
+inline bool signInThroughTheScreen(XInput& input, const SignInScreen& form, const QString& email, const QString& password)
+{
+    input.click(form.email);
+    if (!waitFor([] { return hasKeyboard(QStringLiteral("Corvel Focus")); })) return false;
+    input.type(email);
+    input.click(form.password);
+    input.type(password);
+    input.click(form.button);
+    return true;
+}
+
 // The sign-in screen in `window`; none when it does not show. The grey placeholders are small:
 // read enlarged, and again until the screen has settled.
 inline std::optional<SignInScreen> findSignInScreen(ScreenReader& screen, const QRect& window, const QString& name)
