@@ -20,8 +20,11 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <cstdio>
 #include <memory>
+
+#include <sys/prctl.h>
 
 namespace corvel::test {
 
@@ -45,10 +48,13 @@ protected:
 // expectNoQmlWarnings(): any warning of a QML engine fails it.
 class ProgramOutput {
 public:
-    // Before the process starts: its two channels are read as one.
+    // Before the process starts: its two channels are read as one, and it ends when the test
+    // program does, however that ends. A program left behind by a crashed test would keep the
+    // X server's key grab and the bus names that the next tests need.
     void watch(QProcess& process, const QString& name)
     {
         process.setProcessChannelMode(QProcess::MergedChannels);
+        process.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGTERM); });
         auto pending = std::make_shared<QByteArray>();
         const auto read = [this, &process, name, pending](bool all) {
             *pending += process.readAllStandardOutput();

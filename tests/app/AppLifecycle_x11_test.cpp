@@ -229,14 +229,21 @@ TEST_F(AppLifecycle, BackendKilledUnderTheApp_IsStartedAgain_ASecondRunStopsNoth
     QProcess& app = start("CorvelFocus", {}, env);
 
     const auto backends = [&] { return processesWith("corvelfocus-backend", data); };
-    ASSERT_TRUE(waitFor([&] { return backends().size() == 1 && signedIn(); }, 30'000))
-        << "the app did not run its backend and sign in (" << backends().size() << " backends)";
-    const qint64 first = backends().first();
+    // Each check reads the process list once: while a backend restarts, two reads may differ.
+    qint64 first = 0;
+    ASSERT_TRUE(waitFor([&] {
+        const QList<qint64> now = backends();
+        first = now.value(0);
+        return now.size() == 1 && signedIn();
+    }, 30'000)) << "the app did not run its backend and sign in (" << backends().size() << " backends)";
 
     ::kill(pid_t(first), SIGKILL);
-    ASSERT_TRUE(waitFor([&] { return backends().size() == 1 && backends().first() != first && listensOn(port); }, 30'000))
-        << "the killed backend was not started again";
-    const qint64 second = backends().first();
+    qint64 second = 0;
+    ASSERT_TRUE(waitFor([&] {
+        const QList<qint64> now = backends();
+        second = now.value(0);
+        return now.size() == 1 && second != first && listensOn(port);
+    }, 30'000)) << "the killed backend was not started again";
 
     const QString title = QStringLiteral("Call the bank %1").arg(QCoreApplication::applicationPid());
     ASSERT_NO_FATAL_FAILURE(quickAdd(env, title));
