@@ -206,16 +206,17 @@ TEST_F(AppDrags, QuickAddAndWidgetModeCloseQuietly)
     EXPECT_FALSE(rowWhere("todos", "title", title).isEmpty());
 
     // The menu command's keys open and close widget mode; a click on the sidebar's empty middle
-    // gives the dashboard the keys.
+    // gives the app the keys, and they go out once one of its windows has them.
     const auto toggleWidgetMode = [&] {
-        input.click(window.topLeft() + QPoint(100, 450));
+        ASSERT_TRUE(clickForKeys(input, window.topLeft() + QPoint(100, 450), {"Corvel Focus", "Corvel Focus Widget"}))
+            << "the app never took the keys";
         input.chord({ XK_Control_L, XK_Alt_L, XK_m });
     };
-    toggleWidgetMode();
+    ASSERT_NO_FATAL_FAILURE(toggleWidgetMode());
     ASSERT_TRUE(waitFor([&] { return viewableWindow("Corvel Focus Widget").has_value(); })) << "no widget-mode window";
-    toggleWidgetMode();
+    ASSERT_NO_FATAL_FAILURE(toggleWidgetMode());
     ASSERT_TRUE(waitFor([&] { return !viewableWindow("Corvel Focus Widget"); })) << "the keys left widget mode open";
-    toggleWidgetMode();
+    ASSERT_NO_FATAL_FAILURE(toggleWidgetMode());
     ASSERT_TRUE(waitFor([&] { return viewableWindow("Corvel Focus Widget").has_value(); }));
     // Its close button leads the header row, in the window's top left corner.
     const QRect widget = *viewableWindow("Corvel Focus Widget");

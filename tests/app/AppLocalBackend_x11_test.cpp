@@ -206,7 +206,7 @@ TEST_F(AppOnLocalBackend, SignsInOpensEveryPageWithoutAFailureAndKeepsATodoThrou
     input.chord({ XK_Escape });
 
     // The menu command's keys; a click on the sidebar's empty middle gives the window the keys.
-    input.click(window.topLeft() + QPoint(100, 450));
+    ASSERT_TRUE(clickForKeys(input, window.topLeft() + QPoint(100, 450), {"Corvel Focus"})) << "the dashboard never took the keys";
     input.chord({ XK_Control_L, XK_Alt_L, XK_m });
     ASSERT_TRUE(waitFor([&] { return viewableWindow("Corvel Focus Widget").has_value(); })) << "no widget-mode window";
     expectNoFailureOn(*viewableWindow("Corvel Focus Widget"), QStringLiteral("local-widget-mode"));

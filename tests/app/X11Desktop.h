@@ -255,15 +255,20 @@ inline bool hasKeyboard(const QString& title)
     return inside;
 }
 
-// A click in the middle of the window titled `title`, then a wait until the keyboard is there, as
-// a user sees the caret before typing: keys sent while a loaded app has not yet taken the focus
-// go to the window that had it.
+// A click at `at`, then a wait until one of the windows titled `titles` has the keyboard, as a
+// user sees the caret before typing: keys sent while a loaded app has not yet taken the focus go
+// to the window that had it.
+inline bool clickForKeys(XInput& input, QPoint at, const QStringList& titles)
+{
+    input.click(at);
+    return waitFor([&] { return std::any_of(titles.cbegin(), titles.cend(), hasKeyboard); });
+}
+
+// The keys given to the window titled `title` with a click in its middle.
 inline bool giveKeysTo(XInput& input, const QString& title)
 {
     const auto window = viewableWindow(title);
-    if (!window) return false;
-    input.click(window->center());
-    return waitFor([&] { return hasKeyboard(title); });
+    return window && clickForKeys(input, window->center(), {title});
 }
 
 // The screen read back through the OCR; each picture is saved for a person to look at when
@@ -324,8 +329,7 @@ struct SignInScreen {
 // the window has the keyboard, which a loaded app may take a moment after the click to give.
 inline bool signInThroughTheScreen(XInput& input, const SignInScreen& form, const QString& email, const QString& password)
 {
-    input.click(form.email);
-    if (!waitFor([] { return hasKeyboard(QStringLiteral("Corvel Focus")); })) return false;
+    if (!clickForKeys(input, form.email, {QStringLiteral("Corvel Focus")})) return false;
     input.type(email);
     input.click(form.password);
     input.type(password);
