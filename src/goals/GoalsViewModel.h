@@ -153,7 +153,8 @@ private:
     void showToast(const QString& text) { m_toast.show(text); }
 
     QCoro::Task<void> logEvent(QUuid goalId, CompanionEventType type, std::optional<QString> choice);
-    // Writes the link alone; none unlinks. Answers whether it was written.
+    // Writes the link alone; none unlinks. Once written, says `doneMessage`. Answers whether it
+    // was written.
     QCoro::Task<bool> linkProject(FocusProject project, std::optional<QUuid> goalId, QString doneMessage);
     QString dayKey(const QDateTime& instant) const;
 
