@@ -119,6 +119,20 @@ struct WindowRect {
 
 namespace x11detail {
 
+// A connection of its own to the display for one query, closed at the end of its scope.
+class Connection {
+public:
+    Connection() : m_connection(xcb_connect(nullptr, nullptr)) {}
+    ~Connection() { xcb_disconnect(m_connection); }
+    Connection(const Connection&) = delete;
+    Connection& operator=(const Connection&) = delete;
+    bool ok() const { return !xcb_connection_has_error(m_connection); }
+    operator xcb_connection_t*() const { return m_connection; }
+
+private:
+    xcb_connection_t* m_connection;
+};
+
 inline xcb_atom_t atom(xcb_connection_t* connection, const char* name)
 {
     auto* reply = xcb_intern_atom_reply(connection, xcb_intern_atom(connection, 0, uint16_t(strlen(name)), name), nullptr);
@@ -143,11 +157,8 @@ inline QByteArray property(xcb_connection_t* connection, xcb_window_t window, xc
 inline QList<WindowRect> topLevelWindows(const QString& title, qint64 pid = 0)
 {
     QList<WindowRect> out;
-    xcb_connection_t* connection = xcb_connect(nullptr, nullptr);
-    if (xcb_connection_has_error(connection)) {
-        xcb_disconnect(connection);
-        return out;
-    }
+    const x11detail::Connection connection;
+    if (!connection.ok()) return out;
     const xcb_atom_t utf8Name = x11detail::atom(connection, "_NET_WM_NAME");
     const xcb_atom_t utf8String = x11detail::atom(connection, "UTF8_STRING");
     const xcb_atom_t wmPid = x11detail::atom(connection, "_NET_WM_PID");
@@ -176,7 +187,6 @@ inline QList<WindowRect> topLevelWindows(const QString& title, qint64 pid = 0)
         }
         free(tree);
     }
-    xcb_disconnect(connection);
     return out;
 }
 
@@ -204,15 +214,14 @@ inline void placeWindow(const QString& title, const QRect& to)
 {
     for (const WindowRect& w : topLevelWindows(title)) {
         if (!w.viewable) continue;
-        xcb_connection_t* connection = xcb_connect(nullptr, nullptr);
-        if (!xcb_connection_has_error(connection)) {
+        const x11detail::Connection connection;
+        if (connection.ok()) {
             const uint32_t values[] = { uint32_t(to.x()), uint32_t(to.y()), uint32_t(to.width()), uint32_t(to.height()) };
             xcb_configure_window(connection, w.id,
                                  XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y | XCB_CONFIG_WINDOW_WIDTH | XCB_CONFIG_WINDOW_HEIGHT,
                                  values);
             xcb_flush(connection);
         }
-        xcb_disconnect(connection);
         return;
     }
 }
@@ -230,11 +239,8 @@ inline bool hasKeyboard(const QString& title)
     QList<xcb_window_t> wanted;
     for (const WindowRect& w : topLevelWindows(title))
         if (w.viewable) wanted << w.id;
-    xcb_connection_t* connection = xcb_connect(nullptr, nullptr);
-    if (xcb_connection_has_error(connection)) {
-        xcb_disconnect(connection);
-        return false;
-    }
+    const x11detail::Connection connection;
+    if (!connection.ok()) return false;
     const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
     auto* focus = xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr);
     xcb_window_t window = focus ? focus->focus : xcb_window_t(XCB_NONE);
@@ -251,7 +257,6 @@ inline bool hasKeyboard(const QString& title)
         window = tree ? tree->parent : xcb_window_t(XCB_NONE);
         free(tree);
     }
-    xcb_disconnect(connection);
     return inside;
 }
 
