@@ -80,7 +80,11 @@ protected:
             const auto shown = viewableWindow("Corvel Focus");
             return shown && shown->size() == wanted.size();
         })) << "the window kept its size";
-        window = *viewableWindow("Corvel Focus");
+        for (const WindowRect& w : topLevelWindows(QStringLiteral("Corvel Focus")))
+            if (w.viewable) {
+                window = w.rect;
+                windowId = w.id;
+            }
     }
 
     // Where the OCR reads `text` in `area`, once the screen shows it.
@@ -102,6 +106,7 @@ protected:
     QProcess app;
     QProcess second;
     QRect window;
+    xcb_window_t windowId = 0;
     // A board's columns stand 268 points wide, 12 apart: the same place in the next column.
     static constexpr int columnPitch = 268 + 12;
 };
@@ -130,7 +135,7 @@ TEST_F(AppDrags, TodoDraggedFromTheDayPlanPanelOntoTheTimelineIsStoredAsABlockWh
     ASSERT_TRUE(from) << "the to-do is not in the panel:\n" << screen.lastMiss.toStdString();
     const QPoint to(timeline.left() + timeline.width() / 2, timeline.top() + timeline.height() / 2 + 40);
 
-    input.drag(*from, to);
+    ASSERT_TRUE(input.drag(*from, to, windowId)) << "the program never caught up with the drag";
     QJsonObject block;
     ASSERT_TRUE(waitFor([&] {
         block = rowWhere("daily_time_blocks", "todo_id", todoId);
@@ -159,7 +164,7 @@ TEST_F(AppDrags, ProjectCardLetGoBelowTheParkedColumnIsStoredOnHold)
     ASSERT_TRUE(card) << "the card is not on the board:\n" << screen.lastMiss.toStdString();
 
     // From the focus column to the parked one, the fourth, and down past its end.
-    input.drag(*card, *card + QPoint(3 * columnPitch, 260));
+    ASSERT_TRUE(input.drag(*card, *card + QPoint(3 * columnPitch, 260), windowId)) << "the program never caught up with the drag";
     ASSERT_TRUE(waitFor([&] { return rowWhere("focus_projects", "name", name).value("stage").toString() == "hold"; }, 30'000))
         << "the project's stage was not stored: "
         << QJsonDocument(rowWhere("focus_projects", "name", name)).toJson().toStdString();
@@ -176,7 +181,7 @@ TEST_F(AppDrags, PlanCardLetGoBelowAShortColumnIsStoredInThatColumn)
 
     // From "미지정" to the focus column before it, down and far below its placeholder, where the
     // column itself has ended.
-    input.drag(*card, *card + QPoint(-columnPitch, 260));
+    ASSERT_TRUE(input.drag(*card, *card + QPoint(-columnPitch, 260), windowId)) << "the program never caught up with the drag";
     ASSERT_TRUE(waitFor([&] { return rowWhere("todos", "title", title).value("is_active").toBool(); }, 30'000))
         << "the to-do did not enter the focus list";
 }

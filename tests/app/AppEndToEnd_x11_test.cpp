@@ -82,12 +82,6 @@ protected:
         ASSERT_TRUE(process.waitForStarted(5000));
     }
 
-    // Waits with the event loop running, so the fake backend and the watcher answer.
-    static bool waitFor(const std::function<bool()>& condition, int ms = 15'000)
-    {
-        return QTest::qWaitFor(condition, ms);
-    }
-
     static int finish(QProcess& process)
     {
         if (!waitFor([&] { return process.state() == QProcess::NotRunning; })) {

@@ -7,6 +7,7 @@
 #include "platform/TesseractRecognizer.h"
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QGuiApplication>
 #include <QImage>
@@ -42,74 +43,6 @@
 #undef Always
 
 namespace corvel::test {
-
-// Keys and clicks as the X server's input devices would send them.
-class XInput {
-public:
-    XInput() : m_display(XOpenDisplay(nullptr)) {}
-    ~XInput()
-    {
-        if (m_display) XCloseDisplay(m_display);
-    }
-    XInput(const XInput&) = delete;
-    XInput& operator=(const XInput&) = delete;
-
-    bool ok() const
-    {
-        int event, error, major, minor;
-        return m_display && XTestQueryExtension(m_display, &event, &error, &major, &minor);
-    }
-
-    void click(QPoint at)
-    {
-        XTestFakeMotionEvent(m_display, -1, at.x(), at.y(), 0);
-        XTestFakeButtonEvent(m_display, 1, 1, 0);
-        XTestFakeButtonEvent(m_display, 1, 0, 20);
-        XFlush(m_display);
-    }
-
-    // A press at `from`, the pointer carried to `to` in steps of a few pixels as a hand moves it,
-    // and the button let go there. The X server keeps the events in order however late the
-    // program reads them.
-    void drag(QPoint from, QPoint to)
-    {
-        XTestFakeMotionEvent(m_display, -1, from.x(), from.y(), 0);
-        XTestFakeButtonEvent(m_display, 1, 1, 20);
-        const QPoint path = to - from;
-        const int steps = std::max(8, std::max(std::abs(path.x()), std::abs(path.y())) / 6);
-        for (int i = 1; i <= steps; ++i) {
-            const QPoint at = from + path * i / steps;
-            XTestFakeMotionEvent(m_display, -1, at.x(), at.y(), 8);
-        }
-        // A moment still over the target, then the release.
-        XTestFakeMotionEvent(m_display, -1, to.x(), to.y(), 120);
-        XTestFakeButtonEvent(m_display, 1, 0, 120);
-        XFlush(m_display);
-    }
-
-    // `keys` pressed in order and let go in reverse, e.g. { XK_Control_L, XK_Shift_L, XK_1 }.
-    void chord(const QList<KeySym>& keys)
-    {
-        for (KeySym k : keys) XTestFakeKeyEvent(m_display, XKeysymToKeycode(m_display, k), 1, 10);
-        for (auto it = keys.rbegin(); it != keys.rend(); ++it)
-            XTestFakeKeyEvent(m_display, XKeysymToKeycode(m_display, *it), 0, 10);
-        XFlush(m_display);
-    }
-
-    // Printable ASCII, with Shift where the key's plain level is another symbol.
-    void type(const QString& text)
-    {
-        for (const QChar c : text) {
-            const KeySym symbol = KeySym(c.unicode());
-            const KeyCode code = XKeysymToKeycode(m_display, symbol);
-            if (XkbKeycodeToKeysym(m_display, code, 0, 0) == symbol) chord({ symbol });
-            else chord({ XK_Shift_L, symbol });
-        }
-    }
-
-private:
-    Display* m_display;
-};
 
 struct WindowRect {
     QRect rect;
@@ -151,6 +84,127 @@ inline QByteArray property(xcb_connection_t* connection, xcb_window_t window, xc
 }
 
 } // namespace x11detail
+
+// Whether the program owning `window` answers a _NET_WM_PING within `ms`: it has then read
+// everything the X server sent it before.
+inline bool answersPing(xcb_window_t window, int ms = 60'000)
+{
+    const x11detail::Connection connection;
+    if (!connection.ok()) return false;
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
+    // Qt sends the answer to the clients that take the root window's structure events.
+    const uint32_t mask = XCB_EVENT_MASK_STRUCTURE_NOTIFY;
+    xcb_change_window_attributes(connection, root, XCB_CW_EVENT_MASK, &mask);
+    static uint32_t sent = 0;
+    const uint32_t stamp = ++sent;
+    const xcb_atom_t ping = x11detail::atom(connection, "_NET_WM_PING");
+    xcb_client_message_event_t message {};
+    message.response_type = XCB_CLIENT_MESSAGE;
+    message.format = 32;
+    message.window = window;
+    message.type = x11detail::atom(connection, "WM_PROTOCOLS");
+    message.data.data32[0] = ping;
+    message.data.data32[1] = stamp;
+    message.data.data32[2] = window;
+    xcb_send_event(connection, 0, window, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&message));
+    xcb_flush(connection);
+    QDeadlineTimer deadline(ms);
+    while (!deadline.hasExpired() && !xcb_connection_has_error(connection)) {
+        while (xcb_generic_event_t* event = xcb_poll_for_event(connection)) {
+            const auto* answer = reinterpret_cast<const xcb_client_message_event_t*>(event);
+            const bool pong = (event->response_type & 0x7f) == XCB_CLIENT_MESSAGE && answer->data.data32[0] == ping
+                && answer->data.data32[1] == stamp;
+            free(event);
+            if (pong) return true;
+        }
+        QTest::qWait(5);
+    }
+    return false;
+}
+
+// Keys and clicks as the X server's input devices would send them.
+class XInput {
+public:
+    XInput() : m_display(XOpenDisplay(nullptr)) {}
+    ~XInput()
+    {
+        if (m_display) XCloseDisplay(m_display);
+    }
+    XInput(const XInput&) = delete;
+    XInput& operator=(const XInput&) = delete;
+
+    bool ok() const
+    {
+        int event, error, major, minor;
+        return m_display && XTestQueryExtension(m_display, &event, &error, &major, &minor);
+    }
+
+    void click(QPoint at)
+    {
+        XTestFakeMotionEvent(m_display, -1, at.x(), at.y(), 0);
+        XTestFakeButtonEvent(m_display, 1, 1, 0);
+        XTestFakeButtonEvent(m_display, 1, 0, 20);
+        XFlush(m_display);
+    }
+
+    // A press at `from`, the pointer carried to `to` in steps of a few pixels as a hand moves it,
+    // and the button let go there. Like a hand, it waits for the program (`program` is one of its
+    // windows) to catch up: after the first step, which lifts the item before a list around it
+    // takes the pointer for a scroll, and over the target. A program running behind would
+    // otherwise read the whole gesture at once, its moves merged into one long move that the
+    // list takes. False when the program never caught up.
+    bool drag(QPoint from, QPoint to, xcb_window_t program)
+    {
+        XTestFakeMotionEvent(m_display, -1, from.x(), from.y(), 0);
+        XTestFakeButtonEvent(m_display, 1, 1, 20);
+        const QPoint path = to - from;
+        const int steps = std::max(8, std::max(std::abs(path.x()), std::abs(path.y())) / 6);
+        bool caught = true;
+        for (int i = 1; i <= steps; ++i) {
+            const QPoint at = from + path * i / steps;
+            XTestFakeMotionEvent(m_display, -1, at.x(), at.y(), 8);
+            if (i == 1) caught = caughtUp(program);
+        }
+        XTestFakeMotionEvent(m_display, -1, to.x(), to.y(), 120);
+        caught = caughtUp(program) && caught;
+        // Let go whatever happened: a button left held would press on into the next test.
+        XTestFakeButtonEvent(m_display, 1, 0, 120);
+        XFlush(m_display);
+        return caught;
+    }
+
+    // `keys` pressed in order and let go in reverse, e.g. { XK_Control_L, XK_Shift_L, XK_1 }.
+    void chord(const QList<KeySym>& keys)
+    {
+        for (KeySym k : keys) XTestFakeKeyEvent(m_display, XKeysymToKeycode(m_display, k), 1, 10);
+        for (auto it = keys.rbegin(); it != keys.rend(); ++it)
+            XTestFakeKeyEvent(m_display, XKeysymToKeycode(m_display, *it), 0, 10);
+        XFlush(m_display);
+    }
+
+    // Printable ASCII, with Shift where the key's plain level is another symbol.
+    void type(const QString& text)
+    {
+        for (const QChar c : text) {
+            const KeySym symbol = KeySym(c.unicode());
+            const KeyCode code = XKeysymToKeycode(m_display, symbol);
+            if (XkbKeycodeToKeysym(m_display, code, 0, 0) == symbol) chord({ symbol });
+            else chord({ XK_Shift_L, symbol });
+        }
+    }
+
+private:
+    // Whether the program owning `window` has read every event sent so far: a _NET_WM_PING
+    // reaches it behind them, and Qt answers it on the root window.
+    bool caughtUp(xcb_window_t window)
+    {
+        // The fake events are in the program's queue once the server has run them, delays and all.
+        XSync(m_display, 0);
+        return answersPing(window);
+    }
+
+    Display* m_display;
+};
 
 // The top-level windows titled `title` (the plain or the UTF-8 name, so Korean titles match too)
 // or, with `pid`, the windows of that process; where they are on the screen.
@@ -226,8 +280,9 @@ inline void placeWindow(const QString& title, const QRect& to)
     }
 }
 
-// Waits with the event loop running.
-inline bool waitFor(const std::function<bool()>& condition, int ms = 20'000)
+// Waits with the event loop running, so fakes and watchers in this process answer. The ceiling
+// is for a sanitizer build starting on a loaded machine, which can take most of a minute.
+inline bool waitFor(const std::function<bool()>& condition, int ms = 60'000)
 {
     return QTest::qWaitFor(condition, ms);
 }
