@@ -7,13 +7,14 @@
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QElapsedTimer>
+#include <QDeadlineTimer>
 #include <QMouseEvent>
 #include <QQmlComponent>
 #include <QQmlContext>
 #include <QQmlError>
 #include <QQuickGraphicsConfiguration>
 #include <QSGRendererInterface>
+#include <QTimer>
 
 namespace corvel::test {
 
@@ -147,11 +148,16 @@ void QmlScene::setAppearance(Appearance appearance)
 
 void QmlScene::settle(int ms)
 {
-    QElapsedTimer timer;
-    timer.start();
+    // Sleeps between events rather than polling for them: a polling wait held a whole core, which
+    // the tests running beside it needed.
+    const QDeadlineTimer deadline(ms, Qt::PreciseTimer);
+    QTimer wake;
+    wake.setSingleShot(true);
+    wake.setTimerType(Qt::PreciseTimer);
+    wake.start(ms);
     do {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    } while (timer.elapsed() < ms);
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+    } while (!deadline.hasExpired());
 }
 
 QImage QmlScene::grab()
