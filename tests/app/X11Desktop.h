@@ -7,7 +7,6 @@
 #include "platform/TesseractRecognizer.h"
 
 #include <QCoreApplication>
-#include <QDeadlineTimer>
 #include <QDir>
 #include <QGuiApplication>
 #include <QImage>
@@ -85,6 +84,13 @@ inline QByteArray property(xcb_connection_t* connection, xcb_window_t window, xc
 
 } // namespace x11detail
 
+// Waits with the event loop running, so fakes and watchers in this process answer. The ceiling
+// is for a sanitizer build starting on a loaded machine, which can take most of a minute.
+inline bool waitFor(const std::function<bool()>& condition, int ms = 60'000)
+{
+    return QTest::qWaitFor(condition, ms);
+}
+
 // Whether the program owning `window` answers a _NET_WM_PING within `ms`: it has then read
 // everything the X server sent it before.
 inline bool answersPing(xcb_window_t window, int ms = 60'000)
@@ -108,18 +114,17 @@ inline bool answersPing(xcb_window_t window, int ms = 60'000)
     message.data.data32[2] = window;
     xcb_send_event(connection, 0, window, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&message));
     xcb_flush(connection);
-    QDeadlineTimer deadline(ms);
-    while (!deadline.hasExpired() && !xcb_connection_has_error(connection)) {
+    bool pong = false;
+    waitFor([&] {
         while (xcb_generic_event_t* event = xcb_poll_for_event(connection)) {
             const auto* answer = reinterpret_cast<const xcb_client_message_event_t*>(event);
-            const bool pong = (event->response_type & 0x7f) == XCB_CLIENT_MESSAGE && answer->data.data32[0] == ping
-                && answer->data.data32[1] == stamp;
+            pong = pong || ((event->response_type & 0x7f) == XCB_CLIENT_MESSAGE && answer->data.data32[0] == ping
+                            && answer->data.data32[1] == stamp);
             free(event);
-            if (pong) return true;
         }
-        QTest::qWait(5);
-    }
-    return false;
+        return pong || xcb_connection_has_error(connection);
+    }, ms);
+    return pong;
 }
 
 // Keys and clicks as the X server's input devices would send them.
@@ -278,13 +283,6 @@ inline void placeWindow(const QString& title, const QRect& to)
         }
         return;
     }
-}
-
-// Waits with the event loop running, so fakes and watchers in this process answer. The ceiling
-// is for a sanitizer build starting on a loaded machine, which can take most of a minute.
-inline bool waitFor(const std::function<bool()>& condition, int ms = 60'000)
-{
-    return QTest::qWaitFor(condition, ms);
 }
 
 // Whether the keys typed now reach the viewable window titled `title`: the X keyboard focus is in
