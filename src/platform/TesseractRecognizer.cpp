@@ -3,6 +3,7 @@
 #include "core/Error.h"
 
 #include <QLoggingCategory>
+#include <QColor>
 #include <QMutexLocker>
 
 #include <tesseract/capi.h>
@@ -10,7 +11,10 @@
 #include <dlfcn.h>
 #include <malloc.h>
 
+#include <algorithm>
+#include <cstring>
 #include <ctime>
+#include <limits>
 #include <memory>
 #include <optional>
 
@@ -39,9 +43,17 @@ struct Library {
     decltype(&TessBaseAPISetVariable) setVariable = nullptr;
     decltype(&TessBaseAPISetImage) setImage = nullptr;
     decltype(&TessBaseAPISetSourceResolution) setSourceResolution = nullptr;
-    decltype(&TessBaseAPIGetUTF8Text) text = nullptr;
     decltype(&TessDeleteText) deleteText = nullptr;
     decltype(&TessBaseAPIClear) clear = nullptr;
+    decltype(&TessBaseAPIRecognize) recognize = nullptr;
+    decltype(&TessBaseAPIGetIterator) iterator = nullptr;
+    decltype(&TessResultIteratorDelete) deleteIterator = nullptr;
+    decltype(&TessResultIteratorNext) next = nullptr;
+    decltype(&TessResultIteratorGetUTF8Text) wordText = nullptr;
+    decltype(&TessResultIteratorConfidence) confidence = nullptr;
+    decltype(&TessResultIteratorGetPageIteratorConst) pageIterator = nullptr;
+    decltype(&TessPageIteratorBoundingBox) box = nullptr;
+    decltype(&TessPageIteratorIsAtBeginningOf) startsA = nullptr;
     void (*setMaxActiveLevels)(int) = nullptr;
     void (*setNumThreads)(int) = nullptr;
 };
@@ -71,8 +83,16 @@ const Library* library()
             && resolve(handle, l.setVariable, "TessBaseAPISetVariable")
             && resolve(handle, l.setImage, "TessBaseAPISetImage")
             && resolve(handle, l.setSourceResolution, "TessBaseAPISetSourceResolution")
-            && resolve(handle, l.text, "TessBaseAPIGetUTF8Text") && resolve(handle, l.deleteText, "TessDeleteText")
-            && resolve(handle, l.clear, "TessBaseAPIClear");
+            && resolve(handle, l.deleteText, "TessDeleteText")
+            && resolve(handle, l.clear, "TessBaseAPIClear") && resolve(handle, l.recognize, "TessBaseAPIRecognize")
+            && resolve(handle, l.iterator, "TessBaseAPIGetIterator")
+            && resolve(handle, l.deleteIterator, "TessResultIteratorDelete")
+            && resolve(handle, l.next, "TessResultIteratorNext")
+            && resolve(handle, l.wordText, "TessResultIteratorGetUTF8Text")
+            && resolve(handle, l.confidence, "TessResultIteratorConfidence")
+            && resolve(handle, l.pageIterator, "TessResultIteratorGetPageIteratorConst")
+            && resolve(handle, l.box, "TessPageIteratorBoundingBox")
+            && resolve(handle, l.startsA, "TessPageIteratorIsAtBeginningOf");
         if (!all) return std::nullopt;
         return l;
     }();
@@ -81,15 +101,20 @@ const Library* library()
 
 } // namespace
 
+// The first language reads every line; the others only the words it is unsure of.
 struct TesseractRecognizer::Engine {
     const Library& library;
     TessBaseAPI* api;
+    TessBaseAPI* backup = nullptr;
 
     explicit Engine(const Library& l) : library(l), api(l.create()) {}
     ~Engine()
     {
-        library.end(api);
-        library.destroy(api);
+        for (TessBaseAPI* a : {api, backup}) {
+            if (!a) continue;
+            library.end(a);
+            library.destroy(a);
+        }
     }
     Engine(const Engine&) = delete;
     Engine& operator=(const Engine&) = delete;
@@ -193,6 +218,115 @@ __attribute__((visibility("default"))) void GOMP_sections_end_nowait() {}
 
 } // extern "C"
 
+namespace {
+
+// A word as an engine read it, where it sits in the image it read, and how sure it was (0–100).
+struct Word {
+    QString text;
+    float confidence = 0;
+    QRect box;
+    bool startsLine = false;
+};
+
+// The engine's own bar for trying its other languages: a word certainty of -2.5.
+constexpr float unsureBelow = 87.5f;
+
+std::optional<QList<Word>> readWords(const Library& l, TessBaseAPI* api, const QImage& image)
+{
+    l.setImage(api, image.constBits(), image.width(), image.height(), 1, int(image.bytesPerLine()));
+    l.setSourceResolution(api, 96);
+    if (l.recognize(api, nullptr) != 0) {
+        l.clear(api);
+        return std::nullopt;
+    }
+    QList<Word> words;
+    if (TessResultIterator* it = l.iterator(api)) {
+        do {
+            char* text = l.wordText(it, tesseract::RIL_WORD);
+            if (!text) continue;
+            Word word;
+            word.text = QString::fromUtf8(text);
+            word.confidence = l.confidence(it, tesseract::RIL_WORD);
+            l.deleteText(text);
+            const TessPageIterator* page = l.pageIterator(it);
+            int left = 0, top = 0, right = 0, bottom = 0;
+            if (l.box(page, tesseract::RIL_WORD, &left, &top, &right, &bottom)) word.box = QRect(left, top, right - left, bottom - top);
+            word.startsLine = l.startsA(page, tesseract::RIL_TEXTLINE);
+            words << word;
+        } while (l.next(it, tesseract::RIL_WORD));
+        l.deleteIterator(it);
+    }
+    l.clear(api);
+    return words;
+}
+
+bool containsHangul(const QString& text)
+{
+    return std::any_of(text.begin(), text.end(), [](QChar c) { return c.unicode() >= 0xAC00 && c.unicode() <= 0xD7A3; });
+}
+
+// The columns of `span` alone, on the line's ground with a margin, so no part of a neighbour
+// is read with them.
+QImage spanImage(const QImage& line, const QRect& span, int* offset)
+{
+    const int margin = std::max(3, line.height() / 3);
+    const int left = std::max(0, span.left() - 1);
+    const int right = std::min(line.width() - 1, span.right() + 1);
+    QImage image(right - left + 1 + 2 * margin, line.height(), QImage::Format_Grayscale8);
+    image.fill(QColor::fromRgb(line.pixel(0, 0)));
+    for (int y = 0; y < line.height(); ++y)
+        std::memcpy(image.scanLine(y) + margin, line.constScanLine(y) + left, size_t(right - left + 1));
+    *offset = left - margin;
+    return image;
+}
+
+// Of two readings of the same words, left to right in the same coordinates, the surer one of
+// each stretch where both put a break between words at the same place. The others cannot read
+// Hangul: over words read as Hangul only a sure reading of theirs is taken, not one merely less
+// unsure (a garbled Korean word).
+QList<Word> surerWords(const QList<Word>& first, const QList<Word>& other)
+{
+    constexpr int none = std::numeric_limits<int>::min();
+    constexpr int open = std::numeric_limits<int>::max();
+    const auto rightOf = [](const QList<Word>& w, qsizetype i) { return i < w.size() ? w[i].box.right() : none; };
+    const auto nextLeftOf = [](const QList<Word>& w, qsizetype i) { return i + 1 < w.size() ? w[i + 1].box.left() : open; };
+    const auto least = [](const QList<Word>& w, qsizetype from, qsizetype to) {
+        float l = 100;
+        for (qsizetype k = from; k < to; ++k) l = std::min(l, w[k].confidence);
+        return l;
+    };
+    QList<Word> kept;
+    qsizetype f = 0;
+    qsizetype o = 0;
+    while (f < first.size() || o < other.size()) {
+        const qsizetype fromF = f;
+        const qsizetype fromO = o;
+        while (std::max(rightOf(first, f), rightOf(other, o)) >= std::min(nextLeftOf(first, f), nextLeftOf(other, o))) {
+            if ((f < first.size() && rightOf(first, f) < rightOf(other, o)) || o == other.size())
+                ++f;
+            else
+                ++o;
+        }
+        const qsizetype toF = std::min(f + 1, first.size());
+        const qsizetype toO = std::min(o + 1, other.size());
+        bool hangul = false;
+        for (qsizetype k = fromF; k < toF && !hangul; ++k) hangul = containsHangul(first[k].text);
+        const float firstLeast = least(first, fromF, toF);
+        const float otherLeast = least(other, fromO, toO);
+        const bool takeOther = toF > fromF && toO > fromO && otherLeast > firstLeast && (!hangul || otherLeast >= unsureBelow);
+        const bool startsLine = toF > fromF && first[fromF].startsLine;
+        for (qsizetype k = takeOther ? fromO : fromF; k < (takeOther ? toO : toF); ++k) {
+            kept << (takeOther ? other[k] : first[k]);
+            if (k == (takeOther ? fromO : fromF)) kept.back().startsLine = startsLine;
+        }
+        f = toF;
+        o = toO;
+    }
+    return kept;
+}
+
+} // namespace
+
 void TesseractRecognizer::load()
 {
     const Library* l = library();
@@ -204,15 +338,26 @@ void TesseractRecognizer::load()
     const double started = engineThreadCpuMs();
     auto engine = std::make_unique<Engine>(*l);
     const QByteArray path = m_dataPath.toLocal8Bit();
-    if (l->init(engine->api, path.isEmpty() ? nullptr : path.constData(), m_languages.toUtf8().constData(),
-                tesseract::OEM_LSTM_ONLY)
-        != 0) {
+    const QStringList languages = m_languages.split(QLatin1Char('+'), Qt::SkipEmptyParts);
+    const auto init = [&](TessBaseAPI* api, const QString& language) {
+        if (l->init(api, path.isEmpty() ? nullptr : path.constData(), language.toUtf8().constData(), tesseract::OEM_LSTM_ONLY) != 0)
+            return false;
+        l->setPageSegMode(api, tesseract::PSM_SINGLE_LINE);
+        // Lines arrive dark on light already; the engine's own inverted retry would only cost.
+        l->setVariable(api, "tessedit_do_invert", "0");
+        return true;
+    };
+    if (languages.isEmpty() || !init(engine->api, languages.front())) {
         m_loadFailed = true;
         return;
     }
-    l->setPageSegMode(engine->api, tesseract::PSM_SINGLE_LINE);
-    // Lines arrive dark on light already; the engine's own inverted retry would only cost.
-    l->setVariable(engine->api, "tessedit_do_invert", "0");
+    if (languages.size() > 1) {
+        engine->backup = l->create();
+        if (!init(engine->backup, languages.mid(1).join(QLatin1Char('+')))) {
+            m_loadFailed = true;
+            return;
+        }
+    }
     m_api = std::move(engine);
     qCDebug(screenTextLog, "engine started: %.0f ms CPU", engineThreadCpuMs() - started);
 }
@@ -229,14 +374,39 @@ QString TesseractRecognizer::readLine(const QImage& line)
     ensureLoaded();
     const Library& l = m_api->library;
     limitToOneThread(l);
-    l.setImage(m_api->api, line.constBits(), line.width(), line.height(), 1, int(line.bytesPerLine()));
-    l.setSourceResolution(m_api->api, 96);
-    char* text = l.text(m_api->api);
-    l.clear(m_api->api);
-    if (!text) throw Error(QStringLiteral("화면 글자를 읽지 못했어요"));
-    const QString read = QString::fromUtf8(text);
-    l.deleteText(text);
-    return read;
+    auto words = readWords(l, m_api->api, line);
+    if (!words) throw Error(QStringLiteral("화면 글자를 읽지 못했어요"));
+    // A run of words the first language is unsure of goes to the others alone, not the whole
+    // line again: a Latin word among Korean ones costs its own width.
+    if (m_api->backup) {
+        QList<Word> kept;
+        for (qsizetype i = 0; i < words->size();) {
+            if ((*words)[i].confidence >= unsureBelow) {
+                kept << (*words)[i++];
+                continue;
+            }
+            qsizetype end = i + 1;
+            while (end < words->size() && (*words)[end].confidence < unsureBelow && !(*words)[end].startsLine) ++end;
+            QRect span;
+            for (qsizetype k = i; k < end; ++k) span |= (*words)[k].box;
+            int offset = 0;
+            QList<Word> again;
+            if (!span.isEmpty()) {
+                const QImage image = spanImage(line, span, &offset);
+                again = readWords(l, m_api->backup, image).value_or(QList<Word>{});
+                for (Word& w : again) w.box.translate(offset, 0);
+            }
+            kept << surerWords(QList<Word>(words->begin() + i, words->begin() + end), again);
+            i = end;
+        }
+        *words = std::move(kept);
+    }
+    QString text;
+    for (const Word& w : std::as_const(*words)) {
+        if (!text.isEmpty()) text += w.startsLine ? QLatin1Char('\n') : QLatin1Char(' ');
+        text += w.text;
+    }
+    return text;
 }
 
 QList<RecognizedLine> TesseractRecognizer::recognize(const QImage& image, const LinePlan& plan)

@@ -3,6 +3,7 @@
 #include "platform/TesseractRecognizer.h"
 
 #include "FakeScreenCapture.h"
+#include "RenderedScreens.h"
 #include "QtPrinters.h"
 
 #include <QFile>
@@ -196,4 +197,24 @@ TEST(TesseractRecognizer, EngineRegionsRunInline_EverySectionOnceInOrder)
     int calls = 0;
     GOMP_parallel(+[](void* data) { ++*static_cast<int*>(data); }, &calls, 4, 0);
     EXPECT_EQ(calls, 1);
+}
+
+// Latin words set among Korean ones: the script model alone is unsure of them and misreads
+// some, so the second language reads them again, and only them; the Korean words stay as read.
+TEST(TesseractRecognizer, LatinWordsAmongKorean_ReadAgainByTheSecondLanguage)
+{
+    const QStringList lines{
+        QStringLiteral("피드백 결과 deploy 기능 화면 공유"),
+        QStringLiteral("회의 roadmap 테스트 결과 속도 검토 고객 update 결과"),
+        QStringLiteral("안건 발표 프로젝트 notes 자료 사항 기능"),
+    };
+    const auto screen = test::renderLines(lines, false, 14, QSize(900, 40 + int(lines.size()) * 28));
+    TesseractRecognizer recognizer;
+    const auto read = recognizer.recognize(screen.image);
+    ASSERT_EQ(read.size(), lines.size());
+    const auto squeezed = [](QString s) { return s.remove(QLatin1Char(' ')); };
+    for (qsizetype i = 0; i < lines.size(); ++i)
+        for (const QString& word : lines[i].split(QLatin1Char(' ')))
+            EXPECT_TRUE(squeezed(read[i].text).contains(word)) << "line " << i << " misses " << word.toStdString() << ": "
+                                                              << read[i].text.toStdString();
 }
