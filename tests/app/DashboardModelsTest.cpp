@@ -315,7 +315,8 @@ TEST(StartLocalAIWhenSignedIn, StartsOnceSignedInAndGivesUpOtherwise)
     CollectorHarness signedOut(options);
     CorvelFocusApp::startLocalAIWhenSignedIn(signedOut.sync(), start);
     EXPECT_EQ(starts, 1);
-    QTimer::singleShot(1500, [&] { spawn(signedOut.sync().signIn(testEmail, testPassword)); });
+    QObject scope; // the timer must not outlive what it signs in
+    QTimer::singleShot(1500, &scope, [&] { spawn(signedOut.sync().signIn(testEmail, testPassword)); });
     EXPECT_TRUE(waitUntil([&] { return starts == 2; }, 30'000));
     // Signing out and in again does not start it twice.
     runSync(signedOut.sync().signOut());

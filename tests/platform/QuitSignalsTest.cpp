@@ -1,6 +1,7 @@
 #include "platform/QuitSignals.h"
 
 #include <QCoreApplication>
+#include <QObject>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -11,8 +12,10 @@ TEST(QuitSignals, Sigterm_EndsTheEventLoopCleanly)
 {
     corvel::quitOnTerminationSignals();
     bool timedOut = false;
-    QTimer::singleShot(0, [] { std::raise(SIGTERM); });
-    QTimer::singleShot(5'000, [&] {
+    // Bound to this test's scope: a timer left behind would fire in a later test's event loop.
+    QObject scope;
+    QTimer::singleShot(0, &scope, [] { std::raise(SIGTERM); });
+    QTimer::singleShot(5'000, &scope, [&] {
         timedOut = true;
         QCoreApplication::exit(1);
     });
