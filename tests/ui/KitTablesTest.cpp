@@ -131,8 +131,8 @@ TEST(PretendardFont, FaceName_ByWeight)
     for (const Case& c : cases) EXPECT_EQ(pretendardFaceName(c.weight), QLatin1String(c.face)) << c.weight;
 }
 
-// Each test runs in a process of its own, so the process-wide flag starts false here.
-TEST(PretendardFont, MissingFiles_KeepSystemFontAtRequestedSizeAndWeight)
+// A suite of its own, so its process has registered no faces before: the flag is process-wide.
+TEST(PretendardFontMissing, KeepSystemFontAtRequestedSizeAndWeight)
 {
     QTemporaryDir empty;
     registerBundledFonts(empty.path());
