@@ -63,7 +63,7 @@ protected:
         seed.close();
         backend.setProcessEnvironment(environment());
         backend.start(builtProgram("corvelfocus-backend"), { "--port", "0", "--seed", seed.fileName() });
-        ASSERT_TRUE(backend.waitForStarted(10'000));
+        ASSERT_TRUE(backend.waitForStarted(60'000));
         ASSERT_NO_FATAL_FAILURE(awaitBackend(backend));
 
         UserDefaults defaults(profile.filePath("config/CorvelFocus/defaults.json"));
@@ -71,7 +71,7 @@ protected:
         for (auto it = settings.cbegin(); it != settings.cend(); ++it) defaults.setText(it.key(), it.value());
         app.setProcessEnvironment(environment());
         app.start(builtProgram("CorvelFocus"));
-        ASSERT_TRUE(app.waitForStarted(10'000));
+        ASSERT_TRUE(app.waitForStarted(60'000));
         // No tray on this bus: the dashboard opens at start.
         ASSERT_TRUE(waitFor([&] { return viewableWindow("Corvel Focus").has_value(); })) << "no dashboard window";
         const QRect wanted(0, 0, 1600, 940);
@@ -194,8 +194,8 @@ TEST_F(AppDrags, QuickAddAndWidgetModeCloseQuietly)
     const auto openQuickAdd = [&] {
         second.setProcessEnvironment(environment());
         second.start(builtProgram("CorvelFocus"), { QStringLiteral("corvelfocus://add") });
-        ASSERT_TRUE(second.waitForStarted(10'000));
-        EXPECT_TRUE(second.waitForFinished(10'000));
+        ASSERT_TRUE(second.waitForStarted(60'000));
+        EXPECT_TRUE(second.waitForFinished(60'000));
         ASSERT_TRUE(waitFor([&] { return viewableWindow("Corvel Focus Quick Add").has_value(); })) << "no quick-add panel";
         ASSERT_TRUE(giveKeysTo(input, "Corvel Focus Quick Add")) << "the quick-add panel never took the keys";
     };

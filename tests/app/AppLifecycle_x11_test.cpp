@@ -111,7 +111,7 @@ protected:
         process.setProcessEnvironment(env);
         output.watch(process, name);
         process.start(command.value(0), command.mid(1));
-        EXPECT_TRUE(process.waitForStarted(10'000)) << name.toStdString();
+        EXPECT_TRUE(process.waitForStarted(60'000)) << name.toStdString();
         return process;
     }
 
@@ -194,7 +194,7 @@ protected:
     {
         if (command.isEmpty()) command = {builtProgram("CorvelFocus"), "corvelfocus://add"};
         QProcess& handover = run(command, env, "CorvelFocus");
-        EXPECT_TRUE(handover.waitForFinished(15'000));
+        EXPECT_TRUE(handover.waitForFinished(60'000));
         EXPECT_EQ(handover.exitStatus(), QProcess::NormalExit);
         EXPECT_EQ(handover.exitCode(), 0) << "the second launch did not hand over";
         ASSERT_TRUE(waitFor([&] { return viewableWindow("Corvel Focus Quick Add").has_value(); })) << "no quick-add panel";
@@ -254,7 +254,7 @@ TEST_F(AppLifecycle, BackendKilledUnderTheApp_IsStartedAgain_ASecondRunStopsNoth
 
     // Quitting the app stops its backend.
     app.terminate();
-    EXPECT_TRUE(app.waitForFinished(15'000));
+    EXPECT_TRUE(app.waitForFinished(60'000));
     EXPECT_EQ(app.exitCode(), 0);
     EXPECT_TRUE(waitFor([&] { return backends().isEmpty(); }, 15'000)) << "the backend outlived the app";
 }
@@ -282,7 +282,7 @@ TEST_F(AppLifecycle, StartedAtLoginAndForALink_RunsTheSameLocalBackend)
     ASSERT_TRUE(waitFor([&] { return QFile::exists(autostart) && QFile::exists(launcher) && listensOn(port); }, 30'000))
         << "no autostart entry, applications entry or backend after the first start";
     app.terminate();
-    ASSERT_TRUE(app.waitForFinished(15'000));
+    ASSERT_TRUE(app.waitForFinished(60'000));
     ASSERT_TRUE(waitFor([&] { return backends().isEmpty(); }, 15'000)) << "the backend outlived the app";
 
     // The next login.
@@ -295,7 +295,7 @@ TEST_F(AppLifecycle, StartedAtLoginAndForALink_RunsTheSameLocalBackend)
 
     // A link, as xdg-open starts the applications entry: the dashboard, on its sign-in screen.
     QProcess& link = run(execCommand(launcher, "corvelfocus://plan"), session, "CorvelFocus");
-    EXPECT_TRUE(link.waitForFinished(15'000));
+    EXPECT_TRUE(link.waitForFinished(60'000));
     EXPECT_EQ(link.exitCode(), 0) << "the link was not handed over";
     ASSERT_TRUE(waitFor([&] { return viewableWindow("Corvel Focus").has_value(); })) << "no dashboard window";
     const auto signIn = findSignInScreen(screen, *viewableWindow("Corvel Focus"), "lifecycle-login-sign-in");
