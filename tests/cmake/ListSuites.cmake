@@ -9,8 +9,9 @@ if(NOT EXISTS "${out}" OR "${exe}" IS_NEWER_THAN "${out}")
   set(script "")
   string(REPLACE "\n" ";" lines "${listing}")
   foreach(line IN LISTS lines)
-    # Suites start at the left margin ("Suite." or "Prefix/Suite."); their tests are indented.
-    if(line MATCHES "^([^ #][^ ]*)\\.$")
+    # Suites start at the left margin ("Suite." or "Prefix/Suite.", a typed one followed by a
+    # comment); their tests are indented.
+    if(line MATCHES "^([^ #][^ ]*)\\.( |$)")
       set(suite "${CMAKE_MATCH_1}")
       string(APPEND script "add_test([==[${suite}]==] [==[${exe}]==] [==[--gtest_filter=${suite}.*]==])\n"
         "set_tests_properties([==[${suite}]==] PROPERTIES ${properties})\n")
