@@ -37,9 +37,22 @@ foreach(face Regular Medium SemiBold Bold)
   endif()
 endforeach()
 if(CORVEL_FONT_FILES)
-  # Stored uncompressed: the faces are then read in place (ui/PretendardFont.cpp).
-  qt_add_resources(corvelfocus_core corvel_fonts PREFIX /fonts BASE ${CORVEL_ASSETS}/fonts
-    OPTIONS -no-compress FILES ${CORVEL_FONT_FILES})
+  # Stored uncompressed: the faces are then read in place (ui/PretendardFont.cpp). rcc writes
+  # their 6 MB straight into an object file: as a C++ array they took a compiler half a minute
+  # (a minute with the sanitizers) in every build.
+  set(corvel_fonts_qrc "<RCC>\n  <qresource prefix=\"/fonts\">\n")
+  foreach(font IN LISTS CORVEL_FONT_FILES)
+    get_filename_component(font_name ${font} NAME)
+    string(APPEND corvel_fonts_qrc "    <file alias=\"${font_name}\">${font}</file>\n")
+  endforeach()
+  string(APPEND corvel_fonts_qrc "  </qresource>\n</RCC>\n")
+  file(CONFIGURE OUTPUT ${CMAKE_CURRENT_BINARY_DIR}/corvel_fonts.qrc CONTENT "${corvel_fonts_qrc}")
+  qt_add_big_resources(corvel_fonts_object ${CMAKE_CURRENT_BINARY_DIR}/corvel_fonts.qrc
+    OPTIONS -no-compress)
+  add_custom_target(corvel_fonts_object_built DEPENDS ${corvel_fonts_object})
+  add_dependencies(corvelfocus_core corvel_fonts_object_built)
+  # Linked into each program itself, not through the archive, so that its registration runs.
+  target_link_libraries(corvelfocus_core INTERFACE $<BUILD_INTERFACE:${corvel_fonts_object}>)
 else()
   message(WARNING "Pretendard faces missing (run scripts/fetch-assets): texts use the system font")
 endif()
