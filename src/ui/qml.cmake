@@ -5,12 +5,16 @@
 file(GLOB_RECURSE CORVEL_QML_FILES CONFIGURE_DEPENDS RELATIVE ${CMAKE_CURRENT_SOURCE_DIR}
   ${CMAKE_CURRENT_SOURCE_DIR}/*.qml)
 
+set(corvel_qml_options NO_LINT)
+if(NOT CORVEL_QML_CACHEGEN)
+  list(APPEND corvel_qml_options NO_CACHEGEN)
+endif()
 qt_add_qml_module(corvelfocus_core
   URI CorvelFocus
   VERSION 1.0
   RESOURCE_PREFIX /qt/qml
   QML_FILES ${CORVEL_QML_FILES}
-  NO_LINT)
+  ${corvel_qml_options})
 
 # Qt 6.4's type registration includes each QML_ELEMENT header by its bare file name.
 file(GLOB corvel_src_dirs LIST_DIRECTORIES true ${CMAKE_CURRENT_SOURCE_DIR}/* ${CMAKE_CURRENT_SOURCE_DIR}/*/data)
