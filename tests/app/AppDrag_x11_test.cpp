@@ -63,7 +63,7 @@ protected:
         seed.close();
         backend.setProcessEnvironment(environment());
         backend.start(builtProgram("corvelfocus-backend"), { "--port", "0", "--seed", seed.fileName() });
-        ASSERT_TRUE(backend.waitForStarted(60'000));
+        ASSERT_TRUE(backend.waitForStarted(patienceMs));
         ASSERT_NO_FATAL_FAILURE(awaitBackend(backend));
 
         UserDefaults defaults(profile.filePath("config/CorvelFocus/defaults.json"));
@@ -71,7 +71,7 @@ protected:
         for (auto it = settings.cbegin(); it != settings.cend(); ++it) defaults.setText(it.key(), it.value());
         app.setProcessEnvironment(environment());
         app.start(builtProgram("CorvelFocus"));
-        ASSERT_TRUE(app.waitForStarted(60'000));
+        ASSERT_TRUE(app.waitForStarted(patienceMs));
         // No tray on this bus: the dashboard opens at start.
         ASSERT_TRUE(waitFor([&] { return viewableWindow("Corvel Focus").has_value(); })) << "no dashboard window";
         const QRect wanted(0, 0, 1600, 940);
@@ -91,7 +91,7 @@ protected:
     std::optional<QPoint> waitForText(const QRect& area, const QString& text, const QString& shot)
     {
         std::optional<QPoint> at;
-        waitFor([&] { return (at = screen.find(area, text, shot)).has_value(); }, 30'000);
+        waitFor([&] { return (at = screen.find(area, text, shot)).has_value(); });
         return at;
     }
 
@@ -140,7 +140,7 @@ TEST_F(AppDrags, TodoDraggedFromTheDayPlanPanelOntoTheTimelineIsStoredAsABlockWh
     ASSERT_TRUE(waitFor([&] {
         block = rowWhere("daily_time_blocks", "todo_id", todoId);
         return !block.isEmpty();
-    }, 30'000)) << "no block was stored for the dragged to-do";
+    })) << "no block was stored for the dragged to-do";
     const int start = block.value("start_minute").toInt();
     EXPECT_EQ(start % 30, 0) << start;
     EXPECT_EQ(block.value("end_minute").toInt() - start, 30);
@@ -165,7 +165,7 @@ TEST_F(AppDrags, ProjectCardLetGoBelowTheParkedColumnIsStoredOnHold)
 
     // From the focus column to the parked one, the fourth, and down past its end.
     ASSERT_TRUE(input.drag(*card, *card + QPoint(3 * columnPitch, 260), windowId)) << "the program never caught up with the drag";
-    ASSERT_TRUE(waitFor([&] { return rowWhere("focus_projects", "name", name).value("stage").toString() == "hold"; }, 30'000))
+    ASSERT_TRUE(waitFor([&] { return rowWhere("focus_projects", "name", name).value("stage").toString() == "hold"; }))
         << "the project's stage was not stored: "
         << QJsonDocument(rowWhere("focus_projects", "name", name)).toJson().toStdString();
 }
@@ -182,7 +182,7 @@ TEST_F(AppDrags, PlanCardLetGoBelowAShortColumnIsStoredInThatColumn)
     // From "미지정" to the focus column before it, down and far below its placeholder, where the
     // column itself has ended.
     ASSERT_TRUE(input.drag(*card, *card + QPoint(-columnPitch, 260), windowId)) << "the program never caught up with the drag";
-    ASSERT_TRUE(waitFor([&] { return rowWhere("todos", "title", title).value("is_active").toBool(); }, 30'000))
+    ASSERT_TRUE(waitFor([&] { return rowWhere("todos", "title", title).value("is_active").toBool(); }))
         << "the to-do did not enter the focus list";
 }
 
@@ -194,8 +194,8 @@ TEST_F(AppDrags, QuickAddAndWidgetModeCloseQuietly)
     const auto openQuickAdd = [&] {
         second.setProcessEnvironment(environment());
         second.start(builtProgram("CorvelFocus"), { QStringLiteral("corvelfocus://add") });
-        ASSERT_TRUE(second.waitForStarted(60'000));
-        EXPECT_TRUE(second.waitForFinished(60'000));
+        ASSERT_TRUE(second.waitForStarted(patienceMs));
+        EXPECT_TRUE(second.waitForFinished(patienceMs));
         ASSERT_TRUE(waitFor([&] { return viewableWindow("Corvel Focus Quick Add").has_value(); })) << "no quick-add panel";
         ASSERT_TRUE(giveKeysTo(input, "Corvel Focus Quick Add")) << "the quick-add panel never took the keys";
     };

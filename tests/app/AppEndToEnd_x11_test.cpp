@@ -79,7 +79,7 @@ protected:
         process.setProcessEnvironment(environment());
         output.watch(process, QStringLiteral("app %1").arg(++m_launches));
         process.start(program(), arguments);
-        ASSERT_TRUE(process.waitForStarted(60'000));
+        ASSERT_TRUE(process.waitForStarted(patienceMs));
     }
 
     static int finish(QProcess& process)
@@ -186,7 +186,7 @@ TEST_F(AppEndToEnd, ALinkOpenedWithXdgOpenInAnotherTerminalReachesTheRunningCopy
     open.setProcessEnvironment(env);
     open.setProcessChannelMode(QProcess::ForwardedChannels);
     open.start(xdgOpen, { "corvelfocus://plan" });
-    ASSERT_TRUE(open.waitForStarted(60'000));
+    ASSERT_TRUE(open.waitForStarted(patienceMs));
     EXPECT_EQ(finish(open), 0);
     EXPECT_TRUE(waitFor([&] { return lastRoute() == QStringLiteral("plan"); })) << lastRoute().toStdString();
     EXPECT_EQ(app.state(), QProcess::Running);

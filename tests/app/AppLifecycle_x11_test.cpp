@@ -111,7 +111,7 @@ protected:
         process.setProcessEnvironment(env);
         output.watch(process, name);
         process.start(command.value(0), command.mid(1));
-        EXPECT_TRUE(process.waitForStarted(60'000)) << name.toStdString();
+        EXPECT_TRUE(process.waitForStarted(patienceMs)) << name.toStdString();
         return process;
     }
 
@@ -132,7 +132,7 @@ protected:
     {
         QProcess& prepare =
             start("corvelfocus-backend", {"--data", localData(), "--first-account", email, "--no-serve"}, environment());
-        ASSERT_TRUE(prepare.waitForFinished(60'000));
+        ASSERT_TRUE(prepare.waitForFinished(patienceMs));
         ASSERT_EQ(prepare.exitCode(), 0);
         password = output.lines().filter("corvelfocus-backend: account ").value(0).section(' ', -1);
         ASSERT_FALSE(password.isEmpty()) << "no account was made";
@@ -194,7 +194,7 @@ protected:
     {
         if (command.isEmpty()) command = {builtProgram("CorvelFocus"), "corvelfocus://add"};
         QProcess& handover = run(command, env, "CorvelFocus");
-        EXPECT_TRUE(handover.waitForFinished(60'000));
+        EXPECT_TRUE(handover.waitForFinished(patienceMs));
         EXPECT_EQ(handover.exitStatus(), QProcess::NormalExit);
         EXPECT_EQ(handover.exitCode(), 0) << "the second launch did not hand over";
         ASSERT_TRUE(waitFor([&] { return viewableWindow("Corvel Focus Quick Add").has_value(); })) << "no quick-add panel";
@@ -235,7 +235,7 @@ TEST_F(AppLifecycle, BackendKilledUnderTheApp_IsStartedAgain_ASecondRunStopsNoth
         const QList<qint64> now = backends();
         first = now.value(0);
         return now.size() == 1 && signedIn();
-    }, 30'000)) << "the app did not run its backend and sign in (" << backends().size() << " backends)";
+    })) << "the app did not run its backend and sign in (" << backends().size() << " backends)";
 
     ::kill(pid_t(first), SIGKILL);
     qint64 second = 0;
@@ -243,7 +243,7 @@ TEST_F(AppLifecycle, BackendKilledUnderTheApp_IsStartedAgain_ASecondRunStopsNoth
         const QList<qint64> now = backends();
         second = now.value(0);
         return now.size() == 1 && second != first && listensOn(port);
-    }, 30'000)) << "the killed backend was not started again";
+    })) << "the killed backend was not started again";
 
     const QString title = QStringLiteral("Call the bank %1").arg(QCoreApplication::applicationPid());
     ASSERT_NO_FATAL_FAILURE(quickAdd(env, title));
@@ -254,9 +254,9 @@ TEST_F(AppLifecycle, BackendKilledUnderTheApp_IsStartedAgain_ASecondRunStopsNoth
 
     // Quitting the app stops its backend.
     app.terminate();
-    EXPECT_TRUE(app.waitForFinished(60'000));
+    EXPECT_TRUE(app.waitForFinished(patienceMs));
     EXPECT_EQ(app.exitCode(), 0);
-    EXPECT_TRUE(waitFor([&] { return backends().isEmpty(); }, 15'000)) << "the backend outlived the app";
+    EXPECT_TRUE(waitFor([&] { return backends().isEmpty(); })) << "the backend outlived the app";
 }
 
 // The app's later starts as the desktop makes them, with none of the variables of scripts/run: at
@@ -279,29 +279,29 @@ TEST_F(AppLifecycle, StartedAtLoginAndForALink_RunsTheSameLocalBackend)
     QProcess& app = start("CorvelFocus", {}, first);
     const QString autostart = profile.filePath("config/autostart/com.corvel.focus.desktop");
     const QString launcher = profile.filePath("data/applications/com.corvel.focus.desktop");
-    ASSERT_TRUE(waitFor([&] { return QFile::exists(autostart) && QFile::exists(launcher) && listensOn(port); }, 30'000))
+    ASSERT_TRUE(waitFor([&] { return QFile::exists(autostart) && QFile::exists(launcher) && listensOn(port); }))
         << "no autostart entry, applications entry or backend after the first start";
     app.terminate();
-    ASSERT_TRUE(app.waitForFinished(60'000));
-    ASSERT_TRUE(waitFor([&] { return backends().isEmpty(); }, 15'000)) << "the backend outlived the app";
+    ASSERT_TRUE(app.waitForFinished(patienceMs));
+    ASSERT_TRUE(waitFor([&] { return backends().isEmpty(); })) << "the backend outlived the app";
 
     // The next login.
     const auto session = sessionEnvironment();
     const QStringList login = execCommand(autostart);
     ASSERT_FALSE(login.isEmpty()) << "no Exec in the autostart entry";
     QProcess& again = run(login, session, "CorvelFocus");
-    ASSERT_TRUE(waitFor([&] { return backends().size() == 1 && listensOn(port); }, 30'000))
+    ASSERT_TRUE(waitFor([&] { return backends().size() == 1 && listensOn(port); }))
         << "the app started at login runs no local backend on its port";
 
     // A link, as xdg-open starts the applications entry: the dashboard, on its sign-in screen.
     QProcess& link = run(execCommand(launcher, "corvelfocus://plan"), session, "CorvelFocus");
-    EXPECT_TRUE(link.waitForFinished(60'000));
+    EXPECT_TRUE(link.waitForFinished(patienceMs));
     EXPECT_EQ(link.exitCode(), 0) << "the link was not handed over";
     ASSERT_TRUE(waitFor([&] { return viewableWindow("Corvel Focus").has_value(); })) << "no dashboard window";
     const auto signIn = findSignInScreen(screen, *viewableWindow("Corvel Focus"), "lifecycle-login-sign-in");
     ASSERT_TRUE(signIn) << "no sign-in screen";
     ASSERT_TRUE(signInThroughTheScreen(input, *signIn, email, password)) << "the dashboard never took the keys";
-    ASSERT_TRUE(waitFor([&] { return signedIn(); }, 30'000)) << "the sign-in did not go through";
+    ASSERT_TRUE(waitFor([&] { return signedIn(); })) << "the sign-in did not go through";
 
     const QString title = QStringLiteral("Renew the passport %1").arg(QCoreApplication::applicationPid());
     ASSERT_NO_FATAL_FAILURE(quickAdd(session, title, execCommand(launcher, "corvelfocus://add")));
@@ -329,7 +329,7 @@ TEST_F(AppLifecycle, PlacedWidgetShowsTheFocusListAndFollowsANewTodo)
     env.insert("CORVEL_DEMO_PASSWORD", password);
     serveTray();
     start("CorvelFocus", {}, env);
-    ASSERT_TRUE(waitFor([&] { return signedIn(); }, 30'000)) << "the app never signed in";
+    ASSERT_TRUE(waitFor([&] { return signedIn(); })) << "the app never signed in";
     ASSERT_FALSE(snapshot()->focusLoaded) << "with no widget placed, nothing fetches the focus list";
 
     // With nothing placed the host opens its gallery.
@@ -360,7 +360,7 @@ TEST_F(AppLifecycle, PlacedWidgetShowsTheFocusListAndFollowsANewTodo)
             if (!add || line.box.center().x() < add->x()) add = line.box.center().toPoint();
         }
         return add.has_value();
-    }, 30'000)) << "no \"중간\" with \"추가\" in the gallery";
+    })) << "no \"중간\" with \"추가\" in the gallery";
     input.click(*add);
 
     // The medium widget: the focus list, soon.
@@ -371,14 +371,14 @@ TEST_F(AppLifecycle, PlacedWidgetShowsTheFocusListAndFollowsANewTodo)
     };
     ASSERT_TRUE(waitFor([&] { return widget().has_value(); })) << "no widget window";
     EXPECT_EQ(widget()->size(), QSize(360, 170)) << "not the medium widget";
-    EXPECT_TRUE(waitFor([&] { return screen.find(*widget(), first, "lifecycle-widget").has_value(); }, 30'000))
+    EXPECT_TRUE(waitFor([&] { return screen.find(*widget(), first, "lifecycle-widget").has_value(); }))
         << "the widget never showed the focus list:\n" << screen.lastMiss.toStdString();
     ASSERT_TRUE(snapshot() && snapshot()->focusLoaded);
 
     // A to-do added through quick add reaches the widget.
     const QString added = QStringLiteral("Buy bread %1").arg(QCoreApplication::applicationPid());
     ASSERT_NO_FATAL_FAILURE(quickAdd(env, added));
-    EXPECT_TRUE(waitFor([&] { return screen.find(*widget(), added, "lifecycle-widget-followed").has_value(); }, 30'000))
+    EXPECT_TRUE(waitFor([&] { return screen.find(*widget(), added, "lifecycle-widget-followed").has_value(); }))
         << "the widget did not follow the new to-do:\n" << screen.lastMiss.toStdString();
 }
 
@@ -399,7 +399,7 @@ TEST_F(AppLifecycle, StoreThatCannotOpen_TheTrayPanelsQuitEndsTheProgram)
         return quit.has_value();
     })) << "no 종료 on the panel:\n" << screen.lastMiss.toStdString();
     input.click(*quit);
-    ASSERT_TRUE(waitFor([&] { return app.state() == QProcess::NotRunning; }, 15'000)) << "종료 did not end the program";
+    ASSERT_TRUE(waitFor([&] { return app.state() == QProcess::NotRunning; })) << "종료 did not end the program";
     EXPECT_EQ(app.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(app.exitCode(), 0);
 }

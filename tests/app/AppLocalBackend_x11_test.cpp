@@ -70,7 +70,7 @@ protected:
         if (firstAccount) arguments << "--first-account" << email;
         backend.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         backend.start(builtProgram("corvelfocus-backend"), arguments);
-        ASSERT_TRUE(backend.waitForStarted(60'000));
+        ASSERT_TRUE(backend.waitForStarted(patienceMs));
         url.clear();
         ASSERT_TRUE(waitFor([&] {
             while (backend.canReadLine()) {
@@ -91,7 +91,7 @@ protected:
     {
         process.setProcessEnvironment(environment());
         process.start(builtProgram("CorvelFocus"), arguments);
-        ASSERT_TRUE(process.waitForStarted(60'000));
+        ASSERT_TRUE(process.waitForStarted(patienceMs));
     }
 
 
@@ -146,7 +146,7 @@ TEST_F(AppOnLocalBackend, SignsInOpensEveryPageWithoutAFailureAndKeepsATodoThrou
     // Signed out: the dashboard shows the sign-in screen. A second launch brings it forward, as
     // starting the program from the applications menu again does.
     ASSERT_NO_FATAL_FAILURE(startApp(second));
-    EXPECT_TRUE(second.waitForFinished(60'000));
+    EXPECT_TRUE(second.waitForFinished(patienceMs));
     ASSERT_TRUE(waitFor([&] { return viewableWindow("Corvel Focus").has_value(); })) << "no dashboard window";
     QRect window = *viewableWindow("Corvel Focus");
     QTest::qWait(1500);
@@ -156,7 +156,7 @@ TEST_F(AppOnLocalBackend, SignsInOpensEveryPageWithoutAFailureAndKeepsATodoThrou
 
     // Signed in, with the AI ready: the dashboard proper, its pages in the sidebar.
     const QRect sidebar(window.topLeft(), QSize(210, window.height()));
-    ASSERT_TRUE(waitFor([&] { return find(sidebar, QStringLiteral("프로젝트"), "local-signed-in").has_value(); }, 30'000))
+    ASSERT_TRUE(waitFor([&] { return find(sidebar, QStringLiteral("프로젝트"), "local-signed-in").has_value(); }))
         << "the dashboard never showed after the sign-in";
 
     // Every page, from the sidebar.
@@ -212,7 +212,7 @@ TEST_F(AppOnLocalBackend, SignsInOpensEveryPageWithoutAFailureAndKeepsATodoThrou
     expectNoFailureOn(*viewableWindow("Corvel Focus Widget"), QStringLiteral("local-widget-mode"));
 
     ASSERT_NO_FATAL_FAILURE(startApp(second, { QStringLiteral("corvelfocus://add") }));
-    EXPECT_TRUE(second.waitForFinished(60'000));
+    EXPECT_TRUE(second.waitForFinished(patienceMs));
     ASSERT_TRUE(waitFor([&] { return viewableWindow("Corvel Focus Quick Add").has_value(); })) << "no quick-add panel";
     const QRect quickAdd = *viewableWindow("Corvel Focus Quick Add");
     expectNoFailureOn(quickAdd, QStringLiteral("local-quick-add"));
@@ -230,12 +230,12 @@ TEST_F(AppOnLocalBackend, SignsInOpensEveryPageWithoutAFailureAndKeepsATodoThrou
     };
     ASSERT_TRUE(waitFor(hasTodo)) << "the typed to-do never reached the backend";
     ::kill(pid_t(backend.processId()), SIGKILL);
-    ASSERT_TRUE(backend.waitForFinished(60'000));
+    ASSERT_TRUE(backend.waitForFinished(patienceMs));
     ASSERT_NO_FATAL_FAILURE(startBackend(quint16(port), false));
     EXPECT_TRUE(hasTodo()) << "the to-do was lost with the killed backend";
 
     app.terminate();
-    EXPECT_TRUE(app.waitForFinished(60'000));
+    EXPECT_TRUE(app.waitForFinished(patienceMs));
     connection.unregisterService("org.kde.StatusNotifierWatcher");
 }
 

@@ -84,16 +84,19 @@ inline QByteArray property(xcb_connection_t* connection, xcb_window_t window, xc
 
 } // namespace x11detail
 
-// Waits with the event loop running, so fakes and watchers in this process answer. The ceiling
-// is for a sanitizer build starting on a loaded machine, which can take most of a minute.
-inline bool waitFor(const std::function<bool()>& condition, int ms = 60'000)
+// How long a program may take to start, answer or end: a sanitizer build on a loaded machine can
+// take most of a minute.
+inline constexpr int patienceMs = 60'000;
+
+// Waits with the event loop running, so fakes and watchers in this process answer.
+inline bool waitFor(const std::function<bool()>& condition, int ms = patienceMs)
 {
     return QTest::qWaitFor(condition, ms);
 }
 
 // Whether the program owning `window` answers a _NET_WM_PING within `ms`: it has then read
 // everything the X server sent it before.
-inline bool answersPing(xcb_window_t window, int ms = 60'000)
+inline bool answersPing(xcb_window_t window, int ms = patienceMs)
 {
     const x11detail::Connection connection;
     if (!connection.ok()) return false;

@@ -120,19 +120,20 @@ protected:
 
 TEST_P(GoalsView, LoadingThenFailedWithARetryOfTheGoalsAlone)
 {
-    storeSession();
-    auto env = syncEnvironment();
-    env.timeout = std::chrono::milliseconds(700);
-    sync = std::make_unique<SupabaseSync>(backend.url(), backend.anonKey(), nullptr, nullptr, env);
-    backend.fail(FakeBackend::Failure::NoAnswer, "/rest/v1/goals");
+    signIn();
+    // The goals' answer waits for the test, however long the page takes to show: only then fails.
+    backend.holdAnswers("/rest/v1/goals");
     QQuickItem* view = show();
     ASSERT_TRUE(view);
+    ASSERT_TRUE(waitUntil([&] { return backend.heldCount() == 1; }));
     scene.settle(100);
     ASSERT_TRUE(page->showsLoading());
     EXPECT_TRUE(shows("goalsLoading"));
     EXPECT_FALSE(shows("addGoalButton"));
     scene.screenshot("goals-loading");
 
+    backend.fail(FakeBackend::Failure::ServerError, "/rest/v1/goals");
+    backend.releaseHeld();
     waitShown();
     ASSERT_TRUE(page->showsFailed());
     scene.screenshot("goals-failed");
