@@ -207,6 +207,13 @@ void CorvelFocusApp::signInDemoAccount()
     const QString password = qEnvironmentVariable("CORVEL_DEMO_PASSWORD");
     if (email.isEmpty() || password.isEmpty() || m_mode != AppMode::Normal) return;
     if (!isOnThisMachine(backendBaseURL()) || m_collector->sync().isSignedIn()) return;
+    // A backend slow to start (a busy machine, its data file not there yet) would turn the one
+    // sign-in away: it waits for the backend to listen.
+    if (m_localBackend && !m_localBackend->isListening()) {
+        connect(m_localBackend.get(), &LocalBackendKeeper::listening, this, &CorvelFocusApp::signInDemoAccount,
+                Qt::SingleShotConnection);
+        return;
+    }
     spawn(m_collector->sync().signIn(email, password));
 }
 

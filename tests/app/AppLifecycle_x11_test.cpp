@@ -128,10 +128,11 @@ protected:
 
     // The local backend's data where the app looks for it, prepared as scripts/run prepares it:
     // the account made, without serving.
-    void prepareLocalData()
+    void prepareLocalData(const QString& path = {})
     {
-        QProcess& prepare =
-            start("corvelfocus-backend", {"--data", localData(), "--first-account", email, "--no-serve"}, environment());
+        QProcess& prepare = start("corvelfocus-backend",
+                                  {"--data", path.isEmpty() ? localData() : path, "--first-account", email, "--no-serve"},
+                                  environment());
         ASSERT_TRUE(prepare.waitForFinished(patienceMs));
         ASSERT_EQ(prepare.exitCode(), 0);
         password = output.lines().filter("corvelfocus-backend: account ").value(0).section(' ', -1);
@@ -257,6 +258,31 @@ TEST_F(AppLifecycle, BackendKilledUnderTheApp_IsStartedAgain_ASecondRunStopsNoth
     EXPECT_TRUE(app.waitForFinished(patienceMs));
     EXPECT_EQ(app.exitCode(), 0);
     EXPECT_TRUE(waitFor([&] { return backends().isEmpty(); })) << "the backend outlived the app";
+}
+
+// The demo's sign-in waits for a backend slow to start: here the backend's data file arrives only
+// after the app is up, so nothing can listen before then.
+TEST_F(AppLifecycle, DemoSignInWaitsForTheBackendToListen)
+{
+    const QString prepared = work.filePath("backend.sqlite");
+    ASSERT_NO_FATAL_FAILURE(prepareLocalData(prepared));
+    const quint16 port = freePort();
+    ASSERT_NE(port, 0);
+    url = QStringLiteral("http://127.0.0.1:%1").arg(port);
+    auto env = sessionEnvironment();
+    env.insert("CORVEL_LOCAL_BACKEND_PORT", QString::number(port));
+    env.insert("CORVEL_DEMO_EMAIL", email);
+    env.insert("CORVEL_DEMO_PASSWORD", password);
+    serveTray();
+    start("CorvelFocus", {}, env);
+    // Up (its launcher entry written), with no backend to sign in to.
+    ASSERT_TRUE(waitFor([&] { return QFile::exists(profile.filePath("data/applications/com.corvel.focus.desktop")); }));
+    ASSERT_FALSE(listensOn(port));
+    ASSERT_FALSE(signedIn());
+
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(localData()).path()));
+    ASSERT_TRUE(QFile::rename(prepared, localData()));
+    EXPECT_TRUE(waitFor([&] { return listensOn(port) && signedIn(); })) << "the app never signed in to its backend";
 }
 
 // The app's later starts as the desktop makes them, with none of the variables of scripts/run: at

@@ -180,8 +180,10 @@ TEST_F(AppOnLocalBackend, SignsInOpensEveryPageWithoutAFailureAndKeepsATodoThrou
     // Every settings tab. The list shows the chosen tab's title in black and the others in a
     // grey the OCR does not read: the tabs sit one row apart below "계정", each opening a page
     // headed by its title.
+    // The route changes before a busy machine has painted the page it names.
     const QRect tabs(window.topLeft() + QPoint(210, 100), QSize(180, 300));
-    const auto account = find(tabs, QStringLiteral("계정"), QStringLiteral("local-settings-tabs"));
+    std::optional<QPoint> account;
+    waitFor([&] { return (account = find(tabs, QStringLiteral("계정"), QStringLiteral("local-settings-tabs"))).has_value(); });
     ASSERT_TRUE(account) << "no settings tab list:\n" << lastMiss.toStdString();
     const QRect content(window.topLeft() + QPoint(390, 100), QSize(window.width() - 390, 140));
     // A word of each page's top the OCR reads well (it takes "AI" for "Al").
