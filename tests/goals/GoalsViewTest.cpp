@@ -386,16 +386,23 @@ TEST_P(GoalsView, LastCardScrollsClearOfTheAddButton)
     ASSERT_TRUE(page->showsGoalSections());
     QQuickItem* list = item("goalsList");
     ASSERT_TRUE(list);
-    QMetaObject::invokeMethod(list, "positionViewAtEnd");
-    scene.settle(200);
-    qreal lastBottom = 0;
-    for (const QString& id : { goalA, goalB, goalC, goalD, goalE })
-        if (QQuickItem* card = item("goalCard-" + id); card && card->isVisible())
-            lastBottom = std::max(lastBottom, card->mapRectToScene(card->boundingRect()).bottom());
-    ASSERT_GT(lastBottom, 0);
     QQuickItem* add = item("addGoalButton");
     ASSERT_TRUE(add && add->isVisible());
-    EXPECT_LE(lastBottom, add->mapRectToScene(add->boundingRect()).top());
+    const auto lastBottom = [&] {
+        qreal bottom = 0;
+        for (const QString& id : { goalA, goalB, goalC, goalD, goalE })
+            if (QQuickItem* card = item("goalCard-" + id); card && card->isVisible())
+                bottom = std::max(bottom, card->mapRectToScene(card->boundingRect()).bottom());
+        return bottom;
+    };
+    // Asked again while the list still lays out (the shorter window, cards made as they come into
+    // view): its end moves until then.
+    const bool clear = waitUntil([&] {
+        QMetaObject::invokeMethod(list, "positionViewAtEnd");
+        return lastBottom() > 0 && lastBottom() <= add->mapRectToScene(add->boundingRect()).top();
+    });
+    EXPECT_TRUE(clear) << "last card's bottom " << lastBottom() << ", add button's top "
+                       << add->mapRectToScene(add->boundingRect()).top();
     scene.screenshot("goals-list-end");
     expectClean();
 }
