@@ -87,7 +87,7 @@ protected:
     void TearDown() override
     {
         page.reset();
-        drainRequests();
+        TodoBackendTest::TearDown();
     }
 
     // The clock at a time of day in Korea.

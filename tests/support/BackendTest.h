@@ -29,8 +29,14 @@ protected:
         userId = backend.addUser(email, password);
     }
 
-    // The loads a test started end while the backend and the test's objects are still there.
-    void TearDown() override { drainRequests(); }
+    // The loads a test started end while the backend and the test's objects are still there. One
+    // the backend holds or leaves unanswered on purpose is ended too: its time-out would otherwise
+    // resume it in a later test, inside objects long gone.
+    void TearDown() override
+    {
+        drainRequests();
+        endNetworkRequests();
+    }
 
     // A sign-in left by an earlier run; a negative lifetime gives an expired access token.
     AuthSession storeSession(qint64 lifetimeSeconds = 3600)
