@@ -139,6 +139,18 @@ protected:
         ASSERT_FALSE(password.isEmpty()) << "no account was made";
     }
 
+    // scripts/run's start of the app on its local backend at `port`, signed in past the sign-in
+    // screen (the tests do not read the session's storage); `url` is that backend's.
+    QProcessEnvironment demoEnvironment(quint16 port)
+    {
+        url = QStringLiteral("http://127.0.0.1:%1").arg(port);
+        auto env = sessionEnvironment();
+        env.insert("CORVEL_LOCAL_BACKEND_PORT", QString::number(port));
+        env.insert("CORVEL_DEMO_EMAIL", email);
+        env.insert("CORVEL_DEMO_PASSWORD", password);
+        return env;
+    }
+
     QString localData() const { return profile.filePath("data/CorvelFocus/local-backend/backend.sqlite"); }
 
     // The backend program in memory on `seed`, on a port of its own; its address and key.
@@ -220,12 +232,7 @@ TEST_F(AppLifecycle, BackendKilledUnderTheApp_IsStartedAgain_ASecondRunStopsNoth
     const QString data = localData();
     const quint16 port = freePort();
     ASSERT_NE(port, 0);
-    url = QStringLiteral("http://127.0.0.1:%1").arg(port);
-    auto env = sessionEnvironment();
-    env.insert("CORVEL_LOCAL_BACKEND_PORT", QString::number(port));
-    // Signed in past the sign-in screen (the test does not read the session's storage).
-    env.insert("CORVEL_DEMO_EMAIL", email);
-    env.insert("CORVEL_DEMO_PASSWORD", password);
+    const auto env = demoEnvironment(port);
     serveTray();
     QProcess& app = start("CorvelFocus", {}, env);
 
@@ -268,13 +275,8 @@ TEST_F(AppLifecycle, DemoSignInWaitsForTheBackendToListen)
     ASSERT_NO_FATAL_FAILURE(prepareLocalData(prepared));
     const quint16 port = freePort();
     ASSERT_NE(port, 0);
-    url = QStringLiteral("http://127.0.0.1:%1").arg(port);
-    auto env = sessionEnvironment();
-    env.insert("CORVEL_LOCAL_BACKEND_PORT", QString::number(port));
-    env.insert("CORVEL_DEMO_EMAIL", email);
-    env.insert("CORVEL_DEMO_PASSWORD", password);
     serveTray();
-    start("CorvelFocus", {}, env);
+    start("CorvelFocus", {}, demoEnvironment(port));
     // Up (its launcher entry written), with no backend to sign in to.
     ASSERT_TRUE(waitFor([&] { return QFile::exists(profile.filePath("data/applications/com.corvel.focus.desktop")); }));
     ASSERT_FALSE(listensOn(port));
