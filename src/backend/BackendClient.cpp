@@ -15,6 +15,7 @@
 #include <QNetworkRequest>
 #include <QScopedValueRollback>
 #include <QThread>
+#include <QTimer>
 
 #include <algorithm>
 #include <cstring>
@@ -97,6 +98,8 @@ namespace {
 
 QNetworkAccessManager* sharedManager = nullptr;
 bool endingRequests = false;
+// Set on a reply its time-out ended.
+constexpr const char* timedOutProperty = "corvelTimedOut";
 
 // Runs first thing in the application's teardown: a manager left to go with the application's
 // children stops its network thread after Qt's own threads are gone, which crashed now and then.
@@ -234,13 +237,22 @@ QCoro::Task<BackendClient::Reply> BackendClient::transfer(QByteArray method, QUr
     }
     std::unique_ptr<QNetworkReply, void (*)(QNetworkReply*)> guard(reply, [](QNetworkReply* r) { r->deleteLater(); });
 
-    const bool finished = co_await qCoro(reply).waitForFinished(timeout);
+    // The time-out ends the reply, and the one wait is for its end. QCoro's own wait with a
+    // time-out resumes this a second time, into a frame already gone, when the answer and the
+    // time-out meet in one pass of the event loop (the answer's queued call comes after).
+    auto* deadline = new QTimer(reply);
+    deadline->setSingleShot(true);
+    QObject::connect(deadline, &QTimer::timeout, reply, [reply] {
+        if (reply->isFinished()) return; // answered: its call is on its way
+        reply->setProperty(timedOutProperty, true);
+        reply->abort();
+    });
+    if (timeout.count() >= 0) deadline->start(timeout);
+    co_await qCoro(reply).waitForFinished();
+    deadline->stop();
     // An answer that comes in while the app ends is not handed on: whoever awaits it may be gone.
     if (endingRequests) throw NetworkError(QNetworkReply::OperationCanceledError);
-    if (!finished) {
-        reply->abort();
-        throw NetworkError(QNetworkReply::TimeoutError);
-    }
+    if (reply->property(timedOutProperty).toBool()) throw NetworkError(QNetworkReply::TimeoutError);
     const auto status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     // A transfer cut off after the headers (aborted, connection lost) has a status but only part
     // of the body.

@@ -6,9 +6,15 @@
 #include "RunSync.h"
 
 #include <QJsonDocument>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QPointer>
+#include <QThread>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
 #include <memory>
 
 using namespace corvel;
@@ -37,6 +43,61 @@ QStringList idsOf(const QJsonArray& rows)
     for (const auto& r : rows) out << r.toObject().value(QStringLiteral("id")).toString();
     return out;
 }
+
+// A reply the test answers by hand.
+class HandReply final : public QNetworkReply {
+public:
+    HandReply(const QNetworkRequest& request, QObject* parent) : QNetworkReply(parent)
+    {
+        setRequest(request);
+        setUrl(request.url());
+        open(QIODevice::ReadOnly);
+    }
+
+    void answer(QByteArray body)
+    {
+        m_body = std::move(body);
+        setAttribute(QNetworkRequest::HttpStatusCodeAttribute, 200);
+        setFinished(true);
+        emit finished();
+    }
+
+    void abort() override
+    {
+        if (isFinished()) return;
+        setError(OperationCanceledError, QStringLiteral("aborted"));
+        setFinished(true);
+        emit finished();
+    }
+
+    qint64 bytesAvailable() const override { return m_body.size() - m_read + QIODevice::bytesAvailable(); }
+
+protected:
+    qint64 readData(char* data, qint64 max) override
+    {
+        const qint64 n = std::min<qint64>(max, m_body.size() - m_read);
+        std::memcpy(data, m_body.constData() + m_read, size_t(n));
+        m_read += n;
+        return n;
+    }
+
+private:
+    QByteArray m_body;
+    qint64 m_read = 0;
+};
+
+class HandManager final : public QNetworkAccessManager {
+public:
+    QList<QPointer<HandReply>> replies;
+
+protected:
+    QNetworkReply* createRequest(Operation, const QNetworkRequest& request, QIODevice*) override
+    {
+        auto* reply = new HandReply(request, this);
+        replies << reply;
+        return reply;
+    }
+};
 
 } // namespace
 
@@ -468,4 +529,28 @@ TEST_F(BackendClientTest, RequestsStillOutAtTheEnd_FinishWithCancellation)
             EXPECT_EQ(e.kind(), QNetworkReply::OperationCanceledError);
         }
     }
+}
+
+// The answer and the time-out met in one pass of the event loop (a busy app, a slow machine): the
+// request resumes once, with the answer, and nothing runs into it after it ended.
+TEST_F(BackendClientTest, AnAnswerAtTheTimeOut_ResumesTheRequestOnceWithTheAnswer)
+{
+    HandManager manager;
+    BackendClientOptions options;
+    options.storage = storage;
+    options.clock = &clock;
+    options.timeout = std::chrono::milliseconds(50);
+    options.network = &manager;
+    BackendClient client(backend.url(), backend.anonKey(), options);
+    auto rows = client.from(QStringLiteral("focus_devices")).select().rows();
+    ASSERT_TRUE(waitUntil([&] { return !manager.replies.isEmpty(); }));
+    // The time-out passes while the loop is busy. The answer then comes from a queued call, as
+    // Qt's network thread hands it over, so its own queued calls go to the loop's next pass,
+    // after the expired time-out.
+    QThread::msleep(100);
+    QPointer<HandReply> reply = manager.replies.first();
+    QMetaObject::invokeMethod(reply, [reply] { reply->answer("[]"); }, Qt::QueuedConnection);
+    ASSERT_TRUE(waitUntil([&] { return rows.isReady(); }, 5'000));
+    EXPECT_EQ(runSync(std::move(rows)), QJsonArray());
+    waitUntil([] { return false; }, 100);
 }
