@@ -26,6 +26,7 @@
 
 #include <csignal>
 #include <cstdlib>
+#include <string>
 
 using namespace corvel;
 using namespace corvel::test;
@@ -82,14 +83,16 @@ protected:
         ASSERT_TRUE(process.waitForStarted(patienceMs));
     }
 
-    static int finish(QProcess& process)
+    // How the program ended, in words a failure can show: "exit 0" when all went well.
+    static std::string finish(QProcess& process)
     {
         if (!waitFor([&] { return process.state() == QProcess::NotRunning; })) {
             process.kill();
             process.waitForFinished(2000);
-            return -1;
+            return "still running after the wait";
         }
-        return process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+        // On a crash Qt gives the signal's number as the exit code.
+        return (process.exitStatus() == QProcess::NormalExit ? "exit " : "signal ") + std::to_string(process.exitCode());
     }
 
     void screenshot(const QString& name)
@@ -142,7 +145,7 @@ TEST_F(AppEndToEnd, TrayItemRegistersOpensTheDashboardAndASecondLaunchHandsOverI
 
     QProcess second;
     launch(second, { "corvelfocus://plan" });
-    EXPECT_EQ(finish(second), 0);
+    EXPECT_EQ(finish(second), "exit 0");
     EXPECT_TRUE(waitFor([&] { return lastRoute() == QStringLiteral("plan"); })) << lastRoute().toStdString();
     ASSERT_TRUE(waitFor([&] { return visibleWindowsTitled("Corvel Focus") > before; })) << "no dashboard for the link";
     // Signed in on the local backend with a ready AI: the dashboard proper.
@@ -150,7 +153,7 @@ TEST_F(AppEndToEnd, TrayItemRegistersOpensTheDashboardAndASecondLaunchHandsOverI
     screenshot("app-end-to-end");
 
     app.terminate(); // SIGTERM
-    EXPECT_EQ(finish(app), 0);
+    EXPECT_EQ(finish(app), "exit 0");
     connection.unregisterService("org.kde.StatusNotifierWatcher");
 }
 
@@ -161,7 +164,7 @@ TEST_F(AppEndToEnd, WithoutATrayTheDashboardOpensAtStartAndCtrlCEndsIt)
     launch(app);
     EXPECT_TRUE(waitFor([&] { return visibleWindowsTitled("Corvel Focus") > before; })) << "no dashboard at start";
     ::kill(pid_t(app.processId()), SIGINT);
-    EXPECT_EQ(finish(app), 0);
+    EXPECT_EQ(finish(app), "exit 0");
 }
 
 TEST_F(AppEndToEnd, ALinkOpenedWithXdgOpenInAnotherTerminalReachesTheRunningCopy)
@@ -187,11 +190,11 @@ TEST_F(AppEndToEnd, ALinkOpenedWithXdgOpenInAnotherTerminalReachesTheRunningCopy
     open.setProcessChannelMode(QProcess::ForwardedChannels);
     open.start(xdgOpen, { "corvelfocus://plan" });
     ASSERT_TRUE(open.waitForStarted(patienceMs));
-    EXPECT_EQ(finish(open), 0);
+    EXPECT_EQ(finish(open), "exit 0");
     EXPECT_TRUE(waitFor([&] { return lastRoute() == QStringLiteral("plan"); })) << lastRoute().toStdString();
     EXPECT_EQ(app.state(), QProcess::Running);
 
     app.terminate();
-    EXPECT_EQ(finish(app), 0);
+    EXPECT_EQ(finish(app), "exit 0");
 }
 
