@@ -369,16 +369,117 @@ void TesseractRecognizer::ensureLoaded()
     if (!m_api) throw Error(QStringLiteral("글자 인식 엔진을 불러오지 못했어요"));
 }
 
+// Whether a line may hold Hangul, from its ink alone: a Hangul syllable sets one jamo above
+// another within one square (한, 글, 를), which Latin letters do only with a dot or an accent
+// too small or too narrow to count. A line with no such pair is Latin, digits or signs.
+bool TesseractRecognizer::mayHoldHangul(const QImage& line)
+{
+    const int w = line.width();
+    const int h = line.height();
+    if (w < 2 || h < 2) return true;
+    uchar darkest = 255;
+    uchar lightest = 0;
+    for (int y = 0; y < h; ++y) {
+        const uchar* row = line.constScanLine(y);
+        for (int x = 0; x < w; ++x) {
+            darkest = std::min(darkest, row[x]);
+            lightest = std::max(lightest, row[x]);
+        }
+    }
+    if (lightest - darkest < 48) return true;
+    const int threshold = (int(darkest) + int(lightest)) / 2;
+
+    // Eight-connected pieces of ink, by union-find over the pixels.
+    std::vector<int> parent(size_t(w) * size_t(h), -1);
+    const auto root = [&](int i) {
+        while (parent[size_t(i)] != i) i = parent[size_t(i)] = parent[size_t(parent[size_t(i)])];
+        return i;
+    };
+    const auto join = [&](int a, int b) {
+        a = root(a);
+        b = root(b);
+        if (a != b) parent[size_t(std::max(a, b))] = std::min(a, b);
+    };
+    for (int y = 0; y < h; ++y) {
+        const uchar* row = line.constScanLine(y);
+        for (int x = 0; x < w; ++x) {
+            if (row[x] >= threshold) continue;
+            const int i = y * w + x;
+            parent[size_t(i)] = i;
+            if (x > 0 && parent[size_t(i - 1)] >= 0) join(i, i - 1);
+            if (y > 0) {
+                for (int dx = -1; dx <= 1; ++dx) {
+                    const int nx = x + dx;
+                    if (nx >= 0 && nx < w && parent[size_t(i - w + dx)] >= 0) join(i, i - w + dx);
+                }
+            }
+        }
+    }
+    struct Piece {
+        int left = std::numeric_limits<int>::max(), top = std::numeric_limits<int>::max(), right = -1, bottom = -1, area = 0;
+    };
+    std::vector<int> pieceOf(parent.size(), -1);
+    std::vector<Piece> pieces;
+    for (int i = 0; i < w * h; ++i) {
+        if (parent[size_t(i)] < 0) continue;
+        const int r = root(i);
+        if (pieceOf[size_t(r)] < 0) {
+            pieceOf[size_t(r)] = int(pieces.size());
+            pieces.emplace_back();
+        }
+        Piece& p = pieces[size_t(pieceOf[size_t(r)])];
+        const int x = i % w;
+        const int y = i / w;
+        p.left = std::min(p.left, x);
+        p.right = std::max(p.right, x);
+        p.top = std::min(p.top, y);
+        p.bottom = std::max(p.bottom, y);
+        ++p.area;
+    }
+    // Ink at the image's top or bottom edge is a neighbouring line's, reaching into the margin.
+    std::erase_if(pieces, [h](const Piece& p) { return p.top == 0 || p.bottom == h - 1; });
+    int inkTop = h;
+    int inkBottom = -1;
+    for (const Piece& p : pieces) {
+        inkTop = std::min(inkTop, p.top);
+        inkBottom = std::max(inkBottom, p.bottom);
+    }
+    const int ink = inkBottom - inkTop + 1;
+    if (ink < 6) return true;
+    // A jamo: not a dot, an accent or a comma.
+    const auto jamo = [&](const Piece& p) { return p.area * 25 >= ink * ink && (p.right - p.left + 1) * 10 >= ink * 3; };
+    std::sort(pieces.begin(), pieces.end(), [](const Piece& a, const Piece& b) { return a.left < b.left; });
+    for (size_t a = 0; a < pieces.size(); ++a) {
+        if (!jamo(pieces[a])) continue;
+        for (size_t b = a + 1; b < pieces.size() && pieces[b].left <= pieces[a].right; ++b) {
+            if (!jamo(pieces[b])) continue;
+            const Piece& upper = pieces[a].bottom < pieces[b].bottom ? pieces[a] : pieces[b];
+            const Piece& lower = &upper == &pieces[a] ? pieces[b] : pieces[a];
+            // Apart, or joined to the vowel beside it and reaching well below: a descender
+            // reaches a quarter of the line below its neighbour at most.
+            if (upper.bottom >= lower.top && (lower.bottom - upper.bottom) * 3 < ink) continue;
+            const int overlap = std::min(upper.right, lower.right) - std::max(upper.left, lower.left) + 1;
+            const int narrower = std::min(upper.right - upper.left, lower.right - lower.left) + 1;
+            const int width = std::max(upper.right, lower.right) - std::min(upper.left, lower.left) + 1;
+            const int height = lower.bottom - upper.top + 1;
+            if (overlap * 3 >= narrower && height * 10 >= ink * 6 && width * 10 >= height * 4) return true;
+        }
+    }
+    return false;
+}
+
 QString TesseractRecognizer::readLine(const QImage& line)
 {
     ensureLoaded();
     const Library& l = m_api->library;
     limitToOneThread(l);
-    auto words = readWords(l, m_api->api, line);
-    if (!words) throw Error(QStringLiteral("화면 글자를 읽지 못했어요"));
-    // A run of words the first language is unsure of goes to the others alone, not the whole
-    // line again: a Latin word among Korean ones costs its own width.
-    if (m_api->backup) {
+    // A run of words the first model is unsure of goes to the other alone, not the whole line
+    // again: a Latin word among Korean ones costs its own width. Empty when English came first
+    // and the Hangul model found Hangul after all.
+    const auto read = [&](TessBaseAPI* first, TessBaseAPI* other, bool latinFirst) -> std::optional<QList<Word>> {
+        auto words = readWords(l, first, line);
+        if (!words) throw Error(QStringLiteral("화면 글자를 읽지 못했어요"));
+        if (!other) return words;
         QList<Word> kept;
         for (qsizetype i = 0; i < words->size();) {
             if ((*words)[i].confidence >= unsureBelow) {
@@ -393,14 +494,22 @@ QString TesseractRecognizer::readLine(const QImage& line)
             QList<Word> again;
             if (!span.isEmpty()) {
                 const QImage image = spanImage(line, span, &offset);
-                again = readWords(l, m_api->backup, image).value_or(QList<Word>{});
+                again = readWords(l, other, image).value_or(QList<Word>{});
                 for (Word& w : again) w.box.translate(offset, 0);
             }
+            if (latinFirst && std::any_of(again.begin(), again.end(), [](const Word& w) { return containsHangul(w.text); }))
+                return std::nullopt;
             kept << surerWords(QList<Word>(words->begin() + i, words->begin() + end), again);
             i = end;
         }
-        *words = std::move(kept);
-    }
+        return kept;
+    };
+    // English reads a line for about half what the Hangul model costs, so a line with no Hangul
+    // goes to it first. Hangul the shapes did not show sends the line to the Hangul model, where
+    // English may have misread other Korean words of it with confidence.
+    std::optional<QList<Word>> words;
+    if (m_api->backup && !mayHoldHangul(line)) words = read(m_api->backup, m_api->api, true);
+    if (!words) words = read(m_api->api, m_api->backup, false);
     QString text;
     for (const Word& w : std::as_const(*words)) {
         if (!text.isEmpty()) text += w.startsLine ? QLatin1Char('\n') : QLatin1Char(' ');

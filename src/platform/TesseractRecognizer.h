@@ -30,6 +30,10 @@ public:
     void release() override;
     bool engineLoaded() const;
 
+    // Whether a line image (dark on light, as LineReader cuts it) may hold Hangul: a line that
+    // may not is read by English first.
+    static bool mayHoldHangul(const QImage& line);
+
     LineReader::Stats lastStats() const { return m_reader.lastStats(); }
     void forget() { m_reader.forget(); }
 

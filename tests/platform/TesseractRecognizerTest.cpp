@@ -218,3 +218,61 @@ TEST(TesseractRecognizer, LatinWordsAmongKorean_ReadAgainByTheSecondLanguage)
             EXPECT_TRUE(squeezed(read[i].text).contains(word)) << "line " << i << " misses " << word.toStdString() << ": "
                                                               << read[i].text.toStdString();
 }
+
+// Lines with no Hangul go to English first. Code and prose read whole, and Korean words on a
+// line taken for Latin are still read as Korean: small light type on a dark ground (a side bar,
+// a status bar) can hide the shapes that show Hangul.
+TEST(TesseractRecognizer, LatinLinesReadByEnglishFirst_KoreanAmongThemStillRead)
+{
+    struct Case {
+        QString line;
+        bool dark;
+        int pixelSize;
+        QStringList expected;
+    };
+    const QList<Case> cases{
+        {QStringLiteral("Review the pull request before Friday and update the changelog."), false, 14,
+         {QStringLiteral("Review"), QStringLiteral("request"), QStringLiteral("Friday"), QStringLiteral("changelog")}},
+        {QStringLiteral("const auto total = std::accumulate(minutes.begin(), minutes.end(), 0);"), true, 14,
+         {QStringLiteral("const"), QStringLiteral("total"), QStringLiteral("accumulate")}},
+        {QStringLiteral("total += item.minutes; // 일정 계획"), true, 12, {QStringLiteral("minutes"), QStringLiteral("일정"), QStringLiteral("계획")}},
+        {QStringLiteral("main 변경 사항 3개"), true, 12, {QStringLiteral("main"), QStringLiteral("변경"), QStringLiteral("사항")}},
+        {QStringLiteral("탐색기"), true, 12, {QStringLiteral("탐색기")}},
+    };
+    TesseractRecognizer recognizer;
+    for (const Case& c : cases) {
+        const auto screen = test::renderLines({c.line}, c.dark, c.pixelSize, QSize(900, 60));
+        const auto read = recognizer.recognize(screen.image);
+        ASSERT_EQ(read.size(), 1) << c.line.toStdString();
+        const QString text = QString(read[0].text).remove(QLatin1Char(' '));
+        for (const QString& word : c.expected)
+            EXPECT_TRUE(text.contains(word)) << c.line.toStdString() << " misses " << word.toStdString() << ": " << read[0].text.toStdString();
+    }
+}
+
+// What sends a line to English first: Latin prose, code and signs show no Hangul; Korean lines
+// and a Korean word among Latin ones do, at the sizes screens use.
+TEST(TesseractRecognizer, MayHoldHangul_FromTheLineAlone)
+{
+    struct Case {
+        QString line;
+        bool hangul;
+    };
+    const QList<Case> cases{
+        {QStringLiteral("Quarterly report draft: revenue, churn and the hiring plan."), false},
+        {QStringLiteral("SELECT app_name, sum(seconds) FROM blocks GROUP BY app_name;"), false},
+        {QStringLiteral("if (!result) return std::nullopt; // 42% done? i, j"), false},
+        {QStringLiteral("오늘 회의에서 다음 분기 일정과 배포 계획을 정리했습니다."), true},
+        {QStringLiteral("프로젝트 보드"), true},
+        {QStringLiteral("Review the pull request 회의 일정"), true},
+    };
+    for (const int pixelSize : {13, 15, 18})
+        for (const bool dark : {false, true})
+            for (const Case& c : cases) {
+                const QImage gray = test::renderLines({c.line}, dark, pixelSize, QSize(900, 60)).image.convertToFormat(QImage::Format_Grayscale8);
+                const QList<QRect> lines = LineReader::findLines(gray);
+                ASSERT_EQ(lines.size(), 1) << c.line.toStdString();
+                EXPECT_EQ(TesseractRecognizer::mayHoldHangul(LineReader::lineImage(gray, lines[0])), c.hangul)
+                    << c.line.toStdString() << " at " << pixelSize << " px" << (dark ? ", dark" : "");
+            }
+}
