@@ -2,8 +2,8 @@
 
 #include "backend/BackendClient.h"
 #include "backend/BackendError.h"
+#include "backend/ReplyEnd.h"
 
-#include <QCoroNetworkReply>
 #include <QJsonDocument>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -53,8 +53,7 @@ QCoro::Task<ServerFunctionReply> ServerFunctionClient::post(QString function,
     const QString token = co_await accessToken();
     request.setRawHeader("Authorization", "Bearer " + token.toUtf8());
 
-    // Deleted later: this task resumes inside the reply's finished signal, and an aborted reply
-    // still works on after emitting it.
+    // Deleted later: an aborted reply still works on after announcing its end.
     std::unique_ptr<QNetworkReply, void (*)(QNetworkReply*)> reply(nullptr, [](QNetworkReply* r) { r->deleteLater(); });
     if (jsonBody) {
         request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArray("application/json"));
@@ -63,7 +62,7 @@ QCoro::Task<ServerFunctionReply> ServerFunctionClient::post(QString function,
         // Without data Qt adds no content type, as a body-less request must have none.
         reply.reset(session->sendCustomRequest(request, "POST"));
     }
-    co_await reply.get();
+    co_await ReplyEnd(reply.get());
 
     ServerFunctionReply answer;
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);

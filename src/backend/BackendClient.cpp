@@ -1,10 +1,10 @@
 #include "backend/BackendClient.h"
 
 #include "backend/KeychainAuthStorage.h"
+#include "backend/ReplyEnd.h"
 #include "core/Clock.h"
 #include "core/Task.h"
 
-#include <QCoroNetworkReply>
 #include <QCoroSignal>
 #include <QCoreApplication>
 #include <QJsonArray>
@@ -127,7 +127,7 @@ void endNetworkRequests()
             if (reply->isRunning()) running.append(reply);
         for (const auto& reply : running)
             if (reply) reply->abort();
-        // Waiters on a reply with a time-out resume through a queued call.
+        // The waits on the aborted replies end through queued calls.
         QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
         if (running.isEmpty()) return;
     }
@@ -248,7 +248,7 @@ QCoro::Task<BackendClient::Reply> BackendClient::transfer(QByteArray method, QUr
         reply->abort();
     });
     if (timeout.count() >= 0) deadline->start(timeout);
-    co_await qCoro(reply).waitForFinished();
+    co_await ReplyEnd(reply);
     deadline->stop();
     // An answer that comes in while the app ends is not handed on: whoever awaits it may be gone.
     if (endingRequests) throw NetworkError(QNetworkReply::OperationCanceledError);

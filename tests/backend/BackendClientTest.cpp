@@ -3,6 +3,7 @@
 #include "core/UuidText.h"
 
 #include "BackendTest.h"
+#include "HandReply.h"
 #include "RunSync.h"
 
 #include <QJsonDocument>
@@ -14,12 +15,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstring>
 #include <memory>
 
 using namespace corvel;
 using corvel::test::FakeBackend;
 using corvel::test::FakeResponse;
+using corvel::test::HandManager;
+using corvel::test::HandReply;
 using corvel::test::runSync;
 using corvel::test::waitUntil;
 
@@ -43,61 +45,6 @@ QStringList idsOf(const QJsonArray& rows)
     for (const auto& r : rows) out << r.toObject().value(QStringLiteral("id")).toString();
     return out;
 }
-
-// A reply the test answers by hand.
-class HandReply final : public QNetworkReply {
-public:
-    HandReply(const QNetworkRequest& request, QObject* parent) : QNetworkReply(parent)
-    {
-        setRequest(request);
-        setUrl(request.url());
-        open(QIODevice::ReadOnly);
-    }
-
-    void answer(QByteArray body)
-    {
-        m_body = std::move(body);
-        setAttribute(QNetworkRequest::HttpStatusCodeAttribute, 200);
-        setFinished(true);
-        emit finished();
-    }
-
-    void abort() override
-    {
-        if (isFinished()) return;
-        setError(OperationCanceledError, QStringLiteral("aborted"));
-        setFinished(true);
-        emit finished();
-    }
-
-    qint64 bytesAvailable() const override { return m_body.size() - m_read + QIODevice::bytesAvailable(); }
-
-protected:
-    qint64 readData(char* data, qint64 max) override
-    {
-        const qint64 n = std::min<qint64>(max, m_body.size() - m_read);
-        std::memcpy(data, m_body.constData() + m_read, size_t(n));
-        m_read += n;
-        return n;
-    }
-
-private:
-    QByteArray m_body;
-    qint64 m_read = 0;
-};
-
-class HandManager final : public QNetworkAccessManager {
-public:
-    QList<QPointer<HandReply>> replies;
-
-protected:
-    QNetworkReply* createRequest(Operation, const QNetworkRequest& request, QIODevice*) override
-    {
-        auto* reply = new HandReply(request, this);
-        replies << reply;
-        return reply;
-    }
-};
 
 } // namespace
 
