@@ -395,8 +395,6 @@ TEST_F(SupabaseSyncTest, FetchOtherDeviceBlocks_ConvertsRowsAndDropsTheUnreadabl
 
 TEST_F(SupabaseSyncTest, FetchOtherDeviceBlocks_BusyDay_YieldsThe3000Earliest)
 {
-    // 3,100 rows keep the fake backend busy for seconds under the sanitizers.
-    requestTimeout = std::chrono::seconds(60);
     storeSession();
     auto sync = makeSync();
     QJsonArray rows;

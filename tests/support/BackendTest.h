@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 
 namespace corvel::test {
 
@@ -72,12 +73,12 @@ protected:
                                               std::move(uploader), syncEnvironment());
     }
 
-    std::unique_ptr<BackendClient> makeClient(std::chrono::milliseconds timeout = std::chrono::milliseconds(5'000))
+    std::unique_ptr<BackendClient> makeClient(std::optional<std::chrono::milliseconds> timeout = std::nullopt)
     {
         BackendClientOptions options;
         options.storage = storage;
         options.clock = &clock;
-        options.timeout = timeout;
+        options.timeout = timeout.value_or(requestTimeout);
         return std::make_unique<BackendClient>(backend.url(), backend.anonKey(), options);
     }
 
@@ -98,7 +99,10 @@ protected:
     // objects go.
     void drainRequests() { EXPECT_TRUE(waitForRequestsToEnd(backend)) << "a request is still out"; }
 
-    std::chrono::milliseconds requestTimeout { 5'000 };
+    // Longer than a loaded sanitizer run stalls the loop (screenshots, a busy fake backend), so a
+    // request the test holds answers for does not run out meanwhile; the tests of the time-out
+    // set their own.
+    std::chrono::milliseconds requestTimeout { 60'000 };
     ManualClock clock;
     FakeBackend backend { &clock };
     std::shared_ptr<MemoryAuthStorage> storage = std::make_shared<MemoryAuthStorage>();
