@@ -369,14 +369,14 @@ void TesseractRecognizer::ensureLoaded()
     if (!m_api) throw Error(QStringLiteral("글자 인식 엔진을 불러오지 못했어요"));
 }
 
-// Whether a line may hold Hangul, from its ink alone: a Hangul syllable sets one jamo above
-// another within one square (한, 글, 를), which Latin letters do only with a dot or an accent
-// too small or too narrow to count. A line with no such pair is Latin, digits or signs.
-bool TesseractRecognizer::mayHoldHangul(const QImage& line)
+// Where a line shows Hangul, from its ink alone: a Hangul syllable sets one jamo above another
+// within one square (한, 글, 를), which Latin letters do only with a dot or an accent too small
+// or too narrow to count. A line with no such pair is Latin, digits or signs.
+std::optional<QList<std::pair<int, int>>> TesseractRecognizer::hangulColumns(const QImage& line)
 {
     const int w = line.width();
     const int h = line.height();
-    if (w < 2 || h < 2) return true;
+    if (w < 2 || h < 2) return std::nullopt;
     uchar darkest = 255;
     uchar lightest = 0;
     for (int y = 0; y < h; ++y) {
@@ -386,7 +386,7 @@ bool TesseractRecognizer::mayHoldHangul(const QImage& line)
             lightest = std::max(lightest, row[x]);
         }
     }
-    if (lightest - darkest < 48) return true;
+    if (lightest - darkest < 48) return std::nullopt;
     const int threshold = (int(darkest) + int(lightest)) / 2;
 
     // Eight-connected pieces of ink, by union-find over the pixels.
@@ -445,10 +445,11 @@ bool TesseractRecognizer::mayHoldHangul(const QImage& line)
         inkBottom = std::max(inkBottom, p.bottom);
     }
     const int ink = inkBottom - inkTop + 1;
-    if (ink < 6) return true;
+    if (ink < 6) return std::nullopt;
     // A jamo: not a dot, an accent or a comma.
     const auto jamo = [&](const Piece& p) { return p.area * 25 >= ink * ink && (p.right - p.left + 1) * 10 >= ink * 3; };
     std::sort(pieces.begin(), pieces.end(), [](const Piece& a, const Piece& b) { return a.left < b.left; });
+    QList<std::pair<int, int>> columns;
     for (size_t a = 0; a < pieces.size(); ++a) {
         if (!jamo(pieces[a])) continue;
         for (size_t b = a + 1; b < pieces.size() && pieces[b].left <= pieces[a].right; ++b) {
@@ -462,10 +463,23 @@ bool TesseractRecognizer::mayHoldHangul(const QImage& line)
             const int narrower = std::min(upper.right - upper.left, lower.right - lower.left) + 1;
             const int width = std::max(upper.right, lower.right) - std::min(upper.left, lower.left) + 1;
             const int height = lower.bottom - upper.top + 1;
-            if (overlap * 3 >= narrower && height * 10 >= ink * 6 && width * 10 >= height * 4) return true;
+            if (overlap * 3 >= narrower && height * 10 >= ink * 6 && width * 10 >= height * 4) {
+                const int left = std::min(upper.left, lower.left);
+                const int right = std::max(upper.right, lower.right);
+                if (!columns.isEmpty() && left <= columns.back().second)
+                    columns.back().second = std::max(columns.back().second, right);
+                else
+                    columns.append({left, right});
+            }
         }
     }
-    return false;
+    return columns;
+}
+
+bool TesseractRecognizer::mayHoldHangul(const QImage& line)
+{
+    const auto columns = hangulColumns(line);
+    return !columns || !columns->isEmpty();
 }
 
 QString TesseractRecognizer::readLine(const QImage& line)
@@ -473,6 +487,13 @@ QString TesseractRecognizer::readLine(const QImage& line)
     ensureLoaded();
     const Library& l = m_api->library;
     limitToOneThread(l);
+    const auto hangul = hangulColumns(line);
+    // English cannot read a word whose shapes show Hangul, however unsure the Hangul model is.
+    const auto showsHangul = [&](const QRect& box) {
+        return hangul && std::any_of(hangul->begin(), hangul->end(), [&](const std::pair<int, int>& c) {
+                   return c.first <= box.right() && c.second >= box.left();
+               });
+    };
     // A run of words the first model is unsure of goes to the other alone, not the whole line
     // again: a Latin word among Korean ones costs its own width. Empty when English came first
     // and the Hangul model found Hangul after all.
@@ -480,14 +501,15 @@ QString TesseractRecognizer::readLine(const QImage& line)
         auto words = readWords(l, first, line);
         if (!words) throw Error(QStringLiteral("화면 글자를 읽지 못했어요"));
         if (!other) return words;
+        const auto settled = [&](const Word& w) { return w.confidence >= unsureBelow || (!latinFirst && showsHangul(w.box)); };
         QList<Word> kept;
         for (qsizetype i = 0; i < words->size();) {
-            if ((*words)[i].confidence >= unsureBelow) {
+            if (settled((*words)[i])) {
                 kept << (*words)[i++];
                 continue;
             }
             qsizetype end = i + 1;
-            while (end < words->size() && (*words)[end].confidence < unsureBelow && !(*words)[end].startsLine) ++end;
+            while (end < words->size() && !settled((*words)[end]) && !(*words)[end].startsLine) ++end;
             QRect span;
             for (qsizetype k = i; k < end; ++k) span |= (*words)[k].box;
             int offset = 0;
@@ -508,7 +530,7 @@ QString TesseractRecognizer::readLine(const QImage& line)
     // goes to it first. Hangul the shapes did not show sends the line to the Hangul model, where
     // English may have misread other Korean words of it with confidence.
     std::optional<QList<Word>> words;
-    if (m_api->backup && !mayHoldHangul(line)) words = read(m_api->backup, m_api->api, true);
+    if (m_api->backup && hangul && hangul->isEmpty()) words = read(m_api->backup, m_api->api, true);
     if (!words) words = read(m_api->api, m_api->backup, false);
     QString text;
     for (const Word& w : std::as_const(*words)) {

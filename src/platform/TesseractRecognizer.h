@@ -6,6 +6,8 @@
 #include <QString>
 
 #include <memory>
+#include <optional>
+#include <utility>
 
 namespace corvel {
 
@@ -30,8 +32,10 @@ public:
     void release() override;
     bool engineLoaded() const;
 
-    // Whether a line image (dark on light, as LineReader cuts it) may hold Hangul: a line that
-    // may not is read by English first.
+    // The column spans of a line image (dark on light, as LineReader cuts it) whose ink shows
+    // Hangul syllables, left to right; none when its ink is too faint or too small to judge.
+    static std::optional<QList<std::pair<int, int>>> hangulColumns(const QImage& line);
+    // Whether a line may hold Hangul: a line that may not is read by English first.
     static bool mayHoldHangul(const QImage& line);
 
     LineReader::Stats lastStats() const { return m_reader.lastStats(); }

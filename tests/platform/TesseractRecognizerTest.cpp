@@ -276,3 +276,37 @@ TEST(TesseractRecognizer, MayHoldHangul_FromTheLineAlone)
                     << c.line.toStdString() << " at " << pixelSize << " px" << (dark ? ", dark" : "");
             }
 }
+
+// Where the shapes show Hangul: over the Korean words of a line and not over the Latin ones
+// beside them, so English still reads those and is not asked to read the Korean ones.
+TEST(TesseractRecognizer, HangulColumns_OverTheKoreanWordsOnly)
+{
+    struct Case {
+        QString first;
+        QString second;
+        bool koreanFirst;
+    };
+    const QList<Case> cases{
+        {QStringLiteral("Review the pull request"), QStringLiteral("회의 일정 공유"), false},
+        {QStringLiteral("피드백 결과"), QStringLiteral("deploy roadmap typography"), true},
+    };
+    const auto gray = [](const QString& text, bool dark, int pixelSize) {
+        QImage image = test::renderLines({text}, dark, pixelSize, QSize(900, 60)).image.convertToFormat(QImage::Format_Grayscale8);
+        if (dark) image.invertPixels();
+        return image;
+    };
+    for (const int pixelSize : {13, 15, 18})
+        for (const bool dark : {false, true})
+            for (const Case& c : cases) {
+                const QString line = c.first + QLatin1Char(' ') + c.second;
+                const QList<QRect> first = LineReader::findLines(gray(c.first, dark, pixelSize));
+                ASSERT_EQ(first.size(), 1);
+                const auto columns = TesseractRecognizer::hangulColumns(gray(line, dark, pixelSize));
+                const std::string where = line.toStdString() + " at " + std::to_string(pixelSize) + " px" + (dark ? ", dark" : "");
+                ASSERT_TRUE(columns && !columns->isEmpty()) << where;
+                if (c.koreanFirst)
+                    EXPECT_LE(columns->back().second, first[0].right()) << where;
+                else
+                    EXPECT_GT(columns->front().first, first[0].right()) << where;
+            }
+}
