@@ -1,6 +1,7 @@
 #include "PlanViewFixture.h"
 #include "RunSync.h"
 
+#include <QElapsedTimer>
 #include <QJsonArray>
 #include <QMouseEvent>
 
@@ -24,9 +25,27 @@ QPointF centreOf(QQuickItem& item)
     return item.mapToScene(QPointF(item.width() / 2, item.height() / 2));
 }
 
+// Waits until `a` and `b` have held still for a while. On a loaded machine the board may still
+// be moving into place after it appears, and a drag begun meanwhile starts from where the card
+// was, not where the pointer took it.
+bool waitUntilStill(QQuickItem& a, QQuickItem& b)
+{
+    QRectF placed;
+    QElapsedTimer still;
+    return waitUntil([&] {
+        const QRectF now = a.mapRectToScene(a.boundingRect()) | b.mapRectToScene(b.boundingRect());
+        if (!still.isValid() || now != placed) {
+            placed = now;
+            still.start();
+        }
+        return still.elapsed() >= 200;
+    });
+}
+
 // Presses on `from`, moves the pointer in small steps onto `to` and lets go there.
 void dragOnto(QmlScene& scene, QQuickItem& from, QQuickItem& to)
 {
+    ASSERT_TRUE(waitUntilStill(from, to));
     const QPointF start = centreOf(from);
     const QPointF end = centreOf(to);
     scene.mouse(QEvent::MouseButtonPress, start);
@@ -110,6 +129,7 @@ TEST_F(PlanBoardView, CardDroppedBelowAShortColumnsEndLandsOnIt)
     QQuickItem* shortColumn = findItem(view, "boardColumn-category:집");
     QQuickItem* proxy = findItem(view, "dragProxy");
     ASSERT_TRUE(card && tall && shortColumn && proxy);
+    ASSERT_TRUE(waitUntilStill(*card, *shortColumn));
     const QRectF shortRect = shortColumn->mapRectToScene(shortColumn->boundingRect());
     const QRectF tallRect = tall->mapRectToScene(tall->boundingRect());
     ASSERT_GT(tallRect.bottom(), shortRect.bottom() + 40) << "the columns are not of different heights";
