@@ -70,8 +70,10 @@ bool resolve(void* handle, F& function, const char* name)
 const Library* library()
 {
     static const std::optional<Library> opened = []() -> std::optional<Library> {
+        // First the same version built with full optimisation by scripts/build-tesseract (a
+        // fifth cheaper per line read), else Debian's.
         void* handle = nullptr;
-        for (const char* name : {"libtesseract.so.5", "libtesseract.so"})
+        for (const char* name : {"/usr/local/lib/corvelfocus/libtesseract.so.5", "libtesseract.so.5", "libtesseract.so"})
             if ((handle = dlopen(name, RTLD_NOW | RTLD_LOCAL))) break;
         if (!handle) return std::nullopt;
         Library l;
