@@ -5,7 +5,7 @@
 #include "core/Task.h"
 #include "core/UserDefaults.h"
 #include "core/UuidText.h"
-#include "projects/KoreanParticles.h"
+#include "core/KoreanParticles.h"
 #include "ui/HeaderDate.h"
 
 #include <QPointer>

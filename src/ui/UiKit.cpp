@@ -1,5 +1,6 @@
 #include "ui/UiKit.h"
 
+#include "core/KoreanParticles.h"
 #include "ui/ButtonMetrics.h"
 #include "ui/FocusRowBadges.h"
 #include "ui/HeaderDate.h"
@@ -106,6 +107,11 @@ QString UiKit::dayText(int year, int month, int day) const
     const QDate date(year, month, day);
     if (!date.isValid()) return {};
     return QLocale(QStringLiteral("ko_KR")).toString(date, QStringLiteral("yyyy년 M월 d일 (ddd)"));
+}
+
+QString UiKit::particle(const QString& word, const QString& pair) const
+{
+    return corvel::particle(word, pair);
 }
 
 } // namespace corvel

@@ -39,6 +39,9 @@ public:
     Q_INVOKABLE QString shortcutText(const QVariant& shortcut) const;
     // A calendar day as a day field shows it: "2026년 12월 13일 (일)".
     Q_INVOKABLE QString dayText(int year, int month, int day) const;
+    // The particle of `pair` ("을/를", "이/가", "과/와", "으로/로", …) that follows `word`, which
+    // a name from data needs: `name + Kit.particle(name, "을/를")`.
+    Q_INVOKABLE QString particle(const QString& word, const QString& pair) const;
 
 private:
     UiKit() = default;

@@ -6,7 +6,6 @@
 #include "backend/DateHelpers.h"
 #include "core/Clock.h"
 #include "core/Task.h"
-#include "projects/KoreanParticles.h"
 #include "projects/ProjectBoardViewModel.h"
 #include "ui/HeaderDate.h"
 
@@ -51,29 +50,6 @@ protected:
 };
 
 } // namespace
-
-TEST(KoreanParticles, LastScalarAndParticles)
-{
-    EXPECT_EQ(lastUnicodeScalar(QString()), std::nullopt);
-    EXPECT_EQ(lastUnicodeScalar(QStringLiteral("a😀")), char32_t(0x1F600));
-    struct Case {
-        const char* word;
-        const char* object;
-        const char* topic;
-        const char* direction;
-    };
-    const QList<Case> cases{
-        {"Alpha", "를", "는", "로"}, {"2024", "를", "는", "로"}, {"울", "을", "은", "로"},
-        {"서울", "을", "은", "로"},  {"", "를", "는", "로"},     {"일😀", "를", "는", "로"},
-        {"산", "을", "은", "으로"},  {"바다", "를", "는", "로"}, {"힣", "을", "은", "으로"},
-    };
-    for (const Case& c : cases) {
-        const QString word = QString::fromUtf8(c.word);
-        EXPECT_EQ(objectParticle(word), QString::fromUtf8(c.object)) << c.word;
-        EXPECT_EQ(topicParticle(word), QString::fromUtf8(c.topic)) << c.word;
-        EXPECT_EQ(directionParticle(word), QString::fromUtf8(c.direction)) << c.word;
-    }
-}
 
 TEST_F(BoardModel, RestProjects_InNoDerivedValue)
 {

@@ -1,3 +1,4 @@
+#include "FitsWindow.h"
 #include "QmlScene.h"
 
 #include "core/Clock.h"
@@ -373,4 +374,51 @@ TEST(KitViews, Gallery_InBothAppearances)
         EXPECT_FALSE(scene.grab().isNull());
         EXPECT_TRUE(scene.warnings().isEmpty()) << joined(scene.warnings()).toStdString();
     }
+}
+
+// The fit check finds what reaches past the window, and only that: an item past the right
+// edge, a popup below the bottom; not a list's rows scrolled out of the list, nor a hidden item.
+TEST(KitViews, FitCheck_FindsOnlyWhatShowsPastTheWindow)
+{
+    QmlScene scene(Appearance::Light, corvel::test::kDefaultWindowSize);
+    QQuickItem* root = scene.loadText(R"(
+        import QtQuick
+        import QtQuick.Controls
+        Item {
+            anchors.fill: parent
+            Rectangle { objectName: "fits"; x: 10; y: 10; width: 100; height: 40 }
+            Rectangle { objectName: "hidden"; x: 900; width: 200; height: 20; visible: false }
+            Rectangle { objectName: "pastRight"; x: 900; y: 100; width: 100; height: 20 }
+            ListView {
+                y: 200; width: 300; height: 400
+                model: 100
+                delegate: Rectangle { objectName: "row"; width: 300; height: 30 }
+            }
+            Popup {
+                objectName: "popup"; visible: true; x: 400; y: 650; width: 200; height: 120
+                Rectangle { objectName: "inPopup"; anchors.fill: parent }
+            }
+        }
+    )", {}, true);
+    ASSERT_NE(root, nullptr) << joined(scene.warnings()).toStdString();
+    scene.settle(200);
+    const QStringList off = corvel::test::itemsOffWindow(scene.window());
+    const QString all = off.join(u'\n');
+    EXPECT_TRUE(all.contains(QStringLiteral("pastRight"))) << all.toStdString();
+    EXPECT_TRUE(all.contains(QStringLiteral("inPopup"))) << all.toStdString();
+    EXPECT_FALSE(all.contains(QStringLiteral("row"))) << all.toStdString();
+    EXPECT_FALSE(all.contains(QStringLiteral("hidden"))) << all.toStdString();
+    EXPECT_FALSE(all.contains(QStringLiteral("fits"))) << all.toStdString();
+}
+
+TEST(KitViews, Particle_ReachesQml)
+{
+    QmlScene scene;
+    QQuickItem* root = scene.loadText(R"(
+        import QtQuick
+        import CorvelFocus
+        Text { text: "Corvel" + Kit.particle("Corvel", "과/와") + " 산" + Kit.particle("산", "으로/로") }
+    )");
+    ASSERT_NE(root, nullptr) << joined(scene.warnings()).toStdString();
+    EXPECT_EQ(root->property("text").toString(), QStringLiteral("Corvel과 산으로"));
 }

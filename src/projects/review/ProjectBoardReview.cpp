@@ -8,7 +8,7 @@
 #include "core/Task.h"
 #include "core/UuidText.h"
 #include "hanil/HanilRepository.h"
-#include "projects/KoreanParticles.h"
+#include "core/KoreanParticles.h"
 
 #include <QPointer>
 

@@ -3,7 +3,7 @@
 #include "backend/DateHelpers.h"
 #include "core/UuidText.h"
 #include "hanil/HanilDuration.h"
-#include "projects/KoreanParticles.h"
+#include "core/KoreanParticles.h"
 #include "projects/LocalDay.h"
 
 #include <algorithm>
