@@ -2,7 +2,8 @@
 -- token's subject, auth.uid()) reads and writes only rows whose "user_id" is theirs, and a row
 -- written for anyone else is refused. The anonymous role reads the update check's row and
 -- nothing else. Each role gets only the statements the app sends on that table; what the app
--- changes through a procedure is not writable directly.
+-- changes through a procedure is not writable directly. Neither role makes tables, temporary
+-- ones included, and no function runs for PUBLIC unless granted.
 -- Safe to apply again: the policies are made anew and the grants set exactly.
 
 do $$
@@ -53,3 +54,13 @@ grant select on table public.year_goal_texts to authenticated;
 -- The helpers are called from the procedures only.
 revoke all on schema app_private from public, anon, authenticated;
 revoke all on all functions in schema app_private from public, anon, authenticated;
+
+-- A function added later is run by nobody until it is granted, as those above are.
+alter default privileges revoke execute on functions from public;
+-- A request role makes no tables of its own, temporary ones included. Every role has them only
+-- through PUBLIC, so they go for all: a role that needs them is granted them by name.
+do $$
+begin
+  execute format('revoke temporary on database %I from public, anon, authenticated', current_database());
+end
+$$;

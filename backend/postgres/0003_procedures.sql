@@ -5,6 +5,39 @@
 -- run as their owner and touch only the caller's rows; the others run as the caller.
 -- Safe to apply again: every function is replaced as it stands.
 
+-- The procedures that run as their owner are owned by this role, not by whoever applies the
+-- migrations: it cannot sign in, is no superuser, is held to the policies, and may change only
+-- the columns those procedures change. The policies let it see every user's rows: each procedure
+-- picks the caller's rows itself, and the contract cases try each with another user's row.
+do $$
+begin
+  if not exists (select from pg_roles where rolname = 'corvel_procedure_owner') then
+    create role corvel_procedure_owner nologin noinherit;
+  elsif exists (select from pg_roles where rolname = 'corvel_procedure_owner'
+                and (rolsuper or rolcanlogin or rolbypassrls or rolcreaterole or rolcreatedb or rolreplication)) then
+    alter role corvel_procedure_owner nosuperuser nologin nobypassrls nocreaterole nocreatedb noreplication;
+  end if;
+end
+$$;
+grant usage on schema auth, app_private to corvel_procedure_owner;
+grant execute on function auth.uid() to corvel_procedure_owner;
+revoke all on all tables in schema public from corvel_procedure_owner;
+grant select, update (category) on table public.todos to corvel_procedure_owner;
+grant select, insert (user_id, name, position), update (name, position) on table public.todo_categories
+  to corvel_procedure_owner;
+grant select, update (name, project_id, todo_id, status) on table public.hanil to corvel_procedure_owner;
+grant select, update (status) on table public.hanil_suggestions to corvel_procedure_owner;
+do $$
+declare
+  t text;
+begin
+  foreach t in array array['todos', 'todo_categories', 'hanil', 'hanil_suggestions'] loop
+    execute format('drop policy if exists procedures on public.%I', t);
+    execute format('create policy procedures on public.%I for all to corvel_procedure_owner using (true) with check (true)', t);
+  end loop;
+end
+$$;
+
 create or replace function app_private.caller() returns uuid
 language plpgsql stable set search_path = '' as $$
 declare
@@ -228,3 +261,12 @@ grant execute on function
   public.project_week_minutes(integer)
   to authenticated;
 revoke all on all functions in schema app_private from public, anon, authenticated;
+grant execute on function app_private.caller(), app_private.bad_argument(text, text), app_private.no_such(text, text),
+  app_private.id_argument(text, text, text), app_private.trimmed(text)
+  to corvel_procedure_owner;
+alter function public.rename_todo_category(text, text) owner to corvel_procedure_owner;
+alter function public.reorder_todo_categories(jsonb) owner to corvel_procedure_owner;
+alter function public.hanil_rename(text, text) owner to corvel_procedure_owner;
+alter function public.hanil_move(text, text, text) owner to corvel_procedure_owner;
+alter function public.hanil_set_status(text, text) owner to corvel_procedure_owner;
+alter function public.hanil_suggestion_act(text, text, text) owner to corvel_procedure_owner;
