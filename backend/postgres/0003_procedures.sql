@@ -240,6 +240,8 @@ begin
         from public.focus_activity_blocks f
         where f.user_id = (select auth.uid())
           and f.started_at >= v_start and f.started_at < v_now and f.ended_at > f.started_at
+          -- A block stored before its end had to be finite would make the sum fail for weeks.
+          and isfinite(f.ended_at)
           and coalesce(f.project_id, f.inferred_project_id) is not null) b
   group by b.project, b.week
   having sum(b.seconds) > 0

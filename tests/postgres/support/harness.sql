@@ -101,6 +101,29 @@ begin
 end
 $$;
 
+-- As test.seed, past the CHECKs of the seeded tables: a database whose rows were stored before a
+-- CHECK existed and which got it since, not validated for them.
+create or replace function test.seed_past_checks(tables jsonb) returns void
+language plpgsql as $$
+declare
+  checks jsonb;
+  k jsonb;
+begin
+  select coalesce(jsonb_agg(jsonb_build_object('t', c.conrelid::regclass::text, 'name', c.conname,
+                                               'definition', regexp_replace(pg_get_constraintdef(c.oid), ' NOT VALID$', ''))), '[]')
+    into checks
+  from pg_constraint c
+  where c.contype = 'c' and c.conrelid in (select to_regclass(format('public.%I', t)) from jsonb_object_keys(tables) t);
+  for k in select * from jsonb_array_elements(checks) loop
+    execute format('alter table %s drop constraint %I', k ->> 't', k ->> 'name');
+  end loop;
+  perform test.seed(tables);
+  for k in select * from jsonb_array_elements(checks) loop
+    execute format('alter table %s add constraint %I %s not valid', k ->> 't', k ->> 'name', k ->> 'definition');
+  end loop;
+end
+$$;
+
 create or replace function test.empty_tables() returns void
 language plpgsql as $$
 begin
@@ -187,7 +210,11 @@ declare
 begin
   for c in select e from jsonb_array_elements(document -> 'cases') e loop
     perform test.empty_tables();
-    perform test.seed(coalesce(c -> 'seed', '{}'));
+    if coalesce((c ->> 'seedPastChecks')::boolean, false) then
+      perform test.seed_past_checks(coalesce(c -> 'seed', '{}'));
+    else
+      perform test.seed(coalesce(c -> 'seed', '{}'));
+    end if;
     who := document -> 'users' ->> (c ->> 'as');
     outcome := test.call(who, c ->> 'call', coalesce(c -> 'args', '{}'));
     if c ? 'error' then
