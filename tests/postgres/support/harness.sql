@@ -1,7 +1,7 @@
 -- The tools the pgTAP tests share: pgTAP itself (in a schema of its own, so "public" holds only
 -- what the migrations made), statements run as a signed-in user or the anonymous role the way
 -- PostgREST runs them, procedure calls with PostgREST's argument passing, seeding rows past the
--- policies, and the contract cases of tests/contract/procedures.json.
+-- policies, and the contract cases of tests/contract/procedures.json and bad-input.json.
 create schema if not exists tap;
 create extension if not exists pgtap schema tap;
 create schema if not exists test;
@@ -35,7 +35,7 @@ end
 $$;
 
 -- ${day}, ${day-3}: a day key; ${at-1 09:30}: that day's time; ${now-90m}, ${now+2}: from now in
--- minutes or days. Days are those of the app's fixed +9 h zone.
+-- minutes or days. Days are those of the app's fixed +9 h zone. ${x*1048576}: a long text.
 create or replace function test.expand(value jsonb) returns jsonb
 language plpgsql stable as $$
 declare
@@ -49,6 +49,11 @@ begin
   when 'object' then
     return (select coalesce(jsonb_object_agg(k, test.expand(v)), '{}') from jsonb_each(value) as x(k, v));
   when 'string' then
+    -- ${x*1048576}: that one character so many times.
+    m := regexp_match(value #>> '{}', '^\$\{(.)\*(\d{1,8})\}$');
+    if m is not null then
+      return to_jsonb(repeat(m[1], m[2]::integer));
+    end if;
     m := regexp_match(value #>> '{}', '^\$\{(day|at|now)([+-]\d{1,4})?(m)?(?: (\d\d):(\d\d))?\}$');
     if m is null then
       if value #>> '{}' like '${%' then raise exception 'unreadable date token %', value; end if;
@@ -226,6 +231,160 @@ begin
     for t in select jsonb_object_keys(coalesce(c -> 'rows', '{}')) loop
       select array_agg(distinct k) into columns from jsonb_array_elements(c -> 'rows' -> t) r, jsonb_object_keys(r) k;
       return next tap.is(test.rows(t, coalesce(columns, '{}')), test.sorted(c -> 'rows' -> t),
+                         format('%s: rows of %s', c ->> 'name', t));
+    end loop;
+  end loop;
+end
+$$;
+
+-- The condition of one PostgREST filter "column=op.value" on the row `r`.
+create or replace function test.filter(filter text) returns text
+language plpgsql immutable as $$
+declare
+  m text[] := regexp_match(filter, '^([^=]+)=(eq|neq|gt|gte|lt|lte|is|in)\.(.*)$');
+begin
+  if m is null then raise exception 'unreadable filter %', filter; end if;
+  return case m[2]
+    when 'is' then format('r.%I is %s', m[1], case lower(m[3]) when 'null' then 'null' when 'true' then 'true'
+                                                                when 'false' then 'false' end)
+    when 'in' then format('r.%I in (%s)', m[1],
+                          (select string_agg(format('%L', v), ', ') from regexp_split_to_table(trim(both '()' from m[3]), ',') v))
+    else format('r.%I %s %L', m[1], case m[2] when 'eq' then '=' when 'neq' then '<>' when 'gt' then '>' when 'gte' then '>='
+                                             when 'lt' then '<' else '<=' end, m[3])
+  end;
+end
+$$;
+
+-- The statement PostgREST runs for `method` on table `t` with the body `payload` (bound as $1):
+-- an insert lists only the keys of the body's first row, so the others take their defaults; with
+-- "resolution=" in `prefer` it is an upsert on "on_conflict", else on the primary key. The
+-- statement answers how many rows it read or wrote.
+create or replace function test.request_statement(method text, t text, query text, prefer text, payload json) returns text
+language plpgsql stable as $$
+declare
+  filters text := 'true';
+  conflict text;
+  part text;
+  keys text;
+  updates text;
+  statement text;
+begin
+  for part in select p from regexp_split_to_table(coalesce(query, ''), '&') p where p <> '' loop
+    if part ~ '^(select|order|limit|offset|columns)=' then
+      continue;
+    elsif part like 'on_conflict=%' then
+      conflict := (select string_agg(format('%I', trim(c)), ', ') from regexp_split_to_table(substr(part, 13), ',') c);
+    else
+      filters := filters || ' and ' || test.filter(part);
+    end if;
+  end loop;
+  if method in ('POST', 'PATCH') then
+    select string_agg(format('%I', k), ', '), string_agg(format('%I = excluded.%I', k, k), ', ')
+      into keys, updates
+    from json_object_keys(case when json_typeof(payload) = 'array' then payload -> 0 else payload end) k;
+  end if;
+  if conflict is null then
+    select string_agg(format('%I', a.attname), ', ' order by a.attnum) into conflict
+    from pg_index i join pg_attribute a on a.attrelid = i.indrelid and a.attnum = any (i.indkey)
+    where i.indrelid = to_regclass(format('public.%I', t)) and i.indisprimary;
+  end if;
+  statement := case method
+    when 'GET' then format('select 1 from public.%I r where %s', t, filters)
+    when 'DELETE' then format('delete from public.%I r where %s returning 1', t, filters)
+    when 'PATCH' then format('update public.%I r set %s from json_populate_record(null::public.%I, $1) b where %s returning 1',
+                             t, (select string_agg(format('%I = b.%I', k, k), ', ') from json_object_keys(payload) k), t, filters)
+    when 'POST' then format('insert into public.%I as r (%s) select %s from json_populate_recordset(null::public.%I, $1) %s returning 1',
+                            t, keys, keys, t,
+                            case when coalesce(prefer, '') !~ 'resolution=' then ''
+                                 when prefer ~ 'resolution=ignore-duplicates' then format('on conflict (%s) do nothing', conflict)
+                                 else format('on conflict (%s) do update set %s', conflict, updates) end)
+  end;
+  return format('with w as (%s) select count(*) from w', statement);
+end
+$$;
+
+-- A request of `who` (none: the anonymous role) as PostgREST runs it, with the body's raw bytes:
+-- {"count": rows read or written} or {"code": the error's SQLSTATE}. Nothing of a refused
+-- request stays.
+create or replace function test.request(who uuid, method text, t text, query text, prefer text, body bytea)
+returns jsonb
+language plpgsql as $$
+declare
+  payload json;
+  statement text;
+  answer bigint;
+begin
+  begin
+    payload := convert_from(body, 'UTF8')::json;
+    if method = 'POST' and json_typeof(payload) = 'object' then payload := json_build_array(payload); end if;
+    statement := test.request_statement(method, t, query, prefer, payload);
+    perform test.become(who);
+    execute statement into answer using payload;
+    reset role;
+  exception when others then
+    return jsonb_build_object('code', sqlstate, 'message', sqlerrm);
+  end;
+  return jsonb_build_object('count', answer);
+end
+$$;
+
+-- The HTTP status PostgREST answers for `code`, or for an accepted request without one.
+create or replace function test.http_status(code text, anonymous boolean, method text, prefer text) returns integer
+language sql immutable as $$
+  select case
+    when code is null then case method when 'POST' then 201 when 'GET' then 200
+                                       else case when coalesce(prefer, '') ~ 'return=representation' then 200 else 204 end end
+    when code = '42501' then case when anonymous then 401 else 403 end
+    when code in ('23503', '23505') then 409
+    when code in ('42P01', '42883') then 404
+    when code ~ '^(08|53)' then 503
+    when code ~ '^(09|25|2D|38|39|3B|40|54|55|57|58|F0|HV|P0|XX)' and code <> 'P0001' then 500
+    else 400
+  end
+$$;
+
+-- The bad-input document as jsonb. A jsonb text cannot hold a NUL, so the escape "\u0000" is read
+-- as the six characters it is written with, and turned back into the escape in the request body.
+create or replace function test.bad_input_document(file text) returns jsonb
+language sql immutable as $$
+  select replace(file, '\u0000', '\\u0000')::jsonb
+$$;
+
+create or replace function test.bad_input_plan(document jsonb) returns integer
+language sql immutable as $$
+  select coalesce(sum(2 + (select count(*) from jsonb_object_keys(coalesce(c -> 'rows', '{}')))), 0)::integer
+  from jsonb_array_elements(document -> 'cases') c
+$$;
+
+-- Runs every case of tests/contract/bad-input.json on empty tables: seeds its rows, sends its
+-- request as its user and compares the error code (none for an accepted request), the HTTP status
+-- PostgREST gives for that outcome, and the rows it lists afterwards.
+create or replace function test.bad_input(document jsonb) returns setof text
+language plpgsql as $$
+declare
+  c jsonb;
+  who uuid;
+  body bytea;
+  outcome jsonb;
+  expected_rows jsonb;
+  t text;
+  columns text[];
+begin
+  for c in select e from jsonb_array_elements(document -> 'cases') e loop
+    perform test.empty_tables();
+    perform test.seed(coalesce(c -> 'seed', '{}'));
+    who := document -> 'users' ->> (c ->> 'as');
+    body := case when c ? 'bodyBase64' then decode(c ->> 'bodyBase64', 'base64')
+                 when c ? 'body' then convert_to(replace(test.expand(c -> 'body')::text, '\\u0000', '\u0000'), 'UTF8') end;
+    outcome := test.request(who, c ->> 'method', c ->> 'table', c ->> 'query', c ->> 'prefer', body);
+    return next tap.is(outcome ->> 'code', c ->> 'code',
+                       format('%s: %s (%s)', c ->> 'name', coalesce('error ' || (c ->> 'code'), 'accepted'), left(outcome::text, 300)));
+    return next tap.is(test.http_status(c ->> 'code', who is null, c ->> 'method', c ->> 'prefer'), (c ->> 'status')::integer,
+                       format('%s: status %s', c ->> 'name', c ->> 'status'));
+    for t in select jsonb_object_keys(coalesce(c -> 'rows', '{}')) loop
+      expected_rows := test.expand(c -> 'rows' -> t);
+      select array_agg(distinct k) into columns from jsonb_array_elements(expected_rows) r, jsonb_object_keys(r) k;
+      return next tap.is(test.rows(t, coalesce(columns, '{}')), test.sorted(expected_rows),
                          format('%s: rows of %s', c ->> 'name', t));
     end loop;
   end loop;
