@@ -6,6 +6,7 @@
 #include <QSet>
 #include <QUuid>
 
+#include <algorithm>
 #include <cmath>
 
 namespace corvel::BackendSchema {
@@ -187,6 +188,20 @@ QList<QPair<QString, Procedure>> procedureEntries()
         for (const auto& [name, value] : { std::pair { "p_project_id", project }, std::pair { "p_todo_id", todo } })
             if (!value.isUndefined() && !value.isNull() && QUuid(value.toString()).isNull())
                 return missingArgument(QStringLiteral("hanil_move"), QLatin1String(name));
+        // An episode of the caller links only to the caller's own project and to-do, as the
+        // foreign keys hold it.
+        const auto callerHas = [&](const QString& table, const QJsonValue& id) {
+            const QJsonArray rows = backend.rows(table);
+            return std::any_of(rows.begin(), rows.end(), [&](const QJsonValue& row) {
+                return ownedBy(row.toObject(), user) && sameId(row.toObject().value(QStringLiteral("id")), id.toString());
+            });
+        };
+        const QString id = params.value(QStringLiteral("p_id")).toString();
+        if (callerHas(QStringLiteral("hanil"), id)
+            && ((project.isString() && !callerHas(QStringLiteral("focus_projects"), project))
+                || (todo.isString() && !callerHas(QStringLiteral("todos"), todo))))
+            return Response::postgrestError(409, QStringLiteral("23503"),
+                                            QStringLiteral("hanil_move: no such project or to-do of the caller"));
         return changeHanil(backend, QStringLiteral("hanil_move"), params, user, [&](QJsonObject& row) {
             row.insert(QStringLiteral("project_id"), project.isString() ? project : QJsonValue(QJsonValue::Null));
             row.insert(QStringLiteral("todo_id"), todo.isString() ? todo : QJsonValue(QJsonValue::Null));
