@@ -474,6 +474,7 @@ TEST_F(SchemaBackend, WorkEpisodeProceduresChangeTheCallersEpisodes)
 {
     const QString episode = QUuid::createUuid().toString(QUuid::WithoutBraces);
     const QString project = QUuid::createUuid().toString(QUuid::WithoutBraces);
+    backend.insertRows("focus_projects", QJsonArray { QJsonObject { { "id", project }, { "user_id", mine() }, { "name", "앱" } } });
     backend.insertRows("hanil", QJsonArray { QJsonObject { { "id", episode }, { "user_id", mine() }, { "name", "초안" },
                                                            { "status", "active" }, { "todo_id", "t" } } });
     const QString suggestion = QUuid::createUuid().toString(QUuid::WithoutBraces);
