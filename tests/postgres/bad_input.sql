@@ -4,7 +4,7 @@
 \set cases `cat "$CORVEL_BAD_INPUT_CASES"`
 set search_path = public, tap;
 begin;
-select plan(test.bad_input_plan(test.bad_input_document(:'cases')));
+select plan(test.cases_plan(test.bad_input_document(:'cases'), 2));
 select * from test.bad_input(test.bad_input_document(:'cases'));
 select * from finish();
 rollback;

@@ -3,7 +3,7 @@
 \set cases `cat "$CORVEL_CONTRACT_CASES"`
 set search_path = public, tap;
 begin;
-select plan(test.contract_plan(:'cases'::jsonb));
+select plan(test.cases_plan(:'cases'::jsonb, 1));
 select * from test.contract(:'cases'::jsonb);
 select * from finish();
 rollback;

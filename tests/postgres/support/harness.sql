@@ -157,6 +157,22 @@ begin
 end
 $$;
 
+-- Runs `statement`, which answers one jsonb value, as `who` with `argument` as $1: {"result": the
+-- answer} or {"error": its SQLSTATE, "message": …}. Nothing of a failed statement stays.
+create or replace function test.execute_as(who uuid, statement text, argument anyelement) returns jsonb
+language plpgsql as $$
+declare
+  answer jsonb;
+begin
+  perform test.become(who);
+  execute statement into answer using argument;
+  reset role;
+  return jsonb_build_object('result', answer);
+exception when others then
+  return jsonb_build_object('error', sqlstate, 'message', sqlerrm);
+end
+$$;
+
 -- Calls public.`procedure` as `who` the way PostgREST does with a JSON body `args`: each argument
 -- read from the body as the parameter's type, left out when the body has no such key. Answers
 -- {"result": the JSON answer} (a set of rows as a list, nothing as null) or {"error": code}.
@@ -167,7 +183,6 @@ declare
   definitions text;
   arguments text;
   query text;
-  answer jsonb;
 begin
   select * into strict p from pg_proc where oid = to_regproc('public.' || procedure);
   select string_agg(format('%I %s', n, format_type(ty, null)), ', '), string_agg(format('%I => a.%I', n, n), ', ')
@@ -185,21 +200,33 @@ begin
     else format('select to_jsonb(public.%I(%s)) %s', procedure, coalesce(arguments, ''),
                 case when definitions is null then '' else format('from jsonb_to_record($1) as a(%s)', definitions) end)
   end;
-  begin
-    perform test.become(who);
-    execute query into answer using args;
-    reset role;
-  exception when others then
-    return jsonb_build_object('error', sqlstate, 'message', sqlerrm);
-  end;
-  return jsonb_build_object('result', answer);
+  return test.execute_as(who, query, args);
 end
 $$;
 
-create or replace function test.contract_plan(document jsonb) returns integer
+-- How many tests the cases of `document` make: `per_case` for each case's answer, and one for each
+-- table whose rows a case lists.
+create or replace function test.cases_plan(document jsonb, per_case integer) returns integer
 language sql immutable as $$
-  select coalesce(sum(1 + (select count(*) from jsonb_object_keys(coalesce(c -> 'rows', '{}')))), 0)::integer
+  select coalesce(sum(per_case + (select count(*) from jsonb_object_keys(coalesce(c -> 'rows', '{}')))), 0)::integer
   from jsonb_array_elements(document -> 'cases') c
+$$;
+
+-- The tables case `c` lists under "rows", each compared with every row of it afterwards (all
+-- users', only the columns named, in any order).
+create or replace function test.case_rows(c jsonb) returns setof text
+language plpgsql as $$
+declare
+  t text;
+  expected jsonb;
+  columns text[];
+begin
+  for t in select jsonb_object_keys(coalesce(c -> 'rows', '{}')) loop
+    expected := test.expand(c -> 'rows' -> t);
+    select array_agg(distinct k) into columns from jsonb_array_elements(expected) r, jsonb_object_keys(r) k;
+    return next tap.is(test.rows(t, coalesce(columns, '{}')), test.sorted(expected), format('%s: rows of %s', c ->> 'name', t));
+  end loop;
+end
 $$;
 
 -- Runs every case on empty tables: seeds its rows, makes its call as its user and compares the
@@ -210,8 +237,6 @@ declare
   c jsonb;
   outcome jsonb;
   who uuid;
-  t text;
-  columns text[];
 begin
   for c in select e from jsonb_array_elements(document -> 'cases') e loop
     perform test.empty_tables();
@@ -228,11 +253,7 @@ begin
       return next tap.is(test.sorted(outcome -> 'result'), test.sorted(c -> 'result'),
                          format('%s: answer (%s)', c ->> 'name', outcome));
     end if;
-    for t in select jsonb_object_keys(coalesce(c -> 'rows', '{}')) loop
-      select array_agg(distinct k) into columns from jsonb_array_elements(c -> 'rows' -> t) r, jsonb_object_keys(r) k;
-      return next tap.is(test.rows(t, coalesce(columns, '{}')), test.sorted(c -> 'rows' -> t),
-                         format('%s: rows of %s', c ->> 'name', t));
-    end loop;
+    return query select * from test.case_rows(c);
   end loop;
 end
 $$;
@@ -299,32 +320,28 @@ begin
                                  when prefer ~ 'resolution=ignore-duplicates' then format('on conflict (%s) do nothing', conflict)
                                  else format('on conflict (%s) do update set %s', conflict, updates) end)
   end;
-  return format('with w as (%s) select count(*) from w', statement);
+  return format('with w as (%s) select to_jsonb(count(*)) from w', statement);
 end
 $$;
 
 -- A request of `who` (none: the anonymous role) as PostgREST runs it, with the body's raw bytes:
--- {"count": rows read or written} or {"code": the error's SQLSTATE}. Nothing of a refused
--- request stays.
+-- {"result": rows read or written} or {"error": the SQLSTATE}, also of a body PostgreSQL cannot
+-- read. Nothing of a refused request stays.
 create or replace function test.request(who uuid, method text, t text, query text, prefer text, body bytea)
 returns jsonb
 language plpgsql as $$
 declare
   payload json;
   statement text;
-  answer bigint;
 begin
   begin
     payload := convert_from(body, 'UTF8')::json;
     if method = 'POST' and json_typeof(payload) = 'object' then payload := json_build_array(payload); end if;
     statement := test.request_statement(method, t, query, prefer, payload);
-    perform test.become(who);
-    execute statement into answer using payload;
-    reset role;
   exception when others then
-    return jsonb_build_object('code', sqlstate, 'message', sqlerrm);
+    return jsonb_build_object('error', sqlstate, 'message', sqlerrm);
   end;
-  return jsonb_build_object('count', answer);
+  return test.execute_as(who, statement, payload);
 end
 $$;
 
@@ -350,12 +367,6 @@ language sql immutable as $$
   select replace(file, '\u0000', '\\u0000')::jsonb
 $$;
 
-create or replace function test.bad_input_plan(document jsonb) returns integer
-language sql immutable as $$
-  select coalesce(sum(2 + (select count(*) from jsonb_object_keys(coalesce(c -> 'rows', '{}')))), 0)::integer
-  from jsonb_array_elements(document -> 'cases') c
-$$;
-
 -- Runs every case of tests/contract/bad-input.json on empty tables: seeds its rows, sends its
 -- request as its user and compares the error code (none for an accepted request), the HTTP status
 -- PostgREST gives for that outcome, and the rows it lists afterwards.
@@ -366,9 +377,6 @@ declare
   who uuid;
   body bytea;
   outcome jsonb;
-  expected_rows jsonb;
-  t text;
-  columns text[];
 begin
   for c in select e from jsonb_array_elements(document -> 'cases') e loop
     perform test.empty_tables();
@@ -377,16 +385,11 @@ begin
     body := case when c ? 'bodyBase64' then decode(c ->> 'bodyBase64', 'base64')
                  when c ? 'body' then convert_to(replace(test.expand(c -> 'body')::text, '\\u0000', '\u0000'), 'UTF8') end;
     outcome := test.request(who, c ->> 'method', c ->> 'table', c ->> 'query', c ->> 'prefer', body);
-    return next tap.is(outcome ->> 'code', c ->> 'code',
+    return next tap.is(outcome ->> 'error', c ->> 'code',
                        format('%s: %s (%s)', c ->> 'name', coalesce('error ' || (c ->> 'code'), 'accepted'), left(outcome::text, 300)));
     return next tap.is(test.http_status(c ->> 'code', who is null, c ->> 'method', c ->> 'prefer'), (c ->> 'status')::integer,
                        format('%s: status %s', c ->> 'name', c ->> 'status'));
-    for t in select jsonb_object_keys(coalesce(c -> 'rows', '{}')) loop
-      expected_rows := test.expand(c -> 'rows' -> t);
-      select array_agg(distinct k) into columns from jsonb_array_elements(expected_rows) r, jsonb_object_keys(r) k;
-      return next tap.is(test.rows(t, coalesce(columns, '{}')), test.sorted(expected_rows),
-                         format('%s: rows of %s', c ->> 'name', t));
-    end loop;
+    return query select * from test.case_rows(c);
   end loop;
 end
 $$;
