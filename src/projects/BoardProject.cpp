@@ -93,16 +93,31 @@ std::optional<QString> BoardProject::trendCaption() const
     return caption;
 }
 
-QString relativeDayLabel(const QDateTime& date, const QDateTime& now, const QTimeZone& zone)
+namespace {
+
+std::optional<QString> recentDayLabel(qint64 days)
 {
-    const int days = calendarDaysBetween(date, now, zone);
     if (days == 0)
         return QStringLiteral("오늘");
     if (days == 1)
         return QStringLiteral("어제");
     if (days >= 2 && days <= 29)
         return QString::number(days) + QStringLiteral("일 전");
-    return kstMonthDayFormatter().format(date);
+    return std::nullopt;
+}
+
+} // namespace
+
+QString relativeDayLabel(const QDateTime& date, const QDateTime& now, const QTimeZone& zone)
+{
+    return recentDayLabel(calendarDaysBetween(date, now, zone)).value_or(kstMonthDayFormatter().format(date));
+}
+
+QString relativeDayLabel(const QDate& day, const QDate& today)
+{
+    if (!day.isValid() || !today.isValid())
+        return recentDayLabel(0).value();
+    return recentDayLabel(day.daysTo(today)).value_or(QStringLiteral("%1월 %2일").arg(day.month()).arg(day.day()));
 }
 
 } // namespace corvel

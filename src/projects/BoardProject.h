@@ -71,5 +71,7 @@ struct BoardProject {
 
 // "오늘", "어제", "n일 전" up to 29 days ago, else the Korean "M월 d일".
 QString relativeDayLabel(const QDateTime& date, const QDateTime& now, const QTimeZone& zone);
+// The same for a calendar day (a Korean day key, say) counted to `today`, both plain dates.
+QString relativeDayLabel(const QDate& day, const QDate& today);
 
 } // namespace corvel

@@ -487,8 +487,9 @@ QCoro::Task<void> ProjectBoardViewModel::moveProject(QUuid projectId, BoardColum
         edit.message = name + objectParticle(name) + QStringLiteral(" 다시 시작했어요 · ") + priorityTitle(kind.priority);
     } else {
         edit.patch.priority = kind.priority;
-        edit.message = name + objectParticle(name) + QStringLiteral(" '") + priorityTitle(kind.priority)
-            + QStringLiteral("'(으)로 옮겼어요");
+        const QString column = priorityTitle(kind.priority);
+        edit.message = name + objectParticle(name) + QStringLiteral(" '") + column + QStringLiteral("'")
+            + directionParticle(column) + QStringLiteral(" 옮겼어요");
     }
     edit.updated = edit.patch.appliedTo(updated);
     edit.renumber = position.has_value();
@@ -505,8 +506,9 @@ QCoro::Task<void> ProjectBoardViewModel::setPriority(ProjectPriority priority, Q
     edit.patch.priority = priority;
     edit.patch.sortOrder = 0;
     edit.updated = edit.patch.appliedTo(*project);
-    edit.message = project->name + objectParticle(project->name) + QStringLiteral(" ") + priorityTitle(priority)
-        + QStringLiteral("(으)로 옮겼어요");
+    const QString column = priorityTitle(priority);
+    edit.message = project->name + objectParticle(project->name) + QStringLiteral(" ") + column
+        + directionParticle(column) + QStringLiteral(" 옮겼어요");
     co_await commit(projectId, std::move(edit));
 }
 

@@ -154,6 +154,10 @@ public:
     const DeclinedSuggestions& declinedSuggestions() const { return m_declined; }
 
     bool isReviewDue() const;
+    // The calendar day of settings().nextReviewOn; none without one.
+    std::optional<QDate> nextReviewDay() const;
+    // Today's date in the user's zone.
+    QDate localToday() const;
     bool noticeDismissed() const { return m_noticeDismissed; }
     // The lines of the review just finished (empty when nothing changed) until the banner closes them.
     const std::optional<QStringList>& finishedSummary() const { return m_finishedSummary; }

@@ -86,11 +86,15 @@ Rectangle {
                 radius: 2
                 color: card.projectColor
             }
+            // A few lines at most; the detail panel shows the whole name.
             Label {
+                objectName: "cardName"
                 Layout.fillWidth: true
                 text: card.name
                 textFormat: Text.PlainText
                 wrapMode: Text.Wrap
+                maximumLineCount: 3
+                elide: Text.ElideRight
                 font.pixelSize: 13
                 font.weight: Font.DemiBold
                 color: ThemeColor.primaryText

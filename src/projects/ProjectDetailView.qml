@@ -351,7 +351,7 @@ CorvelScrollView {
                 objectName: "rulesTab"
                 Layout.fillWidth: true
                 Layout.alignment: Qt.AlignTop
-                text: "컴퓨터가 기록한 시간을 이 프로젝트로 볼 조건. 하나라도 맞으면 이 프로젝트로 셉니다."
+                text: "컴퓨터가 기록한 시간을 이 프로젝트의 시간으로 셀 조건이에요. 하나라도 맞으면 이 프로젝트로 세요."
                 wrapMode: Text.Wrap
                 font: Kit.font(11)
                 color: ThemeColor.secondaryText

@@ -88,6 +88,7 @@ ProjectEditorDraft::ProjectEditorDraft(QString title, const std::optional<FocusP
                                        SaveAction onSave, std::function<void()> onCancel, QObject* parent)
     : QObject(parent)
     , m_title(std::move(title))
+    , m_isNew(!project)
     , m_goals(std::move(goals))
     , m_onSave(std::move(onSave))
     , m_onCancel(std::move(onCancel))

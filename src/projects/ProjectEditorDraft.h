@@ -41,12 +41,14 @@ private:
 };
 
 // The state of the project editor sheet: what the user typed, handed back untrimmed; only the
-// name is checked, and only when "저장" is pressed.
+// name is checked, and only when "추가" (a new project) or "저장" is pressed.
 class ProjectEditorDraft : public QObject {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("made by the projects page")
     Q_PROPERTY(QString title READ title CONSTANT)
+    // A new project, not one stored already: the sheet's button says "추가", else "저장".
+    Q_PROPERTY(bool isNew READ isNew CONSTANT)
     Q_PROPERTY(QString name READ name WRITE setName NOTIFY changed)
     Q_PROPERTY(QString colorHex READ colorHex WRITE setColorHex NOTIFY changed)
     Q_PROPERTY(QString areaDescription READ areaDescription WRITE setAreaDescription NOTIFY changed)
@@ -66,6 +68,7 @@ public:
                        SaveAction onSave, std::function<void()> onCancel, QObject* parent = nullptr);
 
     QString title() const { return m_title; }
+    bool isNew() const { return m_isNew; }
     QString name() const { return m_name; }
     void setName(const QString& name);
     QString colorHex() const { return m_colorHex; }
@@ -93,6 +96,7 @@ Q_SIGNALS:
 
 private:
     QString m_title;
+    bool m_isNew;
     QList<Goal> m_goals;
     SaveAction m_onSave;
     std::function<void()> m_onCancel;

@@ -12,6 +12,11 @@ Item {
     readonly property LoadStatus status: board.status
     // The height the board's page may fill below the header rows.
     readonly property real pageHeight: left.availableHeight
+    // The board keeps 400 beside an open detail panel, less only when the panel would go below
+    // 300; the panel gets the rest, past the split's 1-point handle.
+    readonly property real boardFloor: Math.max(0, Math.min(root.page.hasSelectedProject ? 400 : 500,
+                                                            split.width - 1 - (root.page.hasSelectedProject ? 300 : 0)))
+    readonly property real detailRoom: Math.max(0, split.width - 1 - boardFloor)
 
     Component.onCompleted: page.refresh()
 
@@ -27,7 +32,7 @@ Item {
         CorvelScrollView {
             id: left
             // Gives way below its minimum when the window is narrower: the board scrolls sideways.
-            SplitView.minimumWidth: Math.max(0, Math.min(500, split.width - (right.visible ? 300 : 0)))
+            SplitView.minimumWidth: root.boardFloor
             SplitView.fillWidth: true
             contentWidth: availableWidth
             ScrollBar.vertical.policy: ScrollBar.AsNeeded
@@ -46,9 +51,11 @@ Item {
             objectName: "detailPane"
             active: root.page.hasSelectedProject
             visible: active
-            SplitView.minimumWidth: 300
+            // Never wider than what the board leaves: the panel's edge, its menu and its close
+            // button stay in the window at any width the window allows.
+            SplitView.minimumWidth: Math.min(300, root.detailRoom)
             SplitView.preferredWidth: 360
-            SplitView.maximumWidth: 400
+            SplitView.maximumWidth: Math.min(400, root.detailRoom)
             sourceComponent: ProjectDetailView {
                 detail: ProjectDetailModel {
                     board: root.board
@@ -180,7 +187,10 @@ Item {
         contentItem: Loader {
             focus: true
             active: root.page.draft !== null
-            sourceComponent: GoalProjectEditorView { draft: root.page.draft }
+            sourceComponent: GoalProjectEditorView {
+                draft: root.page.draft
+                maximumHeight: sheet.parent ? sheet.parent.height - 48 : Infinity
+            }
         }
     }
 

@@ -239,7 +239,7 @@ TEST_F(BoardPresenter, Drops_AcceptAtOnceAndTheModelActsLater)
     EXPECT_TRUE(presenter->dropOnColumn("priority:focus", {upperId(a.id)}, 0, true));
     settleEvents();
     EXPECT_EQ(repository->store().value(a.id), before);
-    EXPECT_EQ(model->toast()->message(), QStringLiteral("C를 '집중'(으)로 옮겼어요"));
+    EXPECT_EQ(model->toast()->message(), QStringLiteral("C를 '집중'으로 옮겼어요"));
 
     EXPECT_FALSE(presenter->dropOnGoal(QString(), {"x"}));
 }

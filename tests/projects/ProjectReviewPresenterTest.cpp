@@ -66,7 +66,9 @@ TEST_F(ReviewPresenter, BannerAndStatusRow)
     const QList<Case> cases{
         {"due, never reviewed, date past", review(14, today.addDays(-2)), std::nullopt,
          ProjectReviewPresenter::DueBanner, "프로젝트를 한 번 점검해 볼까요?", "아직 점검한 적 없어요",
-         "다음 점검 3월 12일 (오늘)", 2},
+         "다음 점검 3월 12일 (지남)", 2},
+        {"due since yesterday", review(14, today.addDays(-1)), march1, ProjectReviewPresenter::DueBanner,
+         "점검할 때가 됐어요.", "지난 점검 3월 2일", "다음 점검 3월 13일 (지남)", 2},
         {"due after a review", review(7, today), march1, ProjectReviewPresenter::DueBanner,
          "점검할 때가 됐어요.", "지난 점검 3월 2일", "다음 점검 3월 14일 (오늘)", 1},
         {"cadence 0", review(0, today), march1, ProjectReviewPresenter::NoBanner, "점검할 때가 됐어요.",
@@ -186,7 +188,7 @@ TEST_F(ReviewPresenter, ClosingView)
     EXPECT_TRUE(presenter.changeCountText().isEmpty());
     runSync(model->linkGoal(book, bare));
     EXPECT_EQ(presenter.changeCountText(), QStringLiteral("바꾼 것 1개"));
-    EXPECT_EQ(presenter.changeLines(), QStringList{"· 운동 → 책 내기"});
+    EXPECT_EQ(presenter.changeLines(), QStringList{"· 운동을 '책 내기'로 이었어요"});
 }
 
 } // namespace

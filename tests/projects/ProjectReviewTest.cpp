@@ -119,7 +119,7 @@ TEST_F(Review, AcceptingALowerPair_TwoWritesTwoLinesOneStep)
     ASSERT_EQ(repository->patches.size(), 2);
     EXPECT_EQ(repository->patches[0], (QJsonObject{{"priority", "later"}, {"sort_order", 0}}));
     EXPECT_EQ(repository->calls.filter("update").size(), 2);
-    EXPECT_EQ(model->reviewChanges(), (QStringList{"Alpha를 나중에로", "서울을 나중에로"}));
+    EXPECT_EQ(model->reviewChanges(), (QStringList{"Alpha를 나중에로 내렸어요", "서울을 나중에로 내렸어요"}));
     EXPECT_EQ(model->suggestionIndex(), 1);
     EXPECT_FALSE(model->currentSuggestion());
     // The index never passes the end.
@@ -146,7 +146,7 @@ TEST_F(Review, NewProjectSuggestions)
     const int loadsBefore = int(repository->calls.filter("loadBoard").size());
     runSync(model->acceptSuggestion());
     EXPECT_TRUE(hanil->calls.contains(actOn + " added"));
-    EXPECT_EQ(model->reviewChanges(), QStringList{"사진 편집 새로 만듦"});
+    EXPECT_EQ(model->reviewChanges(), QStringList{"사진 편집을 새 프로젝트로 만들었어요"});
     EXPECT_EQ(repository->calls.filter("loadBoard").size(), loadsBefore + 1);
     EXPECT_EQ(model->suggestionIndex(), 1);
 
@@ -190,7 +190,7 @@ TEST_F(Review, LinkGoal_StaysUntilTheLastIsLinked)
     EXPECT_EQ(model->suggestionIndex(), 0);
     runSync(model->linkGoal(QUuid::createUuid(), focus[2]));
     EXPECT_EQ(model->suggestionIndex(), 1);
-    EXPECT_EQ(model->reviewChanges(), (QStringList{"가 → 책", "나 → 책", "다 → 목표"}));
+    EXPECT_EQ(model->reviewChanges(), (QStringList{"가를 '책'으로 이었어요", "나를 '책'으로 이었어요", "다를 '목표'로 이었어요"}));
 }
 
 TEST_F(Review, Finishing)
@@ -252,8 +252,9 @@ TEST_F(Review, ChangeLines)
     model->setGoals({{other, QStringLiteral("건강")}, {seoul, QStringLiteral("서울")}});
     load({staged, prioritised, reordered, linked, cleared, moved, boardProject("새것")});
     EXPECT_EQ(model->reviewChangeLines(),
-              (QStringList{"목표 순서를 바꿨어요", "단계: 하는 중 → 잠시 멈춤", "중요: 중요도 집중 → 나중에", "중요: 순서를 바꿈",
-                           "순서: 순서를 바꿈", "연결: 서울로 옮김", "해제: 이어진 목표 없음으로 옮김", "이동: 서울로 옮김",
+              (QStringList{"목표 순서를 바꿨어요", "단계: 하는 중 → 잠시 멈춤", "중요: 중요도 집중 → 나중에", "중요: 순서를 바꿨어요",
+                           "순서: 순서를 바꿨어요", "연결: '서울'로 옮겼어요", "해제: 목표 연결을 끊었어요",
+                           "이동: '서울'로 옮겼어요",
                            "새것: 새로 생겼어요"}));
 }
 

@@ -1,6 +1,7 @@
 #include "BoardFixtures.h"
 #include "ScopedTimeZone.h"
 
+#include "backend/DateHelpers.h"
 #include "core/UserDefaults.h"
 #include "core/UuidText.h"
 #include "projects/review/DeclinedSuggestions.h"
@@ -236,7 +237,8 @@ TEST_F(SuggestionEngine, LinkGoalTitles)
 
 TEST_F(SuggestionEngine, NewProjects)
 {
-    const QDateTime yesterday = kNow.addDays(-1);
+    // Yesterday's Korean day key as a row gives it: 00:00 in Korea, the 12th still in Los Angeles.
+    const QDateTime yesterday(QDate(2025, 3, 13), QTime(0, 0), kstTimeZone());
     const QList<HanilSuggestion> hanils{
         hanil("할일", 30, std::nullopt, HanilSuggestionKind::Todo),
         hanil("접힌 것", 30, std::nullopt, HanilSuggestionKind::Project, HanilSuggestionStatus::Folded),
@@ -247,9 +249,10 @@ TEST_F(SuggestionEngine, NewProjects)
     };
     const QList<ProjectSuggestion> result = build({}, hanils);
     EXPECT_EQ(summaries(result),
-              (QStringList{"newProject | 사진 편집, 새 프로젝트로 묶을까요? | 어제 기록에서 1시간 30분짜리 흐름으로 보였어요.",
-                           "newProject | 짧은 흐름, 새 프로젝트로 묶을까요? | 기록에서 0분짜리 흐름으로 보였어요.",
-                           "newProject | 셀 수 없음, 새 프로젝트로 묶을까요? | 기록에서 0분짜리 흐름으로 보였어요."}));
+              (QStringList{"newProject | 사진 편집을 새 프로젝트로 묶을까요? | 어제 기록에서 1시간 30분짜리 흐름으로 보였어요.",
+                           "newProject | 짧은 흐름을 새 프로젝트로 묶을까요? | 기록에서 0분짜리 흐름으로 보였어요.",
+                           "newProject | 셀 수 없음을 새 프로젝트로 묶을까요? | 기록에서 0분짜리 흐름으로 보였어요."}));
+    EXPECT_EQ(result[0].newProjectName, QStringLiteral("사진 편집"));
     EXPECT_EQ(result[0].id, "newProject:" + canonicalUuidText(hanils[2].id));
     EXPECT_EQ(result[0].hanilSuggestionId, hanils[2].id);
     EXPECT_TRUE(result[0].projects.isEmpty());

@@ -1,5 +1,6 @@
 #include "BackendTest.h"
 #include "BoardFixtures.h"
+#include "FitsWindow.h"
 #include "Latch.h"
 #include "InputMethodKeys.h"
 #include "QmlScene.h"
@@ -250,6 +251,30 @@ protected:
         return view;
     }
 
+    // The page where the dashboard lays it out in its default window.
+    QQuickItem* loadAtDefaultSize(QmlScene& scene)
+    {
+        QQuickItem* view = scene.load("projects/ProjectsView.qml", {{"page", QVariant::fromValue(page.get())}});
+        EXPECT_NE(view, nullptr) << scene.warnings().join('\n').toStdString();
+        if (view)
+            placeAsDefaultPage(*view);
+        return view;
+    }
+
+    // Nothing shown reaches past the window, in either appearance; both are kept as screenshots.
+    static void expectFits(QmlScene& scene, const QString& name)
+    {
+        for (Appearance appearance : {Appearance::Light, Appearance::Dark}) {
+            scene.setAppearance(appearance);
+            scene.settle(150);
+            scene.screenshot(name);
+            const QStringList off = itemsOffWindow(scene.window());
+            EXPECT_TRUE(off.isEmpty()) << name.toStdString() << ":\n" << off.join('\n').toStdString();
+        }
+        scene.setAppearance(Appearance::Light);
+        scene.settle(50);
+    }
+
     static void expectQuiet(const QmlScene& scene)
     {
         EXPECT_TRUE(scene.warnings().isEmpty()) << scene.warnings().join('\n').toStdString();
@@ -478,6 +503,43 @@ TEST_F(ProjectsPageBoard, SelectedProject_DetailBesideTheBoard_EachTab_FinishDro
 }
 
 // The detail panel closes by its button and by Escape, wherever the focus is; an open menu takes
+
+// A name of thirty lines takes three on its card, cut with an ellipsis; the detail panel, at the
+// default window size, shows all of it.
+TEST_F(ProjectsPageBoard, LongName_ThreeLinesOnTheCard_WholeInTheDetail)
+{
+    const QUuid longId = QUuid::createUuid();
+    QString name;
+    for (int i = 0; i < 60; ++i)
+        name += QStringLiteral("아주 긴 프로젝트 이름 ");
+    name = name.trimmed();
+    backend.insertRows("focus_projects",
+                       QJsonArray{QJsonObject{{"id", upperId(longId)}, {"user_id", userId.toString(QUuid::WithoutBraces)},
+                                              {"name", name}, {"stage", "go"}, {"priority", "focus"}, {"sort_order", 2}}});
+    QmlScene scene(Appearance::Light, kDefaultWindowSize);
+    QQuickItem* view = loadAtDefaultSize(scene);
+    ASSERT_NE(view, nullptr);
+    waitFor([&] { return page->hasProjects(); });
+    scene.settle(300);
+    QQuickItem* card = findItem(view, "card-" + upperId(longId));
+    ASSERT_NE(card, nullptr);
+    QQuickItem* cardName = findItem(card, "cardName");
+    ASSERT_NE(cardName, nullptr);
+    EXPECT_EQ(cardName->property("lineCount").toInt(), 3);
+    EXPECT_TRUE(cardName->property("truncated").toBool());
+    EXPECT_LT(card->height(), 200);
+
+    page->board()->setSelectedProjectId(longId);
+    scene.settle(300);
+    QQuickItem* detailName = findItem(findItem(view, "detailPane"), "detailName");
+    ASSERT_NE(detailName, nullptr);
+    EXPECT_EQ(detailName->property("text").toString(), name);
+    EXPECT_GT(detailName->property("lineCount").toInt(), 3);
+    EXPECT_FALSE(detailName->property("truncated").toBool());
+    expectFits(scene, "projects-default-long-name");
+    expectQuiet(scene);
+}
+
 // Escape for itself first. The board keeps its scroll bar at the page's bottom.
 TEST_F(ProjectsPageBoard, DetailPanel_CloseButtonAndEscapeCloseIt)
 {
@@ -781,6 +843,80 @@ TEST_F(ProjectsPageReview, StartFromTheBanner_FlowInTheBoardsPlace_FinishBringsT
     scene.settle(100);
     EXPECT_EQ(page->review()->bannerForm(), ProjectReviewPresenter::NoBanner);
     EXPECT_FALSE(findItem(view, "reviewBanner")->isVisible());
+    expectQuiet(scene);
+}
+
+// At the dashboard's default window size every panel, popup and sheet of the page fits: the
+// detail beside the board with its menu, the sheets and the dialog, the review from its banner
+// to its summary.
+TEST_F(ProjectsPageReview, DefaultWindow_EveryPanelPopupAndSheetFits)
+{
+    backend.insertRows("hanil_suggestions",
+                       QJsonArray{QJsonObject{{"id", upperId(QUuid::createUuid())}, {"user_id", upperId(userId)},
+                                              {"kind", "project"}, {"title", "사진 편집"}, {"minutes", 95},
+                                              {"day", "2025-03-11"}, {"status", "open"}}});
+    QmlScene scene(Appearance::Light, kDefaultWindowSize);
+    QQuickItem* view = loadAtDefaultSize(scene);
+    ASSERT_NE(view, nullptr);
+    waitFor([&] { return page->hasProjects(); });
+    scene.settle(200);
+    QQuickItem* overlay = scene.window().contentItem();
+    expectFits(scene, "projects-default-board");
+
+    page->board()->setSelectedProjectId(focused);
+    scene.settle(300);
+    QQuickItem* pane = findItem(view, "detailPane");
+    ASSERT_TRUE(pane->property("active").toBool());
+    waitFor([&] { return !backend.requestsTo(QStringLiteral("/rest/v1/hanil_minutes")).isEmpty(); });
+    expectFits(scene, "projects-default-detail");
+    scene.click(*findItem(pane, "detailMenuButton"));
+    scene.settle(300);
+    ASSERT_TRUE(findItem(overlay, "finishItem") && findItem(overlay, "finishItem")->isVisible());
+    expectFits(scene, "projects-default-detail-menu");
+
+    scene.click(*findItem(overlay, "editItem"));
+    scene.settle(300);
+    ASSERT_TRUE(page->isCreatingProject());
+    EXPECT_EQ(findItem(overlay, "saveButton")->property("text").toString(), QStringLiteral("저장"));
+    expectFits(scene, "projects-default-edit-sheet");
+    scene.click(*findItem(overlay, "cancelButton"));
+    scene.settle(300);
+    ASSERT_FALSE(page->isCreatingProject());
+
+    page->requestDeleteProject(canonicalUuidText(focused));
+    scene.settle(300);
+    ASSERT_NE(visibleItemWithText(overlay, QStringLiteral("이 프로젝트를 삭제할까요?")), nullptr);
+    expectFits(scene, "projects-default-delete-dialog");
+    page->cancelDeleteProject();
+    page->board()->setSelectedProjectId(std::nullopt);
+    scene.settle(300);
+
+    page->openNewProject();
+    scene.settle(300);
+    ASSERT_TRUE(page->isCreatingProject());
+    EXPECT_EQ(findItem(overlay, "saveButton")->property("text").toString(), QStringLiteral("추가"));
+    // Rules enough to pass the window's height: the fields scroll, the buttons stay in view.
+    for (int i = 0; i < 9; ++i)
+        QMetaObject::invokeMethod(page->draft(), "addRule");
+    scene.settle(200);
+    expectFits(scene, "projects-default-new-sheet");
+    QQuickItem* save = findItem(overlay, "saveButton");
+    EXPECT_TRUE(QRectF(QPointF(0, 0), QSizeF(kDefaultWindowSize)).contains(save->mapRectToScene(save->boundingRect())));
+    page->cancelNewProject();
+    scene.settle(300);
+
+    scene.click(*findItem(view, "bannerStart"));
+    waitFor([&] { return page->board()->isReviewing() && page->review()->hasCard(); });
+    scene.settle(200);
+    expectFits(scene, "projects-default-review-card");
+    scene.click(*findItem(view, "cardSecondary"));
+    waitFor([&] { return !page->review()->hasCard(); });
+    scene.settle(200);
+    expectFits(scene, "projects-default-review-closing");
+    scene.click(*findItem(view, "closingFinish"));
+    waitFor([&] { return sent("user_settings", "POST").size() == 1; });
+    scene.settle(200);
+    expectFits(scene, "projects-default-review-summary");
     expectQuiet(scene);
 }
 

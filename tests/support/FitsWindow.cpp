@@ -35,6 +35,12 @@ void collect(const QQuickItem& item, QRectF clip, const QRectF& window, qreal to
 
 } // namespace
 
+void placeAsDefaultPage(QQuickItem& page)
+{
+    page.setPosition(kDefaultPageRect.topLeft());
+    page.setSize(kDefaultPageRect.size());
+}
+
 QStringList itemsOffWindow(QQuickWindow& window, qreal tolerance)
 {
     QStringList out;

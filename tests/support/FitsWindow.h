@@ -1,12 +1,20 @@
 #pragma once
 
+#include <QQuickItem>
 #include <QQuickWindow>
+#include <QRect>
 #include <QStringList>
 
 namespace corvel::test {
 
 // The default dashboard window; every page and popup must fit it.
 inline constexpr QSize kDefaultWindowSize {960, 700};
+// Where the dashboard lays a page out in that window: right of the sidebar (210 and its divider),
+// below the menu bar (30).
+inline constexpr QRect kDefaultPageRect {211, 30, 749, 670};
+
+// Puts a page loaded into a window of kDefaultWindowSize where the dashboard puts it.
+void placeAsDefaultPage(QQuickItem& page);
 
 // The shown, painted items of the window (open popups included) whose visible part reaches
 // past the window's edges, one line each: the item, its type and where it is. An item counts

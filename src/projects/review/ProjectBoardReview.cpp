@@ -44,14 +44,25 @@ QDateTime ProjectBoardViewModel::today() const
     return m_localDay.startOfDay(m_clock.now());
 }
 
+std::optional<QDate> ProjectBoardViewModel::nextReviewDay() const
+{
+    // The stored day is a Korean calendar day read as 00:00 UTC: west of UTC its local start of
+    // day is the day before. Its own date is what is compared with today's.
+    if (!m_settings.nextReviewOn)
+        return std::nullopt;
+    return m_settings.nextReviewOn->toTimeZone(kstTimeZone()).date();
+}
+
+QDate ProjectBoardViewModel::localToday() const
+{
+    return m_clock.now().toTimeZone(m_localDay.zone()).date();
+}
+
 bool ProjectBoardViewModel::isReviewDue() const
 {
     if (isReviewing() || m_noticeDismissed || m_settings.cadenceDays <= 0 || !m_settings.nextReviewOn)
         return false;
-    // The stored day is a Korean calendar day read as 00:00 UTC: west of UTC its local start of
-    // day is the day before. Compare that calendar day with today's own date instead.
-    const QDate due = m_settings.nextReviewOn->toTimeZone(kstTimeZone()).date();
-    return due <= m_clock.now().toTimeZone(m_localDay.zone()).date();
+    return *nextReviewDay() <= localToday();
 }
 
 void ProjectBoardViewModel::closeFinishedSummary()
@@ -152,11 +163,10 @@ QCoro::Task<void> ProjectBoardViewModel::acceptSuggestion()
                 co_return;
             }
         }
-        QString name = suggestion->title;
-        name.remove(QStringLiteral(", 새 프로젝트로 묶을까요?"));
+        QString name = suggestion->newProjectName.isEmpty() ? suggestion->title : suggestion->newProjectName;
         if (!suggestion->projects.isEmpty())
             name = suggestion->projects.first().name;
-        m_reviewChanges.append(name + QStringLiteral(" 새로 만듦"));
+        m_reviewChanges.append(name + objectParticle(name) + QStringLiteral(" 새 프로젝트로 만들었어요"));
         Q_EMIT reviewChanged();
         co_await reload();
         if (self)
@@ -170,15 +180,15 @@ QCoro::Task<void> ProjectBoardViewModel::acceptSuggestion()
         switch (suggestion->kind) {
         case Kind::Lower:
             co_await setPriority(ProjectPriority::Later, project.id);
-            line = name + objectParticle(name) + QStringLiteral(" 나중에로");
+            line = name + objectParticle(name) + QStringLiteral(" 나중에로 내렸어요");
             break;
         case Kind::Raise:
             co_await setPriority(ProjectPriority::Focus, project.id);
-            line = name + objectParticle(name) + QStringLiteral(" 집중으로");
+            line = name + objectParticle(name) + QStringLiteral(" 집중으로 올렸어요");
             break;
         case Kind::Drop:
             co_await setStage(ProjectStage::Drop, project.id);
-            line = name + QStringLiteral(" 그만둠");
+            line = name + objectParticle(name) + QStringLiteral(" 그만뒀어요");
             break;
         default:
             break;
@@ -228,7 +238,8 @@ QCoro::Task<void> ProjectBoardViewModel::linkGoal(QUuid goalId, BoardProject pro
             break;
         }
     }
-    m_reviewChanges.append(project.name + QStringLiteral(" → ") + title);
+    m_reviewChanges.append(project.name + objectParticle(project.name) + QStringLiteral(" '") + title
+                           + QStringLiteral("'") + directionParticle(title) + QStringLiteral(" 이었어요"));
     Q_EMIT reviewChanged();
 
     const std::optional<ProjectSuggestion> current = currentSuggestion();
@@ -306,8 +317,9 @@ QStringList ProjectBoardViewModel::reviewChangeLines() const
             lines.append(name + QStringLiteral(": 중요도 ") + priorityTitle(old->priority) + QStringLiteral(" → ")
                          + priorityTitle(project.priority));
         if (old->goalId != project.goalId) {
-            QString title = QStringLiteral("이어진 목표 없음");
+            std::optional<QString> title;
             if (project.goalId) {
+                title = QStringLiteral("목표");
                 for (const Goal& goal : m_goals) {
                     if (goal.id == *project.goalId) {
                         title = goal.title;
@@ -315,9 +327,11 @@ QStringList ProjectBoardViewModel::reviewChangeLines() const
                     }
                 }
             }
-            lines.append(name + QStringLiteral(": ") + title + directionParticle(title) + QStringLiteral(" 옮김"));
+            lines.append(title ? name + QStringLiteral(": '") + *title + QStringLiteral("'") + directionParticle(*title)
+                                     + QStringLiteral(" 옮겼어요")
+                               : name + QStringLiteral(": 목표 연결을 끊었어요"));
         } else if (old->stage == project.stage && old->sortOrder != project.sortOrder) {
-            lines.append(name + QStringLiteral(": 순서를 바꿈"));
+            lines.append(name + QStringLiteral(": 순서를 바꿨어요"));
         }
     }
     return lines;

@@ -51,14 +51,13 @@ Item {
                 color: ThemeColor.secondaryText
             }
             Item { Layout.fillWidth: true }
-            AbstractButton {
+            // While cards remain; the closing view ends the review with its own "끝내기".
+            CorvelSecondaryButtonStyle {
                 objectName: "flowQuit"
+                visible: flow.review.hasCard
+                controlSize: ControlSize.Small
+                text: "그만두기"
                 onClicked: flow.review.finish()
-                contentItem: Label {
-                    text: "그만두기"
-                    font: Kit.font(11)
-                    color: ThemeColor.secondaryText
-                }
             }
         }
         Divider {}
@@ -290,7 +289,7 @@ Item {
                     width: parent.width - 24
                     spacing: 8
                     Label {
-                        text: "이번엔 여기에 씁니다"
+                        text: "이번엔 여기에 써요"
                         font: Kit.font(11)
                         color: ThemeColor.tertiaryText
                     }

@@ -1,36 +1,38 @@
 import QtQuick
 import QtQuick.Controls
-import QtQuick.Layouts
 import CorvelFocus
 
-// Last and next review, and the cadence picker.
-RowLayout {
+// Last and next review, and the cadence picker; they wrap onto a second line in a narrow board.
+Flow {
     id: row
 
     required property ProjectReviewPresenter review
 
-    spacing: 16
+    spacing: 6
 
-    Label {
+    component MetaLabel: Label {
+        height: 24
+        rightPadding: 10
+        verticalAlignment: Text.AlignVCenter
+        font: Kit.font(11)
+        color: ThemeColor.secondaryText
+    }
+
+    MetaLabel {
         textFormat: Text.PlainText
         objectName: "lastReview"
         text: row.review.lastReviewText
-        font: Kit.font(11)
-        color: ThemeColor.secondaryText
     }
-    Label {
+    MetaLabel {
         textFormat: Text.PlainText
         objectName: "nextReview"
         text: row.review.nextReviewText
-        font: Kit.font(11)
-        color: ThemeColor.secondaryText
     }
-    RowLayout {
+    Row {
         spacing: 6
-        Label {
+        MetaLabel {
+            rightPadding: 0
             text: "점검 주기"
-            font: Kit.font(11)
-            color: ThemeColor.secondaryText
         }
         PlainComboBox {
             id: cadence
@@ -47,5 +49,4 @@ RowLayout {
             }
         }
     }
-    Item { Layout.fillWidth: true }
 }

@@ -193,10 +193,13 @@ QString ProjectReviewPresenter::lastReviewText() const
 QString ProjectReviewPresenter::nextReviewText() const
 {
     const ProjectReviewSettings& settings = m_board->settings();
-    if (settings.cadenceDays > 0 && settings.nextReviewOn)
-        return QStringLiteral("다음 점검 ") + dayText(*settings.nextReviewOn)
-            + (m_board->isReviewDue() ? QStringLiteral(" (오늘)") : QString());
-    return QStringLiteral("다음 점검 원할 때");
+    if (!(settings.cadenceDays > 0 && settings.nextReviewOn))
+        return QStringLiteral("다음 점검 원할 때");
+    QString text = QStringLiteral("다음 점검 ") + dayText(*settings.nextReviewOn);
+    // A review left undone stays due on the days after its own: that day is past, not today.
+    if (m_board->isReviewDue())
+        text += *m_board->nextReviewDay() < m_board->localToday() ? QStringLiteral(" (지남)") : QStringLiteral(" (오늘)");
+    return text;
 }
 
 QStringList ProjectReviewPresenter::cadenceLabels() const

@@ -250,11 +250,15 @@ QList<ProjectSuggestion> ProjectSuggestion::buildAll(const QList<BoardProject>& 
         const QString sentence = QStringLiteral("기록에서 ")
             + formatKoreanDuration(roundedMinutes(hanil.minutes).value_or(0))
             + QStringLiteral("짜리 흐름으로 보였어요.");
+        // The day is a Korean day key: its own date, counted to today's date here.
+        const QString when = hanil.day ? relativeDayLabel(hanil.day->toTimeZone(kstTimeZone()).date(),
+                                                          now.toTimeZone(zone).date())
+                                       : QString();
         ProjectSuggestion s = make(QStringLiteral("newProject:") + canonicalUuidText(hanil.id), Kind::NewProject, {},
-                                   hanil.title + QStringLiteral(", 새 프로젝트로 묶을까요?"),
-                                   hanil.day ? relativeDayLabel(*hanil.day, now, zone) + QStringLiteral(" ") + sentence
-                                             : sentence);
+                                   hanil.title + objectParticle(hanil.title) + QStringLiteral(" 새 프로젝트로 묶을까요?"),
+                                   when.isEmpty() ? sentence : when + QStringLiteral(" ") + sentence);
         s.hanilSuggestionId = hanil.id;
+        s.newProjectName = hanil.title;
         appendIfRoom(s, result, used);
     }
     return result;

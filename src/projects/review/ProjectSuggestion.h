@@ -27,6 +27,8 @@ struct ProjectSuggestion {
     QString reason;
     std::optional<QString> gain;
     std::optional<QUuid> hanilSuggestionId;
+    // A new project's proposed name.
+    QString newProjectName;
 
     bool operator==(const ProjectSuggestion&) const = default;
 
