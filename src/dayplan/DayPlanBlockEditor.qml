@@ -119,7 +119,7 @@ Column {
             CorvelSecondaryButtonStyle {
                 objectName: "dayPlanEditorClose"
                 controlSize: ControlSize.Small
-                text: "닫기"
+                text: "취소"
                 onClicked: root.editor.cancel()
             }
             CorvelPrimaryButtonStyle {

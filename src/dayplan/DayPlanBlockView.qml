@@ -259,15 +259,22 @@ Item {
         }
     }
 
-    // The editor beside the block, its arrow pointing at the block's trailing edge.
+    // The editor beside the block, its arrow pointing at the block's trailing edge. The window
+    // keeps it in: a block low in the day gets it moved up, the arrow still on the block.
     Loader {
         active: block.isEditing && block.timeline.editor !== null
         sourceComponent: Popup {
             id: popup
             objectName: "dayPlanBlockEditorPopup"
             readonly property DayPlanBlockEditorModel editorModel: block.timeline.editor
+            // The block's middle in the popup, wherever the window has put it.
+            readonly property real blockMiddle: {
+                void (popup.x + popup.y + popup.height + block.y + block.height)
+                return popup.background ? block.mapToItem(popup.background, 0, block.height / 2).y : 0
+            }
             x: block.width + 10
             y: Math.min(0, block.height / 2 - 30)
+            margins: 8
             padding: 0
             modal: false
             focus: true
@@ -278,8 +285,9 @@ Item {
             background: Item {
                 Rectangle {
                     id: arrow
+                    objectName: "dayPlanEditorArrow"
                     x: -5
-                    y: Math.max(8, Math.min(block.height / 2 - popup.y, parent.height - 18)) - 5
+                    y: Math.max(8, Math.min(popup.blockMiddle, parent.height - 18)) - 5
                     width: 10
                     height: 10
                     rotation: 45

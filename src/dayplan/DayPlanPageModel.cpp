@@ -520,6 +520,8 @@ void DayPlanPageModel::placeInNextFreeSlot(const QString& todoIdText)
         return;
     }
     placeTodo(*todo, start, start + blockLength);
+    // Placed from the panel, the block may land out of sight of the timeline.
+    m_timelineModel->reveal(start, start + blockLength);
 }
 
 void DayPlanPageModel::dropTodo(const QString& todoIdText, int minute)

@@ -165,6 +165,11 @@ void DayPlanTimelineModel::setFocusRequest(const std::optional<DayPlanFocusReque
     QTimer::singleShot(highlightMilliseconds, this, [this, id] { clearHighlight(id); });
 }
 
+void DayPlanTimelineModel::reveal(int startMinute, int endMinute)
+{
+    Q_EMIT revealRequested(startMinute, endMinute, scrollAnchorFor(startMinute));
+}
+
 void DayPlanTimelineModel::clearHighlight(const QUuid& blockId)
 {
     if (m_highlightedId != blockId) return;

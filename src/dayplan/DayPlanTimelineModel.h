@@ -171,6 +171,9 @@ public:
     Q_INVOKABLE bool beginInitialScroll();
     // The highlight's timer: clears it only while it still shows `blockId`.
     void clearHighlight(const QUuid& blockId);
+    // Brings the minutes from `startMinute` to `endMinute` into sight; the view scrolls only when
+    // they are not all shown already.
+    void reveal(int startMinute, int endMinute);
 
 Q_SIGNALS:
     void layoutChanged();
@@ -180,6 +183,9 @@ Q_SIGNALS:
     void editorChanged();
     // The view animates its content to this grid y.
     void scrollRequested(qreal y);
+    // The view animates its content to the grid y `anchor` unless the span from `top` to
+    // `bottom` (grid y) shows in full.
+    void revealRequested(qreal top, qreal bottom, qreal anchor);
 
     // The page's callbacks; each block is the one held in plannedBlocks, with stored minutes.
     void deleteBlockRequested(const DayPlanBlock& block);

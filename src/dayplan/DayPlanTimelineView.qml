@@ -93,6 +93,13 @@ Item {
                 focusScroll.to = flick.contentYFor(y)
                 focusScroll.start()
             }
+            function onRevealRequested(top, bottom, anchor) {
+                const shownTop = flick.contentY - root.topPadding
+                if (top >= shownTop && bottom <= shownTop + flick.height) return
+                focusScroll.stop()
+                focusScroll.to = flick.contentYFor(anchor)
+                focusScroll.start()
+            }
         }
         Component.onCompleted: if (root.timeline.beginInitialScroll()) firstScroll.start()
 

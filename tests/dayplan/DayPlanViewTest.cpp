@@ -1,5 +1,7 @@
 #include "DayPlanPageRig.h"
 
+#include "FitsWindow.h"
+#include "InputMethodKeys.h"
 #include "QmlScene.h"
 
 #include <QQuickItem>
@@ -24,24 +26,28 @@ TimelineBlock activity(const QDateTime& from, const QDateTime& to)
 
 class DayPlanView : public DayPlanPageTest {
 protected:
-    QQuickItem* load(QmlScene& scene, DayPlanPageModel& p)
+    // The page filling the window, or where the dashboard puts it in its default window.
+    QQuickItem* load(QmlScene& scene, DayPlanPageModel& p, bool asDefaultPage = false)
     {
-        QQuickItem* view = scene.load(QStringLiteral("dayplan/DayPlanView.qml"), { { "page", QVariant::fromValue(&p) } }, true);
+        QQuickItem* view = scene.load(QStringLiteral("dayplan/DayPlanView.qml"), { { "page", QVariant::fromValue(&p) } }, !asDefaultPage);
         EXPECT_NE(view, nullptr) << joined(scene.warnings()).toStdString();
+        if (view && asDefaultPage) placeAsDefaultPage(*view);
         return view;
     }
 
     // Loads the plan and the page as the route does, and waits for the blocks' read.
-    void show(QmlScene& scene, DayPlanPageModel& p, QQuickItem*& view)
+    void show(QmlScene& scene, DayPlanPageModel& p, QQuickItem*& view, bool asDefaultPage = false)
     {
         runSync(plan->refresh(PlanRefreshTrigger::Appeared));
         const auto before = blockRequests().size();
-        view = load(scene, p);
+        view = load(scene, p, asDefaultPage);
         ASSERT_NE(view, nullptr);
         ASSERT_TRUE(waitUntil([&] { return blockRequests().size() > before; }));
         drainRequests();
         scene.settle(100);
     }
+
+    static QRectF sceneRect(const QQuickItem& item) { return item.mapRectToScene(item.boundingRect()); }
 
     static QString text(QQuickItem* root, const char* name)
     {
@@ -187,6 +193,104 @@ TEST_F(DayPlanView, DoubleTapOnATodoPlacesItInTheNextFreeSlot)
     scene.settle(300);
     EXPECT_NE(findItem(view, "placedRow-보고서 쓰기"), nullptr);
     scene.screenshot(QStringLiteral("DayPlanView-placed"));
+    EXPECT_TRUE(scene.warnings().isEmpty()) << joined(scene.warnings()).toStdString();
+}
+
+// At the default window size the block editor stays in the window wherever its block lies, its
+// arrow on the block: one at 13:30 as the page opens on the morning, one near midnight with the
+// timeline scrolled to its end.
+TEST_F(DayPlanView, DefaultWindow_BlockEditorStaysInTheWindowWithItsArrowOnTheBlock)
+{
+    setKorean(2026, 3, 15, 10, 10);
+    const QUuid meeting = seed("회의 준비");
+    const QUuid wrapUp = seed("하루 정리");
+    const QUuid afternoon = seedBlock(810, 870, meeting, "회의 준비");
+    const QUuid night = seedBlock(1380, 1410, wrapUp, "하루 정리");
+    for (Appearance appearance : { Appearance::Light, Appearance::Dark }) {
+        DayPlanPageModel& p = makePage();
+        QmlScene scene(appearance, kDefaultWindowSize);
+        QQuickItem* view = nullptr;
+        show(scene, p, view, true);
+        ASSERT_NE(view, nullptr);
+        scene.settle(400);
+        QQuickItem* overlay = scene.window().contentItem();
+        const struct {
+            QUuid block;
+            bool scrollToEnd;
+            const char* shot;
+        } cases[] = { { afternoon, false, "dayplan-default-editor-1330" }, { night, true, "dayplan-default-editor-2300" } };
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.shot);
+            if (c.scrollToEnd) {
+                QQuickItem* flick = findItem(view, "dayPlanTimelineFlick");
+                flick->setProperty("contentY", flick->property("contentHeight").toReal() - flick->height());
+                scene.settle(100);
+            }
+            QQuickItem* block = findItem(view, "dayPlanBlock-" + canonicalUuidText(c.block));
+            ASSERT_NE(block, nullptr);
+            scene.click(*block);
+            scene.settle(200);
+            QQuickItem* save = findItem(overlay, "dayPlanEditorSave");
+            ASSERT_TRUE(save && save->isVisible());
+            scene.screenshot(QString::fromLatin1(c.shot));
+            const QStringList off = itemsOffWindow(scene.window());
+            EXPECT_TRUE(off.isEmpty()) << joined(off).toStdString();
+            QQuickItem* arrow = findItem(overlay, "dayPlanEditorArrow");
+            ASSERT_NE(arrow, nullptr);
+            const qreal tip = sceneRect(*arrow).center().y();
+            EXPECT_GE(tip, sceneRect(*block).top());
+            EXPECT_LE(tip, sceneRect(*block).bottom());
+            EXPECT_EQ(findItem(overlay, "dayPlanEditorClose")->property("text").toString(), QStringLiteral("취소"));
+            corvel::test::pressKey(scene.window(), Qt::Key_Escape);
+            scene.settle(100);
+            ASSERT_FALSE(findItem(overlay, "dayPlanEditorSave"));
+        }
+        EXPECT_TRUE(scene.warnings().isEmpty()) << joined(scene.warnings()).toStdString();
+    }
+}
+
+// A double press late in the evening puts the to-do at 22:00, far below the morning the page
+// opened on: the timeline scrolls until the new block shows.
+TEST_F(DayPlanView, DoubleTapLateInTheDay_ScrollsTheNewBlockIntoView)
+{
+    setKorean(2026, 3, 15, 21, 40);
+    seed("하루 정리");
+    DayPlanPageModel& p = makePage();
+    QmlScene scene(Appearance::Dark, kDefaultWindowSize);
+    QQuickItem* view = nullptr;
+    show(scene, p, view, true);
+    ASSERT_NE(view, nullptr);
+    scene.settle(400);
+    QQuickItem* flick = findItem(view, "dayPlanTimelineFlick");
+    const qreal morning = flick->property("contentY").toReal();
+    QQuickItem* row = findItem(view, "todoRow-하루 정리");
+    ASSERT_NE(row, nullptr);
+    scene.click(*row);
+    scene.settle(10);
+    scene.click(*row);
+    ASSERT_TRUE(waitUntil([&] { return !blockWrites().isEmpty() && p.runningActions() == 0; }));
+    EXPECT_TRUE(p.toast()->message().startsWith(QStringLiteral("22:00에 놓았어요")));
+    scene.settle(600);
+    ASSERT_EQ(p.blocks().size(), 1);
+    QQuickItem* block = findItem(view, "dayPlanBlock-" + canonicalUuidText(p.blocks().first().id));
+    ASSERT_NE(block, nullptr);
+    EXPECT_GT(flick->property("contentY").toReal(), morning);
+    EXPECT_TRUE(sceneRect(*flick).contains(sceneRect(*block))) << sceneRect(*block).y() << " in " << sceneRect(*flick).y();
+    scene.screenshot(QStringLiteral("dayplan-default-placed-late"));
+
+    // One already in sight stays where it is: no scroll.
+    seed("물 마시기");
+    runSync(plan->refresh(PlanRefreshTrigger::Appeared));
+    scene.settle(200);
+    const qreal shown = flick->property("contentY").toReal();
+    QQuickItem* second = findItem(view, "todoRow-물 마시기");
+    ASSERT_NE(second, nullptr);
+    scene.click(*second);
+    scene.settle(10);
+    scene.click(*second);
+    ASSERT_TRUE(waitUntil([&] { return p.blocks().size() == 2 && p.runningActions() == 0; }));
+    scene.settle(600);
+    EXPECT_EQ(flick->property("contentY").toReal(), shown);
     EXPECT_TRUE(scene.warnings().isEmpty()) << joined(scene.warnings()).toStdString();
 }
 
