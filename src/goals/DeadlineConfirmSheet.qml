@@ -80,17 +80,18 @@ FocusScope {
                 todayDay: root.page.today.day
                 onPicked: (y, m, d) => root.page.pickDeadlineDay(y, m, d)
             }
+            // In the order of every sheet: the way back, then the action.
             RowLayout {
                 spacing: 8
-                CorvelPrimaryButtonStyle {
-                    objectName: "deadlineApply"
-                    text: "이 날짜로 바꾸기"
-                    onClicked: root.page.chooseDeadline("date")
-                }
                 CorvelSecondaryButtonStyle {
                     objectName: "deadlineBack"
                     text: "취소"
                     onClicked: root.isPickingDate = false
+                }
+                CorvelPrimaryButtonStyle {
+                    objectName: "deadlineApply"
+                    text: "이 날짜로 바꾸기"
+                    onClicked: root.page.chooseDeadline("date")
                 }
             }
         }

@@ -39,12 +39,16 @@ Rectangle {
         RowLayout {
             Layout.fillWidth: true
             spacing: 8
+            // A few lines at most; the detail panel shows the whole title.
             Text {
+                objectName: "goalCardTitle"
                 Layout.fillWidth: true
                 Layout.alignment: Qt.AlignTop
                 text: root.card.title
                 textFormat: Text.PlainText
                 wrapMode: Text.Wrap
+                maximumLineCount: 3
+                elide: Text.ElideRight
                 font: Kit.font(13, Font.DemiBold)
                 color: ThemeColor.primaryText
             }

@@ -42,17 +42,17 @@ ColumnLayout {
 
         Text {
             Layout.bottomMargin: 12
-            text: "목표 만들기"
+            text: "새 목표"
             font: Kit.font(15, Font.Bold)
             color: ThemeColor.primaryText
         }
 
-        FieldLabel { text: "무엇을" }
+        FieldLabel { text: "이름" }
         Field {
             objectName: "goalTitleField"
             Layout.fillWidth: true
             focus: true
-            placeholderText: "목표 이름"
+            placeholderText: "예: 하프 마라톤 완주"
             text: root.draft.title
             onTextEdited: root.draft.title = text
         }
@@ -64,11 +64,11 @@ ColumnLayout {
             ColumnLayout {
                 Layout.fillWidth: true
                 spacing: 5
-                FieldLabel { text: "숫자로"; Layout.bottomMargin: 0 }
+                FieldLabel { text: "목표 숫자"; Layout.bottomMargin: 0 }
                 Field {
                     objectName: "goalTargetField"
                     Layout.fillWidth: true
-                    placeholderText: "목표 숫자"
+                    placeholderText: "예: 12"
                     text: root.draft.targetText
                     onTextEdited: root.draft.targetText = text
                 }
@@ -79,7 +79,7 @@ ColumnLayout {
                 Field {
                     objectName: "goalUnitField"
                     Layout.preferredWidth: 120
-                    placeholderText: "편, 건, 명…"
+                    placeholderText: "예: 편"
                     text: root.draft.unit
                     onTextEdited: root.draft.unit = text
                 }
@@ -146,7 +146,7 @@ ColumnLayout {
                 objectName: "goalCreateSave"
                 visible: !root.draft.isSaving
                 controlSize: ControlSize.Small
-                text: "만들기"
+                text: "추가"
                 enabled: root.draft.canSave
                 onClicked: root.draft.startSave()
             }

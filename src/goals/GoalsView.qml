@@ -120,7 +120,9 @@ Item {
                 }
             }
 
+            // Above the add button while it shows, so neither covers the other.
             FocusToast {
+                anchors.bottomMargin: addButton.visible ? addButton.height + 20 : 0
                 controller: root.vm.toast
             }
         }
@@ -294,16 +296,9 @@ Item {
                     text: root.vm.yearText
                     textFormat: Text.PlainText
                     wrapMode: Text.Wrap
-                    maximumLineCount: 2
-                    elide: Text.ElideRight
                     font: Kit.font(11)
                     color: ThemeColor.tertiaryText
                     Accessible.name: "올해 한 줄, " + root.vm.yearText
-                    HoverHandler { id: yearHover }
-                    PlainToolTip {
-                        text: root.vm.yearText
-                        visible: yearHover.hovered
-                    }
                 }
                 Text {
                     visible: root.page.showsYearHint
@@ -323,7 +318,7 @@ Item {
                     width: parent.width
                     height: visible ? implicitHeight + 80 : 0
                     title: "아직 올해 목표가 없어요"
-                    message: "폰 코르벨에서 목표를 정하면 여기에 보여요."
+                    message: "목표를 만들어 프로젝트를 이어 두면, 그 프로젝트에 쓴 시간이 여기 모여요."
                     actionTitle: "목표 만들기"
                     onAction: root.page.openCreate()
                 }

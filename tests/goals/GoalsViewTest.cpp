@@ -1,3 +1,4 @@
+#include "FitsWindow.h"
 #include "GoalsPageBackendTest.h"
 #include "InputMethodKeys.h"
 #include "QmlScene.h"
@@ -64,6 +65,28 @@ protected:
     }
 
     void expectClean() { EXPECT_TRUE(scene.warnings().isEmpty()) << scene.warnings().join('\n').toStdString(); }
+
+    // The page where the dashboard lays it out in its default window.
+    QQuickItem* showAtDefaultSize()
+    {
+        scene.window().resize(kDefaultWindowSize);
+        makePage();
+        QQuickItem* view = scene.load("goals/GoalsView.qml", { { "page", QVariant::fromValue(page.get()) } });
+        EXPECT_NE(view, nullptr) << scene.warnings().join('\n').toStdString();
+        if (view) placeAsDefaultPage(*view);
+        return view;
+    }
+
+    // Nothing shown reaches past the window; the screenshot is kept.
+    void expectFits(const QString& name)
+    {
+        scene.settle(200);
+        scene.screenshot(name);
+        const QStringList off = itemsOffWindow(scene.window());
+        EXPECT_TRUE(off.isEmpty()) << name.toStdString() << ":\n" << off.join('\n').toStdString();
+    }
+
+    static QRectF sceneRect(const QQuickItem& item) { return item.mapRectToScene(item.boundingRect()); }
 
     QQuickItem* item(const QString& name) { return findItem(scene.window().contentItem(), name); }
     // Whether the named item exists and shows.
@@ -264,7 +287,7 @@ TEST_P(GoalsView, GridCreateSheetAndPanel)
     scene.screenshot("goals-panel-bars");
     click("detailClose");
 
-    // The capsule opens the sheet; a title and "만들기" send one insert and close it.
+    // The capsule opens the sheet; a title and "추가" send one insert and close it.
     click("addGoalButton");
     ASSERT_TRUE(page->isCreatingGoal());
     QQuickItem* title = item("goalTitleField");
@@ -300,6 +323,98 @@ TEST_P(GoalsView, GridCreateSheetAndPanel)
     EXPECT_TRUE(page->isCreatingGoal()) << "Escape closed the sheet while a syllable composed";
     corvel::test::pressKey(scene.window(), Qt::Key_Escape);
     ASSERT_TRUE(waitUntil([&] { return !page->isCreatingGoal(); }));
+    expectClean();
+}
+
+// At the default window size the page fits with its panel and sheets open; the year's line
+// wraps whole, a long title takes three lines on its card and all of them in the panel.
+TEST_P(GoalsView, DefaultWindow_PagePanelAndSheetsFit)
+{
+    signIn();
+    seedGrid();
+    QString longTitle;
+    for (int i = 0; i < 40; ++i)
+        longTitle += QStringLiteral("아주 긴 목표 제목 ");
+    longTitle = longTitle.trimmed();
+    const QString longGoal = QStringLiteral("0B8E5C1E-3F7A-4C2B-9D11-2A6F0E4B7C06");
+    addGoals({ goalRow(longGoal, longTitle, { { "priority_rank", 0 } }) });
+    QJsonArray years = backend.rows("year_goal_texts");
+    QJsonObject year = years[0].toObject();
+    year["content"] = QStringLiteral("<p>올해는 천천히, 그러나 꾸준히. 매일 조금씩 쓰고, 일주일에 세 번 달리고, 한 달에 한 번은 "
+                                     "지난 달을 돌아보며 다음 달을 계획해요. 몸과 마음을 함께 돌보는 한 해로 만들어요. 새로 배우는 "
+                                     "것 하나, 끝까지 마치는 것 하나, 사람들과 나누는 것 하나를 해마다 남기고, 연말에는 "
+                                     "그 셋을 한 장에 적어 둘 거예요. 바쁜 달에도 한 줄이라도 남기고, 쉬는 날은 마음 놓고 "
+                                     "쉬어요. 그렇게 열두 달을 지나면 올해의 나를 조금 더 좋아하게 될 거예요.</p>");
+    backend.clearRows("year_goal_texts");
+    backend.insertRows("year_goal_texts", QJsonArray { year });
+    QQuickItem* view = showAtDefaultSize();
+    ASSERT_TRUE(view);
+    waitShown();
+    ASSERT_TRUE(page->showsGoalSections());
+    QQuickItem* yearText = item("yearText");
+    ASSERT_TRUE(yearText && yearText->isVisible());
+    EXPECT_GT(yearText->property("lineCount").toInt(), 2);
+    EXPECT_FALSE(yearText->property("truncated").toBool());
+    QQuickItem* card = item("goalCard-" + longGoal);
+    ASSERT_TRUE(card);
+    QQuickItem* cardTitle = findItem(card, "goalCardTitle");
+    ASSERT_TRUE(cardTitle);
+    EXPECT_EQ(cardTitle->property("lineCount").toInt(), 3);
+    EXPECT_TRUE(cardTitle->property("truncated").toBool());
+    expectFits("goals-default-grid");
+
+    scene.click(*card);
+    scene.settle(200);
+    ASSERT_TRUE(page->detail());
+    QQuickItem* panelTitle = visibleItemWithText(item("goalDetailPanel"), longTitle);
+    ASSERT_TRUE(panelTitle);
+    EXPECT_GT(panelTitle->property("lineCount").toInt(), 3);
+    EXPECT_FALSE(panelTitle->property("truncated").toBool());
+    expectFits("goals-default-panel");
+    click("detailClose");
+
+    click("addGoalButton");
+    ASSERT_TRUE(page->isCreatingGoal());
+    EXPECT_EQ(item("goalCreateSave")->property("text").toString(), QStringLiteral("추가"));
+    EXPECT_EQ(item("goalCreateCancel")->property("text").toString(), QStringLiteral("취소"));
+    expectFits("goals-default-create-sheet");
+    page->cancelCreate();
+    scene.settle(200);
+
+    QQuickItem* confirm = findItem(item("goalCard-" + goalA), "confirmDeadlineButton");
+    ASSERT_TRUE(confirm);
+    scene.click(*confirm);
+    ASSERT_TRUE(waitUntil([&] { return page->showsDeadlineSheet(); }));
+    expectFits("goals-default-deadline-sheet");
+    click("deadlineChange");
+    expectFits("goals-default-deadline-picker");
+    page->cancelDeadline();
+    drainRequests();
+    scene.settle(150);
+    expectClean();
+}
+
+// The toast of an unlink, with the panel open beside a narrow list, sits above the add button.
+TEST_P(GoalsView, UnlinkToastStaysClearOfTheAddButton)
+{
+    signIn();
+    seedGrid();
+    QQuickItem* view = showAtDefaultSize();
+    ASSERT_TRUE(view);
+    waitShown();
+    scene.click(*item("goalCard-" + goalC));
+    scene.settle(200);
+    ASSERT_TRUE(page->detail());
+    click("unlink-" + projectP);
+    ASSERT_TRUE(waitUntil([&] { return page->viewModel()->toast()->isShown(); }));
+    drainRequests();
+    scene.settle(400);
+    QQuickItem* message = visibleItemWithText(view, QStringLiteral("원고의 목표 연결을 끊었어요"));
+    ASSERT_TRUE(message);
+    QQuickItem* add = item("addGoalButton");
+    ASSERT_TRUE(add && add->isVisible());
+    EXPECT_LE(sceneRect(*message).bottom(), sceneRect(*add).top());
+    expectFits("goals-default-unlink-toast");
     expectClean();
 }
 
