@@ -47,6 +47,9 @@ public:
     virtual QCoro::Task<bool> requestNow() = 0;
     // None when the server has no status for the user.
     virtual QCoro::Task<std::optional<HanilStatusResult>> fetchStatus() = 0;
+    // Whether the backend in use organises episodes at all. One without an AI service (the
+    // project's local backend) never does; true wherever that cannot be told.
+    virtual QCoro::Task<bool> organisesEpisodes() { co_return true; }
 };
 
 } // namespace corvel

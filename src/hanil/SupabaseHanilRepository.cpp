@@ -1,6 +1,8 @@
 #include "hanil/SupabaseHanilRepository.h"
 
 #include "backend/BackendClient.h"
+#include "backend/BackendConfig.h"
+#include "backend/BackendError.h"
 #include "backend/DateHelpers.h"
 #include "backend/SupabaseSync.h"
 #include "core/UuidText.h"
@@ -17,6 +19,17 @@ namespace {
 
 using Order = PostgrestQuery::Order;
 using Nulls = PostgrestQuery::Nulls;
+
+// The AI service's one read: the list of the user's AI connections.
+QString aiAccountFunction()
+{
+    return QStringLiteral("ai-account");
+}
+
+QJsonValue aiAccountListBody()
+{
+    return QJsonObject{{QStringLiteral("action"), QStringLiteral("list")}};
+}
 
 QString hanilDayKey(const QDateTime& day)
 {
@@ -176,6 +189,23 @@ QCoro::Task<std::optional<HanilStatusResult>> SupabaseHanilRepository::fetchStat
     const QList<HanilStatusResult> results = decodeRows<HanilStatusResult>(rows);
     if (results.isEmpty()) co_return std::nullopt;
     co_return results.first();
+}
+
+QCoro::Task<bool> SupabaseHanilRepository::organisesEpisodes()
+{
+    BackendClient& client = m_sync.client();
+    // A hosted backend's answer is never taken for the absence of its AI service.
+    if (!isOnThisMachine(client.baseUrl())) co_return true;
+    const QString name = aiAccountFunction();
+    const std::optional<QJsonValue> body = aiAccountListBody();
+    bool absent = false;
+    try {
+        co_await client.invoke(name, body);
+    } catch (const FunctionError& error) {
+        absent = error.status() == 501;
+    } catch (...) {
+    }
+    co_return !absent;
 }
 
 } // namespace corvel

@@ -26,6 +26,8 @@ public:
         QUuid id, HanilSuggestionStatus action, std::optional<QString> title = std::nullopt) override;
     QCoro::Task<bool> requestNow() override;
     QCoro::Task<std::optional<HanilStatusResult>> fetchStatus() override;
+    // Asks a backend on this machine for its AI service: one that has none answers 501.
+    QCoro::Task<bool> organisesEpisodes() override;
 
 private:
     SupabaseSync& m_sync;

@@ -38,6 +38,7 @@ Item {
                 CorvelSecondaryButtonStyle {
                     id: organiseNow
                     objectName: "organiseNowButton"
+                    visible: root.viewModel.organisesHere
                     controlSize: ControlSize.Small
                     enabled: !root.viewModel.isRequestingNow
                     text: root.viewModel.isRequestingNow ? "요청 중…" : "지금 정리"
@@ -247,7 +248,8 @@ Item {
             objectName: "recordEmpty"
             height: Math.max(implicitHeight, 240)
             title: "이 날의 기록이 없어요"
-            message: "컴퓨터에서 기록이 쌓이면 밤에 정리돼요"
+            // Where nothing organises the records, the notice above has said why already.
+            message: root.viewModel.organisesHere ? "컴퓨터에서 기록이 쌓이면 밤에 정리돼요" : ""
         }
     }
 }

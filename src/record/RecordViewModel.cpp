@@ -89,11 +89,12 @@ QCoro::Task<void> RecordViewModel::load()
     const std::shared_ptr<HanilRepository> hanilRepository = m_hanilRepository;
     const std::shared_ptr<FocusProjectsRepository> projectsRepository = m_projectsRepository;
 
-    // All four start before the first answer is awaited, so their waits overlap.
+    // All five start before the first answer is awaited, so their waits overlap.
     QCoro::Task<QList<QDateTime>> daysTask = hanilRepository->fetchAvailableDays(30);
     QCoro::Task<QList<FocusProject>> projectsTask = projectsRepository->fetchProjects();
     QCoro::Task<QList<Hanil>> hanilsTask = hanilRepository->fetchHanils(std::optional<HanilStatus>());
     QCoro::Task<std::optional<HanilStatusResult>> statusTask = hanilRepository->fetchStatus();
+    QCoro::Task<bool> organisesTask = hanilRepository->organisesEpisodes();
 
     QList<QDateTime> days;
     QList<FocusProject> projects;
@@ -113,6 +114,12 @@ QCoro::Task<void> RecordViewModel::load()
     } catch (...) {
         failed = true;
     }
+    // Unknown counts as organising: the page then says only what it said before.
+    bool organises = true;
+    try {
+        organises = co_await organisesTask;
+    } catch (...) {
+    }
     if (failed) {
         if (reached < 1) co_await drain(projectsTask);
         if (reached < 2) co_await drain(hanilsTask);
@@ -131,8 +138,9 @@ QCoro::Task<void> RecordViewModel::load()
         m_projectChoices->set(choices);
     }
     m_allHanil = hanils;
-    if (m_pipelineStatus != status) {
+    if (m_pipelineStatus != status || m_organisesHere != organises) {
         m_pipelineStatus = status;
+        m_organisesHere = organises;
         Q_EMIT pipelineStatusChanged();
     }
     if (!m_selectedDay) setSelectedDay(m_availableDays.isEmpty() ? m_clock.now() : m_availableDays.last());
@@ -486,6 +494,7 @@ QByteArrayList RecordViewModel::pageRoles()
 
 QString RecordViewModel::pipelineNoticeText() const
 {
+    if (!m_organisesHere) return noAIServiceText;
     return m_pipelineStatus ? pipelineNotice(*m_pipelineStatus).value_or(QString()) : QString();
 }
 

@@ -62,6 +62,9 @@ class RecordViewModel : public QObject {
     Q_PROPERTY(corvel::KeyedVariantRows* pageRows READ pageRows CONSTANT)
     // Empty when no notice shows.
     Q_PROPERTY(QString pipelineNotice READ pipelineNoticeText NOTIFY pipelineStatusChanged)
+    // False on a backend without an AI service: nothing organises the records there, so the page
+    // offers no "지금 정리" and says why once, in the notice.
+    Q_PROPERTY(bool organisesHere READ organisesHere NOTIFY pipelineStatusChanged)
     Q_PROPERTY(bool isRequestingNow READ isRequestingNow NOTIFY isRequestingNowChanged)
 
 public:
@@ -89,6 +92,8 @@ public:
     static inline const QString requestStartedText = QStringLiteral("정리를 시작했어요. 잠시 후 반영돼요");
     static inline const QString requestDeclinedText = QStringLiteral("AI를 먼저 연결해 주세요");
     static inline const QString requestFailedText = QStringLiteral("정리를 시작하지 못했어요. 연결 상태를 확인해 주세요");
+    static inline const QString noAIServiceText =
+        QStringLiteral("기록 정리는 AI가 해요. 이 컴퓨터의 로컬 백엔드에는 AI가 없어서 새 기록은 정리되지 않아요.");
     static inline const QString movedText = QStringLiteral("옮겼어요");
     static inline const QString moveFailedText = QStringLiteral("옮기지 못했어요");
 
@@ -104,6 +109,7 @@ public:
     const QList<Hanil>& allHanil() const { return m_allHanil; }
     const std::optional<HanilStatusResult>& pipelineStatus() const { return m_pipelineStatus; }
     bool isRequestingNow() const { return m_isRequestingNow; }
+    bool organisesHere() const { return m_organisesHere; }
     LoadStatus* status() { return &m_status; }
     ToastController* toast() { return &m_toast; }
     Content content() const;
@@ -169,6 +175,7 @@ private:
     QList<Hanil> m_allHanil;
     std::optional<HanilStatusResult> m_pipelineStatus;
     bool m_isRequestingNow = false;
+    bool m_organisesHere = true;
     // Day loads run side by side; only the newest one may publish.
     quint64 m_dayLoadGeneration = 0;
 

@@ -271,6 +271,27 @@ TEST_F(SupabaseHanil, RequestNow_ReadsOneBooleanAndFailsOnAnythingElse)
     EXPECT_THROW(runSync(repository->requestNow()), HttpError);
 }
 
+// A backend on this machine tells by a 501 from its AI service that it has none (the project's
+// local backend); any other answer, or none at all, leaves the records organised elsewhere.
+TEST_F(SupabaseHanil, OrganisesEpisodes_NotWhereTheBackendOnThisMachineHasNoAIService)
+{
+    const struct {
+        const char* label;
+        int status;
+        bool organises;
+    } cases[] = { { "no AI service", 501, false }, { "an AI service", 200, true }, { "a failing one", 500, true } };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        const int status = c.status;
+        backend.onFunction("ai-account", [status](const FakeRequest&, std::optional<QUuid>) {
+            return FakeResponse::json(status, QJsonObject { { "error", "x" } });
+        });
+        backend.clearRequests();
+        EXPECT_EQ(runSync(repository->organisesEpisodes()), c.organises);
+        EXPECT_EQ(onlyRequestTo("/functions/v1/ai-account").json(), QJsonValue(QJsonObject { { "action", "list" } }));
+    }
+}
+
 TEST_F(SupabaseHanil, FetchStatus_FirstResultOrNoneAndStrictFlags)
 {
     answer("hanil_status", FakeResponse::json(200, QJsonArray {}));

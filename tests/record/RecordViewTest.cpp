@@ -1,4 +1,6 @@
 #include "FakeHanilRepository.h"
+#include "FitsWindow.h"
+#include "InputMethodKeys.h"
 #include "QmlScene.h"
 #include "RecordBackendTest.h"
 #include "RunSync.h"
@@ -82,6 +84,24 @@ protected:
     }
 
     void waitLoaded() { ASSERT_TRUE(waitUntil([&] { return !model->state().isLoading(); })); scene.settle(100); }
+
+    // The page where the dashboard lays it out in its default window.
+    QQuickItem* showAtDefaultSize()
+    {
+        scene.window().resize(kDefaultWindowSize);
+        QQuickItem* view = scene.load("record/RecordView.qml", { { "viewModel", QVariant::fromValue(model.get()) } });
+        EXPECT_NE(view, nullptr) << scene.warnings().join('\n').toStdString();
+        if (view) placeAsDefaultPage(*view);
+        return view;
+    }
+
+    void expectFits(const QString& name)
+    {
+        scene.settle(200);
+        scene.screenshot(name);
+        const QStringList off = itemsOffWindow(scene.window());
+        EXPECT_TRUE(off.isEmpty()) << name.toStdString() << ":\n" << off.join('\n').toStdString();
+    }
 
     void expectClean() { EXPECT_TRUE(scene.warnings().isEmpty()) << scene.warnings().join('\n').toStdString(); }
 
@@ -218,6 +238,93 @@ TEST_P(RecordView, LegacyReportAndEmptyDay)
     EXPECT_FALSE(findItem(view, "legacyReport"));
     expectClean();
     scene.screenshot("record-empty");
+}
+
+// On a backend with no AI service nothing organises the records: the page says so once, in the
+// notice, offers no "지금 정리", and an empty day adds no promise of its own.
+TEST_P(RecordView, BackendWithoutAI_SaysSoOnceAndOffersNoOrganiseNow)
+{
+    setStatus(QJsonObject { { "has_pipeline", false }, { "migrate_done", true } });
+    backend.onFunction("ai-account", [](const FakeRequest&, std::optional<QUuid>) {
+        return FakeResponse::json(501, QJsonObject { { "error", "없는 기능" } });
+    });
+    seedHanilDay();
+    QQuickItem* view = showAtDefaultSize();
+    ASSERT_TRUE(view);
+    waitLoaded();
+    ASSERT_EQ(model->content(), RecordViewModel::HanilDayContent);
+    EXPECT_FALSE(model->organisesHere());
+    EXPECT_EQ(findItem(view, "pipelineNotice")->property("text").toString(), RecordViewModel::noAIServiceText);
+    EXPECT_FALSE(findItem(view, "organiseNowButton")->isVisible());
+    EXPECT_FALSE(visibleItemWithText(view, QStringLiteral("기록 정리가 아직 켜지지 않았어요")));
+    expectFits("record-default-no-ai");
+
+    model->selectDay(QStringLiteral("2025-03-12"));
+    ASSERT_TRUE(waitUntil([&] { return model->content() == RecordViewModel::EmptyContent; }));
+    scene.settle(100);
+    QQuickItem* empty = findItem(view, "recordEmpty");
+    ASSERT_TRUE(empty);
+    EXPECT_EQ(empty->property("message").toString(), QString());
+    expectClean();
+}
+
+// A backend whose AI service answers keeps its own words: the pipeline is not on yet, and "지금
+// 정리" is there to ask for it.
+TEST_P(RecordView, BackendWithAIButNoPipeline_KeepsItsNoticeAndTheButton)
+{
+    setStatus(QJsonObject { { "has_pipeline", false }, { "migrate_done", true } });
+    backend.onFunction("ai-account", [](const FakeRequest&, std::optional<QUuid>) {
+        return FakeResponse::json(200, QJsonObject { { "enabled", false }, { "connections", QJsonArray {} } });
+    });
+    QQuickItem* view = show();
+    ASSERT_TRUE(view);
+    waitLoaded();
+    EXPECT_TRUE(model->organisesHere());
+    EXPECT_EQ(findItem(view, "pipelineNotice")->property("text").toString(), QStringLiteral("기록 정리가 아직 켜지지 않았어요"));
+    EXPECT_TRUE(findItem(view, "organiseNowButton")->isVisible());
+    expectClean();
+}
+
+// At the default window size the day's picture fits with a row opened and the move menu out,
+// and so does a report's day.
+TEST_P(RecordView, DefaultWindow_DayReportAndMenusFit)
+{
+    seedHanilDay();
+    backend.insertRows("focus_reports",
+                       QJsonArray { QJsonObject { { "id", QUuid::createUuid().toString(QUuid::WithoutBraces) },
+                                                  { "user_id", owner() },
+                                                  { "report_type", "daily" },
+                                                  { "period_start", "2025-03-12" },
+                                                  { "period_end", "2025-03-12" },
+                                                  { "content", QJsonObject { { "verdict", "집중한 하루였어요" },
+                                                                             { "summary", "원고에 가장 많은 시간을 썼어요." } } },
+                                                  { "created_at", "2025-03-12T12:00:00Z" } } });
+    backend.insertRows("hanil_days", QJsonArray { QJsonObject { { "user_id", owner() }, { "day", "2025-03-13" },
+                                                               { "work_minutes", 1 }, { "rest_minutes", 0 } } });
+    QQuickItem* view = showAtDefaultSize();
+    ASSERT_TRUE(view);
+    waitLoaded();
+    ASSERT_EQ(model->content(), RecordViewModel::HanilDayContent);
+    scene.click(*findItem(view, "flowRow-h10"));
+    expectFits("record-default-day");
+    // The journal lies below the fold: scrolled to, its row's menu opens near the window's bottom.
+    QMetaObject::invokeMethod(findItem(view, "recordScroll"), "positionViewAtEnd");
+    scene.settle(200);
+    QQuickItem* journalRow = findItem(view, "journalRow-" + viewHanilA);
+    ASSERT_TRUE(journalRow);
+    rightClick(scene.window(), *journalRow);
+    scene.settle(300);
+    QQuickItem* submenu = visibleItemWithText(scene.window().contentItem(), QStringLiteral("다른 프로젝트로 옮기기"));
+    ASSERT_TRUE(submenu);
+    scene.click(*submenu);
+    expectFits("record-default-move-menu");
+    corvel::test::pressKey(scene.window(), Qt::Key_Escape);
+    corvel::test::pressKey(scene.window(), Qt::Key_Escape);
+    scene.settle(300);
+    model->selectDay(QStringLiteral("2025-03-12"));
+    ASSERT_TRUE(waitUntil([&] { return model->content() == RecordViewModel::LegacyReportContent; }));
+    expectFits("record-default-report");
+    expectClean();
 }
 
 TEST_P(RecordView, ManyChipsStartScrolledToTheNewest)
