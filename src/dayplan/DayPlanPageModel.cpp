@@ -671,13 +671,15 @@ QCoro::Task<void> DayPlanPageModel::runSaveTimes(DayPlanBlock before, int startM
     }
     const DayPlanBlock block = *stored;
     if (self) self->changeBlockTimes(block.id, block.startMinute, block.endMinute);
-    const QString range = clockText(block.startMinute) + QChar(0x2013) + clockText(block.endMinute);
+    // "10:00" reads "열 시", "10:30" "열 시 삼십 분": the particle follows the reading.
+    const QString range = clockText(block.startMinute) + QChar(0x2013) + clockText(block.endMinute)
+        + (block.endMinute % 60 == 0 ? QStringLiteral("로") : QStringLiteral("으로"));
     if (block.startMinute != before.startMinute && before.todoId) {
         PlanViewModel::DueAlignment alignment = PlanViewModel::DueAlignment::unchanged();
         if (plan) alignment = co_await plan->alignDueDate(*before.todoId, block.startMinute);
-        if (self) self->setToast(range + QStringLiteral("로 옮겼어요") + dueAlignmentSuffix(alignment));
+        if (self) self->setToast(range + QStringLiteral(" 옮겼어요") + dueAlignmentSuffix(alignment));
     } else if (self) {
-        self->setToast(range + QStringLiteral("로 바꿨어요"));
+        self->setToast(range + QStringLiteral(" 바꿨어요"));
     }
     actionEnded(self);
 }

@@ -130,12 +130,12 @@ TEST_F(Actions, TimeChangesClampAndSkipNoOps)
     const QList<Case> cases {
         { "move to 1410", 600, 660, [](auto& p, auto& id) { p.moveBlock(id, 1410); }, 1410, 1440, "23:30–24:00로 바꿨어요" },
         { "move nowhere", 600, 660, [](auto& p, auto& id) { p.moveBlock(id, 600); }, -1, -1, {} },
-        { "resize to 10", 600, 660, [](auto& p, auto& id) { p.resizeBlock(id, 10); }, 600, 630, "10:00–10:30로 바꿨어요" },
+        { "resize to 10", 600, 660, [](auto& p, auto& id) { p.resizeBlock(id, 10); }, 600, 630, "10:00–10:30으로 바꿨어요" },
         { "resize past the day", 1420, 1430, [](auto& p, auto& id) { p.resizeBlock(id, 60); }, 1420, 1440, "23:40–24:00로 바꿨어요" },
         { "resize, same end", 600, 660, [](auto& p, auto& id) { p.resizeBlock(id, 60); }, -1, -1, {} },
         { "editor, reversed", 600, 660, [](auto& p, auto& id) { p.setBlockTime(id, 700, 700); }, -1, -1, {} },
         { "editor, unchanged", 600, 660, [](auto& p, auto& id) { p.setBlockTime(id, 600, 660); }, -1, -1, {} },
-        { "editor, same start", 600, 660, [](auto& p, auto& id) { p.setBlockTime(id, 600, 690); }, 600, 690, "10:00–11:30로 바꿨어요" },
+        { "editor, same start", 600, 660, [](auto& p, auto& id) { p.setBlockTime(id, 600, 690); }, 600, 690, "10:00–11:30으로 바꿨어요" },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -178,7 +178,7 @@ TEST_F(Actions, MovingATodosBlockMovesItsDeadlineUnlessAPhoneReminderHoldsIt)
 
     p.moveBlock(canonicalUuidText(b), 780);
     settle(p);
-    EXPECT_EQ(p.toast()->message(), QStringLiteral("13:00–13:30로 옮겼어요"));
+    EXPECT_EQ(p.toast()->message(), QStringLiteral("13:00–13:30으로 옮겼어요"));
     EXPECT_EQ(storedDue(reminded), QStringLiteral("2026-03-15T03:00:00.000Z"));
 }
 
@@ -354,7 +354,7 @@ TEST_F(Actions, TheTimelineGetsThePagesValuesAndItsRequestsBecomeBlockActions)
     settle(p);
     ASSERT_EQ(blockWrites().size(), 1);
     EXPECT_EQ(blockWrites()[0].json().toObject(), (QJsonObject { { "start_minute", 570 }, { "end_minute", 630 } }));
-    EXPECT_EQ(p.toast()->message(), QStringLiteral("09:30–10:30로 옮겼어요 · 마감도 맞췄어요"));
+    EXPECT_EQ(p.toast()->message(), QStringLiteral("09:30–10:30으로 옮겼어요 · 마감도 맞췄어요"));
     EXPECT_EQ(timeline.plannedBlocks(), p.blocks());
 
     timeline.deleteBlock(id);

@@ -214,7 +214,7 @@ TEST_F(TimelineOnPage, DraggingTheBlockDownMovesItAndItsDeadline)
     const auto dues = writes(QStringLiteral("todos"));
     ASSERT_EQ(dues.size(), 1);
     EXPECT_EQ(dues[0].method, "PATCH");
-    EXPECT_EQ(page->toast()->message(), QStringLiteral("09:30–10:30로 옮겼어요 · 마감도 맞췄어요"));
+    EXPECT_EQ(page->toast()->message(), QStringLiteral("09:30–10:30으로 옮겼어요 · 마감도 맞췄어요"));
     EXPECT_EQ(timeline->draggingBlockId(), QString());
     EXPECT_EQ(blockItem()->y(), 570);
 }
