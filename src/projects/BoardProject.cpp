@@ -113,6 +113,11 @@ QString relativeDayLabel(const QDateTime& date, const QDateTime& now, const QTim
     return recentDayLabel(calendarDaysBetween(date, now, zone)).value_or(kstMonthDayFormatter().format(date));
 }
 
+QString storedDayLabel(const QDateTime& storedDay, const QDateTime& now)
+{
+    return relativeDayLabel(storedDay.toTimeZone(kstTimeZone()).date(), now.toTimeZone(kstTimeZone()).date());
+}
+
 QString relativeDayLabel(const QDate& day, const QDate& today)
 {
     if (!day.isValid() || !today.isValid())

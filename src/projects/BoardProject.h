@@ -71,7 +71,10 @@ struct BoardProject {
 
 // "오늘", "어제", "n일 전" up to 29 days ago, else the Korean "M월 d일".
 QString relativeDayLabel(const QDateTime& date, const QDateTime& now, const QTimeZone& zone);
-// The same for a calendar day (a Korean day key, say) counted to `today`, both plain dates.
+// The same for a calendar day counted to `today`, both plain dates.
 QString relativeDayLabel(const QDate& day, const QDate& today);
+// A stored day (a Korean day key, read as 00:00 UTC or as 00:00 in Korea) against today in
+// Korea: the calendar every date on the page is written in, whatever the computer's zone.
+QString storedDayLabel(const QDateTime& storedDay, const QDateTime& now);
 
 } // namespace corvel

@@ -266,12 +266,10 @@ QCoro::Task<void> ProjectBoardViewModel::reload()
 
         if (m_settings.cadenceDays > 0 && !m_settings.nextReviewOn) {
             ProjectReviewSettings withNext = m_settings;
-            const QDateTime next =
-                m_localDay.addDays(m_localDay.startOfDay(last.value_or(m_clock.now())), int(m_settings.cadenceDays));
-            if (next.isValid()) {
-                withNext.nextReviewOn = next;
-                setSettings(withNext, m_settingsRead);
-            }
+            // Review days are Korean days, as they are stored and shown.
+            const QDate from = last.value_or(m_clock.now()).toTimeZone(kstTimeZone()).date();
+            withNext.nextReviewOn = reviewDay(from, int(m_settings.cadenceDays));
+            setSettings(withNext, m_settingsRead);
         }
         setState(LoadState<QList<BoardProject>>::loaded(std::move(projects)));
     } catch (...) {

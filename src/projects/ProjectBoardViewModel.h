@@ -154,10 +154,12 @@ public:
     const DeclinedSuggestions& declinedSuggestions() const { return m_declined; }
 
     bool isReviewDue() const;
-    // The calendar day of settings().nextReviewOn; none without one.
+    // The Korean day of settings().nextReviewOn; none without one.
     std::optional<QDate> nextReviewDay() const;
-    // Today's date in the user's zone.
-    QDate localToday() const;
+    // Today in Korea: the calendar of the stored day and of every date the page shows.
+    QDate koreanToday() const;
+    // A review day `days` after `from`, held as a stored day is read back: 00:00 UTC of the date.
+    static QDateTime reviewDay(const QDate& from, int days);
     bool noticeDismissed() const { return m_noticeDismissed; }
     // The lines of the review just finished (empty when nothing changed) until the banner closes them.
     const std::optional<QStringList>& finishedSummary() const { return m_finishedSummary; }

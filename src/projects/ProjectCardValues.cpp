@@ -47,7 +47,7 @@ ProjectCardValues ProjectCardValues::of(const BoardProject& project, const Proje
     const qsizetype shown = card.expanded || works < 4 ? works : 3;
     for (qsizetype i = 0; i < shown; ++i) {
         const BoardWork& work = project.recentWork[i];
-        card.workDays << (work.day ? relativeDayLabel(*work.day, now, zone) : QStringLiteral("언젠가"));
+        card.workDays << (work.day ? storedDayLabel(*work.day, now) : QStringLiteral("언젠가"));
         card.workNames << work.name;
         card.workDurations << (work.minutes >= 1 ? formatKoreanDuration(work.minutes) : QString());
     }

@@ -124,7 +124,7 @@ void ProjectDetailModel::followBoard()
             const QDateTime now = m_board->clock().now();
             for (const BoardWork& work : m_project->recentWork) {
                 rows.append({canonicalUuidText(work.id), work.name,
-                             work.day ? relativeDayLabel(*work.day, now, m_board->localDay().zone()) : QString(),
+                             work.day ? storedDayLabel(*work.day, now) : QString(),
                              QString()});
             }
         }

@@ -138,7 +138,8 @@ TEST_F(BoardModel, Reload_NextReviewFromCadence_StaysLocal)
     repository->settings = ProjectReviewSettings{7, std::nullopt, 1};
     load({});
     EXPECT_TRUE(model->settingsRead());
-    EXPECT_EQ(model->settings().nextReviewOn, todayStart.addDays(7).toUTC());
+    // Korean days: 03:00 UTC on the 12th is already noon of the 12th in Korea.
+    EXPECT_EQ(model->settings().nextReviewOn, QDateTime(QDate(2025, 3, 19), QTime(0, 0), Qt::UTC));
     EXPECT_EQ(model->settings().skipped, 1);
 
     repository->settings = ProjectReviewSettings{0, std::nullopt, 0};
@@ -149,7 +150,7 @@ TEST_F(BoardModel, Reload_NextReviewFromCadence_StaysLocal)
     repository->settings = ProjectReviewSettings{14, std::nullopt, 0};
     repository->lastReview = todayStart.addDays(-3).addSecs(5000);
     load({});
-    EXPECT_EQ(model->settings().nextReviewOn, todayStart.addDays(11).toUTC());
+    EXPECT_EQ(model->settings().nextReviewOn, QDateTime(QDate(2025, 3, 22), QTime(0, 0), Qt::UTC));
     EXPECT_EQ(model->lastReview(), repository->lastReview);
 }
 

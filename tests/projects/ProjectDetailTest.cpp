@@ -85,7 +85,9 @@ protected:
 
 TEST_F(ProjectDetail, HeaderRowsAndWorkTab)
 {
-    const QDateTime yesterday(QDate(2025, 3, 13), QTime(6, 0), kLosAngeles);
+    // Yesterday in Korea, where it is Saturday 05:00 already, as the backend gives a day back:
+    // 00:00 UTC of the Korean day. The label counts Korean days, as the dates shown are.
+    const QDateTime yesterday(QDate(2025, 3, 14), QTime(0, 0), Qt::UTC);
     const auto work = [](const QString& name, std::optional<QDateTime> day) {
         return BoardWork{QUuid::createUuid(), name, day, 30};
     };
@@ -104,7 +106,7 @@ TEST_F(ProjectDetail, HeaderRowsAndWorkTab)
          QStringLiteral("할일"), QStringLiteral("기한 없음"), QStringLiteral("없음"), QColor(0x9A, 0xA0, 0xA6)},
         {"three works, the first yesterday, linked goal",
          {work("1장", yesterday), work("2장", yesterday.addDays(-3)), work("3장", std::nullopt)},
-         QStringLiteral("#4F7CFF"), goal, QStringLiteral("할일 3"), QStringLiteral("3월 13일"),
+         QStringLiteral("#4F7CFF"), goal, QStringLiteral("할일 3"), QStringLiteral("3월 14일"),
          QStringLiteral("책 내기"), QColor(0x4F, 0x7C, 0xFF)},
         {"first work without a day, no goal", {work("1장", std::nullopt), work("2장", yesterday)},
          QStringLiteral(" #4f7cff\n"), std::nullopt, QStringLiteral("할일 2"), QStringLiteral("기한 없음"),

@@ -4,6 +4,7 @@
 #include "ScopedTimeZone.h"
 #include "ScriptedProjectBoardRepository.h"
 
+#include "backend/DateHelpers.h"
 #include "core/Clock.h"
 #include "core/UserDefaults.h"
 #include "core/UuidText.h"
@@ -42,6 +43,8 @@ protected:
 
     ScopedTimeZone tz{"America/Los_Angeles"};
     QDate today{2025, 3, 14};
+    // 13:00 here is already 05:00 of the next day in Korea, the calendar of review days.
+    QDate koreanToday{2025, 3, 15};
     ManualClock clock{QDateTime(QDate(2025, 3, 14), QTime(13, 0), kLosAngeles).toUTC()};
     UserDefaults defaults;
     std::shared_ptr<ScriptedProjectBoardRepository> repository = std::make_shared<ScriptedProjectBoardRepository>();
@@ -69,8 +72,8 @@ TEST_F(ReviewPresenter, BannerAndStatusRow)
          "다음 점검 3월 12일 (지남)", 2},
         {"due since yesterday", review(14, today.addDays(-1)), march1, ProjectReviewPresenter::DueBanner,
          "점검할 때가 됐어요.", "지난 점검 3월 2일", "다음 점검 3월 13일 (지남)", 2},
-        {"due after a review", review(7, today), march1, ProjectReviewPresenter::DueBanner,
-         "점검할 때가 됐어요.", "지난 점검 3월 2일", "다음 점검 3월 14일 (오늘)", 1},
+        {"due after a review", review(7, koreanToday), march1, ProjectReviewPresenter::DueBanner,
+         "점검할 때가 됐어요.", "지난 점검 3월 2일", "다음 점검 3월 15일 (오늘)", 1},
         {"cadence 0", review(0, today), march1, ProjectReviewPresenter::NoBanner, "점검할 때가 됐어요.",
          "지난 점검 3월 2일", "다음 점검 원할 때", 0},
         {"cadence 20, not due", review(20, today.addDays(5)), march1, ProjectReviewPresenter::NoBanner,
@@ -90,13 +93,41 @@ TEST_F(ReviewPresenter, BannerAndStatusRow)
     }
 }
 
+// A computer whose zone is UTC is still on the 15th at 01:00 of the 16th in Korea. The review's day
+// and every date on the page are Korean days, and so is the "today" they are told against.
+TEST_F(ReviewPresenter, ComputerADayBehindKorea_TodayIsTheKoreanDay)
+{
+    ScopedTimeZone utc("UTC");
+    clock.set(QDateTime(QDate(2026, 12, 16), QTime(1, 0), kstTimeZone()));
+    const struct {
+        QDate next;
+        bool due;
+        const char* text;
+    } cases[] = {
+        {QDate(2026, 12, 15), true, "다음 점검 12월 15일 (지남)"},
+        {QDate(2026, 12, 16), true, "다음 점검 12월 16일 (오늘)"},
+        {QDate(2026, 12, 17), false, "다음 점검 12월 17일"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        model = std::make_unique<ProjectBoardViewModel>(repository, nullptr, clock, QTimeZone::utc());
+        model->setUserDefaults(defaults);
+        ProjectReviewPresenter p(*model);
+        load({}, review(7, c.next), std::nullopt);
+        EXPECT_EQ(model->isReviewDue(), c.due);
+        EXPECT_EQ(p.nextReviewText(), QString::fromUtf8(c.text));
+    }
+    // A work day stored as Korean today reads "오늘", not the date of tomorrow.
+    EXPECT_EQ(storedDayLabel(QDateTime(QDate(2026, 12, 16), QTime(0, 0), Qt::UTC), clock.now()), QStringLiteral("오늘"));
+}
+
 TEST_F(ReviewPresenter, Summary)
 {
     load({boardProject("가")}, {14, storedDay(today), 0});
     runSync(model->startReview());
     runSync(model->finishReview());
     EXPECT_EQ(presenter.bannerForm(), ProjectReviewPresenter::SummaryBanner);
-    EXPECT_EQ(presenter.summaryHeadline(), QStringLiteral("점검을 마쳤어요. 다음 점검은 3월 28일이에요."));
+    EXPECT_EQ(presenter.summaryHeadline(), QStringLiteral("점검을 마쳤어요. 다음 점검은 3월 29일이에요."));
     EXPECT_EQ(presenter.summaryLines(), QStringList{"바꾼 것 없이 그대로 가요."});
     presenter.closeSummary();
     EXPECT_EQ(presenter.bannerForm(), ProjectReviewPresenter::NoBanner);
@@ -164,7 +195,7 @@ TEST_F(ReviewPresenter, CardsProgressAndLabels)
     EXPECT_FALSE(presenter.hasCard());
     EXPECT_EQ(presenter.closingTitle(), QStringLiteral("점검을 마쳤어요"));
     EXPECT_FALSE(presenter.showsAllClear());
-    EXPECT_EQ(presenter.closingDateText(), QStringLiteral("다음 점검 3월 28일"));
+    EXPECT_EQ(presenter.closingDateText(), QStringLiteral("다음 점검 3월 29일"));
 }
 
 TEST_F(ReviewPresenter, ClosingView)

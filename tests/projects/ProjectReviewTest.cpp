@@ -20,7 +20,8 @@ using Kind = ProjectSuggestion::Kind;
 
 namespace {
 
-// Friday 14 March 2025, 13:00 in Los Angeles.
+// Friday 14 March 2025, 13:00 in Los Angeles: Saturday the 15th, 05:00, in Korea. Review days are
+// Korean days, as they are stored and shown.
 class Review : public ::testing::Test {
 protected:
     void SetUp() override { model->setUserDefaults(defaults); }
@@ -32,7 +33,7 @@ protected:
     }
     // A day as the backend gives it back: 00:00 UTC of the Korean calendar day.
     static QDateTime storedDay(QDate day) { return QDateTime(day, QTime(0, 0), Qt::UTC); }
-    QDateTime localDaysFromToday(int days) const { return QDateTime(today.addDays(days), QTime(0, 0), kLosAngeles); }
+    QDateTime reviewDaysFromToday(int days) const { return storedDay(koreanToday.addDays(days)); }
     BoardProject idleNormal(const QString& name, int idle)
     {
         BoardProject p = boardProject(name);
@@ -43,6 +44,7 @@ protected:
 
     ScopedTimeZone tz{"America/Los_Angeles"};
     QDate today{2025, 3, 14};
+    QDate koreanToday{2025, 3, 15};
     ManualClock clock{QDateTime(QDate(2025, 3, 14), QTime(13, 0), kLosAngeles).toUTC()};
     UserDefaults defaults;
     std::shared_ptr<ScriptedProjectBoardRepository> repository = std::make_shared<ScriptedProjectBoardRepository>();
@@ -61,10 +63,10 @@ TEST_F(Review, DueRule)
         bool due;
     };
     const QList<Case> cases{
-        {"yesterday", 14, today.addDays(-1), true},
-        {"today", 14, today, true},
-        {"tomorrow", 14, today.addDays(1), false},
-        {"cadence 0", 0, today.addDays(-1), false},
+        {"yesterday in Korea, today here", 14, koreanToday.addDays(-1), true},
+        {"today in Korea, tomorrow here", 14, koreanToday, true},
+        {"tomorrow in Korea", 14, koreanToday.addDays(1), false},
+        {"cadence 0", 0, koreanToday.addDays(-1), false},
         {"no date", 14, std::nullopt, false},
     };
     for (const Case& c : cases) {
@@ -88,7 +90,7 @@ TEST_F(Review, DueRule)
     ASSERT_TRUE(model->isReviewDue());
     runSync(model->remindLater());
     EXPECT_EQ(model->settings().skipped, 2);
-    EXPECT_EQ(model->toast()->message(), QStringLiteral("3월 17일에 다시 알려드릴게요"));
+    EXPECT_EQ(model->toast()->message(), QStringLiteral("3월 18일에 다시 알려드릴게요"));
     clock.set(clock.now().addDays(3));
     EXPECT_FALSE(model->isReviewDue());
 }
@@ -208,7 +210,7 @@ TEST_F(Review, Finishing)
     EXPECT_EQ(model->finishedSummary(), QStringList());
     EXPECT_EQ(repository->calls, (QStringList{"insertReview", "saveReviewSettings"}));
     ASSERT_EQ(repository->savedSettings.size(), 1);
-    EXPECT_EQ(repository->savedSettings[0].nextReviewOn, localDaysFromToday(14));
+    EXPECT_EQ(repository->savedSettings[0].nextReviewOn, reviewDaysFromToday(14));
     EXPECT_EQ(model->lastReview(), clock.now());
     model->closeFinishedSummary();
     EXPECT_FALSE(model->finishedSummary());
@@ -275,9 +277,9 @@ TEST_F(Review, SkipProposals)
         repository->settings = ProjectReviewSettings{c.cadence, storedDay(today), 0};
         load({});
         runSync(model->skipReview());
-        EXPECT_EQ(model->settings().nextReviewOn, localDaysFromToday(int(c.cadence)));
+        EXPECT_EQ(model->settings().nextReviewOn, reviewDaysFromToday(int(c.cadence)));
         EXPECT_EQ(model->toast()->message(), "이번 점검은 건너뛰었어요. 다음은 "
-                                                 + kstMonthDayFormatter().format(localDaysFromToday(int(c.cadence)))
+                                                 + kstMonthDayFormatter().format(reviewDaysFromToday(int(c.cadence)))
                                                  + "이에요");
         EXPECT_FALSE(model->hasUndo());
         runSync(model->skipReview());
@@ -326,7 +328,7 @@ TEST_F(Review, Cadence)
         runSync(model->setCadence(c.days));
         EXPECT_EQ(model->settings().skipped, 0);
         EXPECT_EQ(model->settings().nextReviewOn,
-                  c.nextInDays ? std::optional(localDaysFromToday(*c.nextInDays)) : std::nullopt);
+                  c.nextInDays ? std::optional(reviewDaysFromToday(*c.nextInDays)) : std::nullopt);
         EXPECT_EQ(model->toast()->message(), c.toast);
         EXPECT_EQ(repository->savedSettings.last(), model->settings());
     }

@@ -237,8 +237,9 @@ TEST_F(SuggestionEngine, LinkGoalTitles)
 
 TEST_F(SuggestionEngine, NewProjects)
 {
-    // Yesterday's Korean day key as a row gives it: 00:00 in Korea, the 12th still in Los Angeles.
-    const QDateTime yesterday(QDate(2025, 3, 13), QTime(0, 0), kstTimeZone());
+    // Noon of the 14th in Los Angeles is 04:00 of the 15th in Korea: yesterday's Korean day key as a
+    // row gives it is 00:00 of the 14th in Korea, still the 13th in Los Angeles.
+    const QDateTime yesterday(QDate(2025, 3, 14), QTime(0, 0), kstTimeZone());
     const QList<HanilSuggestion> hanils{
         hanil("할일", 30, std::nullopt, HanilSuggestionKind::Todo),
         hanil("접힌 것", 30, std::nullopt, HanilSuggestionKind::Project, HanilSuggestionStatus::Folded),

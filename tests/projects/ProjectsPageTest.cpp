@@ -936,7 +936,7 @@ TEST_F(ProjectsPageReview, SkipFromTheLaterMenu_ThenAnotherCadence)
     EXPECT_EQ(sent("user_settings", "POST")[0].json().toObject(),
               (QJsonObject{{"user_id", upperId(userId)},
                            {"project_review",
-                            QJsonObject{{"cadence_days", 14}, {"next_review_on", "2025-03-26"}, {"skipped", 1}}}}));
+                            QJsonObject{{"cadence_days", 14}, {"next_review_on", "2025-03-27"}, {"skipped", 1}}}}));
     scene.settle(100);
     EXPECT_TRUE(findItem(view, "headerStart")->isVisible());
     shoot(scene, "projects-review-status-row");

@@ -44,25 +44,32 @@ QDateTime ProjectBoardViewModel::today() const
     return m_localDay.startOfDay(m_clock.now());
 }
 
+QDateTime ProjectBoardViewModel::reviewDay(const QDate& from, int days)
+{
+    return QDateTime(from.addDays(days), QTime(0, 0), QTimeZone::utc());
+}
+
 std::optional<QDate> ProjectBoardViewModel::nextReviewDay() const
 {
     // The stored day is a Korean calendar day read as 00:00 UTC: west of UTC its local start of
-    // day is the day before. Its own date is what is compared with today's.
+    // day is the day before. Its own date is what counts.
     if (!m_settings.nextReviewOn)
         return std::nullopt;
     return m_settings.nextReviewOn->toTimeZone(kstTimeZone()).date();
 }
 
-QDate ProjectBoardViewModel::localToday() const
+QDate ProjectBoardViewModel::koreanToday() const
 {
-    return m_clock.now().toTimeZone(m_localDay.zone()).date();
+    return m_clock.now().toTimeZone(kstTimeZone()).date();
 }
 
 bool ProjectBoardViewModel::isReviewDue() const
 {
     if (isReviewing() || m_noticeDismissed || m_settings.cadenceDays <= 0 || !m_settings.nextReviewOn)
         return false;
-    return *nextReviewDay() <= localToday();
+    // Due on the Korean day it names, the day the page's own date shows: a computer in another
+    // zone is a day behind or ahead for hours of every day.
+    return *nextReviewDay() <= koreanToday();
 }
 
 void ProjectBoardViewModel::closeFinishedSummary()
@@ -272,7 +279,7 @@ QCoro::Task<void> ProjectBoardViewModel::finishReview()
     settings.skipped = 0;
     settings.nextReviewOn.reset();
     if (settings.cadenceDays > 0)
-        settings.nextReviewOn = m_localDay.addDays(today(), int(settings.cadenceDays));
+        settings.nextReviewOn = reviewDay(koreanToday(), int(settings.cadenceDays));
     setSettings(settings, m_settingsRead);
     setLastReview(m_clock.now());
     setReviewStartedAt(std::nullopt);
@@ -354,7 +361,7 @@ QCoro::Task<void> ProjectBoardViewModel::remindLater()
 {
     m_noticeDismissed = true;
     ProjectReviewSettings settings = m_settings;
-    const QDateTime next = m_localDay.addDays(today(), 3);
+    const QDateTime next = reviewDay(koreanToday(), 3);
     settings.nextReviewOn = next;
     setSettings(settings, m_settingsRead);
     Q_EMIT reviewChanged();
@@ -369,7 +376,7 @@ QCoro::Task<void> ProjectBoardViewModel::skipReview()
     settings.skipped += 1;
     settings.nextReviewOn.reset();
     if (settings.cadenceDays > 0)
-        settings.nextReviewOn = m_localDay.addDays(today(), int(settings.cadenceDays));
+        settings.nextReviewOn = reviewDay(koreanToday(), int(settings.cadenceDays));
     setSettings(settings, m_settingsRead);
     Q_EMIT reviewChanged();
     if (settings.skipped < 2) {
@@ -398,11 +405,9 @@ QCoro::Task<void> ProjectBoardViewModel::setCadence(qint64 days)
     settings.skipped = 0;
     settings.nextReviewOn.reset();
     if (days > 0) {
-        const QDateTime base = m_lastReview.value_or(m_clock.now());
-        QDateTime next = m_localDay.addDays(m_localDay.startOfDay(base), int(days));
-        if (next <= m_clock.now())
-            next = m_localDay.addDays(today(), int(days));
-        settings.nextReviewOn = next;
+        const QDate base = m_lastReview.value_or(m_clock.now()).toTimeZone(kstTimeZone()).date();
+        settings.nextReviewOn = base.addDays(days) <= koreanToday() ? reviewDay(koreanToday(), int(days))
+                                                                    : reviewDay(base, int(days));
     }
     setSettings(settings, m_settingsRead);
     Q_EMIT reviewChanged();

@@ -110,7 +110,7 @@ void ProjectReviewPresenter::refresh()
         for (qsizetype i = 0; i < std::min<qsizetype>(3, recent.size()); ++i) {
             const BoardWork& work = recent[i];
             works.append({canonicalUuidText(work.id) + QString::number(i),
-                          work.day ? relativeDayLabel(*work.day, now, m_board->localDay().zone()) : QString(),
+                          work.day ? storedDayLabel(*work.day, now) : QString(),
                           work.name, {}, formatKoreanDuration(work.minutes)});
         }
     }
@@ -198,7 +198,7 @@ QString ProjectReviewPresenter::nextReviewText() const
     QString text = QStringLiteral("다음 점검 ") + dayText(*settings.nextReviewOn);
     // A review left undone stays due on the days after its own: that day is past, not today.
     if (m_board->isReviewDue())
-        text += *m_board->nextReviewDay() < m_board->localToday() ? QStringLiteral(" (지남)") : QStringLiteral(" (오늘)");
+        text += *m_board->nextReviewDay() < m_board->koreanToday() ? QStringLiteral(" (지남)") : QStringLiteral(" (오늘)");
     return text;
 }
 
@@ -337,9 +337,7 @@ QString ProjectReviewPresenter::closingDateText() const
     const qint64 days = m_board->settings().cadenceDays;
     if (days < 1)
         return {};
-    const LocalDay& localDay = m_board->localDay();
-    return QStringLiteral("다음 점검 ")
-        + dayText(localDay.addDays(localDay.startOfDay(m_board->clock().now()), int(days)));
+    return QStringLiteral("다음 점검 ") + dayText(ProjectBoardViewModel::reviewDay(m_board->koreanToday(), int(days)));
 }
 
 void ProjectReviewPresenter::start()

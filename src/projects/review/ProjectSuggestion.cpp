@@ -250,10 +250,7 @@ QList<ProjectSuggestion> ProjectSuggestion::buildAll(const QList<BoardProject>& 
         const QString sentence = QStringLiteral("기록에서 ")
             + formatKoreanDuration(roundedMinutes(hanil.minutes).value_or(0))
             + QStringLiteral("짜리 흐름으로 보였어요.");
-        // The day is a Korean day key: its own date, counted to today's date here.
-        const QString when = hanil.day ? relativeDayLabel(hanil.day->toTimeZone(kstTimeZone()).date(),
-                                                          now.toTimeZone(zone).date())
-                                       : QString();
+        const QString when = hanil.day ? storedDayLabel(*hanil.day, now) : QString();
         ProjectSuggestion s = make(QStringLiteral("newProject:") + canonicalUuidText(hanil.id), Kind::NewProject, {},
                                    hanil.title + objectParticle(hanil.title) + QStringLiteral(" 새 프로젝트로 묶을까요?"),
                                    when.isEmpty() ? sentence : when + QStringLiteral(" ") + sentence);
