@@ -20,15 +20,11 @@ namespace {
 using Order = PostgrestQuery::Order;
 using Nulls = PostgrestQuery::Nulls;
 
-// The AI service's one read: the list of the user's AI connections.
-QString aiAccountFunction()
+// The function every AI request goes through. Asked with no request in it, a backend that has
+// it refuses the empty body; one without an AI service answers 501 whatever is sent.
+QString aiProxyFunction()
 {
-    return QStringLiteral("ai-account");
-}
-
-QJsonValue aiAccountListBody()
-{
-    return QJsonObject{{QStringLiteral("action"), QStringLiteral("list")}};
+    return QStringLiteral("ai-proxy");
 }
 
 QString hanilDayKey(const QDateTime& day)
@@ -196,8 +192,8 @@ QCoro::Task<bool> SupabaseHanilRepository::organisesEpisodes()
     BackendClient& client = m_sync.client();
     // A hosted backend's answer is never taken for the absence of its AI service.
     if (!isOnThisMachine(client.baseUrl())) co_return true;
-    const QString name = aiAccountFunction();
-    const std::optional<QJsonValue> body = aiAccountListBody();
+    const QString name = aiProxyFunction();
+    const std::optional<QJsonValue> body = QJsonValue(QJsonObject());
     bool absent = false;
     try {
         co_await client.invoke(name, body);

@@ -26,7 +26,8 @@ public:
         QUuid id, HanilSuggestionStatus action, std::optional<QString> title = std::nullopt) override;
     QCoro::Task<bool> requestNow() override;
     QCoro::Task<std::optional<HanilStatusResult>> fetchStatus() override;
-    // Asks a backend on this machine for its AI service: one that has none answers 501.
+    // Asks a backend on this machine for its AI service: one that has none answers 501. (The
+    // demo's canned AI account says nothing of that; the proxy every AI request takes does.)
     QCoro::Task<bool> organisesEpisodes() override;
 
 private:

@@ -279,16 +279,17 @@ TEST_F(SupabaseHanil, OrganisesEpisodes_NotWhereTheBackendOnThisMachineHasNoAISe
         const char* label;
         int status;
         bool organises;
-    } cases[] = { { "no AI service", 501, false }, { "an AI service", 200, true }, { "a failing one", 500, true } };
+    } cases[] = { { "no AI service", 501, false }, { "an AI service refusing the empty request", 400, true },
+                  { "a failing one", 500, true } };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.label);
         const int status = c.status;
-        backend.onFunction("ai-account", [status](const FakeRequest&, std::optional<QUuid>) {
+        backend.onFunction("ai-proxy", [status](const FakeRequest&, std::optional<QUuid>) {
             return FakeResponse::json(status, QJsonObject { { "error", "x" } });
         });
         backend.clearRequests();
         EXPECT_EQ(runSync(repository->organisesEpisodes()), c.organises);
-        EXPECT_EQ(onlyRequestTo("/functions/v1/ai-account").json(), QJsonValue(QJsonObject { { "action", "list" } }));
+        EXPECT_EQ(onlyRequestTo("/functions/v1/ai-proxy").json(), QJsonValue(QJsonObject {}));
     }
 }
 

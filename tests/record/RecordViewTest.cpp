@@ -245,7 +245,7 @@ TEST_P(RecordView, LegacyReportAndEmptyDay)
 TEST_P(RecordView, BackendWithoutAI_SaysSoOnceAndOffersNoOrganiseNow)
 {
     setStatus(QJsonObject { { "has_pipeline", false }, { "migrate_done", true } });
-    backend.onFunction("ai-account", [](const FakeRequest&, std::optional<QUuid>) {
+    backend.onFunction("ai-proxy", [](const FakeRequest&, std::optional<QUuid>) {
         return FakeResponse::json(501, QJsonObject { { "error", "없는 기능" } });
     });
     seedHanilDay();
@@ -273,8 +273,8 @@ TEST_P(RecordView, BackendWithoutAI_SaysSoOnceAndOffersNoOrganiseNow)
 TEST_P(RecordView, BackendWithAIButNoPipeline_KeepsItsNoticeAndTheButton)
 {
     setStatus(QJsonObject { { "has_pipeline", false }, { "migrate_done", true } });
-    backend.onFunction("ai-account", [](const FakeRequest&, std::optional<QUuid>) {
-        return FakeResponse::json(200, QJsonObject { { "enabled", false }, { "connections", QJsonArray {} } });
+    backend.onFunction("ai-proxy", [](const FakeRequest&, std::optional<QUuid>) {
+        return FakeResponse::json(400, QJsonObject { { "error", "no request" } });
     });
     QQuickItem* view = show();
     ASSERT_TRUE(view);
