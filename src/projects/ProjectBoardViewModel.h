@@ -267,7 +267,6 @@ private:
         QList<QUuid> goalOrder;
         QHash<QUuid, BoardProject> projects;
     };
-    QDateTime today() const;
     QCoro::Task<void> saveSettingsQuietly(bool evenUnread);
 
     DeclinedSuggestions m_declined;

@@ -39,11 +39,6 @@ QList<QUuid> goalIds(const QList<ProjectBoardViewModel::Goal>& goals)
 
 } // namespace
 
-QDateTime ProjectBoardViewModel::today() const
-{
-    return m_localDay.startOfDay(m_clock.now());
-}
-
 QDateTime ProjectBoardViewModel::reviewDay(const QDate& from, int days)
 {
     return QDateTime(from.addDays(days), QTime(0, 0), QTimeZone::utc());
