@@ -41,6 +41,7 @@
 #include "settings/OnboardingViewModel.h"
 #include "collect/PermissionMonitor.h"
 #include "settings/PermissionsViewModel.h"
+#include "settings/SessionKeepingNotice.h"
 #include "settings/SettingsViewModel.h"
 #include "ai/LocalAIRunner.h"
 #include "backend/DeviceIdentity.h"
@@ -81,6 +82,7 @@ DashboardContent::DashboardContent(DashboardEnvironment& environment, QObject* p
             [window = m_window] { window->select(QStringLiteral("settings")); });
     m_permissionBanner = new PermissionBannerModel(env.collector().permissions(), DesktopSettingsOpener::system(),
                                                    sessionDisplayServer(), this);
+    m_sessionKeeping = new SessionKeepingNotice(env.sync().client(), this);
 }
 
 OnboardingViewModel* DashboardContent::makeOnboarding()

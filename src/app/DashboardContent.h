@@ -18,6 +18,7 @@ Q_MOC_INCLUDE("projects/ProjectsPageModel.h")
 Q_MOC_INCLUDE("record/RecordViewModel.h")
 Q_MOC_INCLUDE("settings/OnboardingViewModel.h")
 Q_MOC_INCLUDE("settings/PermissionsViewModel.h")
+Q_MOC_INCLUDE("settings/SessionKeepingNotice.h")
 Q_MOC_INCLUDE("settings/SettingsViewModel.h")
 
 namespace corvel {
@@ -34,6 +35,7 @@ class DayPlanPageModel;
 class GoogleCalendarSectionModel;
 class OnboardingViewModel;
 class PermissionBannerModel;
+class SessionKeepingNotice;
 class GoalsPageModel;
 class ProjectsPageModel;
 class PlanPageModel;
@@ -59,6 +61,7 @@ class DashboardContent : public QObject {
     Q_PROPERTY(corvel::AISetupGateModel* aiSetup READ aiSetup CONSTANT)
     Q_PROPERTY(corvel::AISidebarModel* aiSidebar READ aiSidebar CONSTANT)
     Q_PROPERTY(corvel::PermissionBannerModel* permissionBanner READ permissionBanner CONSTANT)
+    Q_PROPERTY(corvel::SessionKeepingNotice* sessionKeeping READ sessionKeeping CONSTANT)
 
 public:
     explicit DashboardContent(DashboardEnvironment& environment, QObject* parent = nullptr);
@@ -72,6 +75,7 @@ public:
     AISetupGateModel* aiSetup() const { return m_aiSetup; }
     AISidebarModel* aiSidebar() const { return m_aiSidebar; }
     PermissionBannerModel* permissionBanner() const { return m_permissionBanner; }
+    SessionKeepingNotice* sessionKeeping() const { return m_sessionKeeping; }
 
     // A fresh onboarding flow each time the gate shows it: sign-in, permissions, projects,
     // AI, finishing through the gate.
@@ -116,6 +120,7 @@ private:
     AISetupGateModel* m_aiSetup;
     AISidebarModel* m_aiSidebar;
     PermissionBannerModel* m_permissionBanner;
+    SessionKeepingNotice* m_sessionKeeping;
 };
 
 } // namespace corvel

@@ -49,11 +49,19 @@ SplitView {
             model: root.content.permissionBanner
         }
 
+        SessionKeepingBanner {
+            id: keepingBanner
+            anchors.left: parent.left
+            anchors.right: parent.right
+            anchors.top: banner.bottom
+            notice: root.content.sessionKeeping
+        }
+
         Loader {
             id: page
             anchors.left: parent.left
             anchors.right: parent.right
-            anchors.top: banner.bottom
+            anchors.top: keepingBanner.bottom
             anchors.bottom: parent.bottom
             sourceComponent: detail.pages[root.navigation.route]
         }

@@ -4,9 +4,19 @@
 #include <QHash>
 #include <QString>
 
+#include <functional>
 #include <optional>
 
+class QObject;
+
 namespace corvel {
+
+// Whether the session outlives this run of the program.
+enum class SessionKeeping {
+    kept, // kept by its store, or by choice not kept at all
+    noService, // no secret service answered: the session lives in memory only
+    refused, // a secret service answered but did not keep it (its window cancelled, a locked keyring)
+};
 
 // Where the backend client keeps its sign-in session. Reads are synchronous: the client answers
 // "who is signed in" at construction without touching the network.
@@ -16,9 +26,16 @@ public:
     virtual void store(const QString& key, const QByteArray& value) = 0;
     virtual std::optional<QByteArray> retrieve(const QString& key) = 0;
     virtual void remove(const QString& key) = 0;
-    // True when the session ought to outlive this run but cannot: the store that would keep it
-    // (the desktop's secret service) did not answer. Stores that keep nothing by choice say false.
-    virtual bool cannotKeepSession() const { return false; }
+    // Whether the session ought to outlive this run but cannot, and why: the store that would
+    // keep it (the desktop's secret service) did not answer or did not keep it. Stores that keep
+    // nothing by choice say kept.
+    virtual SessionKeeping keeping() const { return SessionKeeping::kept; }
+    bool cannotKeepSession() const { return keeping() != SessionKeeping::kept; }
+    // `answered` runs on `context`'s thread each time the store answers a write, after any
+    // window the store showed meanwhile (a keyring asking for a password) and after keeping()
+    // changed. Another call replaces it; a null `answered` ends it for `context`. Stores that
+    // answer at once never call it.
+    virtual void observe(QObject* /*context*/, std::function<void()> /*answered*/) {}
 };
 
 // Keeps nothing: for owners that take the user from elsewhere.

@@ -173,9 +173,13 @@ BackendClient::BackendClient(QUrl baseUrl, QString anonKey, BackendClientOptions
     m_storageKey = sessionStorageKey(m_baseUrl);
     if (const auto stored = m_options.storage->retrieve(m_storageKey))
         m_session = AuthSession::fromStorage(*stored);
+    m_options.storage->observe(this, [this] { Q_EMIT sessionStoreAnswered(); });
 }
 
-BackendClient::~BackendClient() = default;
+BackendClient::~BackendClient()
+{
+    m_options.storage->observe(this, {});
+}
 
 QString BackendClient::sessionStorageKey(const QUrl& baseUrl)
 {

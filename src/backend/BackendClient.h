@@ -75,8 +75,9 @@ public:
 
     // The stored session, as it stands: no network, no expiry check.
     std::optional<AuthSession> currentSession() const { return m_session; }
-    // The session lives in memory only, for want of a secret service (see AuthStorage).
-    bool cannotKeepSession() const { return m_options.storage && m_options.storage->cannotKeepSession(); }
+    // Whether the session outlives this run, and why not (see AuthStorage).
+    SessionKeeping sessionKeeping() const { return m_options.storage->keeping(); }
+    bool cannotKeepSession() const { return m_options.storage->cannotKeepSession(); }
     std::optional<AuthUser> currentUser() const;
 
     // A valid session: the stored one, refreshed first when it has expired or is about to.
@@ -113,6 +114,11 @@ public:
         QByteArray body;
     };
     QCoro::Task<RestAnswer> sendForAnswer(RestRequest request);
+
+Q_SIGNALS:
+    // The session's store answered a write, after any window it showed the user meanwhile;
+    // sessionKeeping() may have changed.
+    void sessionStoreAnswered();
 
 private:
     class RefreshFlight;

@@ -1,5 +1,7 @@
 #include "backend/KeychainAuthStorage.h"
 
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
 #include <QDeadlineTimer>
 #include <QThread>
 #include <qt6keychain/keychain.h>
@@ -7,12 +9,31 @@
 #include <atomic>
 #include <chrono>
 #include <future>
+#include <mutex>
 
 namespace corvel {
 
 struct KeychainState {
-    std::atomic<bool> persistent { true };
+    std::atomic<SessionKeeping> keeping { SessionKeeping::kept };
     std::atomic<int> pending { 0 };
+
+    // The first failure decides: what failed later failed because of it.
+    void fail(SessionKeeping why)
+    {
+        SessionKeeping kept = SessionKeeping::kept;
+        keeping.compare_exchange_strong(kept, why);
+    }
+
+    // From any thread: the observer's callback, on its context's thread.
+    void answered()
+    {
+        const std::lock_guard lock(observerLock);
+        if (context) QMetaObject::invokeMethod(context, observer, Qt::QueuedConnection);
+    }
+
+    std::mutex observerLock;
+    QObject* context = nullptr;
+    std::function<void()> observer;
 };
 
 namespace {
@@ -30,6 +51,18 @@ QObject* keychainContext()
         return object;
     }();
     return context;
+}
+
+// Why the secret service kept nothing: QtKeychain says "other error" for a service that is not
+// there and for a keyring window the user cancelled alike, so the bus tells them apart. On a
+// thread of Qt's (QtKeychain may answer on one of the secret service library's own).
+SessionKeeping failureReason()
+{
+    const QString name = QStringLiteral("org.freedesktop.secrets");
+    const QDBusConnectionInterface* bus = QDBusConnection::sessionBus().interface();
+    if (bus && (bus->isServiceRegistered(name).value() || bus->activatableServiceNames().value().contains(name)))
+        return SessionKeeping::refused;
+    return SessionKeeping::noService;
 }
 
 struct ReadOutcome {
@@ -60,6 +93,7 @@ KeychainAuthStorage::KeychainAuthStorage(QString service, int lookupTimeoutMs)
 
 KeychainAuthStorage::~KeychainAuthStorage()
 {
+    observe(nullptr, {});
     // Let queued writes (a sign-out's removal above all) reach the secret service.
     const QDeadlineTimer deadline(2000);
     while (m_state->pending.load() > 0 && !deadline.hasExpired())
@@ -68,7 +102,26 @@ KeychainAuthStorage::~KeychainAuthStorage()
 
 bool KeychainAuthStorage::isPersistent() const
 {
-    return m_state->persistent.load();
+    return keeping() == SessionKeeping::kept;
+}
+
+SessionKeeping KeychainAuthStorage::keeping() const
+{
+    return m_state->keeping.load();
+}
+
+void KeychainAuthStorage::observe(QObject* context, std::function<void()> answered)
+{
+    const std::lock_guard lock(m_state->observerLock);
+    if (!answered) {
+        if (!context || m_state->context == context) {
+            m_state->context = nullptr;
+            m_state->observer = {};
+        }
+        return;
+    }
+    m_state->context = context;
+    m_state->observer = std::move(answered);
 }
 
 std::optional<QByteArray> KeychainAuthStorage::retrieve(const QString& key)
@@ -97,13 +150,14 @@ std::optional<QByteArray> KeychainAuthStorage::retrieve(const QString& key)
         job->start();
     });
 
+    // A service that is there but slow to answer is most likely asking the user first.
     if (future.wait_for(std::chrono::milliseconds(m_lookupTimeoutMs)) != std::future_status::ready) {
-        m_state->persistent = false;
+        m_state->fail(failureReason());
         return std::nullopt;
     }
     const auto outcome = future.get();
     if (!outcome.answered) {
-        m_state->persistent = false;
+        m_state->fail(failureReason());
         return std::nullopt;
     }
     if (outcome.value) m_cache.insert(key, *outcome.value);
@@ -116,12 +170,16 @@ void KeychainAuthStorage::store(const QString& key, const QByteArray& value)
     m_looked.insert(key);
     if (!isPersistent()) return;
     ++m_state->pending;
-    QMetaObject::invokeMethod(m_worker, [service = m_service, key, value, state = m_state] {
+    QMetaObject::invokeMethod(m_worker, [worker = m_worker, service = m_service, key, value, state = m_state] {
         auto* job = makeJob<QKeychain::WritePasswordJob>(service, key);
         job->setBinaryData(value);
-        QObject::connect(job, &QKeychain::Job::finished, [job, state](QKeychain::Job*) {
-            if (job->error() != QKeychain::NoError) state->persistent = false;
-            --state->pending;
+        QObject::connect(job, &QKeychain::Job::finished, [job, worker, state](QKeychain::Job*) {
+            const bool failed = job->error() != QKeychain::NoError;
+            QMetaObject::invokeMethod(worker, [failed, state] {
+                if (failed) state->fail(failureReason());
+                --state->pending;
+                state->answered();
+            });
         });
         job->start();
     });
@@ -135,7 +193,10 @@ void KeychainAuthStorage::remove(const QString& key)
     ++m_state->pending;
     QMetaObject::invokeMethod(m_worker, [service = m_service, key, state = m_state] {
         auto* job = makeJob<QKeychain::DeletePasswordJob>(service, key);
-        QObject::connect(job, &QKeychain::Job::finished, [state](QKeychain::Job*) { --state->pending; });
+        QObject::connect(job, &QKeychain::Job::finished, [state](QKeychain::Job*) {
+            --state->pending;
+            state->answered();
+        });
         job->start();
     });
 }

@@ -14,8 +14,10 @@ namespace corvel {
 
 // Keeps the session in the desktop's secret service (through QtKeychain), never in a plain
 // file. Reads are answered from memory after one bounded look-up per key; writes go to the
-// secret service in order on a worker thread. When no secret service answers, the session lives
-// in memory for this run only and the user signs in again next time.
+// secret service in order on a worker thread, so a keyring that asks the user first (a password
+// for a new keyring) holds no window and no sign-in. When no secret service answers, or it does
+// not keep the session, the session lives in memory for this run only and the user signs in
+// again next time.
 class KeychainAuthStorage final : public AuthStorage {
 public:
     explicit KeychainAuthStorage(QString service = QStringLiteral("CorvelFocus"), int lookupTimeoutMs = 3000);
@@ -25,9 +27,11 @@ public:
     std::optional<QByteArray> retrieve(const QString& key) override;
     void remove(const QString& key) override;
 
-    // False once the secret service failed to answer; from then on nothing leaves memory.
+    // False once the secret service failed to answer or to keep a value; from then on nothing
+    // leaves memory.
     bool isPersistent() const;
-    bool cannotKeepSession() const override { return !isPersistent(); }
+    SessionKeeping keeping() const override;
+    void observe(QObject* context, std::function<void()> answered) override;
 
 private:
     QString m_service;

@@ -266,6 +266,10 @@ FocusScope {
         destructive: true
         visible: sheet.model.isConfirmingDiscard
         onAccepted: sheet.model.discard()
-        onRejected: sheet.model.keepEditing()
+        onRejected: {
+            sheet.model.keepEditing()
+            // Back to typing where the question came from.
+            sheet.focusTitle()
+        }
     }
 }

@@ -66,6 +66,11 @@ Pane {
                         placeholderText: "예: 영상 편집"
                         text: editor.draft.name
                         onTextEdited: editor.draft.name = text
+                        // Return is the sheet's "저장", the syllable still composing included.
+                        onAccepted: {
+                            editor.draft.name = text
+                            editor.draft.save()
+                        }
                     }
                     Label {
                         textFormat: Text.PlainText

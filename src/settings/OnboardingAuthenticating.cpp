@@ -9,9 +9,9 @@ bool SupabaseOnboardingAuth::isSignedIn() const
     return m_sync.isSignedIn();
 }
 
-bool SupabaseOnboardingAuth::cannotKeepSession() const
+SessionKeeping SupabaseOnboardingAuth::sessionKeeping() const
 {
-    return m_sync.client().cannotKeepSession();
+    return m_sync.client().sessionKeeping();
 }
 
 QCoro::Task<void> SupabaseOnboardingAuth::signIn(QString email, QString password)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "backend/AuthStorage.h"
+
 #include <QCoroTask>
 #include <QString>
 
@@ -14,8 +16,8 @@ public:
     virtual bool isSignedIn() const = 0;
     // Throws when the sign-in fails.
     virtual QCoro::Task<void> signIn(QString email, QString password) = 0;
-    // A sign-in lasts only until the program ends: nothing could keep the session.
-    virtual bool cannotKeepSession() const { return false; }
+    // Whether a sign-in outlives the program's run, and why not.
+    virtual SessionKeeping sessionKeeping() const { return SessionKeeping::kept; }
 };
 
 // Over the one backend client; the session it gets stays in the Secret Service.
@@ -25,7 +27,7 @@ public:
 
     bool isSignedIn() const override;
     QCoro::Task<void> signIn(QString email, QString password) override;
-    bool cannotKeepSession() const override;
+    SessionKeeping sessionKeeping() const override;
 
 private:
     SupabaseSync& m_sync;

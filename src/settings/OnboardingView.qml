@@ -149,6 +149,8 @@ Item {
                     placeholderText: "이메일"
                     font: Kit.font(13.5)
                     inputMethodHints: Qt.ImhEmailCharactersOnly | Qt.ImhNoAutoUppercase
+                    // Latin whatever the window's input method was left in.
+                    latinOnly: true
                     text: root.model.email
                     onTextEdited: root.model.email = text
                     onAccepted: passwordField.forceActiveFocus()

@@ -9,6 +9,7 @@
 #include "projects/data/FocusProjectsRepository.h"
 #include "settings/OnboardingAuthenticating.h"
 #include "settings/PermissionTexts.h"
+#include "settings/SessionKeepingNotice.h"
 #include "ui/ColorText.h"
 
 #include <QPointer>
@@ -79,7 +80,7 @@ QString OnboardingViewModel::waylandMessage()
 
 QString OnboardingViewModel::sessionNotice() const
 {
-    return m_services.auth && m_services.auth->cannotKeepSession() ? sessionNotKeptMessage : QString();
+    return m_services.auth ? SessionKeepingNotice::message(m_services.auth->sessionKeeping()) : QString();
 }
 
 void OnboardingViewModel::setEmail(const QString& email)

@@ -55,9 +55,6 @@ public:
         QStringLiteral("이 컴퓨터의 서버에 아직 계정이 없어요. 터미널에서 scripts/run을 한 번 실행하면 계정을 만들어 알려 줘요.");
     static inline const QString aiCheckFailedMessage =
         QStringLiteral("AI 연결을 확인하지 못했어요. 연결 후 다시 확인해 주세요.");
-    static inline const QString sessionNotKeptMessage = QStringLiteral(
-        "로그인을 보관할 비밀 서비스가 없어 켤 때마다 다시 로그인해야 해요.\n"
-        "gnome-keyring이나 KeePassXC의 비밀 서비스를 켜 두면 로그인이 유지돼요.");
     static constexpr std::chrono::milliseconds tickInterval{1500};
 
     struct Services {

@@ -22,7 +22,25 @@ void CompositionGuard::setField(QQuickItem* field)
     m_heldReturn.reset();
     m_field = field;
     if (m_field) m_field->installEventFilter(this);
+    if (m_latinOnly) applyLatinOnly();
     Q_EMIT fieldChanged();
+}
+
+void CompositionGuard::setLatinOnly(bool latinOnly)
+{
+    if (m_latinOnly == latinOnly) return;
+    m_latinOnly = latinOnly;
+    applyLatinOnly();
+    Q_EMIT latinOnlyChanged();
+}
+
+void CompositionGuard::applyLatinOnly()
+{
+    if (!m_field) return;
+    // A field that takes no input method gets the keys themselves, as the keyboard layout reads
+    // them. (A read-only field takes none either way.)
+    m_field->setFlag(QQuickItem::ItemAcceptsInputMethod, !m_latinOnly && !m_field->property("readOnly").toBool());
+    if (m_field->hasActiveFocus()) QGuiApplication::inputMethod()->update(Qt::ImEnabled);
 }
 
 bool CompositionGuard::isComposing() const

@@ -16,10 +16,14 @@ namespace corvel {
 // field (and whatever listens above it) only once the syllable is in the text; Escape drops the
 // composition and goes no further, so the sheet around the field stays open. Leaving the field
 // keeps the syllable it shows. Keys pressed with nothing composing pass untouched.
+//
+// With latinOnly the field takes the keys as the keyboard types them, past any input method: an
+// e-mail address typed while the window's input method is in Hangul comes out Latin.
 class CompositionGuard : public QObject {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(QQuickItem* field READ field WRITE setField NOTIFY fieldChanged)
+    Q_PROPERTY(bool latinOnly READ latinOnly WRITE setLatinOnly NOTIFY latinOnlyChanged)
 
 public:
     explicit CompositionGuard(QObject* parent = nullptr);
@@ -27,12 +31,15 @@ public:
 
     QQuickItem* field() const { return m_field; }
     void setField(QQuickItem* field);
+    bool latinOnly() const { return m_latinOnly; }
+    void setLatinOnly(bool latinOnly);
 
     // The field's text still composing.
     bool isComposing() const;
 
 Q_SIGNALS:
     void fieldChanged();
+    void latinOnlyChanged();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -40,9 +47,11 @@ protected:
 private:
     static bool isReturn(const QKeyEvent& event);
     void releaseHeldKey();
+    void applyLatinOnly();
 
     QPointer<QQuickItem> m_field;
     std::unique_ptr<QKeyEvent> m_heldReturn;
+    bool m_latinOnly = false;
 };
 
 } // namespace corvel

@@ -28,8 +28,14 @@ T.TextField {
     placeholderTextColor: ThemeColor.tertiaryText
     verticalAlignment: TextInput.AlignVCenter
 
+    // Keys as the keyboard types them, past the input method (an e-mail address, say).
+    property bool latinOnly: false
+
     // Return and Escape wait for a composing syllable (Korean input methods).
-    CompositionGuard { field: control }
+    CompositionGuard {
+        field: control
+        latinOnly: control.latinOnly
+    }
 
     Text {
         id: placeholder

@@ -13,7 +13,7 @@
 #include "core/Clock.h"
 #include "ui/ThemeColor.h"
 
-#include <QFontInfo>
+#include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QJsonArray>
 #include <QTimeZone>
@@ -145,7 +145,13 @@ TEST_F(AIViewsTest, ConnectionsView_PendingLoginShowsTheCode)
         scene.settle();
         QQuickItem* code = textItem(scene.window().contentItem(), QStringLiteral("ABCD-1234"));
         ASSERT_NE(code, nullptr);
-        EXPECT_TRUE(QFontInfo(code->property("font").value<QFont>()).fixedPitch());
+        // One advance for every character a code may hold, so its groups line up as typed. The
+        // face's other scripts may be wider: a Korean desktop's monospace is a CJK face that
+        // fontconfig calls dual-width.
+        const QFontMetricsF metrics(code->property("font").value<QFont>());
+        const QString alphabet = QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789-");
+        for (const QChar c : alphabet)
+            EXPECT_EQ(metrics.horizontalAdvance(c), metrics.horizontalAdvance(u'W')) << "'" << QString(c).toStdString() << "'";
         QQuickItem* page = textItem(scene.window().contentItem(), QStringLiteral("공식 페이지에서 인증"));
         ASSERT_NE(page, nullptr);
         QQuickItem* button = page;

@@ -4,16 +4,11 @@
 // pointer and keys go through the X server (XTEST), places are found on screen by the OCR, and
 // each change is found stored.
 
-#include "DesktopAppTest.h"
-
-#include "core/UserDefaults.h"
+#include "SignedInAppTest.h"
 
 #include <QCoreApplication>
-#include <QFile>
-#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QProcess>
 
 #include <gtest/gtest.h>
 
@@ -22,91 +17,8 @@ using namespace corvel::test;
 
 namespace {
 
-const QString dragUser = QStringLiteral("5A0C1D2E-0000-4000-8000-00000000D001");
-
-class AppDrags : public DesktopAppTest {
+class AppDrags : public SignedInAppTest {
 protected:
-    void SetUp() override
-    {
-        ASSERT_NO_FATAL_FAILURE(DesktopAppTest::SetUp());
-        password = QStringLiteral("drag-test-password");
-        output.watch(backend, QStringLiteral("corvelfocus-backend"));
-        output.watch(app, QStringLiteral("app"));
-        output.watch(second, QStringLiteral("second launch"));
-    }
-
-    void TearDown() override
-    {
-        for (QProcess* p : { &second, &app, &backend }) endProgram(*p);
-        output.expectNoQmlWarnings();
-    }
-
-    QProcessEnvironment environment() const
-    {
-        auto env = DesktopAppTest::environment();
-        // Signed in as the demo of scripts/run signs in: past the sign-in screen.
-        env.insert("CORVEL_DEMO_EMAIL", email);
-        env.insert("CORVEL_DEMO_PASSWORD", password);
-        return env;
-    }
-
-    // The backend in memory with the account and `tables` (a seed's "tables" member), then the
-    // program signed in and open on `route`, its window large enough for a board's columns.
-    void startOn(const QString& route, const QByteArray& tables, const QHash<QString, QString>& settings = {})
-    {
-        QFile seed(work.filePath("seed.json"));
-        ASSERT_TRUE(seed.open(QIODevice::WriteOnly));
-        seed.write(QStringLiteral(R"({"users": [{"email": "%1", "password": "%2", "id": "%3"}], "tables": )")
-                       .arg(email, password, dragUser)
-                       .toUtf8()
-                   + tables + "}");
-        seed.close();
-        backend.setProcessEnvironment(environment());
-        backend.start(builtProgram("corvelfocus-backend"), { "--port", "0", "--seed", seed.fileName() });
-        ASSERT_TRUE(backend.waitForStarted(patienceMs));
-        ASSERT_NO_FATAL_FAILURE(awaitBackend(backend));
-
-        UserDefaults defaults(profile.filePath("config/CorvelFocus/defaults.json"));
-        defaults.setText(QStringLiteral("dashboard.lastRoute"), route);
-        for (auto it = settings.cbegin(); it != settings.cend(); ++it) defaults.setText(it.key(), it.value());
-        app.setProcessEnvironment(environment());
-        app.start(builtProgram("CorvelFocus"));
-        ASSERT_TRUE(app.waitForStarted(patienceMs));
-        // No tray on this bus: the dashboard opens at start.
-        ASSERT_TRUE(waitFor([&] { return viewableWindow("Corvel Focus").has_value(); })) << "no dashboard window";
-        const QRect wanted(0, 0, 1600, 940);
-        ASSERT_TRUE(waitFor([&] {
-            placeWindow("Corvel Focus", wanted);
-            const auto shown = viewableWindow("Corvel Focus");
-            return shown && shown->size() == wanted.size();
-        })) << "the window kept its size";
-        for (const WindowRect& w : topLevelWindows(QStringLiteral("Corvel Focus")))
-            if (w.viewable) {
-                window = w.rect;
-                windowId = w.id;
-            }
-    }
-
-    // Where the OCR reads `text` in `area`, once the screen shows it.
-    std::optional<QPoint> waitForText(const QRect& area, const QString& text, const QString& shot)
-    {
-        std::optional<QPoint> at;
-        waitFor([&] { return (at = screen.find(area, text, shot)).has_value(); });
-        return at;
-    }
-
-    QJsonObject rowWhere(const QString& table, const QString& column, const QString& value)
-    {
-        for (const QJsonValue& row : rowsOf(table))
-            if (row.toObject().value(column).toString() == value) return row.toObject();
-        return {};
-    }
-
-    QProcess backend;
-    QProcess app;
-    QProcess second;
-    QRect window;
-    xcb_window_t windowId = 0;
     // A board's columns stand 268 points wide, 12 apart: the same place in the next column.
     static constexpr int columnPitch = 268 + 12;
 };
@@ -116,7 +28,7 @@ QByteArray todoRows(const QString& id, const QString& title)
     return QStringLiteral(R"({"todos": {"rows": [{"id": "%1", "user_id": "%2", "title": "%3", "is_active": false,
         "is_completed": false, "status": "active", "source": "user", "created_at": "${at-1 09:00}",
         "updated_at": "${at-1 09:00}"}]}})")
-        .arg(id, dragUser, title)
+        .arg(id, seededUser, title)
         .toUtf8();
 }
 
@@ -158,7 +70,7 @@ TEST_F(AppDrags, ProjectCardLetGoBelowTheParkedColumnIsStoredOnHold)
     ASSERT_NO_FATAL_FAILURE(startOn(QStringLiteral("projects"), QStringLiteral(R"({"focus_projects": {"rows": [
         {"id": "5A0C1D2E-0000-4000-8000-00000000D0B1", "user_id": "%1", "name": "%2", "color": "#4F7CFF",
          "status": "active", "stage": "go", "priority": "focus", "sort_order": 1, "tracked": true,
-         "created_at": "${at-1 09:00}"}]}})").arg(dragUser, name).toUtf8()));
+         "created_at": "${at-1 09:00}"}]}})").arg(seededUser, name).toUtf8()));
     const QRect board(window.left() + 210, window.top() + 40, window.width() - 210, window.height() - 60);
     const auto card = waitForText(board, name, QStringLiteral("drag-projects-board"));
     ASSERT_TRUE(card) << "the card is not on the board:\n" << screen.lastMiss.toStdString();
@@ -192,10 +104,7 @@ TEST_F(AppDrags, QuickAddAndWidgetModeCloseQuietly)
 {
     ASSERT_NO_FATAL_FAILURE(startOn(QStringLiteral("dayPlan"), "{}"));
     const auto openQuickAdd = [&] {
-        second.setProcessEnvironment(environment());
-        second.start(builtProgram("CorvelFocus"), { QStringLiteral("corvelfocus://add") });
-        ASSERT_TRUE(second.waitForStarted(patienceMs));
-        EXPECT_TRUE(second.waitForFinished(patienceMs));
+        ASSERT_NO_FATAL_FAILURE(openLink(QStringLiteral("corvelfocus://add")));
         ASSERT_TRUE(waitFor([&] { return viewableWindow("Corvel Focus Quick Add").has_value(); })) << "no quick-add panel";
         ASSERT_TRUE(giveKeysTo(input, "Corvel Focus Quick Add")) << "the quick-add panel never took the keys";
     };

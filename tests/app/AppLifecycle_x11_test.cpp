@@ -6,7 +6,6 @@
 #include "StandInTrayWatcher.h"
 
 #include "core/UserDefaults.h"
-#include "widget/exchange/WidgetSnapshot.h"
 
 #include <QCoreApplication>
 #include <QDBusConnection>
@@ -177,20 +176,6 @@ protected:
                                                                "org.kde.StatusNotifierItem", "Activate");
         activate << 10 << 10;
         connection->call(activate, QDBus::NoBlock);
-    }
-
-    // What the app last wrote for the desktop widgets.
-    std::optional<WidgetSnapshot> snapshot() const
-    {
-        QFile file(profile.filePath("data/K3WQ8ZR5LD.com.corvel.focus/Widget/snapshot.json"));
-        if (!file.open(QIODevice::ReadOnly)) return std::nullopt;
-        return WidgetSnapshot::fromBytes(file.readAll());
-    }
-
-    bool signedIn() const
-    {
-        const auto s = snapshot();
-        return s && s->isSignedIn;
     }
 
     bool hasTodo(const QString& title)

@@ -1,12 +1,16 @@
 #pragma once
 
 // The fixture of the end-to-end tests that start the real programs under X: the test's own
-// session bus and profile (past the onboarding), the X server's input and the screen read back,
-// and the output of every program started, any QML warning of which fails the test.
+// session bus and profile (past the onboarding), an input method with its Hangul engine as on a
+// Korean desktop, the X server's input and the screen read back, and the output of every program
+// started, any QML warning of which fails the test.
 
 #include "AppFixture.h"
+#include "HangulInputMethod.h"
 #include "PrivateSessionBus.h"
 #include "X11Desktop.h"
+
+#include "widget/exchange/WidgetSnapshot.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -26,15 +30,25 @@ inline QString builtProgram(const QString& name)
 
 class DesktopAppTest : public ::testing::Test {
 protected:
+    DesktopAppTest() = default;
+    // `busServices`: the .service files of what the bus may start on demand.
+    explicit DesktopAppTest(const QStringList& busServices) : bus(busServices) {}
+
     void SetUp() override
     {
         ASSERT_FALSE(bus.address().isEmpty());
+        ASSERT_TRUE(inputMethod.isReady()) << "fcitx5 did not start";
         ASSERT_TRUE(input.ok()) << "no XTEST extension on the display";
         prepareProfile(profile.path());
     }
 
-    // A program's environment: this test's profile and bus, and the backend at `url`.
-    QProcessEnvironment environment() const { return programEnvironment(profile.path(), bus.address(), url, anonKey); }
+    // A program's environment: this test's profile, bus and input method, and the backend at `url`.
+    QProcessEnvironment environment() const
+    {
+        auto env = programEnvironment(profile.path(), bus.address(), url, anonKey);
+        HangulInputMethod::addTo(env);
+        return env;
+    }
 
     // Waits for `backend`, its output watched as "corvelfocus-backend", to say where it listens,
     // and takes its address and key.
@@ -49,12 +63,27 @@ protected:
         ASSERT_FALSE(url.isEmpty()) << "the backend did not start";
     }
 
+    // What the app last wrote for the desktop widgets.
+    std::optional<WidgetSnapshot> snapshot() const
+    {
+        QFile file(profile.filePath("data/K3WQ8ZR5LD.com.corvel.focus/Widget/snapshot.json"));
+        if (!file.open(QIODevice::ReadOnly)) return std::nullopt;
+        return WidgetSnapshot::fromBytes(file.readAll());
+    }
+
+    bool signedIn() const
+    {
+        const auto s = snapshot();
+        return s && s->isSignedIn;
+    }
+
     // The signed-in user's rows of `table`, read over the wire as the app reads them.
     QJsonArray rowsOf(const QString& table) { return backendRows(url, anonKey, email, password, table); }
 
     // Before the programs a derived fixture holds, so it outlives them.
     ProgramOutput output;
     PrivateSessionBus bus;
+    HangulInputMethod inputMethod{bus};
     XInput input;
     ScreenReader screen;
     QTemporaryDir work;

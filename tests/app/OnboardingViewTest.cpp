@@ -8,6 +8,7 @@
 #include "app/DashboardContent.h"
 #include "backend/SupabaseSync.h"
 #include "settings/OnboardingAuthenticating.h"
+#include "settings/SessionKeepingNotice.h"
 
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -250,27 +251,36 @@ TEST_F(OnboardingViewTest, ClosingButtonsFinishThroughTheGateOnce)
     EXPECT_EQ(finishes, QList<bool>{true});
 }
 
-// Without a secret service the sign-in holds only until the program ends: the screen says so,
-// and how to get one.
-TEST_F(OnboardingViewTest, WithoutASecretService_TheSignInSaysTheSessionIsNotKept)
+// Without a secret service, or with a keyring that kept nothing, the sign-in holds only until the
+// program ends: the screen says so, why, and what keeps it.
+TEST_F(OnboardingViewTest, WithoutAKeptSession_TheSignInSaysSoAndWhy)
 {
-    auth->withoutSecretService = true;
-    QmlScene scene(Appearance::Light, QSize(860, 620));
-    auto* root = scene.load("settings/OnboardingView.qml", properties(), true);
-    ASSERT_TRUE(root) << scene.warnings().join('\n').toStdString();
-    scene.settle(100);
-    QQuickItem* notice = findItem(root, "onboarding-session-notice");
-    ASSERT_TRUE(notice);
-    EXPECT_TRUE(notice->isVisible());
-    const QString text = notice->property("text").toString();
-    EXPECT_EQ(text, OnboardingViewModel::sessionNotKeptMessage);
-    EXPECT_TRUE(text.contains(QStringLiteral("gnome-keyring")));
-    // Inside the window, under the sign-in button.
-    const QRectF box = notice->mapRectToScene(QRectF(0, 0, notice->width(), notice->height()));
-    EXPECT_TRUE(QRectF(0, 0, 860, 620).contains(box)) << box.x() << "," << box.y() << " " << box.width() << "x" << box.height();
-    EXPECT_GT(box.top(), findItem(root, "onboarding-sign-in")->mapToScene(QPointF(0, 0)).y());
-    EXPECT_LT(box.bottom(), findItem(root, "onboarding-mark-0")->mapToScene(QPointF(0, 0)).y()) << "over the step marks";
-    EXPECT_LE(notice->property("lineCount").toInt(), 2);
-    scene.screenshot("onboarding-login-no-secret-service");
-    EXPECT_TRUE(scene.warnings().isEmpty()) << scene.warnings().join('\n').toStdString();
+    const struct {
+        SessionKeeping keeping;
+        const char* hint;
+        const char* shot;
+    } cases[] { { SessionKeeping::noService, "gnome-keyring", "onboarding-login-no-secret-service" },
+                { SessionKeeping::refused, "키링 창을 취소", "onboarding-login-keyring-refused" } };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.shot);
+        auth->keeping = c.keeping;
+        QmlScene scene(Appearance::Light, QSize(860, 620));
+        auto* root = scene.load("settings/OnboardingView.qml", properties(), true);
+        ASSERT_TRUE(root) << scene.warnings().join('\n').toStdString();
+        scene.settle(100);
+        QQuickItem* notice = findItem(root, "onboarding-session-notice");
+        ASSERT_TRUE(notice);
+        EXPECT_TRUE(notice->isVisible());
+        const QString text = notice->property("text").toString();
+        EXPECT_EQ(text, SessionKeepingNotice::message(c.keeping));
+        EXPECT_TRUE(text.contains(QString::fromUtf8(c.hint)));
+        // Inside the window, under the sign-in button.
+        const QRectF box = notice->mapRectToScene(QRectF(0, 0, notice->width(), notice->height()));
+        EXPECT_TRUE(QRectF(0, 0, 860, 620).contains(box)) << box.x() << "," << box.y() << " " << box.width() << "x" << box.height();
+        EXPECT_GT(box.top(), findItem(root, "onboarding-sign-in")->mapToScene(QPointF(0, 0)).y());
+        EXPECT_LT(box.bottom(), findItem(root, "onboarding-mark-0")->mapToScene(QPointF(0, 0)).y()) << "over the step marks";
+        EXPECT_LE(notice->property("lineCount").toInt(), 2);
+        scene.screenshot(QString::fromUtf8(c.shot));
+        EXPECT_TRUE(scene.warnings().isEmpty()) << scene.warnings().join('\n').toStdString();
+    }
 }

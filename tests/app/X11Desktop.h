@@ -214,31 +214,18 @@ private:
     Display* m_display;
 };
 
-// The top-level windows titled `title` (the plain or the UTF-8 name, so Korean titles match too)
-// or, with `pid`, the windows of that process; where they are on the screen.
-inline QList<WindowRect> topLevelWindows(const QString& title, qint64 pid = 0)
+// The top-level windows for which `match` holds; where they are on the screen.
+inline QList<WindowRect> topLevelWindowsWhere(const std::function<bool(xcb_connection_t*, xcb_window_t)>& match)
 {
     QList<WindowRect> out;
     const x11detail::Connection connection;
     if (!connection.ok()) return out;
-    const xcb_atom_t utf8Name = x11detail::atom(connection, "_NET_WM_NAME");
-    const xcb_atom_t utf8String = x11detail::atom(connection, "UTF8_STRING");
-    const xcb_atom_t wmPid = x11detail::atom(connection, "_NET_WM_PID");
     const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(connection)).data;
     auto* tree = xcb_query_tree_reply(connection, xcb_query_tree(connection, screen->root), nullptr);
     if (tree) {
         const xcb_window_t* children = xcb_query_tree_children(tree);
         for (int i = 0; i < xcb_query_tree_children_length(tree); ++i) {
-            bool match = false;
-            if (pid) {
-                const QByteArray value = x11detail::property(connection, children[i], wmPid, XCB_ATOM_CARDINAL);
-                match = value.size() == 4 && *reinterpret_cast<const quint32*>(value.constData()) == quint32(pid);
-            } else {
-                const QByteArray wanted = title.toUtf8();
-                match = x11detail::property(connection, children[i], XCB_ATOM_WM_NAME, XCB_ATOM_ANY) == wanted
-                    || x11detail::property(connection, children[i], utf8Name, utf8String) == wanted;
-            }
-            if (!match) continue;
+            if (!match(connection, children[i])) continue;
             auto* attributes = xcb_get_window_attributes_reply(connection, xcb_get_window_attributes(connection, children[i]), nullptr);
             auto* geometry = xcb_get_geometry_reply(connection, xcb_get_geometry(connection, children[i]), nullptr);
             if (geometry)
@@ -250,6 +237,38 @@ inline QList<WindowRect> topLevelWindows(const QString& title, qint64 pid = 0)
         free(tree);
     }
     return out;
+}
+
+// The top-level windows titled `title` (the plain or the UTF-8 name, so Korean titles match too)
+// or, with `pid`, the windows of that process.
+inline QList<WindowRect> topLevelWindows(const QString& title, qint64 pid = 0)
+{
+    return topLevelWindowsWhere([&](xcb_connection_t* connection, xcb_window_t window) {
+        if (pid) {
+            const QByteArray value = x11detail::property(connection, window, x11detail::atom(connection, "_NET_WM_PID"),
+                                                         XCB_ATOM_CARDINAL);
+            return value.size() == 4 && *reinterpret_cast<const quint32*>(value.constData()) == quint32(pid);
+        }
+        const QByteArray wanted = title.toUtf8();
+        return x11detail::property(connection, window, XCB_ATOM_WM_NAME, XCB_ATOM_ANY) == wanted
+            || x11detail::property(connection, window, x11detail::atom(connection, "_NET_WM_NAME"),
+                                   x11detail::atom(connection, "UTF8_STRING"))
+            == wanted;
+    });
+}
+
+// The shown top-level window whose WM_CLASS class is `windowClass`, a program's not named by
+// title (the keyring's prompt has none).
+inline std::optional<WindowRect> viewableWindowOfClass(const QByteArray& windowClass)
+{
+    const QList<WindowRect> windows = topLevelWindowsWhere([&](xcb_connection_t* connection, xcb_window_t window) {
+        // Instance and class, each ending in a zero byte.
+        const QList<QByteArray> names = x11detail::property(connection, window, XCB_ATOM_WM_CLASS, XCB_ATOM_STRING).split('\0');
+        return names.size() >= 2 && names.at(1) == windowClass;
+    });
+    for (const WindowRect& w : windows)
+        if (w.viewable) return w;
+    return std::nullopt;
 }
 
 inline QList<WindowRect> windowsTitled(const QByteArray& title)
@@ -288,13 +307,10 @@ inline void placeWindow(const QString& title, const QRect& to)
     }
 }
 
-// Whether the keys typed now reach the viewable window titled `title`: the X keyboard focus is in
-// it, or follows the pointer and the pointer is over it.
-inline bool hasKeyboard(const QString& title)
+// Whether the keys typed now reach one of the top-level windows `wanted`: the X keyboard focus is
+// in it, or follows the pointer and the pointer is over it.
+inline bool hasKeyboard(const QList<xcb_window_t>& wanted)
 {
-    QList<xcb_window_t> wanted;
-    for (const WindowRect& w : topLevelWindows(title))
-        if (w.viewable) wanted << w.id;
     const x11detail::Connection connection;
     if (!connection.ok()) return false;
     const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
@@ -316,13 +332,40 @@ inline bool hasKeyboard(const QString& title)
     return inside;
 }
 
+// Whether another program holds the keyboard to itself (a grab, as a password prompt keeps the
+// keys from every other window): a probe grab of this one's own fails then, and is let go at
+// once when it succeeds.
+inline bool keyboardGrabbedElsewhere()
+{
+    const x11detail::Connection connection;
+    if (!connection.ok()) return false;
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
+    auto* reply = xcb_grab_keyboard_reply(
+        connection, xcb_grab_keyboard(connection, 0, root, XCB_CURRENT_TIME, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC), nullptr);
+    const bool elsewhere = reply && reply->status == XCB_GRAB_STATUS_ALREADY_GRABBED;
+    if (reply && reply->status == XCB_GRAB_STATUS_SUCCESS) xcb_ungrab_keyboard(connection, XCB_CURRENT_TIME);
+    free(reply);
+    return elsewhere;
+}
+
+// The same for the viewable windows titled `title`.
+inline bool hasKeyboard(const QString& title)
+{
+    QList<xcb_window_t> wanted;
+    for (const WindowRect& w : topLevelWindows(title))
+        if (w.viewable) wanted << w.id;
+    return hasKeyboard(wanted);
+}
+
 // A click at `at`, then a wait until one of the windows titled `titles` has the keyboard, as a
 // user sees the caret before typing: keys sent while a loaded app has not yet taken the focus go
 // to the window that had it.
 inline bool clickForKeys(XInput& input, QPoint at, const QStringList& titles)
 {
     input.click(at);
-    return waitFor([&] { return std::any_of(titles.cbegin(), titles.cend(), hasKeyboard); });
+    return waitFor([&] {
+        return std::any_of(titles.cbegin(), titles.cend(), [](const QString& title) { return hasKeyboard(title); });
+    });
 }
 
 // The keys given to the window titled `title` with a click in its middle.

@@ -30,10 +30,10 @@ public:
         signedIn = true;
         co_return;
     }
-    bool cannotKeepSession() const override { return withoutSecretService; }
+    SessionKeeping sessionKeeping() const override { return keeping; }
 
     bool signedIn = false;
-    bool withoutSecretService = false;
+    SessionKeeping keeping = SessionKeeping::kept;
     QString acceptedPassword = QStringLiteral("secret");
     QList<QPair<QString, QString>> attempts;
 };

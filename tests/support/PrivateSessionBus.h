@@ -4,14 +4,17 @@
 #include <QProcess>
 #include <QString>
 #include <QStringList>
+#include <QTemporaryDir>
 
 namespace corvel::test {
 
-// A D-Bus session daemon of the test's own, so no service of the desktop takes part. The
-// connections opened through connect() are closed before the daemon stops.
+// A D-Bus session daemon of the test's own, so no service of the desktop takes part. Nothing
+// installed on the machine starts on it by name (a secret service would, on a usual session
+// bus): only the services whose .service files a test lists in `services`. The connections
+// opened through connect() are closed before the daemon stops.
 class PrivateSessionBus {
 public:
-    PrivateSessionBus();
+    explicit PrivateSessionBus(const QStringList& services = {});
     ~PrivateSessionBus();
     PrivateSessionBus(const PrivateSessionBus&) = delete;
     PrivateSessionBus& operator=(const PrivateSessionBus&) = delete;
@@ -20,7 +23,11 @@ public:
     QString address() const { return m_address; }
     QDBusConnection connect(const QString& connectionName);
 
+    // The configuration the tests' buses run with: scripts/test's too.
+    static QString configFile();
+
 private:
+    QTemporaryDir m_folder;
     QProcess m_daemon;
     QString m_address;
     QStringList m_connections;

@@ -1,0 +1,195 @@
+// Korean typed as a Korean user types it: keys through the X server (XTEST) into fcitx5 and its
+// Hangul engine, which composes each syllable and commits it to the real program's field. What
+// the program stored is read back from the backend's rows, never from the screen.
+//
+// On the two-set (두벌식) keyboard: dkssudgktpdy = 안녕하세요, rkatkgkqslek = 감사합니다,
+// ghldml wnsql = 회의 준비, dudtkd vuswlq = 영상 편집. Each ends on a syllable still composing.
+
+#include "SignedInAppTest.h"
+
+#include <QCoreApplication>
+#include <QJsonObject>
+
+#include <gtest/gtest.h>
+
+using namespace corvel;
+using namespace corvel::test;
+
+namespace {
+
+const QString program = QStringLiteral("CorvelFocus");
+const QString existingTodo = QStringLiteral("5A0C1D2E-0000-4000-8000-00000000D0E1");
+const QString existingTitle = QStringLiteral("Water the plants");
+
+class AppKoreanTyping : public SignedInAppTest {
+protected:
+    void SetUp() override
+    {
+        ASSERT_NO_FATAL_FAILURE(SignedInAppTest::SetUp());
+        ASSERT_NO_FATAL_FAILURE(startOn(QStringLiteral("plan"), QStringLiteral(R"({"todos": {"rows": [{"id": "%1",
+            "user_id": "%2", "title": "%3", "is_active": false, "is_completed": false, "status": "active",
+            "source": "user", "created_at": "${at-1 09:00}", "updated_at": "${at-1 09:00}"}]}})")
+                                                                     .arg(existingTodo, seededUser, existingTitle)
+                                                                     .toUtf8()));
+    }
+
+    // `keys` typed in Hangul into the field that has the keyboard, once fcitx5 knows the field:
+    // keys that reach a window before its input context has the focus go past the input method.
+    // Each window has a context of its own (`others`: those of the other windows) and keeps its
+    // Hangul for its later fields.
+    void typeHangul(const QString& keys, const QStringList& others = {})
+    {
+        ASSERT_TRUE(waitFor([&] {
+            const QString context = inputMethod.typingContext(program);
+            return !context.isEmpty() && !others.contains(context);
+        })) << "the field never reached the input method";
+        if (inputMethod.currentInputMethod() != QLatin1String("hangul")) {
+            input.chord({ XK_Control_L, XK_space });
+            ASSERT_TRUE(waitFor([&] { return inputMethod.currentInputMethod() == QLatin1String("hangul"); }))
+                << "Ctrl+Space did not switch to Hangul";
+        }
+        input.type(keys);
+    }
+
+    // The dashboard with the keyboard (a click on the sidebar's empty middle), then `keys` and
+    // the sheet they open on screen, headed `heading`; its first field has the caret.
+    void openSheet(const QList<KeySym>& keys, const QString& heading)
+    {
+        ASSERT_TRUE(clickForKeys(input, window.topLeft() + QPoint(100, 450), { QStringLiteral("Corvel Focus") }))
+            << "the dashboard never took the keys";
+        // No field of an earlier sheet still has the caret.
+        ASSERT_TRUE(waitFor([&] { return inputMethod.typingContext(program).isEmpty(); })) << "a field kept the caret";
+        input.chord(keys);
+        const QRect middle(window.left() + 210, window.top(), window.width() - 210, window.height());
+        ASSERT_TRUE(waitForText(middle, heading, QStringLiteral("korean-sheet"))) << "no sheet:\n" << screen.lastMiss.toStdString();
+    }
+
+    // How many rows of `table` hold `text` in `column`, and the texts there that begin with
+    // `prefix`: a syllable lost or sent twice shows there.
+    int rowsWith(const QString& table, const QString& column, const QString& text)
+    {
+        int count = 0;
+        for (const QJsonValue& row : rowsOf(table)) count += row.toObject().value(column).toString() == text;
+        return count;
+    }
+    QStringList textsStartingWith(const QString& table, const QString& column, const QString& prefix)
+    {
+        QStringList out;
+        for (const QJsonValue& row : rowsOf(table))
+            if (const QString text = row.toObject().value(column).toString(); text.startsWith(prefix)) out << text;
+        return out;
+    }
+
+    // The inspector's title field, the to-do's row clicked first.
+    void editExistingTitle()
+    {
+        const QRect list(window.left() + 210, window.top() + 40, window.width() - 210, window.height() - 60);
+        const auto row = waitForText(list, existingTitle, QStringLiteral("korean-plan-list"));
+        ASSERT_TRUE(row) << "the to-do is not in the list:\n" << screen.lastMiss.toStdString();
+        input.click(*row);
+        const QRect inspector(window.right() - 400, window.top(), 400, window.height());
+        std::optional<QPoint> field;
+        ASSERT_TRUE(waitFor([&] {
+            // The title field holds the title, under the form's heading.
+            for (const RecognizedLine& line : screen.read(inspector, QStringLiteral("korean-inspector"), 2))
+                if (line.text.simplified() == existingTitle && line.box.center().y() > window.top() + 80)
+                    field = line.box.center().toPoint();
+            return field.has_value();
+        })) << "the inspector never showed the title";
+        ASSERT_TRUE(clickForKeys(input, *field, { QStringLiteral("Corvel Focus") }));
+        ASSERT_TRUE(waitFor([&] { return !inputMethod.typingContext(program).isEmpty(); })) << "the title field took no caret";
+        input.chord({ XK_Control_L, XK_a });
+    }
+};
+
+} // namespace
+
+// The add sheet, the quick-add panel, a to-do's title and a project's name: Enter pressed while
+// the last syllable composes stores the text with that syllable, once.
+TEST_F(AppKoreanTyping, EnterWhileComposing_EachFieldStoresTheWholeTextOnce)
+{
+    const QString greeting = QStringLiteral("안녕하세요");
+    const QString thanks = QStringLiteral("감사합니다");
+    const QString meeting = QStringLiteral("회의 준비");
+    const QString editing = QStringLiteral("영상 편집");
+
+    // The add sheet (Ctrl+N), its title field taking the keyboard.
+    ASSERT_NO_FATAL_FAILURE(openSheet({ XK_Control_L, XK_n }, QStringLiteral("새 할일")));
+    ASSERT_NO_FATAL_FAILURE(typeHangul(QStringLiteral("dkssudgktpdy")));
+    input.chord({ XK_Return });
+    ASSERT_TRUE(waitFor([&] { return rowsWith("todos", "title", greeting) > 0; }))
+        << "the add sheet stored " << textsStartingWith("todos", "title", "안").join(", ").toStdString();
+
+    // The quick-add panel of a link, a window of its own.
+    const QStringList beforePanel = inputMethod.contexts(program);
+    ASSERT_NO_FATAL_FAILURE(openLink(QStringLiteral("corvelfocus://add")));
+    ASSERT_TRUE(waitFor([&] { return viewableWindow("Corvel Focus Quick Add").has_value(); })) << "no quick-add panel";
+    ASSERT_TRUE(giveKeysTo(input, "Corvel Focus Quick Add")) << "the quick-add panel never took the keys";
+    ASSERT_NO_FATAL_FAILURE(typeHangul(QStringLiteral("rkatkgkqslek"), beforePanel));
+    input.chord({ XK_Return });
+    ASSERT_TRUE(waitFor([&] { return rowsWith("todos", "title", thanks) > 0; }))
+        << "the quick-add panel stored " << textsStartingWith("todos", "title", "감").join(", ").toStdString();
+
+    // The to-do's title in the inspector, in the dashboard that types Hangul already.
+    ASSERT_NO_FATAL_FAILURE(editExistingTitle());
+    ASSERT_NO_FATAL_FAILURE(typeHangul(QStringLiteral("ghldml wnsql")));
+    input.chord({ XK_Return });
+    ASSERT_TRUE(waitFor([&] { return rowWhere("todos", "id", existingTodo).value("title").toString() == meeting; }))
+        << "the title edit stored " << rowWhere("todos", "id", existingTodo).value("title").toString().toStdString();
+
+    // A new project's name (Ctrl+Shift+N).
+    ASSERT_NO_FATAL_FAILURE(openSheet({ XK_Control_L, XK_Shift_L, XK_n }, QStringLiteral("새 프로젝트")));
+    ASSERT_NO_FATAL_FAILURE(typeHangul(QStringLiteral("dudtkd vuswlq")));
+    input.chord({ XK_Return });
+    ASSERT_TRUE(waitFor([&] { return rowsWith("focus_projects", "name", editing) > 0; }))
+        << "the project's name was stored as "
+        << textsStartingWith("focus_projects", "name", "영").join(", ").toStdString();
+
+    // Each once, none without its last syllable.
+    EXPECT_EQ(textsStartingWith("todos", "title", "안"), QStringList{ greeting });
+    EXPECT_EQ(textsStartingWith("todos", "title", "감"), QStringList{ thanks });
+    EXPECT_EQ(textsStartingWith("focus_projects", "name", "영"), QStringList{ editing });
+}
+
+// Backspace inside a syllable takes back one jamo; Escape while a syllable composes loses
+// nothing (fcitx5-hangul commits it first, and the sheet asks before it throws typed text away);
+// a click elsewhere keeps the syllable the field shows.
+TEST_F(AppKoreanTyping, BackspaceEscapeAndAClickElsewhereKeepWhatWasComposed)
+{
+    // 안녕하세ㅇ+ㅛ, Backspace: 안녕하세ㅇ; ㅛ again: 안녕하세요.
+    ASSERT_NO_FATAL_FAILURE(openSheet({ XK_Control_L, XK_n }, QStringLiteral("새 할일")));
+    ASSERT_NO_FATAL_FAILURE(typeHangul(QStringLiteral("dkssudgktpdy")));
+    input.chord({ XK_BackSpace });
+    input.type(QStringLiteral("y"));
+    input.chord({ XK_Return });
+    ASSERT_TRUE(waitFor([&] { return rowsWith("todos", "title", QStringLiteral("안녕하세요")) > 0; }))
+        << "stored " << textsStartingWith("todos", "title", "안").join(", ").toStdString();
+
+    // 감사 with 사 composing, then Escape: the sheet asks, "계속 적기" keeps the text, Enter adds it.
+    ASSERT_NO_FATAL_FAILURE(openSheet({ XK_Control_L, XK_n }, QStringLiteral("새 할일")));
+    ASSERT_NO_FATAL_FAILURE(typeHangul(QStringLiteral("rkatk")));
+    input.chord({ XK_Escape });
+    const auto keep = waitForText(window, QStringLiteral("계속 적기"), QStringLiteral("korean-discard-dialog"));
+    ASSERT_TRUE(keep) << "Escape with typed text did not ask first:\n" << screen.lastMiss.toStdString();
+    ASSERT_TRUE(clickForKeys(input, *keep, { QStringLiteral("Corvel Focus") }));
+    ASSERT_TRUE(waitFor([&] { return !screen.find(window, QStringLiteral("계속 적기"), "korean-discard-dialog-gone"); }))
+        << "the dialog stayed";
+    ASSERT_TRUE(waitFor([&] { return !inputMethod.typingContext(program).isEmpty(); }))
+        << "the title field did not get the caret back";
+    input.chord({ XK_Return });
+    ASSERT_TRUE(waitFor([&] { return rowsWith("todos", "title", QStringLiteral("감사")) > 0; }))
+        << "stored " << textsStartingWith("todos", "title", "감").join(", ").toStdString();
+
+    // The title field with 회의 composing 의, then a click on 저장.
+    ASSERT_NO_FATAL_FAILURE(editExistingTitle());
+    ASSERT_NO_FATAL_FAILURE(typeHangul(QStringLiteral("ghldml")));
+    const QRect inspector(window.right() - 400, window.top(), 400, window.height());
+    const auto save = waitForText(inspector, QStringLiteral("저장"), QStringLiteral("korean-inspector-save"));
+    ASSERT_TRUE(save) << "no 저장 in the inspector:\n" << screen.lastMiss.toStdString();
+    input.click(*save);
+    EXPECT_TRUE(waitFor([&] { return rowWhere("todos", "id", existingTodo).value("title").toString() == QStringLiteral("회의"); }))
+        << "the title edit stored " << rowWhere("todos", "id", existingTodo).value("title").toString().toStdString();
+
+    EXPECT_EQ(textsStartingWith("todos", "title", "안"), QStringList{ QStringLiteral("안녕하세요") });
+    EXPECT_EQ(textsStartingWith("todos", "title", "감"), QStringList{ QStringLiteral("감사") });
+}

@@ -1,0 +1,52 @@
+#pragma once
+
+#include "PrivateSessionBus.h"
+
+#include <QDBusConnection>
+#include <QProcess>
+#include <QTemporaryDir>
+
+namespace corvel::test {
+
+// Fcitx 5 with its Hangul engine on a test's session bus and X display, as on a Korean desktop:
+// a Qt program on that bus started with QT_IM_MODULE=fcitx types through it. Each window's
+// field starts in Latin (fcitx5's keyboard); Ctrl+Space switches that window to Hangul (두벌식)
+// and back. It ends with the test, and with the test program however that ends.
+class HangulInputMethod {
+public:
+    explicit HangulInputMethod(PrivateSessionBus& bus);
+    ~HangulInputMethod();
+    HangulInputMethod(const HangulInputMethod&) = delete;
+    HangulInputMethod& operator=(const HangulInputMethod&) = delete;
+
+    // Whether it answers on the bus; false when it did not start.
+    bool isReady() const { return m_ready; }
+
+    // What a program's environment needs to type through it.
+    static void addTo(QProcessEnvironment& environment);
+
+    // The input contexts it holds for `program`'s windows, one a window.
+    QStringList contexts(const QString& program) const;
+    // The one of them whose window has the keyboard with a text field taking input-method text
+    // focused in it (not one that takes the keys as typed, nor a button); empty when there is
+    // none. Keys typed before then go past the input method.
+    QString typingContext(const QString& program) const;
+    // The input method of the field that last had the keyboard: "keyboard-us" or "hangul".
+    QString currentInputMethod() const;
+
+private:
+    struct Context {
+        QString id;
+        quint64 capabilities = 0;
+        bool focused = false;
+    };
+    QList<Context> contextsOf(const QString& program) const;
+    QString ask(const QString& method) const;
+
+    QDBusConnection m_connection;
+    QTemporaryDir m_home;
+    QProcess m_process;
+    bool m_ready = false;
+};
+
+} // namespace corvel::test
