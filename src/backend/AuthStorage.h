@@ -31,8 +31,9 @@ public:
     // nothing by choice say kept.
     virtual SessionKeeping keeping() const { return SessionKeeping::kept; }
     bool cannotKeepSession() const { return keeping() != SessionKeeping::kept; }
-    // `answered` runs on `context`'s thread each time the store answers a write, after any
-    // window the store showed meanwhile (a keyring asking for a password) and after keeping()
+    // `answered` runs on `context`'s thread each time the store answers late: a write, after
+    // any window the store showed meanwhile (a keyring asking for a password), or a look-up that
+    // retrieve() stopped waiting for, whose value retrieve() then gives; keeping() may have
     // changed. Another call replaces it; a null `answered` ends it for `context`. Stores that
     // answer at once never call it.
     virtual void observe(QObject* /*context*/, std::function<void()> /*answered*/) {}

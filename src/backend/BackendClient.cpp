@@ -173,7 +173,16 @@ BackendClient::BackendClient(QUrl baseUrl, QString anonKey, BackendClientOptions
     m_storageKey = sessionStorageKey(m_baseUrl);
     if (const auto stored = m_options.storage->retrieve(m_storageKey))
         m_session = AuthSession::fromStorage(*stored);
-    m_options.storage->observe(this, [this] { Q_EMIT sessionStoreAnswered(); });
+    m_options.storage->observe(this, [this] {
+        // A look-up that answered after the start stopped waiting for it.
+        if (!m_session) {
+            if (const auto stored = m_options.storage->retrieve(m_storageKey)) {
+                m_session = AuthSession::fromStorage(*stored);
+                if (m_session) Q_EMIT storedSessionArrived();
+            }
+        }
+        Q_EMIT sessionStoreAnswered();
+    });
 }
 
 BackendClient::~BackendClient()

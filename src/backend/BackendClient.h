@@ -116,9 +116,11 @@ public:
     QCoro::Task<RestAnswer> sendForAnswer(RestRequest request);
 
 Q_SIGNALS:
-    // The session's store answered a write, after any window it showed the user meanwhile;
+    // The session's store answered, after any window it showed the user meanwhile;
     // sessionKeeping() may have changed.
     void sessionStoreAnswered();
+    // The stored session arrived after the start stopped waiting for it: currentSession() has it.
+    void storedSessionArrived();
 
 private:
     class RefreshFlight;

@@ -17,6 +17,19 @@ struct KeychainState {
     std::atomic<SessionKeeping> keeping { SessionKeeping::kept };
     std::atomic<int> pending { 0 };
 
+    // Values of look-ups that answered after retrieve() stopped waiting, until it takes them;
+    // none for a key written or removed meanwhile, whose answer is out of date.
+    std::mutex lateLock;
+    QHash<QString, QByteArray> late;
+    QSet<QString> settled;
+
+    void settle(const QString& key)
+    {
+        const std::lock_guard lock(lateLock);
+        settled.insert(key);
+        late.remove(key);
+    }
+
     // The first failure decides: what failed later failed because of it.
     void fail(SessionKeeping why)
     {
@@ -126,6 +139,10 @@ void KeychainAuthStorage::observe(QObject* context, std::function<void()> answer
 
 std::optional<QByteArray> KeychainAuthStorage::retrieve(const QString& key)
 {
+    {
+        const std::lock_guard lock(m_state->lateLock);
+        if (const auto late = m_state->late.take(key); !late.isNull()) m_cache.insert(key, late);
+    }
     if (m_looked.contains(key) || !isPersistent()) {
         const auto it = m_cache.constFind(key);
         if (it == m_cache.constEnd()) return std::nullopt;
@@ -135,9 +152,11 @@ std::optional<QByteArray> KeychainAuthStorage::retrieve(const QString& key)
 
     auto promise = std::make_shared<std::promise<ReadOutcome>>();
     auto future = promise->get_future();
-    QMetaObject::invokeMethod(m_worker, [service = m_service, key, promise] {
+    // Set once retrieve() has stopped waiting: the answer is then kept for a later call.
+    auto abandoned = std::make_shared<std::atomic<bool>>(false);
+    QMetaObject::invokeMethod(m_worker, [worker = m_worker, service = m_service, key, promise, abandoned, state = m_state] {
         auto* job = makeJob<QKeychain::ReadPasswordJob>(service, key);
-        QObject::connect(job, &QKeychain::Job::finished, [job, promise](QKeychain::Job*) {
+        QObject::connect(job, &QKeychain::Job::finished, [job, worker, key, promise, abandoned, state](QKeychain::Job*) {
             ReadOutcome outcome;
             if (job->error() == QKeychain::NoError) {
                 outcome.value = job->binaryData();
@@ -146,14 +165,25 @@ std::optional<QByteArray> KeychainAuthStorage::retrieve(const QString& key)
                 outcome.answered = true;
             }
             promise->set_value(outcome);
+            if (!abandoned->load()) return;
+            QMetaObject::invokeMethod(worker, [outcome, key, state] {
+                if (!outcome.answered) state->fail(failureReason());
+                if (outcome.value) {
+                    const std::lock_guard lock(state->lateLock);
+                    if (!state->settled.contains(key)) state->late.insert(key, *outcome.value);
+                }
+                state->answered();
+            });
         });
         job->start();
     });
 
-    // A service that is there but slow to answer is most likely asking the user first.
+    // A loaded machine, or a keyring asking to be unlocked, can take longer than the start may
+    // wait: the answer counts when it comes (see observe()).
     if (future.wait_for(std::chrono::milliseconds(m_lookupTimeoutMs)) != std::future_status::ready) {
-        m_state->fail(failureReason());
-        return std::nullopt;
+        abandoned->store(true);
+        if (future.wait_for(std::chrono::seconds(0)) != std::future_status::ready) return std::nullopt;
+        abandoned->store(false);
     }
     const auto outcome = future.get();
     if (!outcome.answered) {
@@ -166,6 +196,7 @@ std::optional<QByteArray> KeychainAuthStorage::retrieve(const QString& key)
 
 void KeychainAuthStorage::store(const QString& key, const QByteArray& value)
 {
+    m_state->settle(key);
     m_cache.insert(key, value);
     m_looked.insert(key);
     if (!isPersistent()) return;
@@ -187,6 +218,7 @@ void KeychainAuthStorage::store(const QString& key, const QByteArray& value)
 
 void KeychainAuthStorage::remove(const QString& key)
 {
+    m_state->settle(key);
     m_cache.remove(key);
     m_looked.insert(key);
     // Removal is tried even after a failed write: an older copy may still sit in the service.

@@ -13,9 +13,10 @@ class QObject;
 namespace corvel {
 
 // Keeps the session in the desktop's secret service (through QtKeychain), never in a plain
-// file. Reads are answered from memory after one bounded look-up per key; writes go to the
-// secret service in order on a worker thread, so a keyring that asks the user first (a password
-// for a new keyring) holds no window and no sign-in. When no secret service answers, or it does
+// file. Reads are answered from memory after one bounded look-up per key (an answer that comes
+// later is given to observe()'s callback); writes go to the secret service in order on a worker
+// thread, so a keyring that asks the user first (a password for a new keyring) holds no window
+// and no sign-in. When no secret service answers, or it does
 // not keep the session, the session lives in memory for this run only and the user signs in
 // again next time.
 class KeychainAuthStorage final : public AuthStorage {

@@ -63,6 +63,7 @@ SupabaseSync::SupabaseSync(QUrl url, QString anonKey, SessionUserIdProvider sess
     // From local data only: a stored session that has expired still counts until a refresh.
     m_isSignedIn = m_sessionUserIdProvider ? m_sessionUserIdProvider().has_value()
                                            : m_client->currentSession().has_value();
+    connect(m_client.get(), &BackendClient::storedSessionArrived, this, [this] { setSignedIn(true); });
 }
 
 SupabaseSync::~SupabaseSync() = default;

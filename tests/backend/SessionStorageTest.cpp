@@ -26,7 +26,9 @@ QStringList filesContaining(const QByteArray& secret)
         while (it.hasNext()) {
             const auto path = it.next();
             QFile f(path);
-            if (f.size() > 8 * 1024 * 1024 || !f.open(QIODevice::ReadOnly)) continue;
+            // An empty file holds nothing; the files of a /proc mounted under the temporary
+            // folder (a chroot's) say they are empty, and some never end a read.
+            if (f.size() == 0 || f.size() > 8 * 1024 * 1024 || !f.open(QIODevice::ReadOnly)) continue;
             if (f.readAll().contains(secret)) hits << path;
         }
     }

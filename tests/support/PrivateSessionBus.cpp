@@ -6,6 +6,10 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <csignal>
+
+#include <sys/prctl.h>
+
 namespace corvel::test {
 
 QString PrivateSessionBus::configFile()
@@ -37,6 +41,8 @@ PrivateSessionBus::PrivateSessionBus(const QStringList& services)
     environment.insert(QStringLiteral("GSETTINGS_BACKEND"), QStringLiteral("memory"));
     environment.insert(QStringLiteral("NO_AT_BRIDGE"), QStringLiteral("1"));
     m_daemon.setProcessEnvironment(environment);
+    // It ends with the test program, however that ends.
+    m_daemon.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGTERM); });
     // Generous waits: a loaded machine can take seconds to start a bus; a pass ends at once.
     m_daemon.start(QStringLiteral("dbus-daemon"),
                    {QStringLiteral("--config-file=") + config, QStringLiteral("--print-address"), QStringLiteral("--nofork")});
