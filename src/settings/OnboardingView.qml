@@ -165,6 +165,8 @@ Item {
                     placeholderText: "비밀번호"
                     font: Kit.font(13.5)
                     echoMode: TextInput.Password
+                    // A password is the keys as typed, whatever an input method would make of them.
+                    latinOnly: true
                     // The style's default disc stands taller than the e-mail's letters.
                     passwordCharacter: "\u2022"
                     text: root.model.password

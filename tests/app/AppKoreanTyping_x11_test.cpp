@@ -3,7 +3,10 @@
 // the program stored is read back from the backend's rows, never from the screen.
 //
 // On the two-set (두벌식) keyboard: dkssudgktpdy = 안녕하세요, rkatkgkqslek = 감사합니다,
-// ghldml wnsql = 회의 준비, dudtkd vuswlq = 영상 편집. Each ends on a syllable still composing.
+// ghldmlwnsql = 회의준비, dudtkdvuswlq = 영상편집. Each ends on a syllable still composing. (A key
+// the input method passes on, a space say, reaches the field later than the syllables composed
+// after it when they come at a machine's speed: fcitx5's Qt module hands such a key back
+// through the window system's queue. Hands type slower.)
 
 #include "SignedInAppTest.h"
 
@@ -35,20 +38,35 @@ protected:
 
     // `keys` typed in Hangul into the field that has the keyboard, once fcitx5 knows the field:
     // keys that reach a window before its input context has the focus go past the input method.
-    // Each window has a context of its own (`others`: those of the other windows) and keeps its
-    // Hangul for its later fields.
-    void typeHangul(const QString& keys, const QStringList& others = {})
+    // Each window has a context of its own, which keeps its Hangul for the window's later fields:
+    // the dashboard's (its first is kept) or another window's (`inDashboard` false).
+    void typeHangul(const QString& keys, bool inDashboard = true)
     {
+        QString context;
         ASSERT_TRUE(waitFor([&] {
-            const QString context = inputMethod.typingContext(program);
-            return !context.isEmpty() && !others.contains(context);
-        })) << "the field never reached the input method";
+            context = inputMethod.typingContext(program);
+            if (context.isEmpty()) return false;
+            return inDashboard ? dashboardContext.isEmpty() || context == dashboardContext : context != dashboardContext;
+        })) << "the field never reached the input method:\n" << inputMethod.describe().toStdString()
+            << "the dashboard's: " << dashboardContext.toStdString();
+        if (inDashboard) dashboardContext = context;
         if (inputMethod.currentInputMethod() != QLatin1String("hangul")) {
             input.chord({ XK_Control_L, XK_space });
             ASSERT_TRUE(waitFor([&] { return inputMethod.currentInputMethod() == QLatin1String("hangul"); }))
                 << "Ctrl+Space did not switch to Hangul";
         }
         input.type(keys);
+    }
+
+    // Every key typed so far has gone through the input method into the field: the program has
+    // read them (it answers a ping sent behind them), fcitx5 has answered it for each (it answers
+    // a call made after that) and the program has read those answers (a second ping). A click,
+    // which goes straight to the program, comes after them then.
+    void settleTyping()
+    {
+        ASSERT_TRUE(input.caughtUp(windowId));
+        inputMethod.currentInputMethod();
+        ASSERT_TRUE(input.caughtUp(windowId));
     }
 
     // The dashboard with the keyboard (a click on the sidebar's empty middle), then `keys` and
@@ -100,6 +118,8 @@ protected:
         ASSERT_TRUE(waitFor([&] { return !inputMethod.typingContext(program).isEmpty(); })) << "the title field took no caret";
         input.chord({ XK_Control_L, XK_a });
     }
+
+    QString dashboardContext;
 };
 
 } // namespace
@@ -110,8 +130,8 @@ TEST_F(AppKoreanTyping, EnterWhileComposing_EachFieldStoresTheWholeTextOnce)
 {
     const QString greeting = QStringLiteral("안녕하세요");
     const QString thanks = QStringLiteral("감사합니다");
-    const QString meeting = QStringLiteral("회의 준비");
-    const QString editing = QStringLiteral("영상 편집");
+    const QString meeting = QStringLiteral("회의준비");
+    const QString editing = QStringLiteral("영상편집");
 
     // The add sheet (Ctrl+N), its title field taking the keyboard.
     ASSERT_NO_FATAL_FAILURE(openSheet({ XK_Control_L, XK_n }, QStringLiteral("새 할일")));
@@ -121,25 +141,24 @@ TEST_F(AppKoreanTyping, EnterWhileComposing_EachFieldStoresTheWholeTextOnce)
         << "the add sheet stored " << textsStartingWith("todos", "title", "안").join(", ").toStdString();
 
     // The quick-add panel of a link, a window of its own.
-    const QStringList beforePanel = inputMethod.contexts(program);
     ASSERT_NO_FATAL_FAILURE(openLink(QStringLiteral("corvelfocus://add")));
     ASSERT_TRUE(waitFor([&] { return viewableWindow("Corvel Focus Quick Add").has_value(); })) << "no quick-add panel";
     ASSERT_TRUE(giveKeysTo(input, "Corvel Focus Quick Add")) << "the quick-add panel never took the keys";
-    ASSERT_NO_FATAL_FAILURE(typeHangul(QStringLiteral("rkatkgkqslek"), beforePanel));
+    ASSERT_NO_FATAL_FAILURE(typeHangul(QStringLiteral("rkatkgkqslek"), false));
     input.chord({ XK_Return });
     ASSERT_TRUE(waitFor([&] { return rowsWith("todos", "title", thanks) > 0; }))
         << "the quick-add panel stored " << textsStartingWith("todos", "title", "감").join(", ").toStdString();
 
     // The to-do's title in the inspector, in the dashboard that types Hangul already.
     ASSERT_NO_FATAL_FAILURE(editExistingTitle());
-    ASSERT_NO_FATAL_FAILURE(typeHangul(QStringLiteral("ghldml wnsql")));
+    ASSERT_NO_FATAL_FAILURE(typeHangul(QStringLiteral("ghldmlwnsql")));
     input.chord({ XK_Return });
     ASSERT_TRUE(waitFor([&] { return rowWhere("todos", "id", existingTodo).value("title").toString() == meeting; }))
         << "the title edit stored " << rowWhere("todos", "id", existingTodo).value("title").toString().toStdString();
 
     // A new project's name (Ctrl+Shift+N).
     ASSERT_NO_FATAL_FAILURE(openSheet({ XK_Control_L, XK_Shift_L, XK_n }, QStringLiteral("새 프로젝트")));
-    ASSERT_NO_FATAL_FAILURE(typeHangul(QStringLiteral("dudtkd vuswlq")));
+    ASSERT_NO_FATAL_FAILURE(typeHangul(QStringLiteral("dudtkdvuswlq")));
     input.chord({ XK_Return });
     ASSERT_TRUE(waitFor([&] { return rowsWith("focus_projects", "name", editing) > 0; }))
         << "the project's name was stored as "
@@ -183,6 +202,7 @@ TEST_F(AppKoreanTyping, BackspaceEscapeAndAClickElsewhereKeepWhatWasComposed)
     // The title field with 회의 composing 의, then a click on 저장.
     ASSERT_NO_FATAL_FAILURE(editExistingTitle());
     ASSERT_NO_FATAL_FAILURE(typeHangul(QStringLiteral("ghldml")));
+    ASSERT_NO_FATAL_FAILURE(settleTyping());
     const QRect inspector(window.right() - 400, window.top(), 400, window.height());
     const auto save = waitForText(inspector, QStringLiteral("저장"), QStringLiteral("korean-inspector-save"));
     ASSERT_TRUE(save) << "no 저장 in the inspector:\n" << screen.lastMiss.toStdString();

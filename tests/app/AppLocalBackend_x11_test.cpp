@@ -206,6 +206,8 @@ TEST_F(AppOnLocalBackend, SignsInOpensEveryPageWithoutAFailureAndKeepsATodoThrou
     ASSERT_TRUE(waitFor([&] { return viewableWindow("Corvel Focus Tray").has_value(); })) << "no tray panel";
     expectNoFailureOn(*viewableWindow("Corvel Focus Tray"), QStringLiteral("local-tray-panel"));
     input.chord({ XK_Escape });
+    // Keys reach the program through the input method, a click straight: the panel goes first.
+    ASSERT_TRUE(waitFor([&] { return !viewableWindow("Corvel Focus Tray"); })) << "Escape left the tray panel open";
 
     // The menu command's keys; a click on the sidebar's empty middle gives the window the keys.
     ASSERT_TRUE(clickForKeys(input, window.topLeft() + QPoint(100, 450), {"Corvel Focus"})) << "the dashboard never took the keys";

@@ -173,22 +173,21 @@ TEST_P(AppSecretService, SignInAndTheNextStart)
     const auto form = findSignInScreen(screen, window, shot("keyring-sign-in"));
     ASSERT_TRUE(form) << "no sign-in screen";
 
-    // The window's input method switched to Hangul (in the password field, which types Latin
-    // regardless), then the e-mail typed: it takes Latin too.
-    ASSERT_TRUE(clickForKeys(input, form->password, { QStringLiteral("Corvel Focus") })) << "the dashboard never took the keys";
-    ASSERT_TRUE(waitFor([&] { return !inputMethod.typingContext("CorvelFocus").isEmpty(); }))
-        << "the password field never reached the input method";
-    input.chord({ XK_Control_L, XK_space });
-    input.click(form->email);
+    // The window's input method in Hangul, as a Korean user left it: the e-mail (and the password)
+    // typed still take Latin.
+    ASSERT_TRUE(clickForKeys(input, form->email, { QStringLiteral("Corvel Focus") })) << "the dashboard never took the keys";
+    ASSERT_TRUE(waitFor([&] { return !inputMethod.contexts("CorvelFocus").isEmpty(); })) << "the window has no input context";
+    inputMethod.switchToHangul();
     input.type(email);
     input.click(form->password);
     input.type(password);
     input.click(form->button);
+    ASSERT_TRUE(waitFor([&] { return signedIn(); })) << "the sign-in did not go through";
 
     if (asks()) {
         std::optional<WindowRect> prompt;
         ASSERT_TRUE(waitFor([&] { return (prompt = viewableWindowOfClass("Gcr-prompter")).has_value(); }))
-            << "the keyring never asked";
+            << "the keyring never asked:\n" << ScreenReader::joined(screen.read(window, shot("keyring-not-asked"))).toStdString();
         // The app goes on meanwhile: signed in, its dashboard under the prompt.
         ASSERT_NO_FATAL_FAILURE(answerThePrompt(*prompt));
         ASSERT_TRUE(waitFor([&] { return !viewableWindowOfClass("Gcr-prompter"); })) << "the prompt stayed";

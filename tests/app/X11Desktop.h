@@ -201,7 +201,6 @@ public:
         }
     }
 
-private:
     // Whether the program owning `window` has read every event sent so far: a _NET_WM_PING
     // reaches it behind them, and Qt answers it on the root window.
     bool caughtUp(xcb_window_t window)
@@ -211,6 +210,7 @@ private:
         return answersPing(window);
     }
 
+private:
     Display* m_display;
 };
 

@@ -133,6 +133,11 @@ QString HangulInputMethod::currentInputMethod() const
     return ask(QStringLiteral("CurrentInputMethod"));
 }
 
+void HangulInputMethod::switchToHangul() const
+{
+    ask(QStringLiteral("Activate"));
+}
+
 HangulInputMethod::~HangulInputMethod()
 {
     // Asked, it ends quietly; a signal has it print a crash report.

@@ -31,8 +31,13 @@ public:
     // focused in it (not one that takes the keys as typed, nor a button); empty when there is
     // none. Keys typed before then go past the input method.
     QString typingContext(const QString& program) const;
+    // What it says of its input contexts, for a failure's message.
+    QString describe() const { return ask(QStringLiteral("DebugInfo")); }
     // The input method of the field that last had the keyboard: "keyboard-us" or "hangul".
     QString currentInputMethod() const;
+    // The window that last had the keyboard switched to Hangul, as its switch key would, for
+    // its fields that take input-method text: a Korean user's window as it was left.
+    void switchToHangul() const;
 
 private:
     struct Context {
