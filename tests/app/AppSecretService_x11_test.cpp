@@ -6,9 +6,9 @@
 // the OCR.
 
 #include "DesktopAppTest.h"
+#include "GnomeKeyring.h"
 
 #include <QCoreApplication>
-#include <QDBusConnectionInterface>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonObject>
@@ -38,7 +38,6 @@ protected:
         ASSERT_NO_FATAL_FAILURE(DesktopAppTest::SetUp());
         password = QStringLiteral("keyring-test-password");
         output.watch(backend, QStringLiteral("corvelfocus-backend"));
-        output.watch(keyring, QStringLiteral("gnome-keyring-daemon"));
 
         // The account, and the AI service the local backend lacks as the hosted one answers it.
         QFile seed(work.filePath("seed.json"));
@@ -62,31 +61,19 @@ protected:
     void TearDown() override
     {
         for (auto it = apps.rbegin(); it != apps.rend(); ++it) endProgram(**it);
-        endProgram(keyring);
+        keyring.reset();
         endProgram(backend);
         output.expectNoQmlWarnings();
     }
 
-    // GNOME Keyring's secret service on this test's bus, its keyrings in the profile as a user's
-    // are: with the login keyring made and unlocked by the desktop's login, or with no keyring.
+    // GNOME Keyring on this test's bus, its keyrings in the profile as a user's are.
     void startKeyring()
     {
         auto env = environment();
         env.insert("HOME", profile.path());
-        keyring.setProcessEnvironment(env);
-        QStringList arguments { "--foreground", "--components=secrets" };
-        const bool unlocked = GetParam() == SecretService::unlockedKeyring;
-        if (unlocked) arguments << "--unlock";
-        keyring.start(QStringLiteral("gnome-keyring-daemon"), arguments);
-        ASSERT_TRUE(keyring.waitForStarted(patienceMs));
-        if (unlocked) {
-            // The login password, as the desktop's login hands it over.
-            keyring.write("login-password");
-            keyring.closeWriteChannel();
-        }
-        QDBusConnection watch = bus.connect(QStringLiteral("keyring watch"));
-        ASSERT_TRUE(waitFor([&] { return watch.interface()->isServiceRegistered("org.freedesktop.secrets").value(); }))
-            << "the keyring never took the secret service's name";
+        keyring = std::make_unique<GnomeKeyring>(
+            bus, env, GetParam() == SecretService::unlockedKeyring ? GnomeKeyring::Login::unlocked : GnomeKeyring::Login::none);
+        ASSERT_TRUE(keyring->isReady()) << "the keyring never took the secret service's name";
     }
 
     QProcess& startApp()
@@ -153,7 +140,7 @@ protected:
     }
 
     QProcess backend;
-    QProcess keyring;
+    std::unique_ptr<GnomeKeyring> keyring;
     std::vector<std::unique_ptr<QProcess>> apps;
 };
 

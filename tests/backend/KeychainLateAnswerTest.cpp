@@ -3,15 +3,14 @@
 // in when it answers. ctest runs this suite in a process of its own, whose secret service calls
 // go to that bus.
 
+#include "GnomeKeyring.h"
 #include "PrivateSessionBus.h"
 #include "RunSync.h"
 
 #include "backend/BackendClient.h"
 #include "backend/KeychainAuthStorage.h"
 
-#include <QDBusConnectionInterface>
 #include <QFile>
-#include <QProcess>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -45,20 +44,12 @@ TEST(KeychainLateAnswer, ALookUpTheStartStoppedWaitingFor_SignsTheUserInWhenItAn
     QTemporaryDir home;
     QDir(home.path()).mkpath("run");
     QFile::setPermissions(home.filePath("run"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    QProcess keyring;
     auto env = QProcessEnvironment::systemEnvironment();
-    env.insert("DBUS_SESSION_BUS_ADDRESS", bus.address());
     env.insert("HOME", home.path());
     env.insert("XDG_DATA_HOME", home.filePath("data"));
     env.insert("XDG_RUNTIME_DIR", home.filePath("run"));
-    keyring.setProcessEnvironment(env);
-    keyring.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    keyring.start("gnome-keyring-daemon", { "--foreground", "--components=secrets", "--unlock" });
-    ASSERT_TRUE(keyring.waitForStarted(20'000));
-    keyring.write("login-password");
-    keyring.closeWriteChannel();
-    QDBusConnection watch = bus.connect("keyring watch");
-    ASSERT_TRUE(waitUntil([&] { return watch.interface()->isServiceRegistered("org.freedesktop.secrets").value(); }, 30'000));
+    GnomeKeyring keyring(bus, env, GnomeKeyring::Login::unlocked);
+    ASSERT_TRUE(keyring.isReady()) << "gnome-keyring-daemon did not start";
     // Before anything of this process opens the session bus.
     qputenv("DBUS_SESSION_BUS_ADDRESS", bus.address().toUtf8());
 
@@ -97,6 +88,4 @@ TEST(KeychainLateAnswer, ALookUpTheStartStoppedWaitingFor_SignsTheUserInWhenItAn
     // The write's and the late look-up's.
     ASSERT_TRUE(waitUntil([&] { return answers >= 2; }));
     EXPECT_EQ(storage.retrieve(key), QByteArray("newer"));
-    keyring.terminate();
-    keyring.waitForFinished(5000);
 }
