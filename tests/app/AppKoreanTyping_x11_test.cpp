@@ -102,8 +102,14 @@ protected:
     void editExistingTitle()
     {
         const QRect list(window.left() + 210, window.top() + 40, window.width() - 210, window.height() - 60);
-        const auto row = waitForText(list, existingTitle, QStringLiteral("korean-plan-list"));
-        ASSERT_TRUE(row) << "the to-do is not in the list:\n" << screen.lastMiss.toStdString();
+        // Where it rests: rows added a moment ago still slide into place, and a click on a row
+        // passing by opens another to-do.
+        std::optional<QPoint> row, before;
+        ASSERT_TRUE(waitFor([&] {
+            before = row;
+            row = screen.find(list, existingTitle, QStringLiteral("korean-plan-list"));
+            return row && before && *row == *before;
+        })) << "the to-do is not in the list:\n" << screen.lastMiss.toStdString();
         input.click(*row);
         const QRect inspector(window.right() - 400, window.top(), 400, window.height());
         std::optional<QPoint> field;
