@@ -69,8 +69,10 @@ protected:
         ASSERT_TRUE(input.caughtUp(windowId));
     }
 
-    // The dashboard with the keyboard (a click on the sidebar's empty middle), then `keys` and
-    // the sheet they open on screen, headed `heading`; its first field has the caret.
+    // The dashboard with the keyboard (a click on the sidebar's empty middle), then `keys`: the
+    // sheet they open, headed `heading`, gives its first field the caret, which the input method
+    // sees. The OCR is not asked: the sanitizer build's reading of a heading over the dimmed page
+    // misses it, and the rows stored later tell which sheet it was.
     void openSheet(const QList<KeySym>& keys, const QString& heading)
     {
         ASSERT_TRUE(clickForKeys(input, window.topLeft() + QPoint(100, 450), { QStringLiteral("Corvel Focus") }))
@@ -78,8 +80,9 @@ protected:
         // No field of an earlier sheet still has the caret.
         ASSERT_TRUE(waitFor([&] { return inputMethod.typingContext(program).isEmpty(); })) << "a field kept the caret";
         input.chord(keys);
-        const QRect middle(window.left() + 210, window.top(), window.width() - 210, window.height());
-        ASSERT_TRUE(waitForText(middle, heading, QStringLiteral("korean-sheet"))) << "no sheet:\n" << screen.lastMiss.toStdString();
+        ASSERT_TRUE(waitFor([&] { return !inputMethod.typingContext(program).isEmpty(); }))
+            << "no field of the sheet " << heading.toStdString() << " took the caret:\n"
+            << inputMethod.describe().toStdString();
     }
 
     // How many rows of `table` hold `text` in `column`, and the texts there that begin with

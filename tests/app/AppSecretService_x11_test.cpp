@@ -195,7 +195,7 @@ TEST_P(AppSecretService, SignInAndTheNextStart)
     const QRect top(window.topLeft() + QPoint(210, 0), QSize(window.width() - 210, 160));
     const bool refused = GetParam() == SecretService::keyringAskingCancelled;
     if (refused) {
-        EXPECT_TRUE(waitFor([&] { return screen.find(top, QStringLiteral("로그인이 보관되지 않았어요"), shot("keyring-notice")).has_value(); }))
+        EXPECT_TRUE(waitFor([&] { return screen.find(top, QStringLiteral("로그인이 보관되지 않았어요"), shot("keyring-notice"), /*enlarge=*/2).has_value(); }))
             << "no word of the session not kept:\n" << screen.lastMiss.toStdString();
     } else {
         EXPECT_FALSE(screen.find(top, QStringLiteral("보관되지 않았어요"), shot("keyring-no-notice")));

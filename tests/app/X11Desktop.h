@@ -404,11 +404,12 @@ public:
     }
 
     // The middle of the first line the OCR reads containing `text` (blanks aside); `lastMiss`
-    // keeps what it read when it found none.
-    std::optional<QPoint> find(const QRect& area, const QString& text, const QString& name)
+    // keeps what it read when it found none. Enlarged three times, the word gaps of a small
+    // line can pass for column gaps and split it into words.
+    std::optional<QPoint> find(const QRect& area, const QString& text, const QString& name, int enlarge = 3)
     {
         const auto bare = [](QString t) { return t.remove(QRegularExpression(QStringLiteral("\\s"))); };
-        const QList<RecognizedLine> lines = read(area, name, 3);
+        const QList<RecognizedLine> lines = read(area, name, enlarge);
         for (const RecognizedLine& line : lines)
             if (bare(line.text).contains(bare(text))) return line.box.center().toPoint();
         lastMiss = joined(lines);
