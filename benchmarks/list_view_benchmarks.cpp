@@ -256,10 +256,6 @@ public:
     {
         SetUp();
         clock.set(QDateTime(QDate(2025, 3, 12), QTime(20, 0), Qt::UTC));
-        FakeTable owned;
-        owned.ownerColumn = QStringLiteral("user_id");
-        backend.defineTable(QStringLiteral("focus_projects"), owned);
-        backend.defineTable(QStringLiteral("hanil"), owned);
         backend.onRpc(QStringLiteral("project_week_minutes"),
                       [](const FakeRequest&, auto) { return FakeResponse::json(200, QJsonArray{}); });
         storeSession();

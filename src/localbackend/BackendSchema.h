@@ -10,11 +10,12 @@ namespace corvel {
 
 class LocalBackend;
 
-// Everything the app calls on a backend, in one list: the local backend serves from it and a
-// test checks it against the calls in the app's sources.
+// Everything the app calls on a backend: the tables and procedures the migrations make (the
+// local backend serves them from db::Schema::shipped()) and the server functions; a test checks
+// the list against the calls in the app's sources.
 namespace BackendSchema {
 
-// Tables and views under "/rest/v1/<name>".
+// Tables under "/rest/v1/<name>".
 QStringList tables();
 // Remote procedures under "/rest/v1/rpc/<name>".
 QStringList procedures();
@@ -24,7 +25,8 @@ QStringList functions();
 // The text the server functions answer: they need an AI or Google service this backend has not.
 QString unavailableFunctionMessage();
 
-// Defines every table, procedure and function of the lists on `backend`.
+// Gives `backend` the server functions' answer that they are not available here (the tables and
+// procedures are every local backend's own).
 void install(LocalBackend& backend);
 
 } // namespace BackendSchema

@@ -55,29 +55,25 @@ std::optional<LocalResponse> LocalBackend::authenticate(const LocalRequest& requ
                          : LocalResponse::authError(401, QStringLiteral("bad_jwt"), QStringLiteral("invalid JWT"));
     const QString token = QString::fromUtf8(authorization.mid(7));
     if (token == m_anonKey) return std::nullopt;
-    const auto it = m_accessTokens.constFind(token);
-    if (it == m_accessTokens.constEnd())
+    const auto found = m_database->accessToken(token);
+    if (!found)
         return restShape ? LocalResponse::postgrestError(401, QStringLiteral("PGRST301"), QStringLiteral("Expected 3 parts in JWT; got 1"))
                          : LocalResponse::authError(401, QStringLiteral("bad_jwt"),
                                      QStringLiteral("invalid JWT: unable to parse or verify signature"));
-    if (it->expiresAt <= now())
+    if (found->expiresAt <= now())
         return restShape ? LocalResponse::postgrestError(401, QStringLiteral("PGRST303"), QStringLiteral("JWT expired"))
                          : LocalResponse::authError(401, QStringLiteral("bad_jwt"),
                                      QStringLiteral("invalid JWT: unable to parse or verify signature, token has "
                                                     "invalid claims: token is expired"));
     caller.anonymous = false;
-    caller.user = it->user;
-    caller.sessionId = it->sessionId;
+    caller.user = found->user;
+    caller.sessionId = found->sessionId;
     return std::nullopt;
 }
 
 QUuid LocalBackend::addUser(const QString& email, const QString& password, QUuid id)
 {
-    const QString hash = hashPassword(password, m_database != nullptr);
-    m_users.insert(email.toLower(), { hash, id });
-    m_emails.insert(id, email);
-    m_pendingUsers.append(BackendDatabase::User { id, email, hash });
-    persist();
+    m_database->putUser(BackendDatabase::User { id, email, hashPassword(password, m_database->isPersistent()) });
     return id;
 }
 
@@ -86,10 +82,9 @@ QJsonObject LocalBackend::newSession(const QUuid& user, const QString& sessionId
     const QString access = QStringLiteral("local-access-") + randomHex(16);
     const QString refresh = QStringLiteral("local-refresh-") + randomHex(12);
     const auto expiresAt = now().addSecs(m_tokenLifetime);
-    m_sessions[sessionId] = Session { user, refresh };
-    m_accessTokens.insert(access, AccessToken { sessionId, user, expiresAt });
-    m_pendingSessions.append(BackendDatabase::Session { sessionId, user, refresh });
-    m_pendingTokens.append(BackendDatabase::AccessToken { access, sessionId, user, expiresAt });
+    m_database->putSession(BackendDatabase::Session { sessionId, user, refresh });
+    m_database->putAccessToken(BackendDatabase::AccessToken { access, sessionId, user, expiresAt });
+    const auto account = m_database->user(user);
     return QJsonObject {
         { QStringLiteral("access_token"), access },
         { QStringLiteral("token_type"), QStringLiteral("bearer") },
@@ -100,7 +95,7 @@ QJsonObject LocalBackend::newSession(const QUuid& user, const QString& sessionId
           QJsonObject { { QStringLiteral("id"), postgrest::idText(user) },
                         { QStringLiteral("aud"), QStringLiteral("authenticated") },
                         { QStringLiteral("role"), QStringLiteral("authenticated") },
-                        { QStringLiteral("email"), m_emails.value(user) } } },
+                        { QStringLiteral("email"), account ? account->email : QString() } } },
     };
 }
 
@@ -110,39 +105,28 @@ AuthSession LocalBackend::issueSession(const QUuid& user, qint64 lifetimeSeconds
     m_tokenLifetime = lifetimeSeconds;
     const auto json = newSession(user, randomHex(8));
     m_tokenLifetime = saved;
-    persist();
     return *AuthSession::fromTokenResponse(json, now());
 }
 
 void LocalBackend::expireAccessTokens()
 {
-    const auto past = now().addSecs(-1);
-    for (auto& t : m_accessTokens) t.expiresAt = past;
+    m_database->expireAccessTokens(now().addSecs(-1));
 }
 
+// Access tokens stay good until they expire, as a signed token does; the sessions end.
 void LocalBackend::revokeSessions(const QUuid& user)
 {
-    for (auto it = m_sessions.begin(); it != m_sessions.end();) {
-        if (it->user == user) {
-            m_endedSessions.append(it.key());
-            it = m_sessions.erase(it);
-        } else {
-            ++it;
-        }
-    }
-    persist();
+    for (const auto& session : m_database->sessionsOf(user)) m_database->endSession(session.id);
 }
 
 bool LocalBackend::isRefreshTokenValid(const QString& refreshToken) const
 {
-    return std::any_of(m_sessions.begin(), m_sessions.end(),
-                       [&](const Session& s) { return s.refreshToken == refreshToken; });
+    return m_database->sessionByRefreshToken(refreshToken).has_value();
 }
 
 int LocalBackend::sessionCount(const QUuid& user) const
 {
-    return static_cast<int>(std::count_if(m_sessions.begin(), m_sessions.end(),
-                                          [&](const Session& s) { return s.user == user; }));
+    return int(m_database->sessionsOf(user).size());
 }
 
 LocalResponse LocalBackend::auth(const LocalRequest& request)
@@ -153,21 +137,14 @@ LocalResponse LocalBackend::auth(const LocalRequest& request)
     if (route == QLatin1String("/token") && request.method == "POST") {
         const auto grant = request.queryValue(QStringLiteral("grant_type"));
         if (grant == QLatin1String("password")) {
-            const auto email = body.value(QStringLiteral("email")).toString().toLower();
-            const auto it = m_users.constFind(email);
-            if (it == m_users.constEnd() || !passwordMatches(it->first, body.value(QStringLiteral("password")).toString()))
+            const auto account = m_database->userByEmail(body.value(QStringLiteral("email")).toString());
+            if (!account || !passwordMatches(account->passwordHash, body.value(QStringLiteral("password")).toString()))
                 return LocalResponse::authError(400, QStringLiteral("invalid_credentials"), QStringLiteral("Invalid login credentials"));
-            return LocalResponse::json(200, newSession(it->second, randomHex(8)));
+            return LocalResponse::json(200, newSession(account->id, randomHex(8)));
         }
         if (grant == QLatin1String("refresh_token")) {
-            const auto token = body.value(QStringLiteral("refresh_token")).toString();
-            for (auto it = m_sessions.begin(); it != m_sessions.end(); ++it) {
-                if (it->refreshToken == token) {
-                    const auto user = it->user;
-                    const auto sessionId = it.key();
-                    return LocalResponse::json(200, newSession(user, sessionId)); // rotates the token
-                }
-            }
+            const auto session = m_database->sessionByRefreshToken(body.value(QStringLiteral("refresh_token")).toString());
+            if (session) return LocalResponse::json(200, newSession(session->user, session->id)); // rotates the token
             return LocalResponse::authError(400, QStringLiteral("refresh_token_not_found"),
                              QStringLiteral("Invalid Refresh Token: Refresh Token Not Found"));
         }
@@ -182,19 +159,18 @@ LocalResponse LocalBackend::auth(const LocalRequest& request)
         if (!scope.isEmpty() && scope != QLatin1String("global") && scope != QLatin1String("local")
             && scope != QLatin1String("others"))
             return LocalResponse::authError(400, QStringLiteral("validation_failed"), QStringLiteral("Unsupported logout scope"));
-        for (auto it = m_sessions.begin(); it != m_sessions.end();) {
-            const bool mine = it.key() == *caller.sessionId;
-            const bool remove = it->user == *caller.user
-                && (scope == QLatin1String("global") || (scope == QLatin1String("others") ? !mine : mine));
-            if (remove) m_endedSessions.append(it.key());
-            it = remove ? m_sessions.erase(it) : std::next(it);
+        for (const auto& session : m_database->sessionsOf(*caller.user)) {
+            const bool mine = session.id == *caller.sessionId;
+            if (scope == QLatin1String("global") || (scope == QLatin1String("others") ? !mine : mine))
+                m_database->endSession(session.id);
         }
         return LocalResponse::empty(204);
     }
     if (route == QLatin1String("/user") && request.method == "GET") {
         if (caller.anonymous) return LocalResponse::authError(401, QStringLiteral("no_authorization"), QStringLiteral("This endpoint requires a valid Bearer token"));
+        const auto account = m_database->user(*caller.user);
         return LocalResponse::json(200, QJsonObject { { QStringLiteral("id"), postgrest::idText(*caller.user) },
-                                                     { QStringLiteral("email"), m_emails.value(*caller.user) } });
+                                                     { QStringLiteral("email"), account ? account->email : QString() } });
     }
     return LocalResponse::authError(404, QStringLiteral("not_found"), QStringLiteral("Not found"));
 }

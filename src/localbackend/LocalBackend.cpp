@@ -15,10 +15,10 @@
 #include <stdexcept>
 
 // The HTTP side of the local backend: connections, each request logged and routed to the auth
-// service, the tables or a server function, the test switches (failures, canned and held
-// answers), and every answer held back until what it changed is on disk. The auth service is in
-// LocalAuth.cpp, the tables in LocalTables.cpp, the query grammar in PostgrestGrammar.cpp and
-// seed documents in LocalSeed.cpp.
+// service, the tables or a server function, and the test switches (failures, canned and held
+// answers). The auth service is in LocalAuth.cpp, the tables in LocalTables.cpp, the procedures
+// in LocalProcedures.cpp, the query grammar in PostgrestGrammar.cpp and seed documents in
+// LocalSeed.cpp.
 
 namespace corvel {
 
@@ -107,6 +107,7 @@ LocalBackend::LocalBackend(const Clock* clock, QObject* parent)
     : QObject(parent)
     , m_clock(clock)
     , m_server(new QTcpServer(this))
+    , m_database(std::make_unique<BackendDatabase>(db::Schema::shipped(), QString(), [this] { return now(); }))
 {
     connect(m_server, &QTcpServer::newConnection, this, &LocalBackend::onNewConnection);
     if (sodium_init() < 0) qFatal("libsodium could not start");
@@ -208,15 +209,8 @@ void LocalBackend::answer(QTcpSocket* socket, const LocalRequest& request)
         overridden = true;
         break;
     }
+    // Each request's changes are on disk before its answer goes out (dispatch commits them).
     if (!overridden) response = dispatch(request);
-    // The answer goes out only once what the request changed is on disk.
-    try {
-        persist();
-    } catch (const std::exception& e) {
-        qWarning("local backend: %s", e.what());
-        loadFromDatabase();
-        response = LocalResponse::postgrestError(500, QStringLiteral("58030"), QStringLiteral("could not write to the data file"));
-    }
 
     QByteArray out = "HTTP/1.1 " + QByteArray::number(response.status) + ' ' + reasonPhrase(response.status) + "\r\n";
     bool hasType = false;
@@ -259,76 +253,12 @@ LocalResponse LocalBackend::dispatch(const LocalRequest& request)
 QString LocalBackend::open(const QString& path)
 {
     try {
-        m_database = std::make_unique<BackendDatabase>(path);
-        loadFromDatabase();
+        m_database = std::make_unique<BackendDatabase>(db::Schema::shipped(), path, [this] { return now(); });
     } catch (const std::exception& e) {
-        m_database.reset();
+        m_database = std::make_unique<BackendDatabase>(db::Schema::shipped(), QString(), [this] { return now(); });
         return QString::fromStdString(e.what());
     }
     return {};
-}
-
-void LocalBackend::loadFromDatabase()
-{
-    if (!m_database) return;
-    m_pendingRows.clear();
-    m_pendingUsers.clear();
-    m_pendingSessions.clear();
-    m_endedSessions.clear();
-    m_pendingTokens.clear();
-    const auto contents = m_database->load(now());
-    m_users.clear();
-    m_emails.clear();
-    for (const auto& u : contents.users) {
-        m_users.insert(u.email.toLower(), { u.passwordHash, u.id });
-        m_emails.insert(u.id, u.email);
-    }
-    m_sessions.clear();
-    for (const auto& s : contents.sessions) m_sessions.insert(s.id, Session { s.user, s.refreshToken });
-    m_accessTokens.clear();
-    for (const auto& t : contents.accessTokens) m_accessTokens.insert(t.token, AccessToken { t.sessionId, t.user, t.expiresAt });
-    for (auto& table : m_tables) table.rows = QJsonArray();
-    for (auto it = contents.rows.begin(); it != contents.rows.end(); ++it) {
-        QJsonArray rows;
-        for (const auto& r : it.value()) rows.append(r);
-        m_tables[it.key()].rows = rows;
-    }
-}
-
-void LocalBackend::noteRowChange(const QString& table, const std::optional<QJsonObject>& before,
-                                 const std::optional<QJsonObject>& after)
-{
-    if (!m_database) return;
-    // A row is stored under its primary key; one seeded without it, under its whole content.
-    const QStringList primaryKey = m_tables.value(table).spec.primaryKey;
-    auto keyOf = [&](const QJsonObject& row) {
-        QJsonArray key;
-        for (const auto& column : primaryKey) {
-            const auto v = row.value(column);
-            if (postgrest::isNull(v)) return QString::fromUtf8(QJsonDocument(row).toJson(QJsonDocument::Compact));
-            const QString text = postgrest::textOf(v);
-            key.append(postgrest::looksLikeUuid(text) ? text.toLower() : text);
-        }
-        return QString::fromUtf8(QJsonDocument(key).toJson(QJsonDocument::Compact));
-    };
-    const std::optional<QString> oldKey = before ? std::optional<QString>(keyOf(*before)) : std::nullopt;
-    const std::optional<QString> newKey = after ? std::optional<QString>(keyOf(*after)) : std::nullopt;
-    if (oldKey && oldKey != newKey) m_pendingRows.append(BackendDatabase::RowChange { table, *oldKey, std::nullopt });
-    if (newKey) m_pendingRows.append(BackendDatabase::RowChange { table, *newKey, after });
-}
-
-void LocalBackend::persist()
-{
-    if (!m_database) return;
-    if (m_pendingRows.isEmpty() && m_pendingUsers.isEmpty() && m_pendingSessions.isEmpty() && m_endedSessions.isEmpty()
-        && m_pendingTokens.isEmpty())
-        return;
-    const auto rows = std::exchange(m_pendingRows, {});
-    const auto users = std::exchange(m_pendingUsers, {});
-    const auto sessions = std::exchange(m_pendingSessions, {});
-    const auto ended = std::exchange(m_endedSessions, {});
-    const auto tokens = std::exchange(m_pendingTokens, {});
-    m_database->write(rows, users, sessions, ended, tokens);
 }
 
 QList<LocalRequest> LocalBackend::requestsTo(const QString& pathPrefix) const

@@ -2,6 +2,8 @@
 
 #include "backend/AuthSession.h"
 #include "localbackend/BackendDatabase.h"
+#include "localbackend/RestStatement.h"
+#include "localbackend/SchemaModel.h"
 #include "localbackend/LocalRequest.h"
 
 #include <QByteArray>
@@ -33,34 +35,15 @@ class Clock;
 
 namespace corvel {
 
-// How a table behaves; an empty `columns` accepts any column.
-struct LocalTable {
-    QStringList primaryKey { QStringLiteral("id") };
-    QList<QStringList> uniqueKeys;
-    // Row-level security: a user sees and writes only rows whose owner column holds their id;
-    // anonymous callers see none. Empty: every caller sees every row.
-    QString ownerColumn;
-    // Fill a missing primary-key "id" with a new UUID (lower case, as the database writes it).
-    bool generateId = false;
-    QJsonObject defaults;
-    QStringList columns;
-    // A missing owner column is filled with the caller's id, as a column default of auth.uid() does.
-    bool ownerFromCaller = false;
-    // Columns the database stamps with the current time: on insert when missing, and (updated)
-    // on every insert and update, as a trigger keeps it.
-    QString createdAtColumn{};
-    QString updatedAtColumn{};
-    // Read by every caller, written by none over the wire (rows come from the seed only).
-    bool readOnly = false;
-};
-
 // The backend that runs on this machine when no hosted one is configured: a loopback HTTP
-// server that applies the PostgREST rules the app uses (filters with SQL null semantics, or/and
+// server over the tables the migrations in backend/postgres/ define (db::Schema::shipped()),
+// kept in SQLite (BackendDatabase). Each REST request (filters with SQL null semantics, or/and
 // groups, in-lists, ordering with nulls, limit/offset, single-object answers, insert/upsert with
-// on_conflict and ignore/merge, update, delete, per-user row visibility) to its tables; the auth
-// endpoints (password, refresh with rotation, logout with scope, user); remote procedures and
-// server functions. Tests run it in-process and also use its log of every request, its held
-// answers and its switches for failures.
+// on_conflict and ignore/merge, update, delete) becomes one SQL statement (RestStatement) held
+// to the grants and the owner policy, and bad input gets PostgreSQL's answer. Beside them: the
+// auth endpoints (password, refresh with rotation, logout with scope, user), the remote
+// procedures (LocalProcedures.cpp) and server functions. Tests run it in-process and also use
+// its log of every request, its held answers and its switches for failures.
 class LocalBackend : public QObject {
     Q_OBJECT
 public:
@@ -78,12 +61,17 @@ public:
     explicit LocalBackend(const Clock* clock = nullptr, QObject* parent = nullptr);
     ~LocalBackend() override;
 
-    // Keeps users, sessions and rows in the SQLite file at `path` from now on, after loading what
-    // it holds (call before defining users or rows). Answers an error text, empty on success.
-    // Without it everything stays in memory.
+    // Keeps users, sessions and rows in the SQLite file at `path` from now on (call before adding
+    // users or rows). Answers an error text, empty on success. Without it everything stays in a
+    // database in memory.
     QString open(const QString& path);
-    bool isPersistent() const { return m_database != nullptr; }
-    int userCount() const { return int(m_users.size()); }
+    bool isPersistent() const { return m_database->isPersistent(); }
+    // What opening the file set aside: rows of an earlier version the tables refuse (see
+    // BackendDatabase); empty when nothing.
+    QStringList setAside() const { return m_database->setAside(); }
+    int userCount() const { return m_database->userCount(); }
+    // The account with this e-mail (any case).
+    std::optional<BackendDatabase::User> account(const QString& email) const { return m_database->userByEmail(email); }
 
     // Listens on 127.0.0.1; port 0 picks a free one. Answers whether it listens.
     bool listen(quint16 port = 0);
@@ -106,27 +94,17 @@ public:
     bool isRefreshTokenValid(const QString& refreshToken) const;
     int sessionCount(const QUuid& user) const;
 
-    // --- tables
-    void defineTable(const QString& name, LocalTable table = {});
-    // The tables of the app's own records that the backend subsystem writes and reads.
-    void defineAppTables();
-    // "hanil", "hanil_minutes", "hanil_days", "hanil_suggestions", each owned by "user_id"
-    // (part of defineAppTables).
-    void defineHanilTables();
-    // "todos", "todo_categories", "focus_projects" (part of defineAppTables).
-    void defineTodoTables();
-    // The time rows are stamped with, as the database writes it (microseconds, +00:00).
-    QString timestampText() const;
-    // Seeds rows as they stand, past every rule.
-    void insertRows(const QString& table, const QJsonArray& rows);
+    // --- rows, as the database's owner writes them: past the grants and the owner policy, but
+    // each value of its column's type and every key, reference and CHECK kept (a row the tables
+    // refuse throws the PostgrestError PostgreSQL would give). A seed names each row's user.
+    void insertRows(const QString& table, const QJsonArray& rows, bool pastChecks = false);
+    // Every row of the table, every user's, in the order they were written, as the REST layer
+    // writes them.
     QJsonArray rows(const QString& table) const;
-    // Changes the rows `pick` selects in place, past the request rules (remote procedures do
-    // their own checks); answers how many changed.
-    int updateRows(const QString& table, const std::function<bool(const QJsonObject&)>& pick,
-                   const std::function<void(QJsonObject&)>& change);
     void clearRows(const QString& table);
 
     // --- remote procedures (rest/v1/rpc/<name>) and server functions (functions/v1/<name>)
+    // A handler of a test's stands in for the procedure of that name.
     void onRpc(const QString& name, Handler handler);
     void onFunction(const QString& name, Handler handler);
 
@@ -154,28 +132,16 @@ public:
     void releaseFirstHeld(int count);
     int heldCount() const { return int(m_held.size()); }
 
-    // Loads users, tables, rows and canned function answers from a seed document (see the
-    // corvelfocus-backend program) over the tables defined so far. Answers an error text, empty
-    // on success.
-    QString loadSeed(const QJsonObject& seed);
+    // Loads users, rows and canned function answers from a seed document (see the
+    // corvelfocus-backend program). Answers an error text, empty on success.
+    // With `pastChecks` the rows are written past the tables' CHECKs, as rows a database kept from
+    // before a CHECK existed (for tests of what reads such rows).
+    QString loadSeed(const QJsonObject& seed, bool pastChecks = false);
 
 Q_SIGNALS:
     void requestReceived(const corvel::LocalRequest& request);
 
 private:
-    struct Table {
-        LocalTable spec;
-        QJsonArray rows;
-    };
-    struct Session {
-        QUuid user;
-        QString refreshToken;
-    };
-    struct AccessToken {
-        QString sessionId;
-        QUuid user;
-        QDateTime expiresAt;
-    };
     struct Override {
         std::optional<Failure> failure;
         LocalResponse response;
@@ -198,34 +164,19 @@ private:
 
     LocalResponse auth(const LocalRequest& request);
     LocalResponse rest(const LocalRequest& request, const Caller& caller);
+    LocalResponse table(const db::Table& table, const LocalRequest& request, const SqlCaller& caller);
+    LocalResponse procedure(const db::Function& function, const LocalRequest& request, const SqlCaller& caller);
     LocalResponse function(const LocalRequest& request, const Caller& caller);
     QJsonObject newSession(const QUuid& user, const QString& sessionId);
-    void endSession(const QString& sessionId);
-    // Notes a row that changed (none before: added; none after: removed) for the next write.
-    void noteRowChange(const QString& table, const std::optional<QJsonObject>& before,
-                       const std::optional<QJsonObject>& after);
-    // Writes what changed since the last write; throws when the disk refused it.
-    void persist();
-    void loadFromDatabase();
 
     const Clock* m_clock;
     QTcpServer* m_server;
     QString m_anonKey = QStringLiteral("local-anon-key");
     qint64 m_tokenLifetime = 3600;
-    QHash<QString, QPair<QString, QUuid>> m_users; // email -> (password hash, id)
-    QHash<QUuid, QString> m_emails;
-    QHash<QString, Session> m_sessions;            // session id -> session
-    QHash<QString, AccessToken> m_accessTokens;
-    QHash<QString, Table> m_tables;
+    std::unique_ptr<BackendDatabase> m_database;
     QHash<QString, Handler> m_rpcs;
     QHash<QString, Handler> m_functions;
     QList<LocalRequest> m_requests;
-    std::unique_ptr<BackendDatabase> m_database;
-    QList<BackendDatabase::RowChange> m_pendingRows;
-    QList<BackendDatabase::User> m_pendingUsers;
-    QList<BackendDatabase::Session> m_pendingSessions;
-    QList<QString> m_endedSessions;
-    QList<BackendDatabase::AccessToken> m_pendingTokens;
     bool m_keepsLog = true;
     std::optional<QString> m_holdPrefix;
     QList<QPair<QPointer<QTcpSocket>, LocalRequest>> m_held;

@@ -1,11 +1,13 @@
 #include "localbackend/LocalBackend.h"
 
+#include "localbackend/PostgrestError.h"
+
 #include <QJsonArray>
 #include <QRegularExpression>
 #include <QTimeZone>
 
-// Seed documents: users, tables with their rows and canned answers, loaded at start (the demo)
-// or by a test.
+// Seed documents: users, rows of the tables and canned answers, loaded at start (the demo) or by
+// a test.
 
 namespace corvel {
 
@@ -64,7 +66,7 @@ QJsonValue expandSeedDates(const QJsonValue& value, const QDateTime& now, QStrin
 
 } // namespace
 
-QString LocalBackend::loadSeed(const QJsonObject& document)
+QString LocalBackend::loadSeed(const QJsonObject& document, bool pastChecks)
 {
     QString problem;
     const QJsonObject seed = expandSeedDates(document, now(), problem).toObject();
@@ -76,25 +78,21 @@ QString LocalBackend::loadSeed(const QJsonObject& document)
         QUuid id(o.value(QStringLiteral("id")).toString());
         addUser(email, o.value(QStringLiteral("password")).toString(), id.isNull() ? QUuid::createUuid() : id);
     }
+    // Rows go in after those they point at, whatever order the document lists them in.
     const auto tables = seed.value(QStringLiteral("tables")).toObject();
     for (auto it = tables.begin(); it != tables.end(); ++it) {
-        const auto o = it.value().toObject();
-        if (!m_tables.contains(it.key()) || o.contains(QStringLiteral("primaryKey"))) {
-            LocalTable spec;
-            auto texts = [](const QJsonValue& v) {
-                QStringList out;
-                for (const auto& x : v.toArray()) out << x.toString();
-                return out;
-            };
-            if (o.contains(QStringLiteral("primaryKey"))) spec.primaryKey = texts(o.value(QStringLiteral("primaryKey")));
-            for (const auto& k : o.value(QStringLiteral("uniqueKeys")).toArray()) spec.uniqueKeys << texts(k);
-            spec.ownerColumn = o.value(QStringLiteral("owner")).toString();
-            spec.generateId = o.value(QStringLiteral("generateId")).toBool();
-            spec.defaults = o.value(QStringLiteral("defaults")).toObject();
-            spec.columns = texts(o.value(QStringLiteral("columns")));
-            defineTable(it.key(), spec);
+        if (!db::Schema::shipped().table(it.key())) return QStringLiteral("no table %1").arg(it.key());
+        const QStringList keys = it.value().toObject().keys();
+        if (keys != QStringList { QStringLiteral("rows") } && !keys.isEmpty())
+            return QStringLiteral("%1: a seed gives only rows; the tables are the migrations'").arg(it.key());
+    }
+    for (const db::Table* table : db::Schema::shipped().tablesInDependencyOrder()) {
+        if (!tables.contains(table->name)) continue;
+        try {
+            insertRows(table->name, tables.value(table->name).toObject().value(QStringLiteral("rows")).toArray(), pastChecks);
+        } catch (const PostgrestError& e) {
+            return QStringLiteral("%1: %2 %3%4").arg(table->name, e.code, e.message, e.details.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(e.details));
         }
-        insertRows(it.key(), o.value(QStringLiteral("rows")).toArray());
     }
     const auto canned = [](const QJsonObject& o) {
         const int status = o.value(QStringLiteral("status")).toInt(200);

@@ -12,14 +12,6 @@ namespace corvel::postgrest {
 
 namespace {
 
-std::optional<QDateTime> asTimestamp(const QString& s)
-{
-    if (s.size() < 19 || !s.at(0).isDigit() || s.at(10) != QLatin1Char('T')) return std::nullopt;
-    auto t = QDateTime::fromString(s, Qt::ISODateWithMs);
-    if (!t.isValid()) return std::nullopt;
-    return t;
-}
-
 class LogicParser {
 public:
     explicit LogicParser(QString text) : m_s(std::move(text)) {}
@@ -141,72 +133,11 @@ void validate(const Condition& c)
     }
 }
 
-QRegularExpression likePattern(const QString& pattern, bool caseInsensitive)
-{
-    QString re;
-    for (const QChar ch : pattern) {
-        if (ch == QLatin1Char('*') || ch == QLatin1Char('%'))
-            re += QStringLiteral(".*");
-        else if (ch == QLatin1Char('_'))
-            re += QLatin1Char('.');
-        else
-            re += QRegularExpression::escape(QString(ch));
-    }
-    return QRegularExpression(QRegularExpression::anchoredPattern(re),
-                              caseInsensitive ? QRegularExpression::CaseInsensitiveOption
-                                              : QRegularExpression::NoPatternOption);
-}
-
 } // namespace
-
-bool looksLikeUuid(const QString& s)
-{
-    return s.size() == 36 && !QUuid(s).isNull();
-}
 
 QString idText(const QUuid& id)
 {
     return id.toString(QUuid::WithoutBraces);
-}
-
-QString textOf(const QJsonValue& v)
-{
-    if (v.isString()) return v.toString();
-    if (v.isBool()) return v.toBool() ? QStringLiteral("true") : QStringLiteral("false");
-    if (v.isDouble()) return QString::number(v.toDouble(), 'g', 17);
-    const auto wrapped = QJsonDocument(QJsonArray { v }).toJson(QJsonDocument::Compact);
-    return QString::fromUtf8(wrapped.mid(1, wrapped.size() - 2));
-}
-
-int compareText(const QJsonValue& value, const QString& text)
-{
-    if (value.isDouble()) {
-        bool ok = false;
-        const double d = text.toDouble(&ok);
-        if (ok) return value.toDouble() < d ? -1 : value.toDouble() > d ? 1 : 0;
-    }
-    if (value.isBool()) {
-        const int a = value.toBool() ? 1 : 0;
-        const int b = text == QLatin1String("true") ? 1 : 0;
-        return a - b;
-    }
-    const QString s = textOf(value);
-    if (looksLikeUuid(s) && looksLikeUuid(text)) return QUuid(s) == QUuid(text) ? 0 : s.compare(text, Qt::CaseInsensitive);
-    const auto a = asTimestamp(s);
-    const auto b = asTimestamp(text);
-    if (a && b) return *a < *b ? -1 : *a > *b ? 1 : 0;
-    return s.compare(text);
-}
-
-int compareValues(const QJsonValue& a, const QJsonValue& b)
-{
-    if (a.isDouble() && b.isDouble()) return a.toDouble() < b.toDouble() ? -1 : a.toDouble() > b.toDouble() ? 1 : 0;
-    return compareText(a, textOf(b));
-}
-
-bool isNull(const QJsonValue& v)
-{
-    return v.isNull() || v.isUndefined();
 }
 
 Condition parseFilter(const QString& key, const QString& value)
@@ -244,62 +175,6 @@ Condition parseFilter(const QString& key, const QString& value)
     }
     validate(c);
     return c;
-}
-
-std::optional<bool> evaluate(const Condition& c, const QJsonObject& row)
-{
-    std::optional<bool> result;
-    if (!c.group.isEmpty()) {
-        const bool isOr = c.group == QLatin1String("or");
-        bool unknown = false;
-        result = !isOr;
-        for (const auto& child : c.children) {
-            const auto r = evaluate(child, row);
-            if (!r) {
-                unknown = true;
-            } else if (*r == isOr) {
-                result = isOr;
-                unknown = false;
-                break;
-            }
-        }
-        if (unknown) result.reset();
-    } else {
-        const auto v = row.value(c.column);
-        const QString& first = c.values.value(0);
-        if (c.op == QLatin1String("is")) {
-            if (first == QLatin1String("null") || first == QLatin1String("unknown"))
-                result = isNull(v);
-            else
-                result = v.isBool() && v.toBool() == (first == QLatin1String("true"));
-        } else if (isNull(v)) {
-            result.reset();
-        } else if (c.op == QLatin1String("in")) {
-            result = std::any_of(c.values.begin(), c.values.end(),
-                                 [&](const QString& x) { return compareText(v, x) == 0; });
-        } else if (c.op == QLatin1String("like") || c.op == QLatin1String("ilike")) {
-            result = likePattern(first, c.op == QLatin1String("ilike")).match(textOf(v)).hasMatch();
-        } else {
-            const int cmp = compareText(v, first);
-            if (c.op == QLatin1String("eq")) result = cmp == 0;
-            if (c.op == QLatin1String("neq")) result = cmp != 0;
-            if (c.op == QLatin1String("gt")) result = cmp > 0;
-            if (c.op == QLatin1String("gte")) result = cmp >= 0;
-            if (c.op == QLatin1String("lt")) result = cmp < 0;
-            if (c.op == QLatin1String("lte")) result = cmp <= 0;
-        }
-    }
-    if (c.negated && result) result = !*result;
-    return result;
-}
-
-void collectColumns(const Condition& c, QStringList& out)
-{
-    if (!c.group.isEmpty()) {
-        for (const auto& child : c.children) collectColumns(child, out);
-    } else {
-        out << c.column;
-    }
 }
 
 QList<OrderTerm> parseOrder(const QString& text)
@@ -341,42 +216,6 @@ QHash<QString, QString> preferences(const LocalRequest& request)
         }
     }
     return out;
-}
-
-QJsonObject project(const QJsonObject& row, const QStringList& columns)
-{
-    if (columns.isEmpty() || columns == QStringList { QStringLiteral("*") }) return row;
-    QJsonObject out;
-    for (const auto& c : columns) {
-        if (c == QLatin1String("*")) {
-            for (auto it = row.begin(); it != row.end(); ++it) out.insert(it.key(), it.value());
-            continue;
-        }
-        const int colon = c.indexOf(QLatin1Char(':'));
-        const QString alias = colon < 0 ? c : c.left(colon);
-        const QString name = colon < 0 ? c : c.mid(colon + 1);
-        const auto v = row.value(name);
-        out.insert(alias, v.isUndefined() ? QJsonValue(QJsonValue::Null) : v);
-    }
-    return out;
-}
-
-bool sameKey(const QJsonObject& a, const QJsonObject& b, const QStringList& key)
-{
-    for (const auto& column : key) {
-        const auto x = a.value(column);
-        const auto y = b.value(column);
-        if (isNull(x) || isNull(y)) return false; // NULLs never conflict
-        if (compareValues(x, y) != 0) return false;
-    }
-    return true;
-}
-
-bool sameColumns(QStringList a, QStringList b)
-{
-    std::sort(a.begin(), a.end());
-    std::sort(b.begin(), b.end());
-    return a == b;
 }
 
 } // namespace corvel::postgrest

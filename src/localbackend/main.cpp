@@ -4,7 +4,10 @@
 //   CORVEL_BACKEND_URL=http://127.0.0.1:54321 CORVEL_BACKEND_ANON_KEY=local-anon-key CorvelFocus
 //
 // It listens on 127.0.0.1 only. With --data it keeps accounts, sessions and rows in that SQLite
-// file and answers a write only once it is on disk; without it everything stays in memory.
+// file, in the tables the migrations of backend/postgres/ define (built into the program), and
+// answers a write only once it is on disk; without it everything stays in memory. A file of an
+// earlier version is brought to those tables at the first start; rows they refuse are kept in
+// its table "local_refused_rows" and named on standard error that once.
 // --first-account makes an account with a fresh password when the file has none yet and prints
 // "account <e-mail> password <password>" once. --no-serve stops there, without listening (one
 // backend at a time holds a data file). --reset-password <e-mail> gives that account of the file a
@@ -13,8 +16,7 @@
 //
 // The seed file (JSON, for a throwaway demo in memory) may hold:
 //   "users":     [{"email": "…", "password": "…", "id": "<uuid, optional>"}]
-//   "tables":    {"name": {"primaryKey": ["id"], "uniqueKeys": [["a","b"]], "owner": "user_id",
-//                          "generateId": true, "defaults": {…}, "columns": […], "rows": […]}}
+//   "tables":    {"name": {"rows": […]}}   rows of the migrations' tables, each naming its user
 //   "functions": {"name": {"status": 200, "body": {…}}}   canned server-function answers
 //   "rpcs":      {"name": {"status": 200, "body": …}}     canned remote-procedure answers
 // A text "${day-1}" in it is a day key counted from today in Korea, "${at-1 09:30}" that day's
@@ -43,15 +45,6 @@ QString freshPassword()
     QString out;
     for (int i = 0; i < 16; ++i) out += letters.at(int(QRandomGenerator::system()->bounded(quint32(letters.size()))));
     return out;
-}
-
-// The data file's account with this e-mail (any case); none when it has no such account.
-std::optional<corvel::BackendDatabase::User> storedUser(const QString& dataFile, const QString& email)
-{
-    corvel::BackendDatabase database(dataFile);
-    for (const auto& user : database.load(QDateTime::currentDateTimeUtc()).users)
-        if (user.email.compare(email, Qt::CaseInsensitive) == 0) return user;
-    return std::nullopt;
 }
 
 } // namespace
@@ -97,24 +90,21 @@ int main(int argc, char** argv)
             err << "--no-serve and --reset-password need --data" << Qt::endl;
             return 2;
         }
-        // The running one keeps its accounts in memory: a change made beside it would not count.
+        // One backend at a time serves a file.
         if (corvel::BackendDatabase::isInUse(data)) {
             err << "a running local backend holds " << data << "; quit CorvelFocus (it stops its backend) and try again"
                 << Qt::endl;
             return 3;
         }
     }
+    // What opening a file of an earlier version set aside, said once, when it happens.
+    auto reportSetAside = [&](const corvel::LocalBackend& backend) {
+        for (const QString& line : backend.setAside()) err << "local backend: " << line << Qt::endl;
+    };
     if (parser.isSet(resetOption)) {
         const QString data = parser.value(dataOption);
         const QString email = parser.value(resetOption);
-        std::optional<corvel::BackendDatabase::User> user;
-        try {
-            if (QFileInfo::exists(data)) user = storedUser(data, email);
-        } catch (const std::exception& e) {
-            err << "cannot open the data file: " << e.what() << Qt::endl;
-            return 2;
-        }
-        if (!user) {
+        if (!QFileInfo::exists(data)) {
             err << "no account " << email << " in " << data << Qt::endl;
             return 1;
         }
@@ -122,6 +112,12 @@ int main(int argc, char** argv)
         if (const auto problem = backend.open(data); !problem.isEmpty()) {
             err << "cannot open the data file: " << problem << Qt::endl;
             return 2;
+        }
+        reportSetAside(backend);
+        const auto user = backend.account(email);
+        if (!user) {
+            err << "no account " << email << " in " << data << Qt::endl;
+            return 1;
         }
         const QString password = freshPassword();
         backend.addUser(user->email, password, user->id);
@@ -135,6 +131,7 @@ int main(int argc, char** argv)
             err << "cannot open the data file: " << problem << Qt::endl;
             return 2;
         }
+        reportSetAside(backend);
     }
     corvel::BackendSchema::install(backend);
     if (parser.isSet(seedOption)) {

@@ -46,9 +46,7 @@ protected:
     {
         ASSERT_FALSE(bus.address().isEmpty());
         ASSERT_TRUE(backend.listen());
-        backend.defineAppTables();
         backend.addUser(email, password);
-        backend.defineTable("app_config", FakeTable { { "platform" }, {}, {}, false, {}, {} });
         backend.onFunction("ai-account", [](const FakeRequest&, std::optional<QUuid>) {
             return FakeResponse::json(200, QJsonObject {
                 { "enabled", true }, { "primaryConnectionId", "c1" },

@@ -265,7 +265,6 @@ class UpdateCheckTest : public AppFixture {
 
 TEST_F(UpdateCheckTest, ReadsThisPlatformsRowWithoutSignIn)
 {
-    harness.backend.defineTable("app_config", FakeTable { { "platform" }, {}, {}, false, {}, {} });
     harness.backend.insertRows("app_config", QJsonArray {
         QJsonObject { { "platform", "mac" }, { "min_version", "99.0" } },
         QJsonObject { { "platform", "linux" }, { "min_version", "9.0" }, { "update_url", "https://example.com/d" },
@@ -289,8 +288,7 @@ TEST_F(UpdateCheckTest, ReadsThisPlatformsRowWithoutSignIn)
 
 TEST_F(UpdateCheckTest, FailuresAreSilent)
 {
-    harness.backend.defineTable("app_config", FakeTable { { "platform" }, {}, {}, false, {}, {} });
-    harness.backend.insertRows("app_config", QJsonArray { QJsonObject { { "platform", "linux" }, { "latest_version", "2" } } });
+    harness.backend.insertRows("app_config", QJsonArray { QJsonObject { { "platform", "linux" }, { "min_version", "0.1" }, { "latest_version", "2" } } });
     AppUpdateChecker checker(QStringLiteral("1.0.0"));
     runSync(checker.check(harness.sync().client()));
     EXPECT_FALSE(checker.updateRequired());

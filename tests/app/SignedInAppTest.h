@@ -13,6 +13,7 @@
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QProcess>
+#include <QUuid>
 
 #include <gtest/gtest.h>
 
@@ -104,10 +105,15 @@ protected:
         return at;
     }
 
+    // The row whose `column` holds `value`; an id matches in any case, as the database writes
+    // ids in lower case whatever case they came in.
     QJsonObject rowWhere(const QString& table, const QString& column, const QString& value)
     {
-        for (const QJsonValue& row : rowsOf(table))
-            if (row.toObject().value(column).toString() == value) return row.toObject();
+        for (const QJsonValue& row : rowsOf(table)) {
+            const QString stored = row.toObject().value(column).toString();
+            const bool sameId = !QUuid(stored).isNull() && QUuid(stored) == QUuid(value);
+            if (stored == value || sameId) return row.toObject();
+        }
         return {};
     }
 

@@ -215,55 +215,68 @@ TEST_F(BackendClientTest, Query_WireForm_FollowsTheGrammarAndEncodesData)
 
 TEST_F(BackendClientTest, Query_FiltersOrderAndLimits_AreAppliedByTheServer)
 {
-    backend.defineTable(QStringLiteral("things"));
-    backend.insertRows(QStringLiteral("things"),
+    storeSession(3600);
+    const QString user = canonicalUuidText(userId);
+    // To-dos named "a" to "d": a text ("memo"), a number ("position") and an instant ("due_date").
+    auto todo = [&](const char* title, double position, const QJsonValue& memo, const QJsonValue& due) {
+        return row({ { "id", canonicalUuidText(QUuid::createUuid()) }, { "user_id", user }, { "title", title },
+                     { "position", position }, { "memo", memo }, { "due_date", due } });
+    };
+    backend.insertRows(QStringLiteral("todos"),
                        QJsonArray {
-                           row({ { "id", "a" }, { "n", 3 }, { "tag", "x,y" }, { "at", "2025-03-04T05:00:00.000Z" } }),
-                           row({ { "id", "b" }, { "n", 1 }, { "tag", QJsonValue::Null }, { "at", "2025-03-04T06:00:00Z" } }),
-                           row({ { "id", "c" }, { "n", 2 }, { "tag", "plain" }, { "at", "2025-03-04T14:30:00+09:00" } }),
-                           row({ { "id", "d" }, { "n", 5 }, { "tag", "a\"q\\b" }, { "at", QJsonValue::Null } }),
+                           todo("a", 3, "x,y", "2025-03-04T05:00:00.000Z"),
+                           todo("b", 1, QJsonValue::Null, "2025-03-04T06:00:00Z"),
+                           todo("c", 2, "plain", "2025-03-04T14:30:00+09:00"),
+                           todo("d", 5, "a\"q\\b", QJsonValue::Null),
                        });
     auto client = makeClient();
-    auto q = [&] { return client->from(QStringLiteral("things")).select(QStringLiteral("id")); };
+    auto q = [&] { return client->from(QStringLiteral("todos")).select(QStringLiteral("title")); };
+    auto titles = [](const QJsonArray& rows) {
+        QStringList out;
+        for (const auto& r : rows) out << r.toObject().value(QStringLiteral("title")).toString();
+        return out;
+    };
     using O = PostgrestQuery::Order;
     using N = PostgrestQuery::Nulls;
 
     struct Case {
         const char* name;
         PostgrestQuery query;
-        QStringList ids;
+        QStringList titles;
     };
     const QList<Case> cases {
-        { "neq leaves out nulls", q().neq(QStringLiteral("tag"), QStringLiteral("plain")).order(QStringLiteral("id")),
+        { "neq leaves out nulls", q().neq(QStringLiteral("memo"), QStringLiteral("plain")).order(QStringLiteral("title")),
           { "a", "d" } },
-        { "or with is.null", q().anyOf({ Filter::isNull(QStringLiteral("tag")), Filter::eq(QStringLiteral("tag"), QStringLiteral("x,y")) }).order(QStringLiteral("id")),
+        { "or with is.null", q().anyOf({ Filter::isNull(QStringLiteral("memo")), Filter::eq(QStringLiteral("memo"), QStringLiteral("x,y")) }).order(QStringLiteral("title")),
           { "a", "b" } },
-        { "quoted values in or and in", q().anyOf({ Filter::eq(QStringLiteral("tag"), QStringLiteral("a\"q\\b")), Filter::in(QStringLiteral("tag"), { QStringLiteral("x,y"), QStringLiteral("(z)") }) }).order(QStringLiteral("id")),
+        { "quoted values in or and in", q().anyOf({ Filter::eq(QStringLiteral("memo"), QStringLiteral("a\"q\\b")), Filter::in(QStringLiteral("memo"), { QStringLiteral("x,y"), QStringLiteral("(z)") }) }).order(QStringLiteral("title")),
           { "a", "d" } },
-        { "top-level value with reserved characters", q().eq(QStringLiteral("tag"), QStringLiteral("x,y")), { "a" } },
-        { "instants compare across zone forms", q().gte(QStringLiteral("at"), QStringLiteral("2025-03-04T05:30:00.000Z")).order(QStringLiteral("at")),
+        { "top-level value with reserved characters", q().eq(QStringLiteral("memo"), QStringLiteral("x,y")), { "a" } },
+        { "instants compare across zone forms", q().gte(QStringLiteral("due_date"), QStringLiteral("2025-03-04T05:30:00.000Z")).order(QStringLiteral("due_date")),
           { "c", "b" } },
-        { "desc puts nulls first by default", q().order(QStringLiteral("at"), O::Descending), { "d", "b", "c", "a" } },
-        { "asc nullsfirst", q().order(QStringLiteral("tag"), O::Ascending, N::First).order(QStringLiteral("id")).limit(2), { "b", "d" } },
-        { "numbers and range", q().gt(QStringLiteral("n"), 1).order(QStringLiteral("n")).range(1, 2), { "a", "d" } },
-        { "negated", q().filter(Filter::eq(QStringLiteral("n"), 3).negated()).order(QStringLiteral("id")), { "b", "c", "d" } },
+        { "desc puts nulls first by default", q().order(QStringLiteral("due_date"), O::Descending), { "d", "b", "c", "a" } },
+        { "asc nullsfirst", q().order(QStringLiteral("memo"), O::Ascending, N::First).order(QStringLiteral("title")).limit(2), { "b", "d" } },
+        { "numbers and range", q().gt(QStringLiteral("position"), 1).order(QStringLiteral("position")).range(1, 2), { "a", "d" } },
+        { "negated", q().filter(Filter::eq(QStringLiteral("position"), 3).negated()).order(QStringLiteral("title")), { "b", "c", "d" } },
     };
-    for (const auto& c : cases) {
-        QStringList expected;
-        for (const auto& id : c.ids) expected << id;
-        EXPECT_EQ(idsOf(runSync(c.query.rows())), expected) << c.name;
-    }
+    for (const auto& c : cases) EXPECT_EQ(titles(runSync(c.query.rows())), c.titles) << c.name;
 }
 
 TEST_F(BackendClientTest, Query_DataInAnOrGroupCannotWidenTheFilter)
 {
     storeSession(3600);
     auto client = makeClient();
-    const QString other = canonicalUuidText(QUuid::createUuid());
+    const QString other = canonicalUuidText(backend.addUser(QStringLiteral("other@example.com"), QStringLiteral("secret")));
+    const QString mine = canonicalUuidText(userId);
+    auto device = [](const QString& id, const QString& user, const char* deviceId) {
+        return row({ { "id", id }, { "user_id", user }, { "device_id", deviceId }, { "name", deviceId },
+                     { "last_seen_at", "2025-03-04T05:00:00Z" } });
+    };
+    const QString first = canonicalUuidText(QUuid::createUuid());
+    const QString second = canonicalUuidText(QUuid::createUuid());
     backend.insertRows(QStringLiteral("focus_devices"),
-                       QJsonArray { row({ { "id", "1" }, { "user_id", canonicalUuidText(userId) }, { "device_id", "mac-a" } }),
-                                    row({ { "id", "2" }, { "user_id", canonicalUuidText(userId) }, { "device_id", "mac-b" } }),
-                                    row({ { "id", "3" }, { "user_id", other }, { "device_id", "mac-c" } }) });
+                       QJsonArray { device(first, mine, "mac-a"), device(second, mine, "mac-b"),
+                                    device(canonicalUuidText(QUuid::createUuid()), other, "mac-c") });
     // A device id crafted to close the group and add its own condition.
     const QString crafted = QStringLiteral("mac-a),device_id.neq.(x");
     const auto rows = runSync(client->from(QStringLiteral("focus_devices"))
@@ -272,8 +285,8 @@ TEST_F(BackendClientTest, Query_DataInAnOrGroupCannotWidenTheFilter)
                                   .rows());
     EXPECT_TRUE(rows.isEmpty());
     // Row visibility follows the bearer: the other user's row never shows.
-    EXPECT_EQ(idsOf(runSync(client->from(QStringLiteral("focus_devices")).select(QStringLiteral("id")).order(QStringLiteral("id")).rows())),
-              (QStringList { "1", "2" }));
+    EXPECT_EQ(idsOf(runSync(client->from(QStringLiteral("focus_devices")).select(QStringLiteral("id")).order(QStringLiteral("device_id")).rows())),
+              (QStringList { first.toLower(), second.toLower() }));
 }
 
 TEST_F(BackendClientTest, Writes_InsertUpsertUpdateDelete)
@@ -281,16 +294,17 @@ TEST_F(BackendClientTest, Writes_InsertUpsertUpdateDelete)
     storeSession(3600);
     auto client = makeClient();
     const auto user = canonicalUuidText(userId);
-    const auto blocks = QStringLiteral("focus_activity_blocks");
-    auto block = [&](const char* id, const char* app) {
-        return row({ { "id", id }, { "user_id", user }, { "app_name", app }, { "started_at", "2025-03-04T05:00:00.000Z" } });
+    const auto blocks = QStringLiteral("daily_time_blocks");
+    auto block = [&](const QString& id, const char* title) {
+        return row({ { "id", id }, { "user_id", user }, { "title", title }, { "plan_date", "2025-03-04" },
+                     { "start_minute", 540 }, { "end_minute", 600 } });
     };
     const QString idA = canonicalUuidText(QUuid::createUuid());
     const QString idB = canonicalUuidText(QUuid::createUuid());
 
-    runSync(client->from(blocks).insert(block(idA.toUtf8().constData(), "Xcode")).execute());
+    runSync(client->from(blocks).insert(block(idA, "초안")).execute());
     try {
-        runSync(client->from(blocks).insert(block(idA.toUtf8().constData(), "Again")).execute());
+        runSync(client->from(blocks).insert(block(idA, "다시")).execute());
         FAIL() << "expected a conflict";
     } catch (const HttpError& e) {
         EXPECT_EQ(e.status(), 409);
@@ -298,32 +312,31 @@ TEST_F(BackendClientTest, Writes_InsertUpsertUpdateDelete)
     }
 
     // Ignore keeps the stored row; merge overwrites it. Rows may leave out different keys.
-    auto withTitle = block(idB.toUtf8().constData(), "Safari");
-    withTitle.insert(QStringLiteral("window_title"), QStringLiteral("문서"));
+    auto withNote = block(idB, "회의");
+    withNote.insert(QStringLiteral("note"), QStringLiteral("문서"));
     runSync(client->from(blocks)
-                .upsert(QJsonArray { block(idA.toUtf8().constData(), "Changed"), withTitle },
-                        { .onConflict = QStringLiteral("id"), .ignoreDuplicates = true })
+                .upsert(QJsonArray { block(idA, "바뀜"), withNote }, { .onConflict = QStringLiteral("id"), .ignoreDuplicates = true })
                 .execute());
     const auto upsert = backend.requestsTo(QStringLiteral("/rest/v1/") + blocks).constLast();
     EXPECT_EQ(upsert.header("Prefer"), "resolution=ignore-duplicates,return=minimal");
     EXPECT_EQ(upsert.queryValue(QStringLiteral("on_conflict")), QStringLiteral("id"));
     auto byId = [&](const QString& id) {
         for (const auto& r : backend.rows(blocks))
-            if (r.toObject().value(QStringLiteral("id")).toString() == id) return r.toObject();
+            if (r.toObject().value(QStringLiteral("id")).toString() == id.toLower()) return r.toObject();
         return QJsonObject();
     };
-    EXPECT_EQ(byId(idA).value(QStringLiteral("app_name")).toString(), QStringLiteral("Xcode"));
-    EXPECT_EQ(byId(idB).value(QStringLiteral("window_title")).toString(), QStringLiteral("문서"));
+    EXPECT_EQ(byId(idA).value(QStringLiteral("title")).toString(), QStringLiteral("초안"));
+    EXPECT_EQ(byId(idB).value(QStringLiteral("note")).toString(), QStringLiteral("문서"));
 
-    runSync(client->from(blocks).upsert(block(idA.toUtf8().constData(), "Merged"), { .onConflict = QStringLiteral("id") }).execute());
-    EXPECT_EQ(byId(idA).value(QStringLiteral("app_name")).toString(), QStringLiteral("Merged"));
+    runSync(client->from(blocks).upsert(block(idA, "합침"), { .onConflict = QStringLiteral("id") }).execute());
+    EXPECT_EQ(byId(idA).value(QStringLiteral("title")).toString(), QStringLiteral("합침"));
 
     const auto updated = runSync(client->from(blocks)
-                                     .update({ { QStringLiteral("app_name"), QStringLiteral("Edited") } })
+                                     .update({ { QStringLiteral("title"), QStringLiteral("고침") } })
                                      .eq(QStringLiteral("id"), idB.toLower())
                                      .returning()
                                      .single());
-    EXPECT_EQ(updated.value(QStringLiteral("app_name")).toString(), QStringLiteral("Edited"));
+    EXPECT_EQ(updated.value(QStringLiteral("title")).toString(), QStringLiteral("고침"));
 
     runSync(client->from(blocks).remove().eq(QStringLiteral("id"), idA).execute());
     EXPECT_TRUE(byId(idA).isEmpty());

@@ -336,8 +336,7 @@ TEST_F(SupabaseSyncTest, FetchOtherDeviceBlocks_ConvertsRowsAndDropsTheUnreadabl
         { "2025-03-04T01:00:00.000Z", "2025-03-04T01:00:00.000Z", "mac-other", QJsonValue::Null, false }, // empty span
         { "2025-03-04T02:00:00.000Z", "2025-03-04T02:00:00.001Z", "mac-other", QJsonValue::Null, true },  // 1 ms
         { "2025-03-04T03:00:00Z", "2025-03-04T03:05:00Z", "mac-other", project.toString(QUuid::WithoutBraces), true },
-        { "not a time", "2025-03-04T04:05:00Z", "mac-other", QJsonValue::Null, false },
-        { "2025-03-04T05:00:00.123456+00:00", "2025-03-04T05:05:00Z", QJsonValue::Null, "no-uuid", true },
+        { "2025-03-04T05:00:00.123456+00:00", "2025-03-04T05:05:00Z", QJsonValue::Null, QJsonValue::Null, true },
         { "2025-03-04T06:00:00Z", "2025-03-04T06:05:00Z", "mac-0123456789abcdef", QJsonValue::Null, false }, // this Mac
         { "2025-03-03T14:59:59.999Z", "2025-03-03T15:05:00Z", "mac-other", QJsonValue::Null, false }, // the day before
     };
@@ -383,12 +382,23 @@ TEST_F(SupabaseSyncTest, FetchOtherDeviceBlocks_ConvertsRowsAndDropsTheUnreadabl
     EXPECT_FALSE(b.userId);
     EXPECT_FALSE(b.pinned);
 
-    // One row without "app_name" fails the whole read.
-    backend.insertRows(QStringLiteral("focus_activity_blocks"),
-                       { QJsonObject { { "id", QUuid::createUuid().toString(QUuid::WithoutBraces) },
-                                       { "user_id", user },
-                                       { "started_at", "2025-03-04T08:00:00Z" },
-                                       { "ended_at", "2025-03-04T08:05:00Z" } } });
+    // An answer the tables could not have given is still read with care: a row whose time does
+    // not read is dropped, a project that is no id is none, and one row without "app_name"
+    // fails the whole read.
+    auto answered = [&](const char* start, const QJsonValue& projectId) {
+        return QJsonObject { { "id", QUuid::createUuid().toString(QUuid::WithoutBraces) }, { "started_at", start },
+                             { "ended_at", "2025-03-04T04:05:00Z" }, { "app_name", "Figma" }, { "device_id", "mac-other" },
+                             { "project_id", projectId } };
+    };
+    backend.respond(FakeResponse::json(200, QJsonArray { answered("not a time", QJsonValue::Null), answered("2025-03-04T04:00:00Z", "no-uuid") }),
+                    QStringLiteral("/rest/v1/focus_activity_blocks"));
+    const auto lenient = runSync(sync->fetchOtherDeviceBlocks(utc("2025-03-04T10:00:00Z"), device.id, QTimeZone::utc()));
+    ASSERT_EQ(lenient.size(), 1);
+    EXPECT_FALSE(lenient.at(0).projectId);
+    QJsonObject nameless = answered("2025-03-04T04:00:00Z", QJsonValue::Null);
+    nameless.remove("app_name");
+    backend.respond(FakeResponse::json(200, QJsonArray { answered("2025-03-04T04:00:00Z", QJsonValue::Null), nameless }),
+                    QStringLiteral("/rest/v1/focus_activity_blocks"));
     EXPECT_THROW(runSync(sync->fetchOtherDeviceBlocks(utc("2025-03-04T10:00:00Z"), device.id, QTimeZone::utc())),
                  DecodingError);
 }
@@ -461,9 +471,9 @@ TEST_F(SupabaseSyncTest, TouchDevice_OneRowPerMachine_UpdatedInPlace)
     const auto devices = runSync(sync->fetchDevices());
     ASSERT_EQ(devices.size(), 2);
     EXPECT_EQ(devices.at(0),
-              (FocusDeviceRow { "mac-aaaaaaaaaaaaaaaa", "집 맥 (새 이름)", std::nullopt, "1.4.2", "2025-03-04T16:23:20.000Z" }));
+              (FocusDeviceRow { "mac-aaaaaaaaaaaaaaaa", "집 맥 (새 이름)", std::nullopt, "1.4.2", "2025-03-04T16:23:20+00:00" }));
     EXPECT_EQ(devices.at(1),
-              (FocusDeviceRow { "mac-0123456789abcdef", "작업용 맥", "Corvel Book 14", "1.4.2", "2025-03-04T16:11:40.000Z" }));
+              (FocusDeviceRow { "mac-0123456789abcdef", "작업용 맥", "Corvel Book 14", "1.4.2", "2025-03-04T16:11:40+00:00" }));
     const auto list = backend.requestsTo(QStringLiteral("/rest/v1/focus_devices")).constLast();
     const QList<QPair<QString, QString>> listQuery { { "select", "device_id,name,model,app_version,last_seen_at" },
                                                      { "order", "last_seen_at.desc.nullslast" } };

@@ -49,7 +49,6 @@ TEST(TokenHygiene, SessionTokensNeverReachLogsErrorTextsOrFiles)
     ManualClock clock;
     FakeBackend backend(&clock);
     ASSERT_TRUE(backend.listen());
-    backend.defineAppTables();
     backend.setAccessTokenLifetime(600);
     backend.addUser(QStringLiteral("me@example.com"), QStringLiteral("secret"));
     UserDefaults defaults(folder.filePath(QStringLiteral("defaults.json")));

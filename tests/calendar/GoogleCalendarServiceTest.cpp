@@ -270,8 +270,10 @@ TEST_F(GoogleCalendarServiceTest, StatusFromTheTokenRow)
     };
     for (const auto& c : cases) {
         backend.clearRows("google_tokens");
-        backend.insertRows("google_tokens", { QJsonObject { { "user_id", owner }, { "email", "a@b.c" },
-                                                            { "enabled_calendar_ids", c.ids } } });
+        const QJsonObject row { { "user_id", owner }, { "email", "a@b.c" }, { "enabled_calendar_ids", c.ids } };
+        // A list the table could not hold comes as an answer of its own.
+        if (c.ids.isDouble()) backend.respond(FakeResponse::json(200, QJsonArray { row }), "/rest/v1/google_tokens");
+        else backend.insertRows("google_tokens", { row });
         runSync(service->refreshStatus());
         EXPECT_EQ(service->status(), *c.expected);
     }

@@ -73,12 +73,13 @@ protected:
         CalendarTest::SetUp();
         repository = std::make_unique<SupabaseSyncedEventsRepository>(*sync, oauthClient());
         model = std::make_unique<TodayScheduleViewModel>(repository.get(), sync.get(), clock, defaults);
+        const QString owner = userId.toString(QUuid::WithoutBraces);
         backend.insertRows("synced_events",
-                           { QJsonObject { { "id", "t2" }, { "title", "표" }, { "start_time", "2026-03-04T02:00:00+00:00" },
+                           { QJsonObject { { "id", "t2" }, { "user_id", owner }, { "title", "표" }, { "start_time", "2026-03-04T02:00:00+00:00" },
                                            { "end_time", "2026-03-04T03:00:00+00:00" } },
-                             QJsonObject { { "id", "t1" }, { "title", "앞" }, { "start_time", "2026-03-03T15:00:00+00:00" },
+                             QJsonObject { { "id", "t1" }, { "user_id", owner }, { "title", "앞" }, { "start_time", "2026-03-03T15:00:00+00:00" },
                                            { "end_time", "2026-03-03T16:00:00+00:00" } },
-                             QJsonObject { { "id", "yesterday" }, { "title", "전날" },
+                             QJsonObject { { "id", "yesterday" }, { "user_id", owner }, { "title", "전날" },
                                            { "start_time", "2026-03-03T14:59:00+00:00" },
                                            { "end_time", "2026-03-03T16:00:00+00:00" } } });
     }

@@ -228,7 +228,7 @@ TEST_F(CollectorBlockCycle, RefusedBlocks_AreSetAsideAndTheRestGoes)
     const int uploaded = runSync(h.collector().uploadPendingBlocks());
     EXPECT_EQ(uploaded, 38);
     EXPECT_EQ(h.uploadedRows().size(), 38);
-    EXPECT_FALSE(uploadedIds().contains(blocks[3].id.toString(QUuid::WithoutBraces).toUpper()));
+    EXPECT_FALSE(uploadedIds().contains(blocks[3].id.toString(QUuid::WithoutBraces)));
     EXPECT_EQ(h.collector().lastErrorMessage(), CollectorService::setAsideMessage(2));
     EXPECT_EQ(CollectorService::setAsideMessage(2), QStringLiteral("서버가 받지 않는 활동 기록 2개를 이 컴퓨터에 따로 보관했어요"));
     h.collector().refreshPendingBlockCount();
@@ -263,7 +263,7 @@ TEST_F(CollectorBlockCycle, UploadSendsTheOldest500AndLeavesTheRestPending)
     h.collector().refreshPendingBlockCount();
     EXPECT_EQ(h.collector().pendingBlockCount(), 100);
     QStringList expected;
-    for (int i = 0; i < 500; ++i) expected.append(blocks[i].id.toString(QUuid::WithoutBraces).toUpper());
+    for (int i = 0; i < 500; ++i) expected.append(blocks[i].id.toString(QUuid::WithoutBraces));
     QStringList sent = uploadedIds();
     EXPECT_EQ(sent, expected);
     ASSERT_EQ(h.backend.requestsTo(QStringLiteral("/rest/v1/focus_activity_blocks")).size(), 1);

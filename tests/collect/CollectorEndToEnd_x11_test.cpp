@@ -89,18 +89,28 @@ TEST(CollectorEndToEnd, WindowInFront_BecomesSamplesBlocksUploadedRowsAndTodaysS
     QStringList expectedKeys{"app_name",    "device_id", "device_name", "ended_at",     "id",
                              "input_minutes", "source",  "started_at",  "user_id",      "window_title"};
     expectedKeys.sort();
-    // The fake table stores what was sent; columns the upload leaves out are not filled in.
+    // Columns the upload leaves out are empty in the stored row.
     for (const QString& key : expectedKeys) EXPECT_TRUE(row.contains(key)) << qPrintable(key);
     for (const char* absent : {"url", "ocr_summary", "project_id", "work_context"})
         EXPECT_TRUE(row.value(QLatin1String(absent)).isUndefined() || row.value(QLatin1String(absent)).isNull()) << absent;
 
+    // The upload's wire form: ids in upper case, instants in UTC with milliseconds.
+    QJsonObject sent;
+    for (const auto& request : h.backend.requestsTo(QStringLiteral("/rest/v1/focus_activity_blocks")))
+        if (request.method == "POST") sent = request.json().toArray().at(0).toObject();
+    ASSERT_FALSE(sent.isEmpty());
     const QRegularExpression upperUuid(QStringLiteral("^[0-9A-F]{8}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{12}$"));
-    EXPECT_TRUE(upperUuid.match(row.value("id").toString()).hasMatch());
-    EXPECT_EQ(row.value("user_id").toString(), h.userId.toString(QUuid::WithoutBraces).toUpper());
+    EXPECT_TRUE(upperUuid.match(sent.value("id").toString()).hasMatch());
+    EXPECT_EQ(sent.value("user_id").toString(), h.userId.toString(QUuid::WithoutBraces).toUpper());
     // Samples from 01:00:00 to 01:05:30; the first span is now − 300 s to now − 30 s.
     const QDateTime now = start.addSecs(360);
-    EXPECT_EQ(row.value("started_at").toString(), now.addSecs(-300).toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzzZ")));
-    EXPECT_EQ(row.value("ended_at").toString(), now.addSecs(-30).toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzzZ")));
+    EXPECT_EQ(sent.value("started_at").toString(), now.addSecs(-300).toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzzZ")));
+    EXPECT_EQ(sent.value("ended_at").toString(), now.addSecs(-30).toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzzZ")));
+    // The stored row holds the same values, in the database's own form.
+    EXPECT_EQ(QUuid(row.value("id").toString()), QUuid(sent.value("id").toString()));
+    EXPECT_EQ(QUuid(row.value("user_id").toString()), h.userId);
+    EXPECT_EQ(QDateTime::fromString(row.value("started_at").toString(), Qt::ISODateWithMs), now.addSecs(-300));
+    EXPECT_EQ(QDateTime::fromString(row.value("ended_at").toString(), Qt::ISODateWithMs), now.addSecs(-30));
     EXPECT_EQ(row.value("app_name").toString(), appName);
     EXPECT_EQ(row.value("window_title").toString(), QStringLiteral("보고서 초안.txt"));
     EXPECT_EQ(row.value("source").toString(), QStringLiteral("mac"));

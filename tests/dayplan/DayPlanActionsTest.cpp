@@ -87,7 +87,7 @@ TEST_F(Actions, PlacingShowsAtOnceTakesTheStoredIdAndMovesTheDeadline)
     ASSERT_EQ(p.blocks().size(), 1);
     EXPECT_NE(p.blocks()[0].id, local);
     EXPECT_EQ(p.blocks()[0].id, QUuid::fromString(storedBlocks()[0].toObject().value("id").toString()));
-    EXPECT_EQ(storedDue(todo), QStringLiteral("2026-03-15T01:30:00.000Z"));
+    EXPECT_EQ(storedDue(todo), QStringLiteral("2026-03-15T01:30:00+00:00"));
     EXPECT_EQ(p.toast()->message(), QStringLiteral("10:30에 놓았어요 · 마감도 맞췄어요"));
 }
 
@@ -174,12 +174,12 @@ TEST_F(Actions, MovingATodosBlockMovesItsDeadlineUnlessAPhoneReminderHoldsIt)
     p.moveBlock(canonicalUuidText(a), 570);
     settle(p);
     EXPECT_EQ(p.toast()->message(), QStringLiteral("09:30–10:00로 옮겼어요 · 마감도 맞췄어요"));
-    EXPECT_EQ(storedDue(plain), QStringLiteral("2026-03-15T00:30:00.000Z"));
+    EXPECT_EQ(storedDue(plain), QStringLiteral("2026-03-15T00:30:00+00:00"));
 
     p.moveBlock(canonicalUuidText(b), 780);
     settle(p);
     EXPECT_EQ(p.toast()->message(), QStringLiteral("13:00–13:30으로 옮겼어요"));
-    EXPECT_EQ(storedDue(reminded), QStringLiteral("2026-03-15T03:00:00.000Z"));
+    EXPECT_EQ(storedDue(reminded), QStringLiteral("2026-03-15T03:00:00+00:00"));
 }
 
 TEST_F(Actions, FailedWritesRestoreTheListAndSayWhy)
@@ -248,7 +248,7 @@ TEST_F(Actions, RemovingPutsADeadlineOnTheBlockBackTo2359)
     p.removeBlock(canonicalUuidText(a));
     settle(p);
     EXPECT_EQ(p.toast()->message(), QStringLiteral("하루 계획에서 뺐어요"));
-    EXPECT_EQ(storedDue(timed), QStringLiteral("2026-03-15T14:59:00.000Z"));
+    EXPECT_EQ(storedDue(timed), QStringLiteral("2026-03-15T14:59:00+00:00"));
     EXPECT_TRUE(storedBlocks().isEmpty());
 
     const QUuid other = seed(QStringLiteral("다른 일"), { { "due_date", "2026-03-15T02:00:00.000Z" } }); // 11:00
@@ -324,7 +324,7 @@ TEST_F(Actions, APageGoneDuringItsInsertStillAlignsTheDeadline)
     page.reset();
     backend.releaseHeld();
     ASSERT_TRUE(waitUntil([&] { return storedDue(todo).has_value(); }));
-    EXPECT_EQ(storedDue(todo), QStringLiteral("2026-03-15T03:00:00.000Z"));
+    EXPECT_EQ(storedDue(todo), QStringLiteral("2026-03-15T03:00:00+00:00"));
     EXPECT_EQ(storedBlocks().size(), 1);
 }
 

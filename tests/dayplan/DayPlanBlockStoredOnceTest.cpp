@@ -14,10 +14,6 @@ protected:
     void SetUp() override
     {
         ProxiedBackendTest::SetUp();
-        FakeTable blocks;
-        blocks.ownerColumn = QStringLiteral("user_id");
-        blocks.generateId = true;
-        backend.defineTable(QStringLiteral("daily_time_blocks"), blocks);
     }
 };
 
@@ -27,6 +23,9 @@ TEST_F(DayPlanBlockStoredOnce, AnswerLost_OneBlockAndTheCallAnswersIt)
 {
     SupabaseDayPlanRepository repository(*sync);
     const QUuid todo = QUuid::createUuid();
+    backend.insertRows(QStringLiteral("todos"), { QJsonObject { { "id", todo.toString(QUuid::WithoutBraces) },
+                                                                { "user_id", userId.toString(QUuid::WithoutBraces) },
+                                                                { "title", "글쓰기" } } });
     for (const LostAnswer& lost : lostAnswers()) {
         SCOPED_TRACE(lost.name);
         backend.clearRows(QStringLiteral("daily_time_blocks"));

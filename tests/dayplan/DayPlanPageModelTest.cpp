@@ -148,10 +148,12 @@ TEST_F(Page, BlockTitleTakesTheTodosTitleThenItsOwnThenItsTimes)
 {
     const QUuid renamed = seed("새 이름");
     seedBlock(540, 570, renamed, "옛 이름");
-    seedBlock(600, 660, QUuid::createUuid(), "저장된 이름");
     seedBlock(720, 750);
     DayPlanPageModel& p = makePage();
-    loadAll(p);
+    runSync(plan->refresh(PlanRefreshTrigger::Appeared));
+    // A to-do written elsewhere since the plan's last load: its block keeps its own title.
+    seedBlock(600, 660, seed("다른 컴퓨터의 할일"), "저장된 이름");
+    runSync(p.loadOnAppear());
     ASSERT_EQ(p.blocks().size(), 3);
     EXPECT_EQ(p.blockTitle(p.blocks()[0]), QStringLiteral("새 이름"));
     EXPECT_EQ(p.blockTitle(p.blocks()[1]), QStringLiteral("저장된 이름"));

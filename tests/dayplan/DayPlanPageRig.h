@@ -62,10 +62,6 @@ protected:
     void SetUp() override
     {
         TodoBackendTest::SetUp();
-        FakeTable blocks;
-        blocks.ownerColumn = QStringLiteral("user_id");
-        blocks.generateId = true;
-        backend.defineTable(QStringLiteral("daily_time_blocks"), blocks);
         calendarFunction = std::make_unique<FakeCalendarFunction>(backend);
         setKorean(2026, 3, 15, 10, 0);
         storeSession();
@@ -163,6 +159,7 @@ protected:
                                            { "user_id", userId.toString(QUuid::WithoutBraces) },
                                            { "report_type", "briefing" },
                                            { "period_start", "2026-03-15" },
+                                           { "period_end", "2026-03-15" },
                                            { "created_at", "2026-03-14T22:00:00.000Z" },
                                            { "content", QJsonObject { { "opening", "좋은 아침" }, { "plan", items } } } } });
     }

@@ -19,14 +19,13 @@ protected:
     void SetUp() override
     {
         BackendTest::SetUp();
-        FakeTable blocks;
-        blocks.ownerColumn = QStringLiteral("user_id");
-        blocks.generateId = true;
-        backend.defineTable(QStringLiteral("daily_time_blocks"), blocks);
         storeSession();
         sync = makeSync();
         runSync(sync->refreshSignInState());
         repository = std::make_unique<SupabaseDayPlanRepository>(*sync);
+        const QString owner = userId.toString(QUuid::WithoutBraces);
+        backend.insertRows("todos", { QJsonObject { { "id", canonicalUuidText(todo) }, { "user_id", owner }, { "title", "쓰기" } } });
+        backend.insertRows("focus_projects", { QJsonObject { { "id", canonicalUuidText(project) }, { "user_id", owner }, { "name", "책" } } });
     }
 
     QJsonObject row(const QJsonValue& id, int start, const QJsonObject& extra = {}) const
@@ -41,6 +40,7 @@ protected:
     std::unique_ptr<SupabaseSync> sync;
     std::unique_ptr<SupabaseDayPlanRepository> repository;
     const QUuid todo = QUuid::createUuid();
+    const QUuid project = QUuid::createUuid();
 };
 
 TEST_F(DayPlanRepositoryTest, FetchKeepsBlocksWithAUuidInServerOrder)
@@ -48,8 +48,7 @@ TEST_F(DayPlanRepositoryTest, FetchKeepsBlocksWithAUuidInServerOrder)
     const QUuid a = QUuid::createUuid();
     const QUuid b = QUuid::createUuid();
     backend.insertRows("daily_time_blocks",
-                       { row("abc", 500), row(canonicalUuidText(a), 540, { { "todo_id", "" }, { "note", QJsonValue() } }),
-                         row("", 560),
+                       { row(canonicalUuidText(a), 540, { { "note", QJsonValue() } }),
                          row(canonicalUuidText(b), 600, { { "todo_id", canonicalUuidText(todo) }, { "title", "쓰기" },
                                                           { "note", "메모" } }),
                          row(QUuid::createUuid().toString(QUuid::WithoutBraces), 9, { { "plan_date", "2026-03-05" } }) });
@@ -65,9 +64,18 @@ TEST_F(DayPlanRepositoryTest, FetchKeepsBlocksWithAUuidInServerOrder)
     EXPECT_EQ(request.queryValue("plan_date"), u"eq.2026-03-04");
     EXPECT_EQ(request.queryValue("order"), u"start_minute.asc.nullslast");
     EXPECT_FALSE(request.hasQuery("user_id"));
-
     EXPECT_TRUE(runSync(repository->fetchBlocks("2026-01-01")).isEmpty());
-    backend.insertRows("daily_time_blocks", { row(canonicalUuidText(QUuid::createUuid()), 0, { { "end_minute", "30" } }) });
+
+    // An answer the table could not have given: rows without an id are dropped, a to-do id that
+    // is none is no to-do, and a time that is no number fails the read.
+    backend.respond(FakeResponse::json(200, QJsonArray { row("abc", 500), row(canonicalUuidText(a), 540, { { "todo_id", "" } }), row("", 560) }),
+                    "/rest/v1/daily_time_blocks");
+    const auto lenient = runSync(repository->fetchBlocks("2026-03-04"));
+    ASSERT_EQ(lenient.size(), 1);
+    EXPECT_EQ(lenient[0].id, a);
+    EXPECT_FALSE(lenient[0].todoId);
+    backend.respond(FakeResponse::json(200, QJsonArray { row(canonicalUuidText(QUuid::createUuid()), 0, { { "end_minute", "30" } }) }),
+                    "/rest/v1/daily_time_blocks");
     EXPECT_THROW(runSync(repository->fetchBlocks("2026-03-04")), DecodingError);
 }
 
@@ -83,7 +91,6 @@ TEST_F(DayPlanRepositoryTest, InsertSendsOnlyTheMembersItHas)
     EXPECT_EQ(bare.startMinute, 540);
     EXPECT_FALSE(bare.id.isNull());
 
-    const QUuid project = QUuid::createUuid();
     const auto full = runSync(repository->insertBlock("2026-03-04", 600, 630, todo, QStringLiteral("글쓰기"), project));
     const QJsonObject body = bodyBesideNewId(backend.requestsTo("/rest/v1/daily_time_blocks").last());
     EXPECT_EQ(body.keys(), (QStringList { "end_minute", "plan_date", "project_id", "start_minute", "title", "todo_id",

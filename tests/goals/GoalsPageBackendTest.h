@@ -42,7 +42,7 @@ protected:
     QJsonObject goalRow(const QString& id, const QString& title, QJsonObject extra = {}) const
     {
         QJsonObject r { { "id", id }, { "user_id", owner() }, { "title", title }, { "status", "active" },
-                        { "type", "percentage" }, { "percentage", 40 }, { "created_at", "2025-01-01T00:00:00Z" } };
+                        { "type", "percentage" }, { "year", 2025 }, { "percentage", 40 }, { "created_at", "2025-01-01T00:00:00Z" } };
         for (auto it = extra.begin(); it != extra.end(); ++it) r.insert(it.key(), it.value());
         return r;
     }

@@ -140,10 +140,12 @@ TEST_F(GoalsPage, AlignedCardOnlyWithWorkTimeOnProjects)
         backend.insertRows("hanil", QJsonArray { QJsonObject { { "id", hanilH }, { "user_id", owner() }, { "name", "원고 쓰기" },
                                                                { "kind", "work" }, { "status", "active" },
                                                                { "project_id", pageProjectP }, { "total_minutes", c.minutes } } });
+        // The minutes over two hours, as an hour holds at most sixty.
         if (c.minutes > 0)
-            backend.insertRows("hanil_minutes", QJsonArray { QJsonObject { { "user_id", owner() }, { "hanil_id", hanilH },
-                                                                           { "day", "2025-03-13" }, { "hour", 10 },
-                                                                           { "minutes", c.minutes } } });
+            for (const int hour : { 10, 11 })
+                backend.insertRows("hanil_minutes", QJsonArray { QJsonObject { { "user_id", owner() }, { "hanil_id", hanilH },
+                                                                               { "day", "2025-03-13" }, { "hour", hour },
+                                                                               { "minutes", c.minutes / 2 } } });
         GoalsPageModel& p = makePage();
         runSync(p.show());
         EXPECT_EQ(p.showsAlignedCard(), c.shows);

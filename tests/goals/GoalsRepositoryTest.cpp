@@ -26,6 +26,8 @@ protected:
         QJsonObject r{{"id", QUuid::createUuid().toString(QUuid::WithoutBraces)},
                       {"user_id", userId.toString(QUuid::WithoutBraces)},
                       {"title", title},
+                      {"type", "percentage"},
+                      {"year", 2025},
                       {"status", "active"}};
         for (auto it = extra.begin(); it != extra.end(); ++it) r.insert(it.key(), it.value());
         return r;
@@ -54,9 +56,7 @@ TEST_F(SupabaseGoals, List_TheExactQuery_DisplayOrder_BadIdDropped)
     backend.insertRows("goals", {row("둘째", {{"priority_rank", 2}, {"created_at", "2025-01-01T00:00:00Z"}}),
                                  row("순위 없음", {{"created_at", "2024-01-01T00:00:00Z"}}),
                                  row("첫째", {{"priority_rank", "1"}, {"created_at", "2025-02-01T00:00:00Z"}}),
-                                 row("지난 것", {{"status", "archived"}}),
-                                 QJsonObject{{"id", "goal-7"}, {"user_id", userId.toString(QUuid::WithoutBraces)},
-                                             {"title", "깨진 id"}, {"status", "active"}}});
+                                 row("지난 것", {{"status", "archived"}})});
     auto sync = signedIn();
     SupabaseGoalsRepository repository(*sync, &clock);
 
@@ -69,8 +69,12 @@ TEST_F(SupabaseGoals, List_TheExactQuery_DisplayOrder_BadIdDropped)
                                         {"order", "created_at.asc.nullslast"},
                                         {"limit", "200"}}));
 
-    // A text column of the wrong type fails the whole read.
-    backend.insertRows("goals", {row("숫자 단위", {{"target_unit", 3}})});
+    // An answer the table could not have given: a row whose id is none is dropped, and a text
+    // column of the wrong type fails the whole read.
+    backend.respond(FakeResponse::json(200, QJsonArray{row("첫째"), QJsonObject{{"id", "goal-7"}, {"title", "깨진 id"}, {"status", "active"}}}),
+                    QStringLiteral("/rest/v1/goals"));
+    EXPECT_EQ(titles(runSync(repository.listActiveGoals())), (QStringList{"첫째"}));
+    backend.respond(FakeResponse::json(200, QJsonArray{row("숫자 단위", {{"target_unit", 3}})}), QStringLiteral("/rest/v1/goals"));
     EXPECT_THROW(runSync(repository.listActiveGoals()), DecodingError);
 }
 
@@ -153,8 +157,9 @@ TEST_F(SupabaseGoals, OpenTodoLinks_CountsOpenLinkedTodos)
     };
     const QString upperA = canonicalUuidText(a);
     const QString lowerB = b.toString(QUuid::WithoutBraces);
-    backend.insertRows("todos", {todo(upperA, false), todo(upperA, QJsonValue::Null), todo(lowerB, false),
-                                 todo(QJsonValue::Null, false), todo("x", false), todo(upperA, true)});
+    backend.insertRows("goals", {row("가", {{"id", upperA}}), row("나", {{"id", lowerB}})});
+    backend.insertRows("todos", {todo(upperA, false), todo(upperA, false), todo(lowerB, false),
+                                 todo(QJsonValue::Null, false), todo(upperA, true)});
     auto sync = signedIn();
     SupabaseGoalsRepository repository(*sync, &clock);
 

@@ -106,8 +106,8 @@ protected:
     }
 
     // Every kind of card: percentage with a linked project and a deadline to confirm, complete,
-    // monthly with records and a description, unsupported, a percentage that is not a number, no
-    // title; the aligned card from a week of minutes on the linked project.
+    // monthly with records and a description, unsupported, a percentage goal without its number,
+    // no title; the aligned card from a week of minutes on the linked project.
     void seedGrid()
     {
         addGoals({ goalRow(goalA, "책 한 권 쓰기", { { "target_date", "2025-06-30" }, { "target_date_source", "ai" },
@@ -117,14 +117,17 @@ protected:
                                                  { "monthly_status", QJsonArray { "complete", "partial", "failed" } },
                                                  { "target_date", "2025-12-31" }, { "target_date_source", "ai" } }),
                    goalRow(goalD, "", { { "type", "other" }, { "priority_rank", 4 } }),
-                   goalRow(goalE, "측정 불가", { { "percentage", "nan" }, { "priority_rank", 5 } }) });
+                   goalRow(goalE, "측정 불가", { { "percentage", QJsonValue::Null }, { "priority_rank", 5 } }) });
         backend.insertRows("focus_projects", QJsonArray { QJsonObject { { "id", projectP }, { "user_id", owner() }, { "name", "원고" },
                                                                         { "color", "#4F7CFF" }, { "goal_id", goalA } } });
         backend.insertRows("hanil", QJsonArray { QJsonObject { { "id", hanilH }, { "user_id", owner() }, { "name", "원고 쓰기" },
                                                                { "kind", "work" }, { "status", "active" }, { "project_id", projectP },
                                                                { "total_minutes", 90 } } });
+        // Ninety minutes over two hours.
         backend.insertRows("hanil_minutes", QJsonArray { QJsonObject { { "user_id", owner() }, { "hanil_id", hanilH },
-                                                                       { "day", "2025-03-13" }, { "hour", 10 }, { "minutes", 90 } } });
+                                                                       { "day", "2025-03-13" }, { "hour", 10 }, { "minutes", 45 } },
+                                                         QJsonObject { { "user_id", owner() }, { "hanil_id", hanilH },
+                                                                       { "day", "2025-03-13" }, { "hour", 11 }, { "minutes", 45 } } });
         backend.insertRows("year_goal_texts", QJsonArray { QJsonObject { { "id", QUuid::createUuid().toString(QUuid::WithoutBraces) },
                                                                          { "user_id", owner() }, { "year", 2025 },
                                                                          { "content", "<p>천천히, 그러나 꾸준히</p>" } } });
@@ -246,12 +249,12 @@ TEST_P(GoalsView, GridCreateSheetAndPanel)
     EXPECT_TRUE(shows("alignedCard"));
     EXPECT_TRUE(shows("monthLegend"));
     EXPECT_EQ(page->columnCount(), 2);
-    // The goal whose percentage cell spells NaN shows its title and no number.
+    // The percentage goal without its number shows its title and no number.
     QQuickItem* unmeasured = item("goalCard-" + goalE);
     ASSERT_TRUE(unmeasured);
     const QStringList texts = shownTexts(unmeasured);
     EXPECT_TRUE(texts.contains(QStringLiteral("측정 불가")));
-    EXPECT_FALSE(texts.join(u' ').contains(QStringLiteral("nan"), Qt::CaseInsensitive)) << texts.join(u'|').toStdString();
+    EXPECT_FALSE(texts.join(u' ').contains(u'%')) << texts.join(u'|').toStdString();
     expectClean();
     scene.screenshot("goals-grid");
 

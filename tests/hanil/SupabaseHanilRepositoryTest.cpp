@@ -63,8 +63,7 @@ const QString idB = QStringLiteral("7d444840-9dc0-11d1-b245-5ffdce74fad2");
 
 TEST_F(SupabaseHanil, FetchHanils_FiltersOrdersAndDropsOnlyRowsWithBadIds)
 {
-    backend.insertRows("hanil", QJsonArray { hanilRow(idA, "첫째", "2024-03-05"), hanilRow("bad", "잘못"),
-                                             hanilRow(idB, "둘째", "2024-03-01") });
+    backend.insertRows("hanil", QJsonArray { hanilRow(idA, "첫째", "2024-03-05"), hanilRow(idB, "둘째", "2024-03-01") });
     const auto hanils = runSync(repository->fetchHanils(HanilStatus::Active));
     ASSERT_EQ(hanils.size(), 2);
     EXPECT_EQ(hanils[0].name, QStringLiteral("첫째"));
@@ -79,18 +78,26 @@ TEST_F(SupabaseHanil, FetchHanils_FiltersOrdersAndDropsOnlyRowsWithBadIds)
     backend.clearRequests();
     runSync(repository->fetchHanils(std::optional<HanilStatus>()));
     EXPECT_FALSE(onlyRequestTo("/rest/v1/hanil").hasQuery("status"));
+
+    // An answer the table could not have given: the row whose id is none is dropped.
+    backend.respond(FakeResponse::json(200, QJsonArray { hanilRow(idA, "첫째"), hanilRow("bad", "잘못") }), "/rest/v1/hanil");
+    const auto lenient = runSync(repository->fetchHanils(HanilStatus::Active));
+    ASSERT_EQ(lenient.size(), 1);
+    EXPECT_EQ(lenient[0].name, QStringLiteral("첫째"));
 }
 
 TEST_F(SupabaseHanil, OneUndecodableRowFailsTheWholeAnswer)
 {
+    // Answers the tables could not have given: minutes as a text, an hour that is no whole one.
     QJsonObject bad = hanilRow(idB, "둘째");
     bad.insert("total_minutes", "12");
-    backend.insertRows("hanil", QJsonArray { hanilRow(idA, "첫째"), bad });
+    backend.respond(FakeResponse::json(200, QJsonArray { hanilRow(idA, "첫째"), bad }), "/rest/v1/hanil");
     EXPECT_THROW(runSync(repository->fetchHanils(std::optional<HanilStatus>())), DecodingError);
 
-    backend.insertRows("hanil_minutes", QJsonArray { QJsonObject { { "user_id", owner() }, { "hanil_id", idA },
-                                                                   { "day", "2024-03-05" }, { "hour", 9.5 },
-                                                                   { "minutes", 3 } } });
+    backend.respond(FakeResponse::json(200, QJsonArray { QJsonObject { { "user_id", owner() }, { "hanil_id", idA },
+                                                                       { "day", "2024-03-05" }, { "hour", 9.5 },
+                                                                       { "minutes", 3 } } }),
+                    "/rest/v1/hanil_minutes");
     const QDateTime from = *kstDayKeyFormatter().parse(u"2024-03-05");
     EXPECT_THROW(runSync(repository->fetchMinutes(from, from.addDays(1))), DecodingError);
 }
@@ -110,6 +117,7 @@ TEST_F(SupabaseHanil, FetchHanilsByIds_SendsCanonicalIdsAndNothingForAnEmptyList
 TEST_F(SupabaseHanil, FetchMinutes_AsksForKoreanDaysWithTheEndDayLeftOut)
 {
     ScopedTimeZone zone("America/Los_Angeles");
+    backend.insertRows("hanil", QJsonArray { hanilRow(idA, "첫째") });
     backend.insertRows("hanil_minutes",
                        QJsonArray { QJsonObject { { "user_id", owner() }, { "hanil_id", idA }, { "day", "2024-03-04" },
                                                   { "hour", 9 }, { "minutes", 12 } },
@@ -161,12 +169,11 @@ TEST_F(SupabaseHanil, FetchAvailableDays_NewestWithinTheLimitOldestFirstAndBadDa
     QJsonArray rows;
     const QDate first(2024, 1, 1);
     for (int i = 0; i < 40; ++i) rows << dayRow(first.addDays(i).toString(Qt::ISODate));
-    rows << dayRow("soon"); // sorts before every digit in a descending order
     backend.insertRows("hanil_days", rows);
 
     const auto days = runSync(repository->fetchAvailableDays(30));
-    ASSERT_EQ(days.size(), 29);
-    EXPECT_EQ(days.first(), QDateTime(first.addDays(11 - 1), QTime(15, 0), Qt::UTC));
+    ASSERT_EQ(days.size(), 30);
+    EXPECT_EQ(days.first(), QDateTime(first.addDays(10 - 1), QTime(15, 0), Qt::UTC));
     EXPECT_EQ(days.last(), QDateTime(first.addDays(39 - 1), QTime(15, 0), Qt::UTC));
     EXPECT_TRUE(std::is_sorted(days.begin(), days.end()));
 
@@ -174,6 +181,11 @@ TEST_F(SupabaseHanil, FetchAvailableDays_NewestWithinTheLimitOldestFirstAndBadDa
     EXPECT_EQ(request.queryValue("select"), QStringLiteral("day"));
     EXPECT_EQ(request.queryValue("order"), QStringLiteral("day.desc.nullslast"));
     EXPECT_EQ(request.queryValue("limit"), QStringLiteral("30"));
+
+    // An answer the table could not have given: a day that does not read is dropped.
+    backend.respond(FakeResponse::json(200, QJsonArray { QJsonObject { { "day", "soon" } }, QJsonObject { { "day", "2024-01-05" } } }),
+                    "/rest/v1/hanil_days");
+    EXPECT_EQ(runSync(repository->fetchAvailableDays(30)), (QList<QDateTime> { QDateTime(QDate(2024, 1, 4), QTime(15, 0), Qt::UTC) }));
 }
 
 TEST_F(SupabaseHanil, FetchOpenSuggestions_OnlyOpenOnesOfTheKind)

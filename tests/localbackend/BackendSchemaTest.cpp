@@ -11,6 +11,7 @@
 #include "todos/TodoDraft.h"
 #include "todos/TodoPatch.h"
 #include "localbackend/LocalBackend.h"
+#include "localbackend/SchemaModel.h"
 
 #include "QtPrinters.h"
 #include "RunSync.h"
@@ -402,38 +403,87 @@ TEST_F(SchemaBackend, EveryCallOfTheListIsServed)
     }
 }
 
+namespace {
+
+// A value of `type` that every table's CHECKs take.
+QJsonValue sampleValue(const db::Type& type)
+{
+    if (type.array) return QJsonArray();
+    switch (type.base) {
+    case db::BaseType::Uuid: return QUuid::createUuid().toString(QUuid::WithoutBraces);
+    case db::BaseType::Boolean: return false;
+    case db::BaseType::Integer:
+    case db::BaseType::Bigint:
+    case db::BaseType::Numeric:
+    case db::BaseType::Double: return 1;
+    case db::BaseType::Date: return QStringLiteral("2026-03-04");
+    case db::BaseType::Timestamptz: return QStringLiteral("2026-03-04T09:00:00Z");
+    case db::BaseType::Jsonb: return QJsonObject();
+    case db::BaseType::Text: break;
+    }
+    return QStringLiteral("x");
+}
+
+} // namespace
+
+// Row-level security and the grants as the migrations set them, on every table: the owner sees
+// and changes only their rows, another user's change, delete or row for them is refused or
+// reaches nothing, and a statement the role is not granted is refused for all.
 TEST_F(SchemaBackend, EveryRowIsSeenAndChangedOnlyByItsOwner)
 {
-    for (const QString& table : BackendSchema::tables()) {
-        if (table == QLatin1String("app_config")) continue;
-        SCOPED_TRACE(table.toStdString());
-        // Every table's key columns, filled for one row of the caller.
-        const QJsonObject row { { "id", QUuid::createUuid().toString(QUuid::WithoutBraces) },
-                                { "device_id", "d1" }, { "day", "2026-03-04" }, { "hour", 9 },
-                                { "hanil_id", QUuid::createUuid().toString(QUuid::WithoutBraces) } };
-        ASSERT_EQ(send("POST", "/rest/v1/" + table, row, myToken).status, 201);
-        EXPECT_EQ(select(table, myToken).size(), 1);
-        EXPECT_EQ(select(table, myToken).at(0).toObject().value("user_id").toString(), mine());
-        EXPECT_TRUE(select(table, otherToken).isEmpty());
-        // Without a user token nothing is seen; without the key nothing is answered at all.
-        EXPECT_TRUE(send("GET", "/rest/v1/" + table + "?select=*").body.toArray().isEmpty());
-        EXPECT_EQ(send("GET", "/rest/v1/" + table + "?select=*", {}, myToken, false).status, 401);
-        // Another account's change and delete reach no row; a row written for someone else is refused.
-        send("PATCH", "/rest/v1/" + table + "?select=*", QJsonObject { { "note", "x" } }, otherToken);
-        send("DELETE", "/rest/v1/" + table, {}, otherToken);
-        const QJsonArray after = select(table, myToken);
-        ASSERT_EQ(after.size(), 1);
-        EXPECT_FALSE(after.at(0).toObject().contains("note"));
-        QJsonObject foreign = row;
-        foreign.insert("id", QUuid::createUuid().toString(QUuid::WithoutBraces));
-        foreign.insert("device_id", "d2");
-        foreign.insert("day", "2026-03-05");
-        foreign.insert("user_id", mine());
-        EXPECT_EQ(send("POST", "/rest/v1/" + table, foreign, otherToken).status, 403);
+    const db::Schema& schema = db::Schema::shipped();
+    for (const db::Table* table : schema.tablesInDependencyOrder()) {
+        const QString name = table->name;
+        if (name == QLatin1String("app_config")) continue;
+        SCOPED_TRACE(name.toStdString());
+        // One row of each user, with a value in every column that needs one (references to rows
+        // of their own, made first).
+        auto rowFor = [&](const QString& user) {
+            QJsonObject row { { "user_id", user }, { "created_at", "2026-03-04T09:00:00Z" } };
+            for (const db::Column& c : table->columns)
+                if (c.notNull && c.defaultValue.kind == db::Default::Kind::None && !row.contains(c.name))
+                    row.insert(c.name, sampleValue(c.type));
+            for (const db::ForeignKey& fk : table->foreignKeys) {
+                if (!row.contains(fk.columns.last())) continue;
+                const db::Table* parent = schema.table(fk.refTable);
+                QJsonObject parentRow { { "user_id", user } };
+                for (const db::Column& c : parent->columns)
+                    if (c.notNull && c.defaultValue.kind == db::Default::Kind::None && !parentRow.contains(c.name))
+                        parentRow.insert(c.name, sampleValue(c.type));
+                parentRow.insert(fk.refColumns.last(), row.value(fk.columns.last()));
+                backend.insertRows(fk.refTable, QJsonArray { parentRow });
+            }
+            return row;
+        };
+        backend.insertRows(name, QJsonArray { rowFor(mine()) });
+        EXPECT_EQ(select(name, myToken).size(), 1);
+        EXPECT_EQ(select(name, myToken).at(0).toObject().value("user_id").toString(), mine());
+        EXPECT_TRUE(select(name, otherToken).isEmpty());
+        // Without a user token the table is not readable; without the key nothing is answered.
+        const WireAnswer anonymous = send("GET", "/rest/v1/" + name + "?select=*");
+        EXPECT_EQ(anonymous.status, 401);
+        EXPECT_EQ(anonymous.body.toObject().value("code").toString(), "42501");
+        EXPECT_EQ(send("GET", "/rest/v1/" + name + "?select=*", {}, myToken, false).status, 401);
+
+        // Another account's change and delete reach no row where the role may send them, and
+        // are refused where it may not; a row written for someone else is refused.
+        const WireAnswer patched = send("PATCH", "/rest/v1/" + name, QJsonObject { { "created_at", "2020-01-01T00:00:00Z" } }, otherToken);
+        EXPECT_EQ(patched.status, table->may("authenticated", db::Privilege::Update) ? 204 : 403);
+        const WireAnswer deleted = send("DELETE", "/rest/v1/" + name, {}, otherToken);
+        EXPECT_EQ(deleted.status, table->may("authenticated", db::Privilege::Delete) ? 204 : 403);
+        ASSERT_EQ(select(name, myToken).size(), 1);
+        EXPECT_EQ(select(name, myToken).at(0).toObject().value("created_at").toString(), "2026-03-04T09:00:00+00:00");
+        const WireAnswer foreign = send("POST", "/rest/v1/" + name, rowFor(mine()), otherToken);
+        EXPECT_EQ(foreign.status, 403);
+        EXPECT_EQ(foreign.body.toObject().value("code").toString(), "42501");
+        EXPECT_EQ(backend.rows(name).size(), 1);
+        // The owner's own statements are those granted.
+        EXPECT_EQ(send("DELETE", "/rest/v1/" + name, {}, myToken).status,
+                  table->may("authenticated", db::Privilege::Delete) ? 204 : 403);
     }
     // The update check's row is read by anyone and written by nobody over the wire.
     EXPECT_EQ(send("GET", "/rest/v1/app_config?select=*").status, 200);
-    EXPECT_EQ(send("POST", "/rest/v1/app_config", QJsonObject { { "platform", "linux" } }, myToken).status, 403);
+    EXPECT_EQ(send("POST", "/rest/v1/app_config", QJsonObject { { "platform", "linux" }, { "min_version", "1" } }, myToken).status, 403);
     EXPECT_EQ(send("POST", "/rest/v1/rpc/hanil_status", QJsonObject()).status, 401);
     EXPECT_EQ(send("POST", "/functions/v1/ai-account", QJsonObject(), QStringLiteral("forged"), false).status, 401);
 }
@@ -441,15 +491,17 @@ TEST_F(SchemaBackend, EveryRowIsSeenAndChangedOnlyByItsOwner)
 TEST_F(SchemaBackend, CategoryProceduresRenameAndOrderOnlyTheCallersCategories)
 {
     const QString theirs = other.toString(QUuid::WithoutBraces);
+    const QString a = "10000000-0000-4000-8000-00000000000a", b = "10000000-0000-4000-8000-00000000000b",
+                  c = "10000000-0000-4000-8000-00000000000c", d = "10000000-0000-4000-8000-00000000000d";
     backend.insertRows("todos", QJsonArray {
-        QJsonObject { { "id", "a" }, { "user_id", mine() }, { "title", "1" }, { "category", "일" } },
-        QJsonObject { { "id", "b" }, { "user_id", mine() }, { "title", "2" }, { "category", "일" } },
-        QJsonObject { { "id", "c" }, { "user_id", mine() }, { "title", "3" }, { "category", "집" } },
-        QJsonObject { { "id", "d" }, { "user_id", theirs }, { "title", "4" }, { "category", "일" } },
+        QJsonObject { { "id", a }, { "user_id", mine() }, { "title", "1" }, { "category", "일" } },
+        QJsonObject { { "id", b }, { "user_id", mine() }, { "title", "2" }, { "category", "일" } },
+        QJsonObject { { "id", c }, { "user_id", mine() }, { "title", "3" }, { "category", "집" } },
+        QJsonObject { { "id", d }, { "user_id", theirs }, { "title", "4" }, { "category", "일" } },
     });
     backend.insertRows("todo_categories", QJsonArray {
-        QJsonObject { { "id", "k1" }, { "user_id", mine() }, { "name", "일" }, { "position", 0 } },
-        QJsonObject { { "id", "k2" }, { "user_id", theirs }, { "name", "일" }, { "position", 0 } },
+        QJsonObject { { "user_id", mine() }, { "name", "일" }, { "position", 0 } },
+        QJsonObject { { "user_id", theirs }, { "name", "일" }, { "position", 0 } },
     });
     const WireAnswer renamed = send("POST", "/rest/v1/rpc/rename_todo_category",
                                 QJsonObject { { "old_name", "일" }, { "new_name", "회사" } }, myToken);
@@ -457,7 +509,7 @@ TEST_F(SchemaBackend, CategoryProceduresRenameAndOrderOnlyTheCallersCategories)
     EXPECT_EQ(renamed.body.toInt(-1), 2);
     QMap<QString, QString> categories;
     for (const QJsonValue& r : backend.rows("todos")) categories[r["id"].toString()] = r["category"].toString();
-    EXPECT_EQ(categories, (QMap<QString, QString> { { "a", "회사" }, { "b", "회사" }, { "c", "집" }, { "d", "일" } }));
+    EXPECT_EQ(categories, (QMap<QString, QString> { { a, "회사" }, { b, "회사" }, { c, "집" }, { d, "일" } }));
 
     const WireAnswer reordered = send("POST", "/rest/v1/rpc/reorder_todo_categories",
                                   QJsonObject { { "names", QJsonArray { "집", "회사" } } }, myToken);
@@ -474,12 +526,15 @@ TEST_F(SchemaBackend, WorkEpisodeProceduresChangeTheCallersEpisodes)
 {
     const QString episode = QUuid::createUuid().toString(QUuid::WithoutBraces);
     const QString project = QUuid::createUuid().toString(QUuid::WithoutBraces);
+    const QString todo = QUuid::createUuid().toString(QUuid::WithoutBraces);
     backend.insertRows("focus_projects", QJsonArray { QJsonObject { { "id", project }, { "user_id", mine() }, { "name", "앱" } } });
+    backend.insertRows("todos", QJsonArray { QJsonObject { { "id", todo }, { "user_id", mine() }, { "title", "초안 쓰기" } } });
     backend.insertRows("hanil", QJsonArray { QJsonObject { { "id", episode }, { "user_id", mine() }, { "name", "초안" },
-                                                           { "status", "active" }, { "todo_id", "t" } } });
+                                                           { "kind", "work" }, { "status", "active" }, { "todo_id", todo } } });
     const QString suggestion = QUuid::createUuid().toString(QUuid::WithoutBraces);
     backend.insertRows("hanil_suggestions",
-                       QJsonArray { QJsonObject { { "id", suggestion }, { "user_id", mine() }, { "status", "open" } } });
+                       QJsonArray { QJsonObject { { "id", suggestion }, { "user_id", mine() }, { "kind", "todo" },
+                                                  { "title", "테스트" }, { "day", "2026-03-04" }, { "status", "open" } } });
 
     struct Case {
         const char* procedure;
@@ -492,7 +547,7 @@ TEST_F(SchemaBackend, WorkEpisodeProceduresChangeTheCallersEpisodes)
         { "hanil_move", { { "p_id", episode }, { "p_project_id", project } }, myToken, 200 },
         { "hanil_set_status", { { "p_id", episode }, { "p_status", "done" } }, myToken, 200 },
         { "hanil_set_status", { { "p_id", episode }, { "p_status", "gone" } }, myToken, 400 },
-        { "hanil_rename", { { "p_id", episode }, { "p_name", "남의 것" } }, otherToken, 400 },
+        { "hanil_rename", { { "p_id", episode }, { "p_name", "남의 것" } }, otherToken, 500 },
         { "hanil_suggestion_act", { { "p_id", suggestion }, { "p_action", "rejected" } }, myToken, 200 },
     };
     for (const Case& c : cases)
@@ -521,7 +576,7 @@ TEST_F(SchemaBackend, WeekMinutesSumTheCallersBlocksPerProjectAndWeek)
     auto block = [&](const QString& user, const QJsonValue& project, const QJsonValue& inferred, int daysAgo, int minutes) {
         const QDateTime start = now.addDays(-daysAgo).addSecs(-minutes * 60 - 60);
         return QJsonObject { { "id", QUuid::createUuid().toString(QUuid::WithoutBraces) }, { "user_id", user },
-                             { "project_id", project }, { "inferred_project_id", inferred },
+                             { "app_name", "Code" }, { "project_id", project }, { "inferred_project_id", inferred },
                              { "started_at", start.toString(Qt::ISODateWithMs) },
                              { "ended_at", start.addSecs(minutes * 60).toString(Qt::ISODateWithMs) } };
     };

@@ -47,7 +47,7 @@ protected:
     {
         backend.clearRows(QStringLiteral("todos"));
         const QJsonObject seed { { "tables", QJsonObject { { "todos", QJsonObject { { "rows", QJsonArray { QJsonObject {
-                                     { "id", "t" }, { "user_id", userId.toString(QUuid::WithoutBraces) }, { "title", token } } } } } } } } };
+                                     { "id", "10000000-0000-4000-8000-000000000001" }, { "user_id", userId.toString(QUuid::WithoutBraces) }, { "title", token } } } } } } } } };
         const QString loaded = backend.loadSeed(seed);
         if (problem) *problem = loaded;
         const QJsonArray rows = backend.rows(QStringLiteral("todos"));

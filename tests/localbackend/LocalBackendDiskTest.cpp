@@ -84,7 +84,7 @@ TEST(LocalBackendOnDisk, KeepsAccountsSessionsAndRowsAcrossARestartInAPrivateFil
         LocalBackend backend;
         ASSERT_EQ(backend.open(path), QString());
         BackendSchema::install(backend);
-        backend.addUser("me@example.com", "a long secret");
+        const QUuid me = backend.addUser("me@example.com", "a long secret");
         ASSERT_TRUE(backend.listen());
         Wire wire(backend.url(), backend.anonKey());
         const QJsonObject session = wire.signIn("me@example.com", "a long secret");
@@ -94,7 +94,7 @@ TEST(LocalBackendOnDisk, KeepsAccountsSessionsAndRowsAcrossARestartInAPrivateFil
                                        session["access_token"].toString());
         ASSERT_EQ(added.status, 201);
         // Changed and removed rows are written too.
-        backend.insertRows("todo_categories", QJsonArray { QJsonObject { { "id", "k1" }, { "user_id", "x" }, { "name", "일" } } });
+        backend.insertRows("todo_categories", QJsonArray { QJsonObject { { "user_id", me.toString(QUuid::WithoutBraces) }, { "name", "일" } } });
         backend.clearRows("todo_categories");
     }
     EXPECT_EQ(modeOf(folder), 0700);

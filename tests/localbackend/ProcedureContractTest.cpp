@@ -108,7 +108,7 @@ TEST_P(ProcedureContract, HoldsOnTheLocalBackend)
     QJsonObject tables;
     const QJsonObject seed = c.value("seed").toObject();
     for (auto it = seed.begin(); it != seed.end(); ++it) tables.insert(it.key(), QJsonObject { { "rows", it.value() } });
-    ASSERT_EQ(backend.loadSeed(QJsonObject { { "tables", tables } }), QString());
+    ASSERT_EQ(backend.loadSeed(QJsonObject { { "tables", tables } }, c.value("seedPastChecks").toBool()), QString());
 
     const QJsonValue as = c.value("as");
     const std::optional<QString> token = as.isString() ? std::optional(tokens.value(as.toString())) : std::nullopt;

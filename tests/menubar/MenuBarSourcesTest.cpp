@@ -60,12 +60,11 @@ TEST_F(MenuBarSources, Fetch_ActiveOpenRowsInFocusOrder_WithTheExactQuery)
 {
     backend.insertRows(QStringLiteral("todos"),
                        QJsonArray{row("둘", {{"is_active", true}, {"is_completed", false}, {"position", 2}}),
-                                  row("위치 없음", {{"is_active", true}, {"is_completed", QJsonValue::Null}}),
+                                  row("위치 없음", {{"is_active", true}, {"is_completed", false}}),
                                   row("하나", {{"is_active", true}, {"is_completed", false}, {"position", 1}}),
                                   row("언젠가", {{"is_active", true}, {"is_completed", false}, {"position", 3}, {"status", "someday"}}),
                                   row("끝남", {{"is_active", true}, {"is_completed", true}, {"position", 0}}),
-                                  row("목록 밖", {{"is_active", false}, {"is_completed", false}}),
-                                  QJsonObject{{"id", "not-a-uuid"}, {"user_id", canonicalUuidText(userId)}, {"is_active", true}}});
+                                  row("목록 밖", {{"is_active", false}, {"is_completed", false}})});
     storeSession();
     auto sync = makeSync();
     SupabaseMenuBarFocusSource source(*sync);
@@ -106,7 +105,7 @@ TEST_F(MenuBarSources, PlanSource_OpenTodosNewestFirst_AtMostAThousand)
 {
     backend.insertRows(QStringLiteral("todos"),
                        QJsonArray{row("옛것", {{"is_completed", false}, {"created_at", "2026-03-01T00:00:00Z"}}),
-                                  row("새것", {{"is_completed", QJsonValue::Null}, {"created_at", "2026-03-02T00:00:00Z"}}),
+                                  row("새것", {{"is_completed", false}, {"created_at", "2026-03-02T00:00:00Z"}}),
                                   row("끝남", {{"is_completed", true}})});
     storeSession();
     auto sync = makeSync();

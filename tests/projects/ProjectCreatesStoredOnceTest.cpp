@@ -15,10 +15,6 @@ protected:
     void SetUp() override
     {
         ProxiedBackendTest::SetUp();
-        FakeTable reviews;
-        reviews.generateId = true;
-        reviews.ownerColumn = QStringLiteral("user_id");
-        backend.defineTable(QStringLiteral("project_reviews"), reviews);
     }
 };
 

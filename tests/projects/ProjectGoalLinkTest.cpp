@@ -39,6 +39,9 @@ TEST_F(ProjectGoalLink, WritesOnlyTheGoalId_APhoneRenameSurvives)
     backend.insertRows(QStringLiteral("focus_projects"), QJsonArray{renamed});
 
     const QUuid goalId = QUuid::createUuid();
+    backend.insertRows(QStringLiteral("goals"), QJsonArray{QJsonObject{{"id", goalId.toString(QUuid::WithoutBraces)},
+                                                                       {"user_id", userId.toString(QUuid::WithoutBraces)},
+                                                                       {"title", "출시"}, {"type", "percentage"}, {"year", 2026}}});
     runSync(repository.setProjectGoal(projectId, goalId));
 
     const auto patches = backend.requestsTo(QStringLiteral("/rest/v1/focus_projects"));
@@ -48,6 +51,6 @@ TEST_F(ProjectGoalLink, WritesOnlyTheGoalId_APhoneRenameSurvives)
     EXPECT_EQ(patches[1].json().toObject(), (QJsonObject{{"goal_id", canonicalUuidText(goalId)}}));
     const QJsonObject stored = backend.rows(QStringLiteral("focus_projects"))[0].toObject();
     EXPECT_EQ(stored.value("name"), QJsonValue("폰에서 바꾼 이름"));
-    EXPECT_EQ(stored.value("goal_id"), QJsonValue(canonicalUuidText(goalId)));
+    EXPECT_EQ(stored.value("goal_id"), QJsonValue(goalId.toString(QUuid::WithoutBraces)));
     EXPECT_EQ(stored.value("mapping_rules").toArray().size(), 1);
 }

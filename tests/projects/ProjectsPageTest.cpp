@@ -106,6 +106,14 @@ protected:
                                                    kLosAngeles);
     }
 
+    // The goal's row in the backend too, for a project to point at.
+    void storeGoal(const QUuid& id, const QString& title)
+    {
+        backend.insertRows(QStringLiteral("goals"), QJsonArray{QJsonObject{{"id", id.toString(QUuid::WithoutBraces)},
+                                                                           {"user_id", userId.toString(QUuid::WithoutBraces)},
+                                                                           {"title", title}, {"type", "percentage"}, {"year", 2025}}});
+    }
+
     QList<FakeRequest> posts() const
     {
         QList<FakeRequest> found;
@@ -134,6 +142,7 @@ TEST_F(ProjectsPage, Create_SendsTheCleanedValues_ToastsAndRefreshesGoalsFirst)
 {
     const QUuid ruleA = QUuid::createUuid();
     const QUuid linked = QUuid::createUuid();
+    storeGoal(linked, QStringLiteral("앱 출시"));
     struct Case {
         const char* label;
         QString name;
@@ -394,14 +403,8 @@ protected:
     void SetUp() override
     {
         ProjectsPageView::SetUp();
-        FakeTable projects;
-        projects.generateId = true;
-        projects.ownerColumn = QStringLiteral("user_id");
-        projects.ownerFromCaller = true;
-        projects.defaults = QJsonObject{{"status", "active"}};
-        projects.createdAtColumn = QStringLiteral("created_at");
-        backend.defineTable(QStringLiteral("focus_projects"), projects);
         const QString user = userId.toString(QUuid::WithoutBraces);
+        storeGoal(bookGoal.id, bookGoal.title);
         backend.insertRows("focus_projects",
                            QJsonArray{QJsonObject{{"id", upperId(focused)}, {"user_id", user}, {"name", "원고 쓰기"},
                                                   {"color", "#E5484D"}, {"stage", "go"}, {"priority", "focus"},
@@ -448,7 +451,9 @@ TEST_F(ProjectsPageBoard, SelectedProject_DetailBesideTheBoard_EachTab_FinishDro
                                                        {"last_day", "2025-03-13"}, {"total_minutes", 125}}});
     backend.insertRows("hanil_minutes",
                        QJsonArray{QJsonObject{{"user_id", user}, {"hanil_id", upperId(draft)}, {"day", "2025-03-12"},
-                                              {"hour", 9}, {"minutes", 95}},
+                                              {"hour", 9}, {"minutes", 50}},
+                                  QJsonObject{{"user_id", user}, {"hanil_id", upperId(draft)}, {"day", "2025-03-12"},
+                                              {"hour", 10}, {"minutes", 45}},
                                   QJsonObject{{"user_id", user}, {"hanil_id", upperId(draft)}, {"day", "2025-03-11"},
                                               {"hour", 14}, {"minutes", 30.4}}});
     QmlScene scene(Appearance::Light, {1200, 760});
@@ -599,7 +604,7 @@ TEST_F(ProjectsPageBoard, DetailMenuEdit_SheetOnTheStoredProjectSavesItWithItsRu
 {
     QJsonArray rows = backend.rows(QStringLiteral("focus_projects"));
     QJsonObject stored = rows[0].toObject();
-    ASSERT_EQ(stored.value("id").toString(), upperId(focused));
+    ASSERT_EQ(stored.value("id").toString(), focused.toString(QUuid::WithoutBraces));
     stored.insert("description", "소설 원고");
     stored.insert("mapping_rules", QJsonArray{QJsonObject{{"field", "app"}, {"pattern", "Scrivener"}}});
     rows[0] = stored;
@@ -745,14 +750,6 @@ protected:
     void SetUp() override
     {
         ProjectsPageBoard::SetUp();
-        FakeTable settings;
-        settings.primaryKey = {QStringLiteral("user_id")};
-        settings.ownerColumn = QStringLiteral("user_id");
-        backend.defineTable(QStringLiteral("user_settings"), settings);
-        FakeTable reviews;
-        reviews.generateId = true;
-        reviews.ownerColumn = QStringLiteral("user_id");
-        backend.defineTable(QStringLiteral("project_reviews"), reviews);
         backend.insertRows("user_settings",
                            QJsonArray{QJsonObject{{"user_id", upperId(userId)},
                                                   {"project_review", QJsonObject{{"cadence_days", 14},

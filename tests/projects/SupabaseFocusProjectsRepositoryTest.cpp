@@ -31,10 +31,8 @@ protected:
 
 TEST_F(SupabaseFocusProjects, FetchSelectsEveryColumnOldestFirstAndSkipsRowsThatAreNoProject)
 {
-    QJsonObject broken = row(QStringLiteral("깨진 행"), QStringLiteral("2026-01-02T00:00:00Z"));
-    broken.remove("name");
     backend.insertRows(QStringLiteral("focus_projects"),
-                       QJsonArray{row(QStringLiteral("나중"), QStringLiteral("2026-01-03T00:00:00Z")), broken,
+                       QJsonArray{row(QStringLiteral("나중"), QStringLiteral("2026-01-03T00:00:00Z")),
                                   row(QStringLiteral("먼저"), QStringLiteral("2026-01-01T00:00:00Z"))});
     storeSession();
     auto sync = makeSync();
@@ -51,6 +49,13 @@ TEST_F(SupabaseFocusProjects, FetchSelectsEveryColumnOldestFirstAndSkipsRowsThat
     EXPECT_EQ(requests[0].queryValue(QStringLiteral("select")), QStringLiteral("*"));
     EXPECT_EQ(requests[0].queryValue(QStringLiteral("order")), QStringLiteral("created_at.asc.nullslast"));
     EXPECT_FALSE(requests[0].header("Authorization").isEmpty());
+
+    // An answer the table could not have given: a row without a name is no project.
+    QJsonObject broken = row(QStringLiteral("깨진 행"), QStringLiteral("2026-01-02T00:00:00Z"));
+    broken.remove("name");
+    backend.respond(FakeResponse::json(200, QJsonArray{row(QStringLiteral("먼저"), QStringLiteral("2026-01-01T00:00:00Z")), broken}),
+                    QStringLiteral("/rest/v1/focus_projects"));
+    EXPECT_EQ(runSync(repository.fetchProjects()).size(), 1);
 }
 
 TEST_F(SupabaseFocusProjects, FailedRequest_FailsTheCall)
@@ -111,12 +116,15 @@ TEST_F(SupabaseFocusProjects, UpdateAndDelete_ByUpperCaseId_MissingProjectSuccee
     FocusProject project = runSync(repository.fetchProjects()).first();
     project.name = QStringLiteral("새 이름");
     project.goalId = QUuid::createUuid();
+    backend.insertRows(QStringLiteral("goals"), QJsonArray{QJsonObject{{"id", project.goalId->toString(QUuid::WithoutBraces)},
+                                                                       {"user_id", userId.toString(QUuid::WithoutBraces)},
+                                                                       {"title", "출시"}, {"type", "percentage"}, {"year", 2026}}});
     project.areaDescription = QStringLiteral("  ");
     project.status = QStringLiteral("archived");
     runSync(repository.updateProject(project));
     const QJsonObject written = backend.rows(QStringLiteral("focus_projects")).first().toObject();
     EXPECT_EQ(written.value("name"), QJsonValue("새 이름"));
-    EXPECT_EQ(written.value("goal_id"), QJsonValue(canonicalUuidText(*project.goalId)));
+    EXPECT_EQ(written.value("goal_id"), QJsonValue(project.goalId->toString(QUuid::WithoutBraces)));
     EXPECT_EQ(written.value("description"), QJsonValue("  "));
     EXPECT_EQ(written.value("status"), QJsonValue("archived"));
 

@@ -32,18 +32,6 @@ protected:
     void SetUp() override
     {
         BackendTest::SetUp();
-        FakeTable owned;
-        owned.ownerColumn = QStringLiteral("user_id");
-        backend.defineTable(QStringLiteral("focus_projects"), owned);
-        backend.defineTable(QStringLiteral("hanil"), owned);
-        FakeTable settings;
-        settings.primaryKey = {QStringLiteral("user_id")};
-        settings.ownerColumn = QStringLiteral("user_id");
-        backend.defineTable(QStringLiteral("user_settings"), settings);
-        FakeTable reviews;
-        reviews.generateId = true;
-        reviews.ownerColumn = QStringLiteral("user_id");
-        backend.defineTable(QStringLiteral("project_reviews"), reviews);
         backend.onRpc(QStringLiteral("project_week_minutes"), [this](const FakeRequest& request, auto) {
             weekRequests.append(request.json().toObject());
             return FakeResponse::json(200, weekRows);
@@ -94,9 +82,11 @@ TEST_F(SupabaseProjectBoard, LoadBoard_ThreeRequestsAndTheDefaults)
     const QUuid archived = QUuid::createUuid();
     const QUuid held = QUuid::createUuid();
     const QUuid goal = QUuid::createUuid();
+    // The answer as the table gives it, and a row it could not hold (an id that is none), which
+    // the board passes over.
     QJsonObject badId = project(QUuid::createUuid(), "나쁜 아이디", {{"created_at", "2026-01-04T00:00:00Z"}});
     badId.insert("id", "not-a-uuid");
-    backend.insertRows("focus_projects",
+    backend.respond(FakeResponse::json(200,
                        QJsonArray{project(plain, "기본", {{"created_at", "2026-01-01T00:00:00.123456+00:00"}}),
                                   project(archived, "보관", {{"status", "archived"}, {"created_at", "2026-01-02T00:00:00Z"},
                                                            {"stage", "Go"}, {"priority", "Focus"}}),
@@ -105,7 +95,7 @@ TEST_F(SupabaseProjectBoard, LoadBoard_ThreeRequestsAndTheDefaults)
                                                         {"revisit_on", "2026-03-01"}, {"tracked", false},
                                                         {"kpi_note", "주 3회"}, {"memo", QJsonValue::Null},
                                                         {"created_at", "2026-01-03T00:00:00Z"}}),
-                                  badId});
+                                  badId}), "/rest/v1/focus_projects");
 
     const QList<BoardProject> board = runSync(repository->loadBoard());
     ASSERT_EQ(board.size(), 3);
@@ -149,10 +139,11 @@ TEST_F(SupabaseProjectBoard, LoadBoard_ARowWithoutNameFailsTheLoad_EmptyStillAsk
     EXPECT_EQ(weekRequests.size(), 1);
     EXPECT_EQ(restRequests("hanil").size(), 1);
 
+    // An answer the table could not have given: a project without a name.
     QJsonObject nameless = project(QUuid::createUuid(), "x");
     nameless.remove("name");
-    backend.insertRows("focus_projects", QJsonArray{project(QUuid::createUuid(), "ok"), nameless});
     backend.clearRequests();
+    backend.respond(FakeResponse::json(200, QJsonArray{project(QUuid::createUuid(), "ok"), nameless}), "/rest/v1/focus_projects");
     EXPECT_ANY_THROW(runSync(repository->loadBoard()));
     EXPECT_EQ(weekRequests.size(), 1);
     EXPECT_TRUE(restRequests("hanil").isEmpty());
@@ -208,7 +199,15 @@ TEST_F(SupabaseProjectBoard, HanilRows_KindsIdsNamesLimitMinutesAndDays)
     for (int i = 0; i < 11; ++i)
         rows.append(hanil(b, QStringLiteral("일 %1").arg(i), QStringLiteral("2026-01-%1").arg(20 - i, 2, 10, QChar('0')),
                           {{"total_minutes", 12.4}}));
-    backend.insertRows("hanil", rows);
+    // Rows the table could not hold (no kind, ids and days that are none), answered as a server
+    // would order them: the newest "last_day" text first.
+    QList<QJsonValue> ordered(rows.begin(), rows.end());
+    std::stable_sort(ordered.begin(), ordered.end(), [](const QJsonValue& x, const QJsonValue& y) {
+        return x["last_day"].toString() > y["last_day"].toString();
+    });
+    QJsonArray answer;
+    for (const QJsonValue& r : ordered) answer.append(r);
+    backend.respond(FakeResponse::json(200, answer), "/rest/v1/hanil");
 
     const QList<BoardProject> board = runSync(repository->loadBoard());
     ASSERT_EQ(board.size(), 2);
@@ -347,16 +346,21 @@ TEST_F(SupabaseProjectBoard, RecentReviewFinishedAt_LatestOfFiveUnordered_NullPa
 {
     EXPECT_EQ(runSync(repository->recentReviewFinishedAt()), std::nullopt);
     QJsonArray rows;
-    for (const QJsonValue& at : {QJsonValue("2026-02-01T10:00:00Z"), QJsonValue(QJsonValue::Null),
-                                 QJsonValue("2026-02-03T10:00:00.123456+00:00"), QJsonValue("2026-02-02T10:00:00Z"),
-                                 QJsonValue("2026-01-30T10:00:00Z")}) {
-        rows.append(QJsonObject{{"id", idText(QUuid::createUuid())}, {"user_id", idText(userId)}, {"finished_at", at}});
+    for (const char* at : {"2026-02-01T10:00:00Z", "2026-02-03T10:00:00.123456+00:00", "2026-02-02T10:00:00Z", "2026-01-30T10:00:00Z"}) {
+        rows.append(QJsonObject{{"id", idText(QUuid::createUuid())}, {"user_id", idText(userId)}, {"started_at", "2026-01-01T00:00:00Z"},
+                                {"finished_at", at}, {"snapshot", QJsonObject{}}});
     }
     backend.insertRows("project_reviews", rows);
     EXPECT_EQ(runSync(repository->recentReviewFinishedAt()), QDateTime(QDate(2026, 2, 3), QTime(10, 0, 0, 123), Qt::UTC));
     const auto request = restRequests("project_reviews").last();
     EXPECT_EQ(request.queryValue("order"), QStringLiteral("finished_at.desc.nullslast"));
     EXPECT_EQ(request.queryValue("limit"), QStringLiteral("5"));
+
+    // An answer the table could not have given: a row without its time is passed over.
+    backend.respond(FakeResponse::json(200, QJsonArray{QJsonObject{{"finished_at", QJsonValue::Null}},
+                                                       QJsonObject{{"finished_at", "2026-01-30T10:00:00Z"}}}),
+                    "/rest/v1/project_reviews");
+    EXPECT_EQ(runSync(repository->recentReviewFinishedAt()), QDateTime(QDate(2026, 1, 30), QTime(10, 0), Qt::UTC));
 
     backend.fail(FakeBackend::Failure::ServerError, "/rest/v1/project_reviews");
     EXPECT_EQ(runSync(repository->recentReviewFinishedAt()), std::nullopt);

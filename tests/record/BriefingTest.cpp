@@ -68,15 +68,14 @@ class SupabaseBriefings : public BackendTest {};
 
 TEST_F(SupabaseBriefings, NewestOfTheDay_ExactQuery_NoneWithoutARow)
 {
-    backend.defineTable(QStringLiteral("focus_reports"));
-    const auto row = [](const char* id, const char* day, const char* created, QJsonValue content) {
-        return QJsonObject{{"id", id}, {"report_type", "briefing"}, {"period_start", day},
-                           {"created_at", created}, {"content", content}};
+    const QString owner = userId.toString(QUuid::WithoutBraces);
+    const auto row = [&](const char* id, const char* day, const char* created, QJsonValue content) {
+        return QJsonObject{{"id", id}, {"user_id", owner}, {"report_type", "briefing"}, {"period_start", day},
+                           {"period_end", day}, {"created_at", created}, {"content", content}};
     };
     backend.insertRows(QStringLiteral("focus_reports"),
                        {row("6f1c2b7e-0a4d-4c39-9b1e-2f8d5a7c3e10", "2026-03-15", "2026-03-14T21:00:00Z", QJsonObject{{"opening", "옛것"}}),
                         row("6f1c2b7e-0a4d-4c39-9b1e-2f8d5a7c3e11", "2026-03-15", "2026-03-14T22:00:00Z", QJsonObject{{"opening", "새것"}}),
-                        row("bad", "2026-03-16", "2026-03-15T22:00:00Z", QJsonObject{}),
                         row("6f1c2b7e-0a4d-4c39-9b1e-2f8d5a7c3e12", "2026-03-17", "2026-03-16T22:00:00Z", QJsonArray{})});
     storeSession();
     auto sync = makeSync();
@@ -86,6 +85,9 @@ TEST_F(SupabaseBriefings, NewestOfTheDay_ExactQuery_NoneWithoutARow)
     ASSERT_TRUE(briefing);
     EXPECT_EQ(briefing->content.opening, QStringLiteral("새것"));
     EXPECT_EQ(briefing->date, QStringLiteral("2026-03-15"));
+    // An answer the table could not have given: a briefing whose id is none is no briefing.
+    backend.respond(FakeResponse::json(200, QJsonArray{row("bad", "2026-03-16", "2026-03-15T22:00:00Z", QJsonObject{})}),
+                    QStringLiteral("/rest/v1/focus_reports"));
     EXPECT_EQ(runSync(repository.fetchBriefing(QStringLiteral("2026-03-16"))), std::nullopt);
     EXPECT_EQ(runSync(repository.fetchBriefing(QStringLiteral("2026-03-18"))), std::nullopt);
     EXPECT_THROW(runSync(repository.fetchBriefing(QStringLiteral("2026-03-17"))), DecodingError);

@@ -77,8 +77,7 @@ TEST_F(SupabaseFocusReports, NewestDailyAndWeeklyFirstSkippingRowsThatGiveNoRepo
                        QJsonArray { owned(reportRow({ { "created_at", "2025-03-04T12:00:00Z" } })),
                                     owned(reportRow({ { "id", QUuid::createUuid().toString(QUuid::WithoutBraces) },
                                                       { "report_type", "weekly" },
-                                                      { "created_at", "2025-03-06T12:00:00Z" } })),
-                                    owned(reportRow({ { "id", "x" }, { "created_at", "2025-03-05T12:00:00Z" } })) });
+                                                      { "created_at", "2025-03-06T12:00:00Z" } })) });
     storeSession();
     auto sync = makeSync();
     SupabaseFocusReportsRepository repository(*sync);
@@ -93,6 +92,12 @@ TEST_F(SupabaseFocusReports, NewestDailyAndWeeklyFirstSkippingRowsThatGiveNoRepo
     EXPECT_EQ(request.queryValue("order"), QStringLiteral("created_at.desc.nullslast"));
     EXPECT_EQ(request.queryValue("limit"), QStringLiteral("60"));
 
-    backend.insertRows("focus_reports", QJsonArray { owned(reportRow({ { "period_end", QJsonValue::Null } })) });
+    // Answers the table could not have given: a row whose id is none is passed over, one without
+    // its end fails the read.
+    backend.respond(FakeResponse::json(200, QJsonArray { owned(reportRow()), owned(reportRow({ { "id", "x" } })) }),
+                    "/rest/v1/focus_reports");
+    EXPECT_EQ(runSync(repository.fetchReports()).size(), 1);
+    backend.respond(FakeResponse::json(200, QJsonArray { owned(reportRow({ { "period_end", QJsonValue::Null } })) }),
+                    "/rest/v1/focus_reports");
     EXPECT_THROW(runSync(repository.fetchReports()), DecodingError);
 }

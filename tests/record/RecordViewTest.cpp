@@ -53,9 +53,12 @@ protected:
             hanils << QJsonObject { { "id", id }, { "user_id", owner() }, { "name", QStringLiteral("<b>일</b> %1").arg(i + 1) },
                                     { "kind", "work" }, { "status", "active" }, { "total_minutes", 30 } };
         }
+        // A second day names the same first episode and project: they are stored once.
+        if (!backend.rows("focus_projects").isEmpty()) hanils.removeFirst();
         backend.insertRows("hanil", hanils);
-        backend.insertRows("focus_projects", QJsonArray { QJsonObject { { "id", viewProjectX }, { "user_id", owner() },
-                                                                        { "name", "원고" }, { "color", "#4F7CFF" } } });
+        if (backend.rows("focus_projects").isEmpty())
+            backend.insertRows("focus_projects", QJsonArray { QJsonObject { { "id", viewProjectX }, { "user_id", owner() },
+                                                                            { "name", "원고" }, { "color", "#4F7CFF" } } });
         const auto hour = [](int h, double away, double active, int level, QJsonArray top) {
             return QJsonObject { { "hour", h }, { "away", away }, { "active", active }, { "level", level }, { "top", top } };
         };

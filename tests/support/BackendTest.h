@@ -17,7 +17,7 @@
 
 namespace corvel::test {
 
-// A fixture for code that talks to the backend: a running fake backend with the app's tables
+// A fixture for code that talks to the backend: a running fake backend with the shipped tables
 // and one user, a manual clock both sides share, an in-memory session storage and defaults.
 //
 //   TEST_F(MyRepositoryTest, …) { storeSession(); auto sync = makeSync(); … backend.requests() … }
@@ -26,7 +26,6 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(backend.listen());
-        backend.defineAppTables();
         userId = backend.addUser(email, password);
     }
 

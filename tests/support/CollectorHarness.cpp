@@ -72,7 +72,6 @@ CollectorHarness::CollectorHarness(Options options)
     , defaults(options.defaultsPath)
 {
     backend.listen();
-    backend.defineAppTables();
     userId = backend.addUser(testEmail, testPassword);
 
     CollectorService::Parts parts;

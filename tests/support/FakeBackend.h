@@ -1,6 +1,7 @@
 #pragma once
 
-// The tests drive the product's local backend in-process under the names they have always used.
+// The tests drive the product's local backend in-process under the names they have always used:
+// the tables the program ships, made from the migrations.
 #include "localbackend/LocalBackend.h"
 
 namespace corvel::test {
@@ -8,6 +9,5 @@ namespace corvel::test {
 using FakeBackend = corvel::LocalBackend;
 using FakeRequest = corvel::LocalRequest;
 using FakeResponse = corvel::LocalResponse;
-using FakeTable = corvel::LocalTable;
 
 } // namespace corvel::test

@@ -19,11 +19,6 @@ public:
     explicit FakeCalendarFunction(FakeBackend& backend)
         : m_backend(backend)
     {
-        FakeTable tokens;
-        tokens.primaryKey = { QStringLiteral("user_id") };
-        tokens.ownerColumn = QStringLiteral("user_id");
-        backend.defineTable(QStringLiteral("google_tokens"), tokens);
-        backend.defineTable(QStringLiteral("synced_events"));
         backend.onFunction(QStringLiteral("google-oauth"),
                            [this](const FakeRequest& request, std::optional<QUuid> user) { return answer(request, user); });
     }

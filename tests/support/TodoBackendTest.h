@@ -24,11 +24,13 @@ protected:
         return r;
     }
 
-    // Stores a row made on 1 March 2026 unless `extra` says otherwise; answers its id.
+    // Stores a row made on 1 March 2026 unless `extra` says otherwise, last written when it was
+    // made unless `extra` says when; answers its id.
     QUuid seed(const QString& title, QJsonObject extra = {})
     {
         if (!extra.contains(QStringLiteral("created_at")))
             extra.insert(QStringLiteral("created_at"), QStringLiteral("2026-03-01T00:00:00.000Z"));
+        if (!extra.contains(QStringLiteral("updated_at"))) extra.insert(QStringLiteral("updated_at"), extra.value(QStringLiteral("created_at")));
         const QJsonObject stored = row(title, extra);
         backend.insertRows(QStringLiteral("todos"), {stored});
         return QUuid::fromString(stored.value(QStringLiteral("id")).toString());

@@ -41,11 +41,10 @@ protected:
 TEST_F(SupabaseTodos, FetchTodos_OpenThenCompleted_WithTheExactQueries)
 {
     seed({row("열린 옛것", {{"is_completed", false}, {"created_at", "2026-03-01T00:00:00Z"}}),
-          row("열린 새것", {{"is_completed", QJsonValue::Null}, {"created_at", "2026-03-02T00:00:00Z"}}),
+          row("열린 새것", {{"is_completed", false}, {"created_at", "2026-03-02T00:00:00Z"}}),
           row("끝난 옛것", {{"is_completed", true}, {"updated_at", "2026-03-03T00:00:00Z"}}),
           row("끝난 새것", {{"is_completed", true}, {"updated_at", "2026-03-04T00:00:00Z"}}),
-          row("끝난 아주 옛것", {{"is_completed", true}, {"updated_at", "2026-02-01T00:00:00Z"}}),
-          QJsonObject{{"id", "not-a-uuid"}, {"user_id", userId.toString(QUuid::WithoutBraces)}, {"title", "id가 깨진 행"}}});
+          row("끝난 아주 옛것", {{"is_completed", true}, {"updated_at", "2026-02-01T00:00:00Z"}})});
     auto sync = signedIn();
     SupabaseTodoListRepository repository(*sync);
 
@@ -83,8 +82,10 @@ TEST_F(SupabaseTodos, FetchTodos_NeverAPartialList)
     EXPECT_EQ(kindOf([&] { runSync(repository.fetchTodos(20)); }), TodoWriteFailureKind::SessionLost);
     EXPECT_EQ(todoRequests().size(), 2);
 
-    // A member of the wrong type fails the whole answer, not only its row.
-    seed({row("끝난 것", {{"is_completed", true}, {"position", "3"}})});
+    // An answer the table could not have given: a member of the wrong type fails the whole
+    // answer, not only its row.
+    backend.respondWhen([](const FakeRequest& r) { return r.queryValue("is_completed") == "eq.true"; },
+                        FakeResponse::json(200, QJsonArray{row("끝난 것", {{"is_completed", true}, {"position", "3"}})}));
     EXPECT_THROW(runSync(repository.fetchTodos(20)), DecodingError);
 }
 
@@ -191,7 +192,7 @@ TEST_F(SupabaseTodos, SuggestedTitles_TravelAsValuesAndMatchExactly)
     QJsonArray rows;
     for (const QString& title : tricky) rows << row(title, {{"source", "companion"}});
     rows << row("앞뒤 공백", {{"source", "companion"}}) << row("a", {{"source", "companion"}})
-         << row("평범한 제목 2", {{"source", "user"}}) << row("", {{"source", "companion"}, {"title", QJsonValue::Null}});
+         << row("평범한 제목 2", {{"source", "user"}}) << row("", {{"source", "companion"}});
     seed(rows);
     auto sync = signedIn();
     SupabaseTodoListRepository repository(*sync);
@@ -215,6 +216,9 @@ TEST_F(SupabaseTodos, AddSuggested_AdoptsWithItsGoalOrWithoutTheKey)
     auto sync = signedIn();
     SupabaseTodoListRepository repository(*sync);
     const QUuid goal = QUuid::createUuid();
+    backend.insertRows(QStringLiteral("goals"), {QJsonObject{{"id", goal.toString(QUuid::WithoutBraces)},
+                                                             {"user_id", userId.toString(QUuid::WithoutBraces)},
+                                                             {"title", "출시"}, {"type", "percentage"}, {"year", 2026}}});
     const Todo withGoal = runSync(repository.addSuggested(QStringLiteral(" 제안 "), goal));
     EXPECT_EQ(withGoal.source, QStringLiteral("companion"));
     EXPECT_EQ(withGoal.goalId, goal);
@@ -271,7 +275,6 @@ TEST_F(SupabaseTodos, CategoryNames_ByNameWithoutBlanks)
     backend.insertRows(QStringLiteral("todo_categories"),
                        {QJsonObject{{"user_id", userId.toString(QUuid::WithoutBraces)}, {"name", "집"}},
                         QJsonObject{{"user_id", userId.toString(QUuid::WithoutBraces)}, {"name", ""}},
-                        QJsonObject{{"user_id", userId.toString(QUuid::WithoutBraces)}, {"name", QJsonValue::Null}},
                         QJsonObject{{"user_id", userId.toString(QUuid::WithoutBraces)}, {"name", "공부"}}});
     auto sync = signedIn();
     SupabaseTodoCategoriesRepository repository(*sync);
