@@ -208,7 +208,8 @@ private:
     }
     static void epoch(sqlite3_context* context, int, sqlite3_value** values)
     {
-        const auto micros = db::epochMicroseconds(argumentText(values[0]));
+        const auto* bytes = reinterpret_cast<const char*>(sqlite3_value_text(values[0]));
+        const auto micros = bytes ? db::epochMicroseconds(QByteArrayView(bytes, sqlite3_value_bytes(values[0]))) : std::nullopt;
         if (micros) sqlite3_result_int64(context, *micros);
         else sqlite3_result_null(context);
     }
@@ -236,12 +237,16 @@ BackendDatabase::BackendDatabase(const db::Schema& schema, const QString& path, 
         m_db->exec("PRAGMA busy_timeout=5000");
         Functions::install(*this);
         createTables();
+        // Statements of the tables a rebuild replaced are made anew.
+        m_statements.clear();
         m_db->exec("PRAGMA foreign_keys=ON");
     } catch (const SQLite::Exception& e) {
+        m_statements.clear();
         m_db.reset();
         if (m_lock >= 0) ::close(m_lock);
         throw std::runtime_error(utf8(path) + ": " + e.what());
     } catch (...) {
+        m_statements.clear();
         m_db.reset();
         if (m_lock >= 0) ::close(m_lock);
         throw;
@@ -250,6 +255,7 @@ BackendDatabase::BackendDatabase(const db::Schema& schema, const QString& path, 
 
 BackendDatabase::~BackendDatabase()
 {
+    m_statements.clear();
     m_db.reset();
     if (m_lock >= 0) ::close(m_lock);
 }
@@ -300,12 +306,15 @@ void BackendDatabase::createTables()
     bool changed = false;
     for (const db::Table* table : m_schema.tablesInDependencyOrder()) {
         const QString definition = definitionOf(*table);
-        SQLite::Statement stored(*m_db, utf8(QStringLiteral("SELECT definition, types FROM %1 WHERE name = ?").arg(schemaTable)));
-        stored.bind(1, utf8(table->name));
-        const bool known = stored.executeStep();
-        if (known && text(stored.getColumn(0)) == definition) continue;
-        if (known) {
-            rebuild(*table, text(stored.getColumn(1)));
+        std::optional<std::pair<QString, QString>> stored;
+        {
+            SQLite::Statement read(*m_db, utf8(QStringLiteral("SELECT definition, types FROM %1 WHERE name = ?").arg(schemaTable)));
+            read.bind(1, utf8(table->name));
+            if (read.executeStep()) stored = std::pair(text(read.getColumn(0)), text(read.getColumn(1)));
+        }
+        if (stored && stored->first == definition) continue;
+        if (stored) {
+            rebuild(*table, stored->second);
             changed = true;
         } else {
             m_db->exec(utf8(db::createTableStatement(*table)));
@@ -323,6 +332,10 @@ void BackendDatabase::createTables()
         changed = true;
     }
     if (changed) settleForeignKeys();
+    const int refused = m_setAsideCount;
+    if (refused > 0)
+        m_setAside.insert(m_setAside.isEmpty() || !m_setAside.first().startsWith(QLatin1String("moved")) ? 0 : 1,
+                          QStringLiteral("kept %1 rows the tables refuse in the data file's table %2:").arg(refused).arg(refusedTable));
     transaction.commit();
     m_transactionTime.clear();
 }
@@ -336,6 +349,7 @@ void BackendDatabase::setAsideRow(const QString& table, const QJsonObject& row, 
     keep.bind(3, utf8(reason));
     keep.bind(4, utf8(nowText()));
     keep.exec();
+    ++m_setAsideCount;
     if (m_setAside.size() < reportedRows) m_setAside << QStringLiteral("%1: %2 (%3)").arg(table, reason, compact(row).left(200));
     else if (m_setAside.size() == reportedRows) m_setAside << QStringLiteral("…");
 }
@@ -365,9 +379,35 @@ void BackendDatabase::moveFirstFormatRows()
     });
     const SqlCaller owner { SqlCaller::Role::Owner, std::nullopt };
     int moved = 0;
+    // Rows of one table with the same columns go in together; a batch with a row the table
+    // refuses goes again a row at a time, so only that row is set aside.
+    QList<const OldRow*> batch;
+    auto flush = [&] {
+        if (batch.isEmpty()) return;
+        const db::Table& table = *m_schema.table(batch.first()->table);
+        RestStatement::Insert insert;
+        insert.columns = batch.first()->body.keys();
+        for (const OldRow* row : batch) insert.rows << row->body;
+        try {
+            run(RestStatement(table, owner).insert(insert, {}), &table, owner);
+            moved += int(batch.size());
+        } catch (const PostgrestError&) {
+            for (const OldRow* row : batch) {
+                try {
+                    RestStatement::Insert one;
+                    one.columns = insert.columns;
+                    one.rows = { row->body };
+                    run(RestStatement(table, owner).insert(one, {}), &table, owner);
+                    ++moved;
+                } catch (const PostgrestError& e) {
+                    setAsideRow(row->table, row->body, e.code + QStringLiteral(" ") + e.message);
+                }
+            }
+        }
+        batch.clear();
+    };
     for (const OldRow& row : rows) {
-        const db::Table* table = m_schema.table(row.table);
-        if (!table) {
+        if (!m_schema.table(row.table)) {
             setAsideRow(row.table, row.body, QStringLiteral("no such table"));
             continue;
         }
@@ -375,16 +415,11 @@ void BackendDatabase::moveFirstFormatRows()
             setAsideRow(row.table, QJsonObject { { QStringLiteral("unreadable"), row.raw } }, QStringLiteral("not a JSON object"));
             continue;
         }
-        try {
-            RestStatement::Insert insert;
-            insert.columns = row.body.keys();
-            insert.rows = { row.body };
-            run(RestStatement(*table, owner).insert(insert, {}), table, owner);
-            ++moved;
-        } catch (const PostgrestError& e) {
-            setAsideRow(row.table, row.body, e.code + QStringLiteral(" ") + e.message);
-        }
+        if (!batch.isEmpty() && (batch.first()->table != row.table || batch.first()->body.keys() != row.body.keys() || batch.size() >= 200))
+            flush();
+        batch << &row;
     }
+    flush();
     m_db->exec("DROP TABLE rows");
     m_setAside.prepend(QStringLiteral("moved %1 rows of the first data format into tables").arg(moved));
 }
@@ -510,7 +545,21 @@ void BackendDatabase::settleForeignKeys()
 QList<QList<db::SqlValue>> BackendDatabase::run(const SqlStatement& statement, const db::Table* table, const SqlCaller& caller)
 {
     try {
-        SQLite::Statement s(*m_db, utf8(statement.sql));
+        // Requests send the same few statements over and over: each is prepared once.
+        const std::string sql = utf8(statement.sql);
+        auto& cached = m_statements[sql];
+        if (!cached) {
+            if (m_statements.size() > 256) {
+                m_statements.clear();
+                return run(statement, table, caller);
+            }
+            cached = std::make_unique<SQLite::Statement>(*m_db, sql);
+        }
+        SQLite::Statement& s = *cached;
+        struct Reset {
+            SQLite::Statement& s;
+            ~Reset() { s.tryReset(); }
+        } reset { s };
         for (qsizetype i = 0; i < statement.parameters.size(); ++i) bind(s, int(i + 1), statement.parameters.at(i));
         QList<QList<db::SqlValue>> rows;
         const int columns = int(statement.columns.size());

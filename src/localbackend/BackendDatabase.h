@@ -15,10 +15,13 @@
 #include <memory>
 #include <optional>
 #include <stdexcept>
+#include <string>
+#include <unordered_map>
 
 namespace SQLite {
 class Database;
 class Exception;
+class Statement;
 }
 
 namespace corvel {
@@ -136,9 +139,11 @@ private:
     std::function<QDateTime()> m_now;
     int m_lock = -1;
     std::unique_ptr<SQLite::Database> m_db;
+    std::unordered_map<std::string, std::unique_ptr<SQLite::Statement>> m_statements;
     std::optional<QUuid> m_caller;
     QString m_transactionTime;
     QStringList m_setAside;
+    int m_setAsideCount = 0;
 };
 
 } // namespace corvel

@@ -10,6 +10,7 @@
 #include <QRegularExpression>
 
 #include <cmath>
+#include <cstdio>
 #include <limits>
 
 namespace corvel::db {
@@ -140,54 +141,109 @@ struct Instant {
 // Reads the ISO forms PostgreSQL takes ("2026-03-04", "2026-03-04T09:00:00.5+09:00", a blank for
 // the "T", "Z" or an offset or none for UTC) and its words for the ends of time. For a date the
 // time and zone are read and left out.
+// The fields of an ISO form as written.
+struct InstantFields {
+    qint64 year = 0;
+    int month = 0, day = 0, hour = 0, minute = 0, second = 0;
+    QString fraction;
+    QChar zoneSign; // '+', '-', or none for UTC or no zone
+    int zoneHours = 0, zoneMinutes = 0, zoneSeconds = 0;
+};
+
+// The common forms ("2026-03-04", "2026-03-04T09:00:00.123Z", "…+09:00"), read by position:
+// every instant of every written row comes this way.
+std::optional<InstantFields> quickFields(QStringView t)
+{
+    auto digits = [&](qsizetype from, qsizetype length) -> int {
+        if (from + length > t.size()) return -1;
+        int n = 0;
+        for (qsizetype i = from; i < from + length; ++i) {
+            const char16_t c = t.at(i).unicode();
+            if (c < u'0' || c > u'9') return -1;
+            n = n * 10 + (c - u'0');
+        }
+        return n;
+    };
+    if (t.size() < 10 || t.at(4) != u'-' || t.at(7) != u'-') return std::nullopt;
+    InstantFields f;
+    f.year = digits(0, 4);
+    f.month = digits(5, 2);
+    f.day = digits(8, 2);
+    if (f.year < 0 || f.month < 0 || f.day < 0) return std::nullopt;
+    if (t.size() == 10) return f;
+    if (t.size() < 19 || (t.at(10) != u'T' && t.at(10) != u' ') || t.at(13) != u':' || t.at(16) != u':') return std::nullopt;
+    f.hour = digits(11, 2);
+    f.minute = digits(14, 2);
+    f.second = digits(17, 2);
+    if (f.hour < 0 || f.minute < 0 || f.second < 0) return std::nullopt;
+    qsizetype i = 19;
+    if (i < t.size() && t.at(i) == u'.') {
+        const qsizetype start = ++i;
+        while (i < t.size() && t.at(i).isDigit() && t.at(i).unicode() < 128) ++i;
+        f.fraction = t.mid(start, i - start).toString();
+    }
+    if (i == t.size()) return f;
+    if ((t.at(i) == u'Z' || t.at(i) == u'z') && i + 1 == t.size()) return f;
+    if ((t.at(i) == u'+' || t.at(i) == u'-') && (i + 3 == t.size() || (i + 6 == t.size() && t.at(i + 3) == u':'))) {
+        f.zoneSign = t.at(i);
+        f.zoneHours = digits(i + 1, 2);
+        f.zoneMinutes = i + 6 == t.size() ? digits(i + 4, 2) : 0;
+        if (f.zoneHours < 0 || f.zoneMinutes < 0) return std::nullopt;
+        return f;
+    }
+    return std::nullopt;
+}
+
+// Reads the ISO forms PostgreSQL takes ("2026-03-04", "2026-03-04T09:00:00.5+09:00", a blank for
+// the "T", "Z" or an offset or none for UTC) and its words for the ends of time. For a date the
+// time and zone are read and left out.
 Instant readInstant(const Type& type, const QString& text)
 {
     const QString t = text.trimmed();
-    const QString lower = t.toLower();
-    if (lower == u"infinity" || lower == u"+infinity") return Instant { Instant::Kind::Infinite, {}, 0 };
-    if (lower == u"-infinity") return Instant { Instant::Kind::MinusInfinite, {}, 0 };
-    if (lower == u"epoch") return Instant { Instant::Kind::Finite, QDate(1970, 1, 1), 0 };
-    static const QRegularExpression form(QStringLiteral(
-        "^([0-9]{4,})-([0-9]{1,2})-([0-9]{1,2})"
-        "(?:(?:[Tt]|\\s+)([0-9]{1,2}):([0-9]{2})(?::([0-9]{2})(?:\\.([0-9]*))?)?)?"
-        "\\s*(?:([Zz]|UTC|utc|GMT|gmt)|([+-])([0-9]{1,2})(?::?([0-9]{2}))?(?::?([0-9]{2}))?)?$"));
-    const auto m = form.match(t);
-    if (!m.hasMatch()) {
-        const QString kind = type.base == BaseType::Date ? QStringLiteral("date") : QStringLiteral("timestamp with time zone");
-        throw PostgrestError(QStringLiteral("22007"), QStringLiteral("invalid input syntax for type %1: \"%2\"").arg(kind, text));
+    std::optional<InstantFields> fields = quickFields(t);
+    if (!fields) {
+        const QString lower = t.toLower();
+        if (lower == u"infinity" || lower == u"+infinity") return Instant { Instant::Kind::Infinite, {}, 0 };
+        if (lower == u"-infinity") return Instant { Instant::Kind::MinusInfinite, {}, 0 };
+        if (lower == u"epoch") return Instant { Instant::Kind::Finite, QDate(1970, 1, 1), 0 };
+        static const QRegularExpression form(QStringLiteral(
+            "^([0-9]{4,})-([0-9]{1,2})-([0-9]{1,2})"
+            "(?:(?:[Tt]|\\s+)([0-9]{1,2}):([0-9]{2})(?::([0-9]{2})(?:\\.([0-9]*))?)?)?"
+            "\\s*(?:([Zz]|UTC|utc|GMT|gmt)|([+-])([0-9]{1,2})(?::?([0-9]{2}))?(?::?([0-9]{2}))?)?$"));
+        const auto m = form.match(t);
+        if (!m.hasMatch()) {
+            const QString kind = type.base == BaseType::Date ? QStringLiteral("date") : QStringLiteral("timestamp with time zone");
+            throw PostgrestError(QStringLiteral("22007"), QStringLiteral("invalid input syntax for type %1: \"%2\"").arg(kind, text));
+        }
+        fields = InstantFields { m.captured(1).toLongLong(), m.captured(2).toInt(), m.captured(3).toInt(), m.captured(4).toInt(),
+                                 m.captured(5).toInt(), m.captured(6).toInt(), m.captured(7),
+                                 m.captured(9).isEmpty() ? QChar() : m.captured(9).at(0), m.captured(10).toInt(),
+                                 m.captured(11).toInt(), m.captured(12).toInt() };
     }
-    const qint64 year = m.captured(1).toLongLong();
-    const int month = m.captured(2).toInt();
-    const int day = m.captured(3).toInt();
-    if (year < 1 || month < 1 || month > 12 || day < 1) fieldOutOfRange(text);
-    const int hour = m.captured(4).toInt();
-    const int minute = m.captured(5).toInt();
-    const int second = m.captured(6).toInt();
-    QString fraction = m.captured(7);
+    const InstantFields& f = *fields;
+    if (f.year < 1 || f.month < 1 || f.month > 12 || f.day < 1) fieldOutOfRange(text);
     qint64 micros = 0;
-    if (!fraction.isEmpty()) {
-        fraction = (fraction + QStringLiteral("0000000")).left(7);
+    if (!f.fraction.isEmpty()) {
+        const QString fraction = (f.fraction + QStringLiteral("0000000")).left(7);
         micros = fraction.left(6).toLongLong() + (fraction.at(6) >= u'5' ? 1 : 0);
     }
-    if (hour > 24 || minute > 59 || second > 60 || (hour == 24 && (minute > 0 || second > 0 || micros > 0))) fieldOutOfRange(text);
-    if (year > 9999) {
+    if (f.hour > 24 || f.minute > 59 || f.second > 60 || (f.hour == 24 && (f.minute > 0 || f.second > 0 || micros > 0)))
+        fieldOutOfRange(text);
+    if (f.year > 9999) {
         const QString kind = type.base == BaseType::Date ? QStringLiteral("date") : QStringLiteral("timestamp");
         throw PostgrestError(QStringLiteral("22008"), QStringLiteral("%1 out of range: \"%2\"").arg(kind, text));
     }
-    const QDate date(int(year), month, 1);
-    if (day > date.daysInMonth()) fieldOutOfRange(text);
-    if (type.base == BaseType::Date) return Instant { Instant::Kind::Finite, QDate(int(year), month, day), 0 };
+    const QDate date(int(f.year), f.month, 1);
+    if (f.day > date.daysInMonth()) fieldOutOfRange(text);
+    if (type.base == BaseType::Date) return Instant { Instant::Kind::Finite, QDate(int(f.year), f.month, f.day), 0 };
     qint64 offset = 0;
-    if (!m.captured(9).isEmpty()) {
-        const int h = m.captured(10).toInt();
-        const int mm = m.captured(11).toInt();
-        const int ss = m.captured(12).toInt();
-        if (h > 15 || mm > 59 || ss > 59)
+    if (!f.zoneSign.isNull()) {
+        if (f.zoneHours > 15 || f.zoneMinutes > 59 || f.zoneSeconds > 59)
             throw PostgrestError(QStringLiteral("22009"), QStringLiteral("time zone displacement out of range: \"%1\"").arg(text));
-        offset = (h * 3600 + mm * 60 + ss) * (m.captured(9) == u"-" ? -1 : 1);
+        offset = (f.zoneHours * 3600 + f.zoneMinutes * 60 + f.zoneSeconds) * (f.zoneSign == u'-' ? -1 : 1);
     }
-    qint64 total = QDate(int(year), month, day).toJulianDay() * microsPerDay
-        + ((hour * 3600 + minute * 60 + second) - offset) * microsPerSecond + micros;
+    const qint64 total = QDate(int(f.year), f.month, f.day).toJulianDay() * microsPerDay
+        + ((f.hour * 3600 + f.minute * 60 + f.second) - offset) * microsPerSecond + micros;
     qint64 days = total / microsPerDay;
     qint64 rest = total % microsPerDay;
     if (rest < 0) {
@@ -204,18 +260,16 @@ QString keptInstant(const Type& type, const Instant& instant)
 {
     if (instant.kind == Instant::Kind::Infinite) return QStringLiteral("infinity");
     if (instant.kind == Instant::Kind::MinusInfinite) return QStringLiteral("-infinity");
-    const QString day = QStringLiteral("%1-%2-%3")
-                            .arg(instant.date.year(), 4, 10, QLatin1Char('0'))
-                            .arg(instant.date.month(), 2, 10, QLatin1Char('0'))
-                            .arg(instant.date.day(), 2, 10, QLatin1Char('0'));
-    if (type.base == BaseType::Date) return day;
+    char buffer[40];
+    if (type.base == BaseType::Date) {
+        std::snprintf(buffer, sizeof buffer, "%04d-%02d-%02d", instant.date.year(), instant.date.month(), instant.date.day());
+        return QString::fromLatin1(buffer);
+    }
     const qint64 seconds = instant.microsOfDay / microsPerSecond;
-    return day
-        + QStringLiteral("T%1:%2:%3.%4Z")
-              .arg(seconds / 3600, 2, 10, QLatin1Char('0'))
-              .arg(seconds / 60 % 60, 2, 10, QLatin1Char('0'))
-              .arg(seconds % 60, 2, 10, QLatin1Char('0'))
-              .arg(instant.microsOfDay % microsPerSecond, 6, 10, QLatin1Char('0'));
+    std::snprintf(buffer, sizeof buffer, "%04d-%02d-%02dT%02lld:%02lld:%02lld.%06lldZ", instant.date.year(), instant.date.month(),
+                  instant.date.day(), static_cast<long long>(seconds / 3600), static_cast<long long>(seconds / 60 % 60),
+                  static_cast<long long>(seconds % 60), static_cast<long long>(instant.microsOfDay % microsPerSecond));
+    return QString::fromLatin1(buffer);
 }
 
 // --- arrays
@@ -390,6 +444,65 @@ QJsonValue toJson(const Type& type, const SqlValue& value)
     return QString::number(std::get<double>(value), 'g', QLocale::FloatingPointShortest);
 }
 
+void appendJsonString(QByteArray& out, QStringView text)
+{
+    static const char hex[] = "0123456789abcdef";
+    const QByteArray bytes = text.toUtf8();
+    out += '"';
+    for (const char c : bytes) {
+        const auto u = static_cast<unsigned char>(c);
+        if (c == '"' || c == '\\') {
+            out += '\\';
+            out += c;
+        } else if (u < 0x20) {
+            out += "\\u00";
+            out += hex[u >> 4];
+            out += hex[u & 15];
+        } else {
+            out += c;
+        }
+    }
+    out += '"';
+}
+
+void appendJson(QByteArray& out, const Type& type, const SqlValue& value)
+{
+    if (isNull(value)) {
+        out += "null";
+        return;
+    }
+    // JSON kept as its text, written as it stands.
+    if (type.array || type.base == BaseType::Jsonb) {
+        out += std::get<QString>(value).toUtf8();
+        return;
+    }
+    switch (type.base) {
+    case BaseType::Boolean: out += std::get<qint64>(value) != 0 ? "true" : "false"; return;
+    case BaseType::Integer:
+    case BaseType::Bigint:
+        if (const auto* i = std::get_if<qint64>(&value)) {
+            out += QByteArray::number(*i);
+            return;
+        }
+        break;
+    case BaseType::Numeric:
+    case BaseType::Double: {
+        const double d = std::holds_alternative<qint64>(value) ? double(std::get<qint64>(value))
+            : std::holds_alternative<double>(value)            ? std::get<double>(value)
+                                                               : std::numeric_limits<double>::quiet_NaN();
+        if (std::isfinite(d)) {
+            out += QByteArray::number(d, 'g', QLocale::FloatingPointShortest);
+            return;
+        }
+        break;
+    }
+    default: break;
+    }
+    const QJsonValue v = toJson(type, value);
+    if (v.isString()) appendJsonString(out, v.toString());
+    else out += QJsonDocument(QJsonArray { v }).toJson(QJsonDocument::Compact).mid(1).chopped(1);
+}
+
 QString timestampText(const QDateTime& instant)
 {
     const QDateTime utc = instant.toUTC();
@@ -397,14 +510,25 @@ QString timestampText(const QDateTime& instant)
     return keptInstant(Type { BaseType::Timestamptz }, Instant { Instant::Kind::Finite, utc.date(), micros });
 }
 
-std::optional<qint64> epochMicroseconds(const QString& kept)
+std::optional<qint64> epochMicroseconds(QByteArrayView kept)
 {
-    if (kept.size() != 27 || kept.at(10) != u'T') return std::nullopt;
-    const QDate date(kept.left(4).toInt(), kept.mid(5, 2).toInt(), kept.mid(8, 2).toInt());
+    // "2026-03-04T09:00:00.000000Z", read by position: it is called for every row a sum reads.
+    if (kept.size() != 27 || kept.at(10) != 'T') return std::nullopt;
+    auto number = [&](qsizetype from, qsizetype length) {
+        qint64 n = 0;
+        for (qsizetype i = from; i < from + length; ++i) {
+            const char c = kept.at(i);
+            if (c < '0' || c > '9') return qint64(-1);
+            n = n * 10 + (c - '0');
+        }
+        return n;
+    };
+    const qint64 year = number(0, 4), month = number(5, 2), day = number(8, 2);
+    const qint64 hour = number(11, 2), minute = number(14, 2), second = number(17, 2), micros = number(20, 6);
+    if (year < 0 || month < 0 || day < 0 || hour < 0 || minute < 0 || second < 0 || micros < 0) return std::nullopt;
+    const QDate date { int(year), int(month), int(day) };
     if (!date.isValid()) return std::nullopt;
-    const qint64 seconds = kept.mid(11, 2).toLongLong() * 3600 + kept.mid(14, 2).toLongLong() * 60 + kept.mid(17, 2).toLongLong();
-    return (date.toJulianDay() - QDate(1970, 1, 1).toJulianDay()) * microsPerDay + seconds * microsPerSecond
-        + kept.mid(20, 6).toLongLong();
+    return (date.toJulianDay() - 2440588) * microsPerDay + (hour * 3600 + minute * 60 + second) * microsPerSecond + micros;
 }
 
 } // namespace corvel::db

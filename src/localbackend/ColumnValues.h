@@ -39,11 +39,15 @@ SqlValue fromJson(const Type& type, const QJsonValue& value);
 SqlValue fromText(const Type& type, const QString& text);
 // The kept value as the REST layer writes it in JSON.
 QJsonValue toJson(const Type& type, const SqlValue& value);
+// The same, written straight onto `out` as JSON text (answers of many rows go out this way).
+void appendJson(QByteArray& out, const Type& type, const SqlValue& value);
+// `text` as a JSON string onto `out`.
+void appendJsonString(QByteArray& out, QStringView text);
 
 // An instant as kept: UTC, microseconds.
 QString timestampText(const QDateTime& instant);
 // The microseconds since 1970 of a kept instant; nullopt for infinity or a text that is none.
-std::optional<qint64> epochMicroseconds(const QString& kept);
+std::optional<qint64> epochMicroseconds(QByteArrayView kept);
 
 // Whether a JSON value holds a NUL character in a text anywhere.
 bool containsNul(const QJsonValue& value);

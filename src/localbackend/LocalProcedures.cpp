@@ -216,7 +216,7 @@ QJsonValue projectWeekMinutes(const Call& call)
     if (!weeks || *weeks < 1 || *weeks > 52) call.badArgument(QStringLiteral("p_weeks"));
     const QString user = call.user();
     const QString now = call.now();
-    const qint64 nowMicros = db::epochMicroseconds(now).value_or(0);
+    const qint64 nowMicros = db::epochMicroseconds(now.toLatin1()).value_or(0);
     const qint64 startMicros = nowMicros - *weeks * 7 * 86'400'000'000LL;
     const QString start = db::timestampText(QDateTime::fromMSecsSinceEpoch(startMicros / 1000, Qt::UTC));
     SqlStatement s;

@@ -31,6 +31,50 @@ QJsonArray rowArray(const SqlStatement& statement, const QList<QList<db::SqlValu
     return out;
 }
 
+// A row as JSON text, written straight from the kept values.
+void appendRow(QByteArray& out, const QList<QByteArray>& names, const SqlStatement& statement, const QList<db::SqlValue>& values)
+{
+    out += '{';
+    for (qsizetype i = 0; i < names.size() && i < values.size(); ++i) {
+        if (i > 0) out += ',';
+        out += names.at(i);
+        db::appendJson(out, statement.columns.at(i).second, values.at(i));
+    }
+    out += '}';
+}
+
+// The answer's body: one object, or the list of them.
+QByteArray answerBody(const SqlStatement& statement, const QList<QList<db::SqlValue>>& rows, bool single)
+{
+    QList<QByteArray> names;
+    for (const auto& [name, type] : statement.columns) {
+        QByteArray key;
+        db::appendJsonString(key, name);
+        names << key + ':';
+    }
+    QByteArray out;
+    if (single) {
+        appendRow(out, names, statement, rows.value(0));
+        return out;
+    }
+    out += '[';
+    for (qsizetype i = 0; i < rows.size(); ++i) {
+        if (i > 0) out += ',';
+        appendRow(out, names, statement, rows.at(i));
+    }
+    out += ']';
+    return out;
+}
+
+LocalResponse jsonAnswer(int status, QByteArray body)
+{
+    LocalResponse r;
+    r.status = status;
+    r.body = std::move(body);
+    r.headers.append(qMakePair(QByteArray("Content-Type"), QByteArray("application/json; charset=utf-8")));
+    return r;
+}
+
 // The request's body as JSON; a body that is no UTF-8 or no JSON is refused as the REST layer
 // and PostgreSQL refuse it.
 QJsonValue bodyOf(const LocalRequest& request)
@@ -106,10 +150,10 @@ LocalResponse LocalBackend::table(const db::Table& table, const LocalRequest& re
                 if (rows.size() != 1)
                     throw PostgrestError(QStringLiteral("PGRST116"), QStringLiteral("JSON object requested, multiple (or no) rows returned"),
                                          QStringLiteral("The result contains %1 rows").arg(rows.size()), {}, 406);
-                return LocalResponse::json(status == 204 ? 200 : status, rowObject(s, rows.first()));
+                return jsonAnswer(status == 204 ? 200 : status, answerBody(s, rows, true));
             }
             if (!withBody) return LocalResponse::empty(status);
-            return LocalResponse::json(status == 204 ? 200 : status, rowArray(s, rows));
+            return jsonAnswer(status == 204 ? 200 : status, answerBody(s, rows, false));
         };
         const QList<SelectItem> returning = representation || singleObject ? shape.select : QList<SelectItem>();
 

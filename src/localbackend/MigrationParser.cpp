@@ -2,6 +2,8 @@
 
 #include <QRegularExpression>
 
+#include <vector>
+
 namespace corvel::db {
 
 namespace {
@@ -237,14 +239,8 @@ public:
         return peek(ahead).kind == TokenKind::Symbol && peek(ahead).text == s;
     }
     // Accepts the words in order, all or none.
-    bool accept(std::initializer_list<const char*> words)
-    {
-        int k = 0;
-        for (const char* w : words)
-            if (!isWord(QLatin1String(w), k++)) return false;
-        m_pos += int(words.size());
-        return true;
-    }
+    bool accept(std::initializer_list<const char*> words) { return acceptAll(words.begin(), words.end()); }
+    bool accept(const std::vector<const char*>& words) { return acceptAll(words.begin(), words.end()); }
     bool acceptSymbol(const QString& s)
     {
         if (!isSymbol(s)) return false;
@@ -304,6 +300,16 @@ public:
             out << t;
         }
     }
+    template <typename It>
+    bool acceptAll(It begin, It end)
+    {
+        int k = 0;
+        for (It w = begin; w != end; ++w)
+            if (!isWord(QLatin1String(*w), k++)) return false;
+        m_pos += k;
+        return true;
+    }
+
     [[noreturn]] void fail(const QString& why) const
     {
         throw SchemaError(QStringLiteral("%1 in: %2").arg(why, m_statement.simplified().left(300)).toStdString());
@@ -1162,7 +1168,7 @@ void applyStatement(Schema& schema, ParseState& state, const QString& statement)
         return;
     }
     // Statements that change nothing the local backend serves.
-    static const QList<std::initializer_list<const char*>> unrelated {
+    static const std::vector<std::vector<const char*>> unrelated {
         { "create", "schema" }, { "create", "extension" }, { "create", "role" }, { "alter", "role" },
         { "drop", "role" },     { "alter", "function" },   { "comment", "on" },  { "notify" },
         { "select" },           { "set" },                 { "reset" },          { "analyze" },
