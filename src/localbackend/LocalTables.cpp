@@ -304,8 +304,8 @@ LocalResponse LocalBackend::rest(const LocalRequest& request, const Caller& call
                                              QStringLiteral("Could not find the function public.%1 in the schema cache").arg(name));
     }
     if (const db::Table* t = schema.table(resource)) return table(*t, request, sqlCaller);
-    return LocalResponse::postgrestError(404, QStringLiteral("PGRST205"),
-                                         QStringLiteral("Could not find the table 'public.%1' in the schema cache").arg(resource));
+    return PostgrestError(QStringLiteral("42P01"), QStringLiteral("relation \"public.%1\" does not exist").arg(resource))
+        .response(sqlCaller.signedIn());
 }
 
 } // namespace corvel

@@ -76,8 +76,7 @@ const db::Column& RestStatement::column(const QString& name) const
 const db::Column& RestStatement::writtenColumn(const QString& name) const
 {
     if (const db::Column* c = m_table.column(name)) return *c;
-    throw PostgrestError(QStringLiteral("PGRST204"),
-                         QStringLiteral("Could not find the '%1' column of '%2' in the schema cache").arg(name, m_table.name));
+    throw PostgrestError(QStringLiteral("42703"), QStringLiteral("column \"%1\" of relation \"%2\" does not exist").arg(name, m_table.name));
 }
 
 QString RestStatement::condition(const postgrest::Condition& c, QList<db::SqlValue>& parameters) const

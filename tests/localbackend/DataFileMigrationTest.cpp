@@ -132,13 +132,17 @@ TEST(DataFileMigration, TheFirstFormatMovesIntoTablesWithEveryRowKeptOrSetAsideA
             ++seeded[it.key()];
         }
     const QString someId = QStringLiteral("0A000000-0000-4000-8000-000000000001");
-    // Rows that backend took and the tables refuse, and rows that lost what they point at.
+    // Rows that backend took and the tables refuse (an unknown column, an id that is none, a
+    // required value missing, a time that is none, a block ending before it starts, a table
+    // there is not), and rows that lost what they point at.
     const QList<OldRow> odd {
         { "todos", { { "id", someId }, { "user_id", demoUser }, { "title", "색 있는 할일" }, { "colour", "red" } } },
         { "todos", { { "id", "abc" }, { "user_id", demoUser }, { "title", "아이디가 깨진 할일" } } },
         { "goals", { { "id", someId }, { "user_id", demoUser }, { "type", "percentage" }, { "year", 2026 } } },
         { "focus_activity_blocks", { { "id", someId }, { "user_id", demoUser }, { "app_name", "Code" },
                                      { "started_at", "not a time" }, { "ended_at", "2026-03-04T01:00:00.000Z" } } },
+        { "focus_activity_blocks", { { "id", "0A000000-0000-4000-8000-000000000002" }, { "user_id", demoUser }, { "app_name", "Code" },
+                                     { "started_at", "2026-03-04T01:00:00.000Z" }, { "ended_at", "2026-03-04T00:30:00.000Z" } } },
         { "things", { { "id", someId } } },
         { "hanil_minutes", { { "user_id", demoUser }, { "hanil_id", someId }, { "day", "2026-03-04" }, { "hour", 9 }, { "minutes", 5 } } },
         { "daily_time_blocks", { { "id", someId }, { "user_id", demoUser }, { "plan_date", "2026-03-04" }, { "start_minute", 540 },
@@ -170,7 +174,8 @@ TEST(DataFileMigration, TheFirstFormatMovesIntoTablesWithEveryRowKeptOrSetAsideA
     // Nothing lost: each row is in its table or kept aside with its reason.
     const QHash<QString, QStringList> aside = setAsideRows(path);
     const QList<std::pair<const char*, const char*>> expected {
-        { "todos", "PGRST204" }, { "todos", "22P02" }, { "goals", "23502" }, { "focus_activity_blocks", "22007" },
+        { "todos", "42703" }, { "todos", "22P02" }, { "goals", "23502" }, { "focus_activity_blocks", "22007" },
+        { "focus_activity_blocks", "focus_activity_blocks_ends_after_start" },
         { "things", "no such table" }, { "hanil_minutes", "hanil_minutes_hanil_fkey" },
         { "daily_time_blocks", "daily_time_blocks_project_fkey" },
     };
