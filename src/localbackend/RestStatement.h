@@ -52,6 +52,8 @@ QList<SelectItem> parseSelect(const QString& text);
 // value is of its column's type (read into the kept form of ColumnValues), and the owner rule
 // keeps the caller to their rows (the caller's id bound in the statement, never taken from the
 // request). What it builds is plain SQL over the model's tables; BackendDatabase runs it.
+// Three things in it are SQLite's own: values bound in their kept forms, "rowid" as the last
+// order and the column of an insert of defaults only, and like_pg()/ilike_pg() for LIKE/ILIKE.
 // Throws PostgrestError.
 class RestStatement {
 public:

@@ -592,3 +592,42 @@ TEST_F(SchemaBackend, WeekMinutesSumTheCallersBlocksPerProjectAndWeek)
         got[r["project_id"].toString() + "/" + QString::number(r["week_index"].toInt())] = r["minutes"].toInteger();
     EXPECT_EQ(got, (QMap<QString, qint64> { { a + "/3", 45 }, { b + "/2", 45 } }));
 }
+
+// A read's answer as the REST layer shapes it: the columns asked for under their aliases, nulls
+// where the order puts them, a window of the rows, and with count=exact the whole count in
+// Content-Range (206 for a window short of it); HEAD answers the headers alone.
+TEST_F(SchemaBackend, ReadsAreShapedAsTheRestLayerShapesThem)
+{
+    QJsonArray rows;
+    const QList<QJsonValue> positions { 3, QJsonValue::Null, 1, 2 };
+    for (int i = 0; i < positions.size(); ++i)
+        rows.append(QJsonObject { { "id", QStringLiteral("10000000-0000-4000-8000-00000000000%1").arg(i) }, { "user_id", mine() },
+                                  { "title", QStringLiteral("할일 %1").arg(i) }, { "position", positions.at(i) } });
+    backend.insertRows("todos", rows);
+    auto read = [&](const QByteArray& method, const QString& query) {
+        QNetworkRequest request(QUrl(backend.url().toString() + "/rest/v1/todos?" + query));
+        request.setRawHeader("apikey", backend.anonKey().toUtf8());
+        request.setRawHeader("Authorization", "Bearer " + myToken.toUtf8());
+        request.setRawHeader("Prefer", "count=exact");
+        QNetworkReply* reply = network.sendCustomRequest(request, method);
+        EXPECT_TRUE(waitUntil([&] { return reply->isFinished(); }));
+        reply->deleteLater();
+        return std::tuple { reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(), reply->rawHeader("Content-Range"),
+                            QJsonDocument::fromJson(reply->readAll()).array() };
+    };
+    const auto [status, range, answer] = read("GET", "select=name:title,position&order=position.desc.nullslast&limit=2&offset=1");
+    EXPECT_EQ(status, 206);
+    EXPECT_EQ(range, "1-2/4");
+    EXPECT_EQ(answer, (QJsonArray { QJsonObject { { "name", "할일 3" }, { "position", 2 } },
+                                    QJsonObject { { "name", "할일 2" }, { "position", 1 } } }));
+    const auto [firstStatus, firstRange, nullsFirst] = read("GET", "select=title&order=position.asc.nullsfirst");
+    EXPECT_EQ(firstStatus, 200);
+    EXPECT_EQ(firstRange, "0-3/4");
+    EXPECT_EQ(nullsFirst.at(0)["title"].toString(), "할일 1");
+    const auto [headStatus, headRange, nothing] = read("HEAD", "select=title&title=eq.없음");
+    EXPECT_EQ(headStatus, 200);
+    EXPECT_EQ(headRange, "*/0");
+    EXPECT_TRUE(nothing.isEmpty());
+    const auto [badStatus, badRange, badColumn] = read("GET", "select=colour");
+    EXPECT_EQ(badStatus, 400);
+}

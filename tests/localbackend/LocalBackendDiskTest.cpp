@@ -225,7 +225,7 @@ ProgramRun runBackendProgram(const QStringList& arguments)
 
 // scripts/run prepares the account before the app starts the backend, and a user who lost the
 // printed password sets a new one from the terminal; neither touches a file a running backend
-// holds (it keeps its accounts in memory), and two backends never share one.
+// holds, and two backends never share one.
 TEST(LocalBackendOnDisk, AccountPreparedWithoutServingAndAPasswordResetFromTheTerminal)
 {
     QTemporaryDir dir;
