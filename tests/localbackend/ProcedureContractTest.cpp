@@ -1,6 +1,7 @@
 #include "localbackend/BackendSchema.h"
 #include "localbackend/LocalBackend.h"
 
+#include "ContractRows.h"
 #include "QtPrinters.h"
 #include "WireCall.h"
 
@@ -8,11 +9,8 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QRegularExpression>
 
 #include <gtest/gtest.h>
-
-#include <algorithm>
 
 using namespace corvel;
 using namespace corvel::test;
@@ -33,48 +31,6 @@ const QJsonObject& contract()
 {
     static const QJsonObject document = contractDocument();
     return document;
-}
-
-// Ids compare in lower case; a list compares in any order.
-QJsonValue normalized(const QJsonValue& value)
-{
-    static const QRegularExpression uuid(QStringLiteral("^[0-9A-Fa-f]{8}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{12}$"));
-    if (value.isString() && uuid.match(value.toString()).hasMatch()) return value.toString().toLower();
-    if (value.isObject()) {
-        QJsonObject out;
-        const QJsonObject object = value.toObject();
-        for (auto it = object.begin(); it != object.end(); ++it) out.insert(it.key(), normalized(it.value()));
-        return out;
-    }
-    if (value.isArray()) {
-        QList<QJsonValue> items;
-        for (const QJsonValue& item : value.toArray()) items << normalized(item);
-        auto text = [](const QJsonValue& v) { return QJsonDocument(QJsonArray { v }).toJson(QJsonDocument::Compact); };
-        std::sort(items.begin(), items.end(), [&](const QJsonValue& a, const QJsonValue& b) { return text(a) < text(b); });
-        QJsonArray out;
-        for (const QJsonValue& item : items) out.append(item);
-        return out;
-    }
-    return value;
-}
-
-// Every row of `table`, all users', with only the columns the expected rows name.
-QJsonArray rowsLike(const LocalBackend& backend, const QString& table, const QJsonArray& expected)
-{
-    QStringList columns;
-    for (const QJsonValue& row : expected)
-        for (const QString& key : row.toObject().keys())
-            if (!columns.contains(key)) columns << key;
-    QJsonArray out;
-    for (const QJsonValue& row : backend.rows(table)) {
-        QJsonObject picked;
-        for (const QString& column : columns) {
-            const QJsonValue v = row.toObject().value(column);
-            picked.insert(column, v.isUndefined() ? QJsonValue(QJsonValue::Null) : v);
-        }
-        out.append(picked);
-    }
-    return out;
 }
 
 class ProcedureContract : public ::testing::TestWithParam<int> {
