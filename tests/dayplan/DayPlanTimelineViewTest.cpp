@@ -115,11 +115,12 @@ TEST(DayPlanTimelineView, DrawsEveryLayerInBothLooks)
 
         // A focus request keeps one hour of the grid above its block.
         model.setFocusRequest(DayPlanFocusRequest { early.id, 1 });
-        // The scroll is animated; a loaded machine may take longer than its duration.
+        // The highlight lasts a moment only: asked before the scroll, which a loaded machine may
+        // take longer than that to animate.
+        EXPECT_EQ(model.highlightedBlockId(), canonicalUuidText(early.id));
         waitUntil([&] { return flick->property("contentY").toReal() == 8 + 60; });
         scene.settle();
         EXPECT_EQ(flick->property("contentY").toReal(), 8 + 60);
-        EXPECT_EQ(model.highlightedBlockId(), canonicalUuidText(early.id));
         flick->setProperty("contentY", 8 + 465);
         model.hoverEntered(canonicalUuidText(hot.id));
         scene.settle();
