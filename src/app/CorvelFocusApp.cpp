@@ -31,6 +31,8 @@
 #include <QQmlEngine>
 #include <QTimer>
 
+#include <utility>
+
 namespace corvel {
 
 namespace {
@@ -106,8 +108,12 @@ bool CorvelFocusApp::start()
     m_hasTray = m_tray->show();
     m_label = std::make_unique<MenuBarLabel>(*m_environment, m_defaults);
 
-    if (m_mode != AppMode::TestHarness && m_options.installDesktopEntry) installDesktopEntry();
+    if (m_mode != AppMode::TestHarness && m_options.installDesktopEntry
+        && !LauncherEntry::isInstalledBeside(QCoreApplication::applicationDirPath()))
+        installDesktopEntry();
     signInDemoAccount();
+    if (auto made = m_localBackend ? m_localBackend->takeMadeAccount() : std::nullopt)
+        signInOnItsOwn(made->email, std::exchange(made->password, {}));
 
     // The launch's own links and the label's first task, once the loop runs.
     QTimer::singleShot(0, this, [this] {
@@ -205,13 +211,20 @@ void CorvelFocusApp::signInDemoAccount()
     // screen, so the demo opens on its filled pages. Only ever against a backend on this machine.
     const QString email = qEnvironmentVariable("CORVEL_DEMO_EMAIL");
     const QString password = qEnvironmentVariable("CORVEL_DEMO_PASSWORD");
-    if (email.isEmpty() || password.isEmpty() || m_mode != AppMode::Normal) return;
+    if (email.isEmpty() || password.isEmpty()) return;
+    signInOnItsOwn(email, password);
+}
+
+void CorvelFocusApp::signInOnItsOwn(QString email, QString password)
+{
+    if (m_mode != AppMode::Normal) return;
     if (!isOnThisMachine(backendBaseURL()) || m_collector->sync().isSignedIn()) return;
     // A backend slow to start (a busy machine, its data file not there yet) would turn the one
     // sign-in away: it waits for the backend to listen.
     if (m_localBackend && !m_localBackend->isListening()) {
-        connect(m_localBackend.get(), &LocalBackendKeeper::listening, this, &CorvelFocusApp::signInDemoAccount,
-                Qt::SingleShotConnection);
+        connect(
+            m_localBackend.get(), &LocalBackendKeeper::listening, this,
+            [this, email, password] { signInOnItsOwn(email, password); }, Qt::SingleShotConnection);
         return;
     }
     spawn(m_collector->sync().signIn(email, password));

@@ -52,7 +52,8 @@ public:
         QString instanceSocketPath;
         // The settings; none: the standard defaults.
         UserDefaults* defaults = nullptr;
-        // Installs the desktop entry and registers the schemes (not under the test harness).
+        // Installs the desktop entry and registers the schemes (not under the test harness, and
+        // not as installed software, whose package did both).
         bool installDesktopEntry = true;
     };
 
@@ -85,6 +86,9 @@ private:
     void runStartupPlan();
     void installDesktopEntry();
     void signInDemoAccount();
+    // Signs in once the local backend listens: the demo's account, or the one this installed
+    // app just made (the password never shown; its session goes where every session goes).
+    void signInOnItsOwn(QString email, QString password);
 
     Options m_options;
     UserDefaults& m_defaults;

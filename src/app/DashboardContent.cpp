@@ -103,8 +103,10 @@ OnboardingViewModel* DashboardContent::makeOnboarding()
     services.relaunch = [] { AppRelauncher::relaunch(); };
     services.displayServer = sessionDisplayServer();
     services.backendBaseURL = backendBaseURL();
-    if (const auto& local = backendChoice().local)
+    if (const auto& local = backendChoice().local) {
         services.localBackendAwaitsAccount = [data = local->dataFile] { return !QFileInfo::exists(data); };
+        if (local->makesAccount) services.ownLocalAccount = LocalBackendSetup::accountEmail;
+    }
     auto* model = new OnboardingViewModel(std::move(services));
     QQmlEngine::setObjectOwnership(model, QQmlEngine::JavaScriptOwnership);
     return model;

@@ -23,6 +23,9 @@ LocalBackendKeeper::Options LocalBackendKeeper::forLocalBackend(const LocalBacke
     options.arguments = {QStringLiteral("--port"), QString::number(setup.port), QStringLiteral("--data"), setup.dataFile};
     options.logFile = QFileInfo(setup.dataFile).dir().filePath(QStringLiteral("backend.log"));
     options.waitsFor = setup.dataFile;
+    if (setup.makesAccount)
+        options.prepareArguments = {QStringLiteral("--data"), setup.dataFile, QStringLiteral("--first-account"),
+                                    LocalBackendSetup::accountEmail, QStringLiteral("--no-serve")};
     return options;
 }
 
@@ -49,8 +52,10 @@ void LocalBackendKeeper::start(std::chrono::milliseconds wait)
 {
     if (m_process)
         return;
-    launch();
     const QDeadlineTimer deadline(wait);
+    if (!m_options.prepareArguments.isEmpty() && !m_options.waitsFor.isEmpty() && !QFileInfo::exists(m_options.waitsFor))
+        prepare(deadline);
+    launch();
     while (m_process && !m_listening && !deadline.hasExpired()) {
         if (m_process->state() == QProcess::NotRunning) {
             if (m_process->error() == QProcess::FailedToStart)
@@ -79,6 +84,44 @@ void LocalBackendKeeper::stop()
     }
 }
 
+void LocalBackendKeeper::logErrorsOf(QProcess& process) const
+{
+    if (m_options.logFile.isEmpty())
+        return;
+    // Owner-only before the first line: the log may name the data file's folder.
+    const int fd = ::open(QFile::encodeName(m_options.logFile).constData(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
+    if (fd >= 0)
+        ::close(fd);
+    process.setStandardErrorFile(m_options.logFile, QIODevice::Append);
+}
+
+void LocalBackendKeeper::prepare(const QDeadlineTimer& deadline)
+{
+    // The folder owner-only before the log goes into it, as the program makes it.
+    const QString folder = QFileInfo(m_options.waitsFor).path();
+    QDir().mkpath(folder);
+    QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    QProcess process;
+    process.setProgram(m_options.program);
+    process.setArguments(m_options.prepareArguments);
+    logErrorsOf(process);
+    process.start();
+    if (!process.waitForFinished(int(std::max<qint64>(1, deadline.remainingTime())))) {
+        process.kill();
+        process.waitForFinished(1000);
+        qWarning("The local backend could not prepare its data in time.");
+        return;
+    }
+    if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) {
+        qWarning("The local backend could not prepare its data (status %d).", process.exitCode());
+        return;
+    }
+    // "account <e-mail> password <password>"
+    const QList<QByteArray> words = process.readAllStandardOutput().trimmed().split(' ');
+    if (words.size() == 4 && words[0] == "account" && words[2] == "password")
+        m_madeAccount = Account{QString::fromUtf8(words[1]), QString::fromUtf8(words[3])};
+}
+
 void LocalBackendKeeper::launch()
 {
     if (m_stopped)
@@ -97,13 +140,7 @@ void LocalBackendKeeper::launch()
     m_process = std::make_unique<QProcess>();
     m_process->setProgram(m_options.program);
     m_process->setArguments(m_options.arguments);
-    if (!m_options.logFile.isEmpty()) {
-        // Owner-only before the first line: the log may name the data file's folder.
-        const int fd = ::open(QFile::encodeName(m_options.logFile).constData(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
-        if (fd >= 0)
-            ::close(fd);
-        m_process->setStandardErrorFile(m_options.logFile, QIODevice::Append);
-    }
+    logErrorsOf(*m_process);
     m_process->setChildProcessModifier([] {
         // A group of its own: Ctrl+C in the app's terminal reaches the app, which stops the
         // backend in its turn. And the backend ends with the app, however the app ends.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <QObject>
 #include <QProcess>
@@ -10,6 +11,7 @@
 #include <chrono>
 #include <memory>
 #include <optional>
+#include <utility>
 
 namespace corvel {
 
@@ -30,6 +32,15 @@ public:
         QString logFile;
         // A file the program is started only once it exists; empty: none.
         QString waitsFor;
+        // Arguments of a run of the program that makes that file, once, before the first start;
+        // empty: the file is waited for. The run prints the account it made.
+        QStringList prepareArguments;
+    };
+
+    // An account a preparing run made, with the password it printed.
+    struct Account {
+        QString email;
+        QString password;
     };
 
     static constexpr std::chrono::milliseconds firstRestartDelay{250};
@@ -41,16 +52,19 @@ public:
 
     // The local backend over the user's data. It waits for the data file scripts/run prepares
     // with the account: started before, it would make an empty one that no one can sign in to
-    // and that scripts/run, finding it held, would leave without an account.
+    // and that scripts/run, finding it held, would leave without an account. Installed software
+    // prepares the file and its account itself.
     static Options forLocalBackend(const LocalBackendSetup& setup);
 
     explicit LocalBackendKeeper(Options options, QObject* parent = nullptr);
     ~LocalBackendKeeper() override;
 
     // Starts the program and waits (the loop blocked, at most `wait`) until it says it listens,
-    // so the app's first requests find it; keeps it running from then on. Returns at once while
-    // the file it waits for is missing.
+    // so the app's first requests find it; keeps it running from then on. A missing file it
+    // waits for is prepared first when the options say how; else it returns at once.
     void start(std::chrono::milliseconds wait = std::chrono::milliseconds(10'000));
+    // The account the preparation made, handed out once.
+    std::optional<Account> takeMadeAccount() { return std::exchange(m_madeAccount, std::nullopt); }
     // Stops the program (SIGTERM, then SIGKILL) and starts it no more.
     void stop();
 
@@ -63,6 +77,8 @@ Q_SIGNALS:
     void listening();
 
 private:
+    void logErrorsOf(QProcess& process) const;
+    void prepare(const QDeadlineTimer& deadline);
     void launch();
     void readOutput();
     void ended();
@@ -73,6 +89,7 @@ private:
     QElapsedTimer m_running;
     std::chrono::milliseconds m_delay = firstRestartDelay;
     QByteArray m_pending;
+    std::optional<Account> m_madeAccount;
     bool m_stopped = false;
     bool m_listening = false;
     int m_starts = 0;

@@ -1,6 +1,7 @@
 #include "backend/BackendConfig.h"
 
 #include "core/UserDefaults.h"
+#include "platform/DesktopEntry.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -21,6 +22,11 @@ std::optional<quint16> portOf(qint64 value)
 
 } // namespace
 
+QString LocalBackendSetup::dataFileIn(const QString& dataHome)
+{
+    return QDir(dataHome).filePath(QStringLiteral("CorvelFocus/local-backend/backend.sqlite"));
+}
+
 QString placeholderBackendURL()
 {
     return QStringLiteral(CORVEL_PLACEHOLDER_BACKEND_URL);
@@ -37,6 +43,7 @@ BackendSources BackendSources::ofThisRun()
     sources.dataHome = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
     sources.port = qgetenv("CORVEL_LOCAL_BACKEND_PORT");
     sources.recordedPort = UserDefaults::standard().integer(recordedPortKey);
+    sources.installed = LauncherEntry::isInstalledBeside(sources.programFolder);
     return sources;
 }
 
@@ -52,7 +59,8 @@ BackendChoice chooseBackend(const BackendSources& sources)
 
     LocalBackendSetup local;
     local.program = program.absoluteFilePath();
-    local.dataFile = QDir(sources.dataHome).filePath(QStringLiteral("CorvelFocus/local-backend/backend.sqlite"));
+    local.dataFile = LocalBackendSetup::dataFileIn(sources.dataHome);
+    local.makesAccount = sources.installed;
     bool given = false;
     const qint64 port = sources.port.toLongLong(&given);
     local.port = (given ? portOf(port) : std::nullopt)

@@ -47,12 +47,20 @@ struct LocalBackendSetup {
     static constexpr quint16 defaultPort = 54321;
     static inline const QString programName = QStringLiteral("corvelfocus-backend");
     static inline const QString anonKey = QStringLiteral("local-anon-key");
+    // The one account of the user's data (scripts/run's, or the installed app's own).
+    static inline const QString accountEmail = QStringLiteral("me@corvel.local");
+
+    // The user's data file under a data home ($XDG_DATA_HOME).
+    static QString dataFileIn(const QString& dataHome);
 
     // The backend program installed beside the app.
     QString program;
     // The user's own data: $XDG_DATA_HOME/CorvelFocus/local-backend/backend.sqlite.
     QString dataFile;
     quint16 port = defaultPort;
+    // Installed software makes the account itself at its first start and signs in with it; a
+    // program run from its build waits for scripts/run to make it.
+    bool makesAccount = false;
 
     QUrl url() const { return QUrl(QStringLiteral("http://127.0.0.1:%1").arg(port)); }
     bool operator==(const LocalBackendSetup&) const = default;
@@ -76,6 +84,7 @@ struct BackendSources {
     QString dataHome;      // $XDG_DATA_HOME
     QByteArray port;       // CORVEL_LOCAL_BACKEND_PORT
     std::optional<qint64> recordedPort;
+    bool installed = false; // the program runs as installed software (its package's entry beside it)
 
     // This run's environment, build, executable and user.
     static BackendSources ofThisRun();
@@ -89,6 +98,7 @@ QString placeholderBackendURL();
 // installed beside the app: the local backend on this machine over the user's data, on the port
 // CORVEL_LOCAL_BACKEND_PORT names, else the one it last ran on, else the default. scripts/run
 // starts the app the same way, so every start (login, links, the menu) meets the same backend.
+// Installed software makes that data's account itself.
 BackendChoice chooseBackend(const BackendSources& sources);
 
 // This run's choice, made once.

@@ -12,7 +12,12 @@
 // "account <e-mail> password <password>" once. --no-serve stops there, without listening (one
 // backend at a time holds a data file). --reset-password <e-mail> gives that account of the file a
 // fresh password and prints it the same way, once; only the salted hash is kept. Both end with
-// status 3 while a running backend holds the file.
+// status 3 while a running backend holds the file, and without --data they take the user's own
+// (the file the app runs its local backend over), so
+//
+//   corvelfocus-backend --reset-password me@corvel.local
+//
+// is the way back in to the account installed software made for itself.
 //
 // The seed file (JSON, for a throwaway demo in memory) may hold:
 //   "users":     [{"email": "…", "password": "…", "id": "<uuid, optional>"}]
@@ -23,6 +28,7 @@
 // time and "${now-90m}" a time before now, so the demo's rows are always recent.
 // --log-requests prints every request (method, path and query) to standard output.
 
+#include "backend/BackendConfig.h"
 #include "localbackend/BackendDatabase.h"
 #include "localbackend/BackendSchema.h"
 #include "localbackend/LocalBackend.h"
@@ -35,6 +41,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QRandomGenerator>
+#include <QStandardPaths>
 #include <QTextStream>
 
 namespace {
@@ -59,8 +66,13 @@ int main(int argc, char** argv)
     parser.addHelpOption();
     QCommandLineOption portOption(QStringLiteral("port"), QStringLiteral("Port on 127.0.0.1 (0: any free one)."),
                                   QStringLiteral("port"), QStringLiteral("54321"));
-    QCommandLineOption dataOption(QStringLiteral("data"), QStringLiteral("SQLite file that keeps the data (made owner-only)."),
-                                  QStringLiteral("file"));
+    const QString userData = corvel::LocalBackendSetup::dataFileIn(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation));
+    QCommandLineOption dataOption(
+        QStringLiteral("data"),
+        QStringLiteral("SQLite file that keeps the data (made owner-only). Without it the data stays in memory, "
+                       "but --no-serve and --reset-password take the user's own: %1.")
+            .arg(userData),
+        QStringLiteral("file"));
     QCommandLineOption accountOption(QStringLiteral("first-account"),
                                      QStringLiteral("With no account yet, make this one and print its password once."),
                                      QStringLiteral("email"));
@@ -84,10 +96,10 @@ int main(int argc, char** argv)
     QTextStream out(stdout);
     QTextStream err(stderr);
     const bool maintenance = parser.isSet(noServeOption) || parser.isSet(resetOption);
+    const QString data = parser.isSet(dataOption) || !maintenance ? parser.value(dataOption) : userData;
     if (maintenance) {
-        const QString data = parser.value(dataOption);
         if (data.isEmpty()) {
-            err << "--no-serve and --reset-password need --data" << Qt::endl;
+            err << "--no-serve and --reset-password need a data file" << Qt::endl;
             return 2;
         }
         // One backend at a time serves a file.
@@ -102,7 +114,6 @@ int main(int argc, char** argv)
         for (const QString& line : backend.setAside()) err << "local backend: " << line << Qt::endl;
     };
     if (parser.isSet(resetOption)) {
-        const QString data = parser.value(dataOption);
         const QString email = parser.value(resetOption);
         if (!QFileInfo::exists(data)) {
             err << "no account " << email << " in " << data << Qt::endl;
@@ -126,8 +137,8 @@ int main(int argc, char** argv)
     }
     corvel::LocalBackend backend;
     backend.setKeepsRequestLog(false);
-    if (parser.isSet(dataOption)) {
-        if (const auto problem = backend.open(parser.value(dataOption)); !problem.isEmpty()) {
+    if (!data.isEmpty()) {
+        if (const auto problem = backend.open(data); !problem.isEmpty()) {
             err << "cannot open the data file: " << problem << Qt::endl;
             return 2;
         }

@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QFuture>
 #include <QProcess>
 #include <QStandardPaths>
@@ -66,7 +67,7 @@ QByteArray contents(const QString& executable)
     text += QStringLiteral("Exec=") + escapeValue(execLine(executable)) + u'\n';
     text += QStringLiteral("Icon=com.corvel.focus\n");
     text += QStringLiteral("Terminal=false\n");
-    text += QStringLiteral("Categories=Office;Utility;\n");
+    text += QStringLiteral("Categories=Office;ProjectManagement;\n");
     text += QStringLiteral("MimeType=x-scheme-handler/corvel;x-scheme-handler/corvelfocus;\n");
     text += QStringLiteral("StartupNotify=false\n");
     return text.toUtf8();
@@ -84,7 +85,7 @@ QByteArray widgetHostContents(const QString& executable)
     text += QStringLiteral("Exec=") + escapeValue(program) + u'\n';
     text += QStringLiteral("Icon=com.corvel.focus\n");
     text += QStringLiteral("Terminal=false\n");
-    text += QStringLiteral("Categories=Office;Utility;\n");
+    text += QStringLiteral("Categories=Office;ProjectManagement;\n");
     text += QStringLiteral("StartupNotify=false\n");
     return text.toUtf8();
 }
@@ -132,6 +133,12 @@ void registerSchemes()
     // own: the app may end before the script does, and nothing here waits for its answer.
     QProcess::startDetached(xdgMime, { QStringLiteral("default"), fileName, QStringLiteral("x-scheme-handler/corvel"),
                                        QStringLiteral("x-scheme-handler/corvelfocus") });
+}
+
+bool isInstalledBeside(const QString& programFolder)
+{
+    if (programFolder.isEmpty()) return false;
+    return QFileInfo::exists(QDir(programFolder).filePath(QStringLiteral("../share/applications/") + fileName));
 }
 
 } // namespace corvel::LauncherEntry

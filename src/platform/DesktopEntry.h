@@ -36,6 +36,11 @@ QString userApplicationsFolder();
 // fails and does not wait for it.
 void registerSchemes();
 
+// Whether the program in `programFolder` runs as installed software: its package put the entry
+// into the same prefix (<prefix>/bin beside <prefix>/share/applications), where the desktop
+// reads it. Such a program leaves its entries and link handling to the package.
+bool isInstalledBeside(const QString& programFolder);
+
 } // namespace LauncherEntry
 
 } // namespace corvel

@@ -2,8 +2,10 @@
 
 #include "core/Error.h"
 
-#include <QLoggingCategory>
 #include <QColor>
+#include <QCoreApplication>
+#include <QFile>
+#include <QLoggingCategory>
 #include <QMutexLocker>
 
 #include <tesseract/capi.h>
@@ -71,10 +73,15 @@ const Library* library()
 {
     static const std::optional<Library> opened = []() -> std::optional<Library> {
         // First the same version built with full optimisation by scripts/build-tesseract (a
-        // fifth cheaper per line read), else Debian's.
+        // fifth cheaper per line read): the package's, in the program's own prefix, then a
+        // developer machine's; else Debian's.
+        QByteArrayList names;
+        if (QCoreApplication::instance())
+            names << QFile::encodeName(QCoreApplication::applicationDirPath() + QStringLiteral("/../lib/corvelfocus/libtesseract.so.5"));
+        names << "/usr/local/lib/corvelfocus/libtesseract.so.5" << "libtesseract.so.5" << "libtesseract.so";
         void* handle = nullptr;
-        for (const char* name : {"/usr/local/lib/corvelfocus/libtesseract.so.5", "libtesseract.so.5", "libtesseract.so"})
-            if ((handle = dlopen(name, RTLD_NOW | RTLD_LOCAL))) break;
+        for (const QByteArray& name : names)
+            if ((handle = dlopen(name.constData(), RTLD_NOW | RTLD_LOCAL))) break;
         if (!handle) return std::nullopt;
         Library l;
         resolve(handle, l.setMaxActiveLevels, "omp_set_max_active_levels");

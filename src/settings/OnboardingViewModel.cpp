@@ -78,9 +78,27 @@ QString OnboardingViewModel::waylandMessage()
     return waylandSessionMessage();
 }
 
+QString OnboardingViewModel::ownLocalAccountMessage(const QString& email, SessionKeeping keeping)
+{
+    // Two lines at most: the sign-in column fills the fixed frame.
+    QString first;
+    switch (keeping) {
+    case SessionKeeping::kept: first = QStringLiteral("비밀번호는 CorvelFocus를 끄고 터미널에서 새로 받을 수 있어요:"); break;
+    case SessionKeeping::noService:
+        first = QStringLiteral("비밀 서비스가 없어 로그인이 유지되지 않아요. 비밀번호는 앱을 끄고 새로 받아요:");
+        break;
+    case SessionKeeping::refused:
+        first = QStringLiteral("키링이 로그인을 보관하지 않았어요. 비밀번호는 앱을 끄고 새로 받아요:");
+        break;
+    }
+    return first + QStringLiteral("\ncorvelfocus-backend --reset-password ") + email;
+}
+
 QString OnboardingViewModel::sessionNotice() const
 {
-    return m_services.auth ? SessionKeepingNotice::message(m_services.auth->sessionKeeping()) : QString();
+    const SessionKeeping keeping = m_services.auth ? m_services.auth->sessionKeeping() : SessionKeeping::kept;
+    if (!m_services.ownLocalAccount.isEmpty()) return ownLocalAccountMessage(m_services.ownLocalAccount, keeping);
+    return SessionKeepingNotice::message(keeping);
 }
 
 void OnboardingViewModel::setEmail(const QString& email)
@@ -191,7 +209,8 @@ QCoro::Task<void> OnboardingViewModel::signIn()
         // The backend was not reached: the e-mail and password were never judged. Nothing to
         // reach yet on this computer: the account is missing, not the network.
         const bool noAccount = e.isOffline() && awaitsAccount && awaitsAccount();
-        failure = noAccount ? noLocalAccountMessage : e.description();
+        const QString missing = m_services.ownLocalAccount.isEmpty() ? noLocalAccountMessage : localAccountNotMadeMessage;
+        failure = noAccount ? missing : e.description();
     } catch (const HttpError& e) {
         failure = e.status() >= 500 ? e.description() : signInFailedMessage;
     } catch (...) {
@@ -277,7 +296,8 @@ void OnboardingViewModel::disappear()
 void OnboardingViewModel::tick()
 {
     // Every beat on the AI and closing steps asks the server: one question at a time.
-    if (m_step == Step::login || m_advancesInFlight > 0) return;
+    if (m_advancesInFlight > 0) return;
+    if (m_step == Step::login && !(m_services.auth && m_services.auth->isSignedIn())) return;
     spawn(advance());
 }
 

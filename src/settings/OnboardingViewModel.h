@@ -1,5 +1,6 @@
 #pragma once
 
+#include "backend/AuthStorage.h"
 #include "platform/X11Connection.h"
 #include "settings/OnboardingDraftsModel.h"
 
@@ -41,7 +42,8 @@ class OnboardingViewModel : public QObject {
     Q_PROPERTY(QString errorMessage READ errorMessage NOTIFY errorMessageChanged)
     Q_PROPERTY(bool isWayland READ isWayland CONSTANT)
     Q_PROPERTY(QString waylandMessage READ waylandMessage CONSTANT)
-    // Empty while the session can be kept; read again at each step.
+    // Empty while the session can be kept and no account of the app's own needs a word; read
+    // again at each step.
     Q_PROPERTY(QString sessionNotice READ sessionNotice NOTIFY stepChanged)
 
 public:
@@ -53,8 +55,13 @@ public:
     static inline const QString saveFailedMessage = QStringLiteral("저장하지 못했어요. 잠시 후 다시 시도해 주세요.");
     static inline const QString noLocalAccountMessage =
         QStringLiteral("이 컴퓨터의 서버에 아직 계정이 없어요. 터미널에서 scripts/run을 한 번 실행하면 계정을 만들어 알려 줘요.");
+    static inline const QString localAccountNotMadeMessage =
+        QStringLiteral("이 컴퓨터의 서버에 계정을 만들지 못했어요. CorvelFocus를 다시 시작해 주세요.");
     static inline const QString aiCheckFailedMessage =
         QStringLiteral("AI 연결을 확인하지 못했어요. 연결 후 다시 확인해 주세요.");
+    // The way back in to the account installed software made for itself, and whether the
+    // session is kept.
+    static QString ownLocalAccountMessage(const QString& email, SessionKeeping keeping);
     static constexpr std::chrono::milliseconds tickInterval{1500};
 
     struct Services {
@@ -77,6 +84,9 @@ public:
         // Whether the backend this app runs on this computer waits for its data (made with the
         // account by scripts/run); none: a backend run elsewhere.
         std::function<bool()> localBackendAwaitsAccount;
+        // The account this installed app made on its local backend and signed in with, whose
+        // password no one was shown; empty: none.
+        QString ownLocalAccount;
     };
 
     explicit OnboardingViewModel(Services services, QObject* parent = nullptr);
@@ -112,8 +122,8 @@ public:
     // The screen appeared: start() and the ticker; disappear() stops the ticker.
     Q_INVOKABLE void appear();
     Q_INVOKABLE void disappear();
-    // A beat of the ticker (tests call it directly): a new run past the sign-in step, unless
-    // one is still under way.
+    // A beat of the ticker (tests call it directly): a new run past the sign-in step, or on it
+    // once someone is signed in (the app signed in on its own), unless one is still under way.
     Q_INVOKABLE void tick();
     Q_INVOKABLE void submitSignIn();
     Q_INVOKABLE void submitProjects();

@@ -23,6 +23,8 @@
 #include <csignal>
 #include <memory>
 
+#include <unistd.h>
+
 using namespace corvel;
 using namespace corvel::test;
 
@@ -393,6 +395,42 @@ TEST_F(AppLifecycle, PlacedWidgetShowsTheFocusListAndFollowsANewTodo)
     ASSERT_NO_FATAL_FAILURE(quickAdd(env, added));
     EXPECT_TRUE(waitFor([&] { return screen.find(*widget(), added, "lifecycle-widget-followed").has_value(); }))
         << "the widget did not follow the new to-do:\n" << screen.lastMiss.toStdString();
+}
+
+// Installed software (the package's entry in the program's prefix): the first start makes the
+// local account itself and signs in with it, no password shown; it writes no desktop entry of its
+// own (the package's does the links) and its login item starts the installed program.
+TEST_F(AppLifecycle, InstalledFirstStart_MakesTheAccountSignsInOnItsOwnAndWritesNoEntry)
+{
+    const QString prefix = work.filePath("usr");
+    ASSERT_TRUE(QDir().mkpath(prefix + "/bin"));
+    ASSERT_TRUE(QDir().mkpath(prefix + "/share/applications"));
+    for (const QString name : {"CorvelFocus", "corvelfocus-backend"}) {
+        const QString installed = prefix + "/bin/" + name;
+        // A hard link where the folders share a file system: the program's path is the link's.
+        if (::link(QFile::encodeName(builtProgram(name)).constData(), QFile::encodeName(installed).constData()) != 0) {
+            ASSERT_TRUE(QFile::copy(builtProgram(name), installed)) << name.toStdString();
+        }
+    }
+    ASSERT_TRUE(QFile::copy(QStringLiteral(CORVEL_PACKAGING_DIR "/com.corvel.focus.desktop"),
+                            prefix + "/share/applications/com.corvel.focus.desktop"));
+    const quint16 port = freePort();
+    ASSERT_NE(port, 0);
+    url = QStringLiteral("http://127.0.0.1:%1").arg(port);
+    serveTray();
+
+    auto env = sessionEnvironment();
+    env.insert("CORVEL_LOCAL_BACKEND_PORT", QString::number(port));
+    QProcess& app = run({prefix + "/bin/CorvelFocus"}, env, "CorvelFocus");
+    ASSERT_TRUE(waitFor([&] { return signedIn(); })) << "the installed app did not sign in on its own";
+    EXPECT_TRUE(QFile::exists(localData()));
+    EXPECT_TRUE(output.lines().filter("password").isEmpty()) << "a password was shown";
+    const QString autostart = profile.filePath("config/autostart/com.corvel.focus.desktop");
+    ASSERT_TRUE(waitFor([&] { return QFile::exists(autostart); })) << "no login item";
+    EXPECT_EQ(execCommand(autostart), QStringList{prefix + "/bin/CorvelFocus"});
+    EXPECT_FALSE(QFile::exists(profile.filePath("data/applications/com.corvel.focus.desktop")));
+    EXPECT_FALSE(QFile::exists(profile.filePath("data/applications/com.corvel.focus.widgets.desktop")));
+    EXPECT_EQ(app.state(), QProcess::Running);
 }
 
 // The activity store cannot open: the tray panel says so, and its "종료" ends the program.

@@ -3,6 +3,7 @@
 #include "backend/BackendConfig.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QtCore/qtestsupport_core.h>
 
@@ -19,6 +20,55 @@ TEST(LocalBackendKeeper, RunsTheBackendBesideTheAppOverTheUsersData)
     EXPECT_EQ(options.arguments, QStringList({"--port", "54450", "--data", setup.dataFile}));
     EXPECT_EQ(options.logFile, "/home/me/.local/share/CorvelFocus/local-backend/backend.log");
     EXPECT_EQ(options.waitsFor, setup.dataFile);
+    EXPECT_EQ(options.prepareArguments, QStringList());
+
+    // Installed software makes the data and its account itself.
+    LocalBackendSetup installed = setup;
+    installed.makesAccount = true;
+    EXPECT_EQ(LocalBackendKeeper::forLocalBackend(installed).prepareArguments,
+              QStringList({"--data", setup.dataFile, "--first-account", "me@corvel.local", "--no-serve"}));
+}
+
+// A missing data file is prepared by a run of the program before the first start; the account
+// it printed is handed out once. A preparation that fails leaves the keeper waiting for the file.
+TEST(LocalBackendKeeper, PreparesAMissingDataFileAndHandsItsAccountOutOnce)
+{
+    const QString serve = QStringLiteral("echo 'listening on here'; exec sleep 60");
+    const struct {
+        const char* name;
+        QString prepare;
+        bool made;
+    } cases[] = {
+        {"made", QStringLiteral("touch \"$0\" && echo 'account me@corvel.local password Pw3xK'"), true},
+        {"refused", QStringLiteral("echo 'cannot open the data file' >&2; exit 2"), false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir dir;
+        const QString data = dir.filePath("local-backend/backend.sqlite");
+        const QString log = dir.filePath("local-backend/backend.log");
+        LocalBackendKeeper keeper({"/bin/sh", {"-c", serve}, log, data, {"-c", c.prepare, data}});
+        keeper.start();
+        EXPECT_EQ(QFileInfo(dir.filePath("local-backend")).permissions() & (QFile::ReadGroup | QFile::ReadOther),
+                  QFile::Permissions());
+        if (c.made) {
+            EXPECT_TRUE(keeper.isListening());
+            EXPECT_EQ(keeper.starts(), 1);
+            const auto account = keeper.takeMadeAccount();
+            ASSERT_TRUE(account);
+            EXPECT_EQ(account->email, "me@corvel.local");
+            EXPECT_EQ(account->password, "Pw3xK");
+            EXPECT_FALSE(keeper.takeMadeAccount());
+        } else {
+            EXPECT_EQ(keeper.starts(), 0);
+            EXPECT_FALSE(keeper.takeMadeAccount());
+            QFile file(log);
+            ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+            EXPECT_TRUE(file.readAll().contains("cannot open the data file"));
+            EXPECT_EQ(file.permissions() & (QFile::ReadGroup | QFile::ReadOther), QFile::Permissions());
+        }
+        keeper.stop();
+    }
 }
 
 // A start before the data exists starts nothing (a backend would make an empty file no one can
@@ -27,7 +77,7 @@ TEST(LocalBackendKeeper, WaitsForTheDataFileThenStarts)
 {
     QTemporaryDir dir;
     const QString data = dir.filePath("backend.sqlite");
-    LocalBackendKeeper keeper({"/bin/sh", {"-c", "echo 'listening on here'; exec sleep 60"}, {}, data});
+    LocalBackendKeeper keeper({"/bin/sh", {"-c", "echo 'listening on here'; exec sleep 60"}, {}, data, {}});
     int listening = 0;
     QObject::connect(&keeper, &LocalBackendKeeper::listening, [&] { ++listening; });
     keeper.start();

@@ -70,6 +70,47 @@ TEST(DesktopEntry, WritesWhenMissingOrStaleAndLeavesAFreshOne)
     EXPECT_TRUE(moved.readAll().contains(R"(Exec=/opt/CorvelFocus %u)"));
 }
 
+// The package's entries are the ones the app writes for a program found on the PATH, so an
+// installed copy shows and starts in the menu as one run from its build does.
+TEST(DesktopEntry, ThePackagesEntriesAreTheOnesTheAppWrites)
+{
+    const auto packaged = [](const QString& name) {
+        QFile file(QDir(QStringLiteral(CORVEL_PACKAGING_DIR)).filePath(name));
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    };
+    EXPECT_EQ(packaged(LauncherEntry::fileName), LauncherEntry::contents("corvelfocus"));
+    EXPECT_EQ(packaged(LauncherEntry::widgetHostFileName), LauncherEntry::widgetHostContents("corvelfocus-widgets"));
+}
+
+// Installed software is told by the package's entry in the program's own prefix; an entry the
+// app wrote into the user's folder does not count.
+TEST(DesktopEntry, InstalledWhereThePackagesEntrySitsInTheProgramsPrefix)
+{
+    QTemporaryDir dir;
+    const auto place = [&](const QString& path) {
+        ASSERT_TRUE(QDir().mkpath(QFileInfo(dir.filePath(path)).path()));
+        QFile file(dir.filePath(path));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    };
+    place("usr/share/applications/com.corvel.focus.desktop");
+    place("home/.local/share/applications/com.corvel.focus.desktop");
+    place("opt/other/share/applications/com.corvel.focus.widgets.desktop");
+    for (const char* folder : {"usr/bin", "home/build/src", "opt/other/bin"}) ASSERT_TRUE(QDir().mkpath(dir.filePath(folder)));
+
+    const struct {
+        QString folder;
+        bool installed;
+    } cases[] = {
+        {dir.filePath("usr/bin"), true},
+        {dir.filePath("usr/bin/"), true},
+        {dir.filePath("home/build/src"), false},
+        {dir.filePath("opt/other/bin"), false}, // only the widgets' entry
+        {dir.filePath("nowhere/bin"), false},
+        {QString(), false},
+    };
+    for (const auto& c : cases) EXPECT_EQ(LauncherEntry::isInstalledBeside(c.folder), c.installed) << c.folder.toStdString();
+}
+
 TEST(DesktopEntry, UnwritableFolderFails)
 {
     QTemporaryDir dir;

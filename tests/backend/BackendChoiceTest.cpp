@@ -27,7 +27,8 @@ QString appFolder(QTemporaryDir& dir, bool withProgram, bool executable = true)
 } // namespace
 
 // Whatever names a backend wins; with none named, the local backend beside the app over the
-// user's data; with no backend program either, the build's address as it stands.
+// user's data, whose account installed software makes itself; with no backend program either,
+// the build's address as it stands.
 TEST(BackendChoice, NamedBackendElseTheLocalOneBesideTheApp)
 {
     QTemporaryDir withProgram, withoutProgram, notExecutable;
@@ -38,8 +39,8 @@ TEST(BackendChoice, NamedBackendElseTheLocalOneBesideTheApp)
     const QString hosted = QStringLiteral("https://focus.example.org");
     const QString dataHome = QStringLiteral("/home/me/.local/share");
     const QString data = dataHome + QStringLiteral("/CorvelFocus/local-backend/backend.sqlite");
-    const auto local = [&](quint16 port) {
-        return LocalBackendSetup{beside + "/corvelfocus-backend", data, port};
+    const auto local = [&](quint16 port, bool makesAccount = false) {
+        return LocalBackendSetup{beside + "/corvelfocus-backend", data, port, makesAccount};
     };
 
     const struct {
@@ -51,6 +52,7 @@ TEST(BackendChoice, NamedBackendElseTheLocalOneBesideTheApp)
         QByteArray port;
         std::optional<qint64> recordedPort;
         BackendChoice choice;
+        bool installed = false;
     } cases[] = {
         {"the environment names one", "http://127.0.0.1:6000", QStringLiteral("run-key"), placeholder, beside, "", {},
          {QUrl("http://127.0.0.1:6000"), "run-key", std::nullopt}},
@@ -70,6 +72,9 @@ TEST(BackendChoice, NamedBackendElseTheLocalOneBesideTheApp)
         {"none named, no program beside", "", {}, placeholder, none, "", {}, {QUrl(placeholder), "built-key", std::nullopt}},
         {"none named, a program that cannot run", "", {}, placeholder, unusable, "", {},
          {QUrl(placeholder), "built-key", std::nullopt}},
+        {"installed, none named", "", {}, placeholder, beside, "", {},
+         {QUrl("http://127.0.0.1:54321"), "local-anon-key", local(54321, true)}, true},
+        {"installed, the build names one", "", {}, hosted, beside, "", {}, {QUrl(hosted), "built-key", std::nullopt}, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -82,6 +87,7 @@ TEST(BackendChoice, NamedBackendElseTheLocalOneBesideTheApp)
         sources.dataHome = dataHome;
         sources.port = c.port;
         sources.recordedPort = c.recordedPort;
+        sources.installed = c.installed;
         const BackendChoice choice = chooseBackend(sources);
         EXPECT_EQ(choice.url, c.choice.url);
         EXPECT_EQ(choice.anonKey, c.choice.anonKey);
@@ -90,6 +96,7 @@ TEST(BackendChoice, NamedBackendElseTheLocalOneBesideTheApp)
             EXPECT_EQ(choice.local->program, c.choice.local->program);
             EXPECT_EQ(choice.local->dataFile, c.choice.local->dataFile);
             EXPECT_EQ(choice.local->port, c.choice.local->port);
+            EXPECT_EQ(choice.local->makesAccount, c.choice.local->makesAccount);
         }
     }
 }

@@ -204,10 +204,11 @@ struct ProgramRun {
     QString err;
 };
 
-// The backend program run to its end with `arguments`.
-ProgramRun runBackendProgram(const QStringList& arguments)
+// The backend program run to its end with `arguments` (and the variables of `environment`).
+ProgramRun runBackendProgram(const QStringList& arguments, const QProcessEnvironment& environment = QProcessEnvironment::systemEnvironment())
 {
     QProcess process;
+    process.setProcessEnvironment(environment);
     process.start(QDir(QCoreApplication::applicationDirPath()).filePath("../src/corvelfocus-backend"), arguments);
     ProgramRun run;
     if (!process.waitForFinished(60'000)) {
@@ -272,4 +273,30 @@ TEST(LocalBackendOnDisk, AccountPreparedWithoutServingAndAPasswordResetFromTheTe
     Wire wire(backend.url, backend.key);
     EXPECT_EQ(wire.signIn("me@corvel.local", first).value("error_code").toString(), "invalid_credentials");
     EXPECT_FALSE(wire.signIn("me@corvel.local", reset).value("access_token").toString().isEmpty());
+}
+
+// Without --data the terminal's commands take the user's own file, the one the app runs its local
+// backend over: the installed app's first account, and its new password from the terminal.
+TEST(LocalBackendOnDisk, WithoutADataFileTheCommandsTakeTheUsersOwn)
+{
+    QTemporaryDir home;
+    auto environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("XDG_DATA_HOME", home.filePath("data"));
+    const QString data = home.filePath("data/CorvelFocus/local-backend/backend.sqlite");
+    const QRegularExpression account(QStringLiteral("^account me@corvel\\.local password (\\S+)\\n$"));
+
+    const ProgramRun prepared = runBackendProgram({"--first-account", "me@corvel.local", "--no-serve"}, environment);
+    ASSERT_EQ(prepared.status, 0) << prepared.err.toStdString();
+    ASSERT_TRUE(account.match(prepared.out).hasMatch()) << prepared.out.toStdString();
+    ASSERT_TRUE(QFileInfo::exists(data));
+    EXPECT_EQ(QFileInfo(data).permissions() & (QFile::ReadGroup | QFile::ReadOther), QFile::Permissions());
+
+    const ProgramRun reset = runBackendProgram({"--reset-password", "me@corvel.local"}, environment);
+    ASSERT_EQ(reset.status, 0) << reset.err.toStdString();
+    const auto printed = account.match(reset.out);
+    ASSERT_TRUE(printed.hasMatch()) << reset.out.toStdString();
+    BackendProgram backend(data);
+    ASSERT_TRUE(backend.url.isValid());
+    Wire wire(backend.url, backend.key);
+    EXPECT_FALSE(wire.signIn("me@corvel.local", printed.captured(1)).value("access_token").toString().isEmpty());
 }

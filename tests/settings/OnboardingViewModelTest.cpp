@@ -1,4 +1,5 @@
 #include "settings/OnboardingViewModel.h"
+#include "settings/SessionKeepingNotice.h"
 
 #include "AIAccountAnswers.h"
 #include "OnboardingRig.h"
@@ -11,6 +12,7 @@
 #include "ui/ColorText.h"
 
 #include <QTimer>
+#include <QtCore/qtestsupport_core.h>
 
 #include <gtest/gtest.h>
 
@@ -91,6 +93,56 @@ TEST_F(OnboardingModelTest, Start_SignedOutShowsSignInAndTicksThereDoNothing)
     model().tick();
     EXPECT_EQ(probe.probes, 0);
     EXPECT_EQ(ai.calls, 0);
+}
+
+// Installed software signs in on its own while the sign-in step shows: the next beat moves on.
+TEST_F(OnboardingModelTest, Tick_OnTheSignInStepMovesOnOnceTheAppSignedInOnItsOwn)
+{
+    probe.screenRecording = true;
+    runSync(model().start());
+    ASSERT_EQ(model().step(), Step::login);
+    auth->signedIn = true;
+    model().tick();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return model().advancesInFlight() == 0; }));
+    EXPECT_EQ(model().step(), Step::accessibility);
+    EXPECT_TRUE(auth->attempts.isEmpty());
+}
+
+// The sign-in step's notice: that the session cannot be kept, and for the account installed
+// software made for itself the command that gives it a new password, which names the account.
+TEST_F(OnboardingModelTest, SessionNotice_SaysWhatIsNotKeptAndTheWayBackToTheAppsOwnAccount)
+{
+    const QString email = QStringLiteral("me@corvel.local");
+    const QString command = QStringLiteral("\ncorvelfocus-backend --reset-password me@corvel.local");
+    const struct {
+        const char* name;
+        SessionKeeping keeping;
+        QString ownAccount;
+        QString notice;
+    } cases[] = {
+        {"kept, an account of the user's", SessionKeeping::kept, {}, {}},
+        {"no secret service", SessionKeeping::noService, {}, SessionKeepingNotice::noServiceMessage},
+        {"kept, the app's own account", SessionKeeping::kept, email,
+         OnboardingViewModel::ownLocalAccountMessage(email, SessionKeeping::kept)},
+        {"no secret service, the app's own account", SessionKeeping::noService, email,
+         OnboardingViewModel::ownLocalAccountMessage(email, SessionKeeping::noService)},
+        {"refused, the app's own account", SessionKeeping::refused, email,
+         OnboardingViewModel::ownLocalAccountMessage(email, SessionKeeping::refused)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        OnboardingRig fixture;
+        fixture.auth->keeping = c.keeping;
+        fixture.ownLocalAccount = c.ownAccount;
+        EXPECT_EQ(fixture.model().sessionNotice(), c.notice);
+        if (!c.ownAccount.isEmpty()) {
+            EXPECT_TRUE(c.notice.endsWith(command));
+            EXPECT_EQ(c.notice.count(u'\n'), 1) << "more than two lines";
+        }
+    }
+    // Each way of keeping says its own first line.
+    EXPECT_TRUE(OnboardingViewModel::ownLocalAccountMessage(email, SessionKeeping::noService).contains(QStringLiteral("비밀 서비스가 없어")));
+    EXPECT_TRUE(OnboardingViewModel::ownLocalAccountMessage(email, SessionKeeping::refused).contains(QStringLiteral("키링이")));
 }
 
 TEST_F(OnboardingModelTest, SignIn_CasesOfEmailAndPassword)
@@ -199,9 +251,13 @@ TEST_F(OnboardingModelTest, SignIn_TheBackendOnThisComputerWithoutItsAccountSays
         std::function<bool()> awaitsAccount;
         std::function<void()> fail;
         QString message;
+        QString ownAccount = {};
     } cases[] = {
         {"no account yet", [] { return true; }, [] { throw NetworkError(QNetworkReply::ConnectionRefusedError); },
          OnboardingViewModel::noLocalAccountMessage},
+        {"installed, its own account not made", [] { return true; },
+         [] { throw NetworkError(QNetworkReply::ConnectionRefusedError); }, OnboardingViewModel::localAccountNotMadeMessage,
+         QStringLiteral("me@corvel.local")},
         {"account made, backend down", [] { return false; },
          [] { throw NetworkError(QNetworkReply::ConnectionRefusedError); }, offline},
         {"hosted backend", nullptr, [] { throw NetworkError(QNetworkReply::ConnectionRefusedError); }, offline},
@@ -213,6 +269,7 @@ TEST_F(OnboardingModelTest, SignIn_TheBackendOnThisComputerWithoutItsAccountSays
         OnboardingRig fixture;
         fixture.otherAuth = std::make_shared<FailingAuth>(c.fail);
         fixture.localBackendAwaitsAccount = c.awaitsAccount;
+        fixture.ownLocalAccount = c.ownAccount;
         fixture.model().setEmail(QStringLiteral("me@corvel.local"));
         fixture.model().setPassword(QStringLiteral("secret"));
         runSync(fixture.model().signIn());

@@ -82,6 +82,7 @@ struct OnboardingRig {
             services.relaunch = [this] { ++relaunches; };
             services.backendBaseURL = QUrl(QStringLiteral("https://backend.example.com"));
             services.localBackendAwaitsAccount = localBackendAwaitsAccount;
+            services.ownLocalAccount = ownLocalAccount;
             m_model = std::make_unique<OnboardingViewModel>(std::move(services));
         }
         return *m_model;
@@ -108,6 +109,8 @@ struct OnboardingRig {
     std::optional<ServerFunctionClient> aiServer;
     // Set: the app runs the backend on this computer, which waits for its account while it answers true.
     std::function<bool()> localBackendAwaitsAccount;
+    // Set: installed software made this account on that backend itself.
+    QString ownLocalAccount;
     QList<bool> finishes;
     int relaunches = 0;
     std::unique_ptr<OnboardingViewModel> m_model;
