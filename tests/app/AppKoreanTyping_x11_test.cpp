@@ -43,13 +43,27 @@ protected:
     void typeHangul(const QString& keys, bool inDashboard = true)
     {
         QString context;
+        if (!inDashboard) {
+            // Another window's new context, focused or not: fcitx5 may handle the front end's
+            // focus-in before it moves the context into the display's focus group, which takes
+            // the focus away again; it focuses the context at its first key, as a user's first
+            // key does. That key is the switch to Hangul, which a new window's context needs.
+            ASSERT_TRUE(waitFor([&] { return !(context = inputMethod.textContext(program, dashboardContext)).isEmpty(); }))
+                << "the field never reached the input method:\n" << inputMethod.describe().toStdString()
+                << "the dashboard's: " << dashboardContext.toStdString();
+            input.chord({ XK_Control_L, XK_space });
+            ASSERT_TRUE(waitFor([&] {
+                return inputMethod.typingContext(program) == context && inputMethod.currentInputMethod() == QLatin1String("hangul");
+            })) << "Ctrl+Space did not switch the window to Hangul:\n" << inputMethod.describe().toStdString();
+            input.type(keys);
+            return;
+        }
         ASSERT_TRUE(waitFor([&] {
             context = inputMethod.typingContext(program);
-            if (context.isEmpty()) return false;
-            return inDashboard ? dashboardContext.isEmpty() || context == dashboardContext : context != dashboardContext;
+            return !context.isEmpty() && (dashboardContext.isEmpty() || context == dashboardContext);
         })) << "the field never reached the input method:\n" << inputMethod.describe().toStdString()
             << "the dashboard's: " << dashboardContext.toStdString();
-        if (inDashboard) dashboardContext = context;
+        dashboardContext = context;
         if (inputMethod.currentInputMethod() != QLatin1String("hangul")) {
             input.chord({ XK_Control_L, XK_space });
             ASSERT_TRUE(waitFor([&] { return inputMethod.currentInputMethod() == QLatin1String("hangul"); }))

@@ -97,6 +97,10 @@ QString HangulInputMethod::ask(const QString& method) const
     return answer.isNull() ? QStringLiteral("") : answer;
 }
 
+// The Qt front end marks a context disabled (fcitx5's capability 1 << 40) while the focused item
+// takes no text.
+constexpr quint64 disabledCapability = quint64(1) << 40;
+
 QList<HangulInputMethod::Context> HangulInputMethod::contextsOf(const QString& program) const
 {
     // "  IC [<uuid>] program:<name> frontend:dbus cap:<hex> focus:<0|1>", one line a context.
@@ -120,11 +124,16 @@ QStringList HangulInputMethod::contexts(const QString& program) const
 
 QString HangulInputMethod::typingContext(const QString& program) const
 {
-    // The Qt front end keeps a window's context focused while the window has the keyboard and
-    // marks it disabled (fcitx5's capability 1 << 40) while the focused item takes no text.
-    constexpr quint64 disabled = quint64(1) << 40;
+    // The Qt front end keeps a window's context focused while the window has the keyboard.
     for (const Context& context : contextsOf(program))
-        if (context.focused && !(context.capabilities & disabled)) return context.id;
+        if (context.focused && !(context.capabilities & disabledCapability)) return context.id;
+    return {};
+}
+
+QString HangulInputMethod::textContext(const QString& program, const QString& besides) const
+{
+    for (const Context& context : contextsOf(program))
+        if (context.id != besides && !(context.capabilities & disabledCapability)) return context.id;
     return {};
 }
 

@@ -31,6 +31,9 @@ public:
     // focused in it (not one that takes the keys as typed, nor a button); empty when there is
     // none. Keys typed before then go past the input method.
     QString typingContext(const QString& program) const;
+    // A context of `program` other than `besides` whose focused item takes input-method text,
+    // whether or not fcitx5 has it focused yet; empty when there is none.
+    QString textContext(const QString& program, const QString& besides) const;
     // What it says of its input contexts, for a failure's message.
     QString describe() const { return ask(QStringLiteral("DebugInfo")); }
     // The input method of the field that last had the keyboard: "keyboard-us" or "hangul".
