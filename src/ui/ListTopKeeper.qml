@@ -9,12 +9,18 @@ Item {
     required property ListView list
     readonly property Item header: list.headerItem
     property real laidOutHeight: 0
+    // Back to the top still owed: the list moves its origin for the taller header only at its
+    // next layout, which a busy machine may run after the call below.
+    property bool owesTop: false
 
     visible: false
     onHeaderChanged: laidOutHeight = header ? header.height : 0
 
     // Above the header, margin included (positionViewAtBeginning leaves the margin out).
-    function toTop() { list.contentY = list.originY - list.topMargin }
+    function toTop() {
+        list.contentY = list.originY - list.topMargin
+        owesTop = list.originY > -laidOutHeight + 0.5
+    }
 
     Connections {
         target: keeper.header
@@ -23,5 +29,10 @@ Item {
             keeper.laidOutHeight = keeper.header.height
             if (wasAtTop) Qt.callLater(keeper.toTop)
         }
+    }
+    Connections {
+        target: keeper.list
+        function onOriginYChanged() { if (keeper.owesTop) keeper.toTop() }
+        function onMovementStarted() { keeper.owesTop = false }
     }
 }
