@@ -1,5 +1,6 @@
 #include "menubar/MenuBarFocusViewModel.h"
 
+#include "core/Blanks.h"
 #include "backend/FocusSessionState.h"
 #include "core/Clock.h"
 #include "core/Task.h"
@@ -340,7 +341,7 @@ void MenuBarFocusViewModel::expireUndo(const QUuid& id)
 
 QCoro::Task<bool> MenuBarFocusViewModel::add(QString title)
 {
-    const QString trimmed = title.trimmed();
+    const QString trimmed = oneLine(title);
     if (trimmed.isEmpty() || m_isAdding || !m_session.isSignedIn()) co_return false;
     setAdding(true);
     setNotice(std::nullopt);

@@ -58,20 +58,13 @@ CorvelSheet {
                 sheet.submit()
             }
         }
-        RowLayout {
-            Layout.fillWidth: true
-            Item { Layout.fillWidth: true }
-            CorvelSecondaryButtonStyle {
-                objectName: "renameCancelButton"
-                text: "그만두기"
-                onClicked: sheet.page.cancelRename()
-            }
-            CorvelPrimaryButtonStyle {
-                objectName: "renameSaveButton"
-                text: "바꾸기"
-                enabled: sheet.canSave
-                onClicked: sheet.submit()
-            }
+        CorvelSheetButtons {
+            kind: "edit"
+            canConfirm: sheet.canSave
+            cancelName: "renameCancelButton"
+            confirmName: "renameSaveButton"
+            onCancelled: sheet.page.cancelRename()
+            onConfirmed: sheet.submit()
         }
     }
 }

@@ -12,6 +12,7 @@
 #include <QGuiApplication>
 
 #include <algorithm>
+#include <utility>
 
 namespace corvel {
 
@@ -91,13 +92,16 @@ PlanPageModel::PlanPageModel(PlanViewModel& plan, CollectorService* collector, Q
     connect(m_toast, &ToastController::actionTriggered, this, &PlanPageModel::undo);
 
     connect(&plan, &PlanViewModel::addSheetChanged, this, [this] {
+        TodoAddViewModel* spent = nullptr;
         if (m_plan->isPresentingAdd() && !m_addModel) {
             m_addModel = m_plan->makeAddViewModel(this);
         } else if (!m_plan->isPresentingAdd() && m_addModel) {
-            m_addModel->deleteLater();
-            m_addModel = nullptr;
+            spent = std::exchange(m_addModel, nullptr);
         }
         Q_EMIT changed();
+        // Only once the view has let the form go: the form's late edits (an input method
+        // committing as the field leaves) still land on a model.
+        if (spent) spent->deleteLater();
     });
 
     // A new edited id gets a new form model (its draft goes with the old one).

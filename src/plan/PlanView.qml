@@ -571,7 +571,7 @@ Item {
         anchors.bottomMargin: 14
     }
 
-    // Escape closes the inspector wherever the focus is, as its own 닫기 does (asking first when
+    // Escape closes the inspector wherever the focus is, as its own 취소 does (asking first when
     // there are unsaved changes); the quick-add field keeps Escape for its draft.
     Shortcut {
         sequence: "Escape"
@@ -660,8 +660,17 @@ Item {
         height: Math.min(implicitHeight, (parent ? parent.height : 700) - 40)
         onClosed: view.page.addSheetClosed()
         contentItem: Loader {
-            active: addPopup.visible
-            sourceComponent: TodoAddSheet { model: view.page.addModel }
+            id: addLoader
+            // The form's model, kept after the page lets go of it as the sheet closes: whichever
+            // binding hears of the close first, the form never reads a model that is not there.
+            property TodoAddViewModel form: null
+            Binding on form {
+                value: view.page.addModel
+                when: view.page.addModel !== null
+                restoreMode: Binding.RestoreNone
+            }
+            active: addPopup.visible && addLoader.form !== null && addLoader.form === view.page.addModel
+            sourceComponent: TodoAddSheet { model: addLoader.form }
         }
     }
 

@@ -1,5 +1,6 @@
 #include "plan/PlanViewModel.h"
 
+#include "core/Blanks.h"
 #include "backend/DateHelpers.h"
 #include "core/Clock.h"
 #include "core/Task.h"
@@ -169,7 +170,7 @@ QCoro::Task<void> PlanViewModel::moveFocus(Todo todo, int index)
 
 QCoro::Task<void> PlanViewModel::submitQuickAdd()
 {
-    const QString title = m_draftTitle.trimmed();
+    const QString title = oneLine(m_draftTitle);
     if (title.isEmpty() || m_isAdding) co_return;
     QPointer<PlanViewModel> self(this);
     assign(m_isAdding, true, &PlanViewModel::isAddingChanged);

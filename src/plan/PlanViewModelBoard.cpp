@@ -1,5 +1,6 @@
 #include "plan/PlanViewModel.h"
 
+#include "core/Blanks.h"
 #include "todos/TodoErrorSignals.h"
 #include "todos/TodoListRepository.h"
 
@@ -174,7 +175,7 @@ QCoro::Task<void> PlanViewModel::moveCategory(QString name, int offset)
 
 QCoro::Task<void> PlanViewModel::renameCategory(QString oldName, QString newName)
 {
-    const QString name = newName.trimmed();
+    const QString name = oneLine(newName);
     if (name.isEmpty() || name == oldName) {
         setRenamingColumn(std::nullopt);
         co_return;

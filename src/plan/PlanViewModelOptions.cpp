@@ -1,5 +1,6 @@
 #include "plan/PlanViewModel.h"
 
+#include "core/Blanks.h"
 #include "backend/FocusSessionState.h"
 #include "core/Task.h"
 #include "goals/data/GoalsRepository.h"
@@ -74,7 +75,7 @@ void PlanViewModel::closeEditor()
 
 void PlanViewModel::presentAdd(const QString& prefillTitle)
 {
-    m_addPrefillTitle = prefillTitle.trimmed();
+    m_addPrefillTitle = oneLine(prefillTitle);
     m_isPresentingAdd = true;
     Q_EMIT addSheetChanged();
 }

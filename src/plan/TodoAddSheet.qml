@@ -11,6 +11,9 @@ FocusScope {
     required property TodoAddViewModel model
 
     readonly property color warningColor: ThemeColor.warningRed
+    // Whether the details show; they open by themselves when the draft already holds one.
+    property bool detailsOpen: model.hasDueDate || model.memo !== "" || model.statusIndex !== 0
+                               || model.urgencyIndex !== 0 || model.isFocus
 
     implicitWidth: 420
     implicitHeight: content.implicitHeight + 48
@@ -66,12 +69,12 @@ FocusScope {
                 }
 
                 TodoFormSection {
-                    label: "제목"
-                    CorvelTextField {
+                    label: "무엇을 할까요?"
+                    CorvelTitleArea {
                         id: titleField
                         objectName: "titleField"
                         Layout.fillWidth: true
-                        placeholderText: "무엇을 해야 하나요?"
+                        placeholderText: "예: 치과 예약하기"
                         font: Kit.font(13)
                         text: sheet.model.title
                         onTextEdited: sheet.model.title = text
@@ -91,168 +94,169 @@ FocusScope {
                     }
                 }
 
-                TodoFormSection {
-                    label: "유형"
-                    SegmentedControl {
-                        objectName: "statusControl"
-                        labels: ["할일", "언젠가"]
-                        currentIndex: sheet.model.statusIndex
-                        onActivated: index => sheet.model.statusIndex = index
-                    }
-                    Text {
-                        visible: sheet.model.statusIndex === 1
-                        Layout.fillWidth: true
-                        text: "언젠가로 두면 오늘 목록에는 안 보이고 보드 '나중에' 칸에 들어가요."
-                        wrapMode: Text.Wrap
-                        font: Kit.font(11)
-                        color: ThemeColor.secondaryText
-                    }
-                }
-
-                TodoFormSection {
-                    label: "메모"
-                    TodoMemoArea {
-                        placeholderText: "자세한 내용"
-                        text: sheet.model.memo
-                        onEdited: value => sheet.model.memo = value
-                    }
-                }
-
-                TodoFormSection {
-                    label: "마감"
-                    CorvelLabeledCheckbox {
-                        objectName: "dueToggle"
-                        text: "마감 정하기"
-                        isOn: sheet.model.hasDueDate
-                        onClicked: sheet.model.hasDueDate = !sheet.model.hasDueDate
-                    }
-                    DayPicker {
-                        objectName: "dayPicker"
-                        visible: sheet.model.hasDueDate
-                        year: sheet.model.due.year
-                        month: sheet.model.due.month
-                        day: sheet.model.due.day
-                        todayYear: sheet.model.today.year
-                        todayMonth: sheet.model.today.month
-                        todayDay: sheet.model.today.day
-                        onPicked: (y, m, d) => sheet.model.setDueDay(y, m, d)
-                    }
-                    CorvelLabeledCheckbox {
-                        visible: sheet.model.hasDueDate
-                        text: "시간 지정"
-                        isOn: sheet.model.specifiesTime
-                        onClicked: sheet.model.specifiesTime = !sheet.model.specifiesTime
-                    }
-                    TimeStepper {
-                        visible: sheet.model.hasDueDate && sheet.model.specifiesTime
-                        hour: sheet.model.due.hour
-                        minute: sheet.model.due.minute
-                        onEdited: (h, m) => sheet.model.setDueTime(h, m)
-                    }
-                    Rectangle {
-                        visible: sheet.model.hasDueDate
-                        Layout.fillWidth: true
-                        Layout.topMargin: 2
-                        Layout.bottomMargin: 2
-                        implicitHeight: 1
-                        color: ThemeColor.controlBorder
-                    }
-                    CorvelLabeledCheckbox {
-                        objectName: "reminderToggle"
-                        visible: sheet.model.hasDueDate
-                        text: "알림 받기"
-                        isOn: sheet.model.hasReminder
-                        onClicked: sheet.model.hasReminder = !sheet.model.hasReminder
-                    }
-                    PlainComboBox {
-                        objectName: "reminderMenu"
-                        visible: sheet.model.hasDueDate && sheet.model.hasReminder
-                        model: sheet.model.reminderLabels
-                        currentIndex: sheet.model.reminderIndex
-                        onActivated: index => sheet.model.reminderIndex = index
-                    }
-                    Text {
-                        textFormat: Text.PlainText
-                        objectName: "ringLine"
-                        visible: sheet.model.hasDueDate && sheet.model.ringLine !== ""
-                        Layout.fillWidth: true
-                        text: sheet.model.ringLine
-                        wrapMode: Text.Wrap
-                        font: Kit.font(11)
-                        color: sheet.model.ringLineIsWarning ? sheet.warningColor : ThemeColor.secondaryText
-                    }
-                }
-
-                TodoFormSection {
-                    label: "중요도"
-                    SegmentedControl {
-                        objectName: "urgencyControl"
-                        labels: sheet.model.urgencyLabels
-                        currentIndex: sheet.model.urgencyIndex
-                        onActivated: index => sheet.model.urgencyIndex = index
-                    }
-                }
-
-                TodoFormSection {
-                    label: "집중"
-                    visible: sheet.model.statusIndex === 0
-                    RowLayout {
-                        spacing: 10
-                        FocusFlameButton {
-                            objectName: "flameButton"
-                            isOn: sheet.model.isFocus
-                            onClicked: sheet.model.isFocus = !sheet.model.isFocus
-                        }
-                        Text {
-                            textFormat: Text.PlainText
-                            Layout.fillWidth: true
-                            text: sheet.model.isFocus ? "맨 위 '지금 집중'에 올라가요." : "지금 바로 할 일이면 켜세요."
-                            wrapMode: Text.Wrap
-                            font: Kit.font(11)
-                            color: ThemeColor.secondaryText
-                        }
-                    }
-                }
-
-                TodoFormSection {
-                    label: "카테고리"
-                    visible: sheet.model.categories.length > 0
-                    PlainComboBox {
-                        objectName: "categoryMenu"
-                        model: sheet.model.categoryItems
-                        currentIndex: sheet.model.categoryIndex
-                        onActivated: index => sheet.model.categoryIndex = index
-                    }
-                    Text {
-                        text: "비워 두면 적고 나서 알아서 붙여요."
-                        font: Kit.font(11)
-                        color: ThemeColor.secondaryText
-                    }
-                }
-
-                RowLayout {
+                // Everything but the title waits behind one line: most to-dos need only a title.
+                CorvelDisclosure {
+                    id: details
+                    objectName: "detailsDisclosure"
                     Layout.fillWidth: true
+                    title: "마감 · 알림 · 중요도 더 정하기"
+                    expanded: sheet.detailsOpen
+
+                    ColumnLayout {
+                        width: details.width
+                        spacing: 16
+                        // The gap under the disclosure line.
+                        Item { implicitHeight: 0 }
+                        TodoFormSection {
+                            label: "유형"
+                            SegmentedControl {
+                                objectName: "statusControl"
+                                labels: ["할일", "언젠가"]
+                                currentIndex: sheet.model.statusIndex
+                                onActivated: index => sheet.model.statusIndex = index
+                            }
+                            Text {
+                                visible: sheet.model.statusIndex === 1
+                                Layout.fillWidth: true
+                                text: "언젠가로 두면 오늘 목록에는 안 보이고 보드 '나중에' 칸에 들어가요."
+                                wrapMode: Text.Wrap
+                                font: Kit.font(11)
+                                color: ThemeColor.secondaryText
+                            }
+                        }
+
+                        TodoFormSection {
+                            label: "메모"
+                            TodoMemoArea {
+                                placeholderText: "자세한 내용"
+                                text: sheet.model.memo
+                                onEdited: value => sheet.model.memo = value
+                            }
+                        }
+
+                        TodoFormSection {
+                            label: "마감"
+                            CorvelLabeledCheckbox {
+                                objectName: "dueToggle"
+                                text: "마감 정하기"
+                                isOn: sheet.model.hasDueDate
+                                onClicked: sheet.model.hasDueDate = !sheet.model.hasDueDate
+                            }
+                            DayPicker {
+                                objectName: "dayPicker"
+                                visible: sheet.model.hasDueDate
+                                year: sheet.model.due.year
+                                month: sheet.model.due.month
+                                day: sheet.model.due.day
+                                todayYear: sheet.model.today.year
+                                todayMonth: sheet.model.today.month
+                                todayDay: sheet.model.today.day
+                                onPicked: (y, m, d) => sheet.model.setDueDay(y, m, d)
+                            }
+                            CorvelLabeledCheckbox {
+                                visible: sheet.model.hasDueDate
+                                text: "시간 지정"
+                                isOn: sheet.model.specifiesTime
+                                onClicked: sheet.model.specifiesTime = !sheet.model.specifiesTime
+                            }
+                            TimeStepper {
+                                visible: sheet.model.hasDueDate && sheet.model.specifiesTime
+                                hour: sheet.model.due.hour
+                                minute: sheet.model.due.minute
+                                onEdited: (h, m) => sheet.model.setDueTime(h, m)
+                            }
+                            Rectangle {
+                                visible: sheet.model.hasDueDate
+                                Layout.fillWidth: true
+                                Layout.topMargin: 2
+                                Layout.bottomMargin: 2
+                                implicitHeight: 1
+                                color: ThemeColor.controlBorder
+                            }
+                            CorvelLabeledCheckbox {
+                                objectName: "reminderToggle"
+                                visible: sheet.model.hasDueDate
+                                text: "알림 받기"
+                                isOn: sheet.model.hasReminder
+                                onClicked: sheet.model.hasReminder = !sheet.model.hasReminder
+                            }
+                            PlainComboBox {
+                                objectName: "reminderMenu"
+                                visible: sheet.model.hasDueDate && sheet.model.hasReminder
+                                model: sheet.model.reminderLabels
+                                currentIndex: sheet.model.reminderIndex
+                                onActivated: index => sheet.model.reminderIndex = index
+                            }
+                            Text {
+                                textFormat: Text.PlainText
+                                objectName: "ringLine"
+                                visible: sheet.model.hasDueDate && sheet.model.ringLine !== ""
+                                Layout.fillWidth: true
+                                text: sheet.model.ringLine
+                                wrapMode: Text.Wrap
+                                font: Kit.font(11)
+                                color: sheet.model.ringLineIsWarning ? sheet.warningColor : ThemeColor.secondaryText
+                            }
+                        }
+
+                        TodoFormSection {
+                            label: "중요도"
+                            SegmentedControl {
+                                objectName: "urgencyControl"
+                                labels: sheet.model.urgencyLabels
+                                currentIndex: sheet.model.urgencyIndex
+                                onActivated: index => sheet.model.urgencyIndex = index
+                            }
+                        }
+
+                        TodoFormSection {
+                            label: "집중"
+                            visible: sheet.model.statusIndex === 0
+                            RowLayout {
+                                spacing: 10
+                                FocusFlameButton {
+                                    objectName: "flameButton"
+                                    isOn: sheet.model.isFocus
+                                    onClicked: sheet.model.isFocus = !sheet.model.isFocus
+                                }
+                                Text {
+                                    textFormat: Text.PlainText
+                                    Layout.fillWidth: true
+                                    text: sheet.model.isFocus ? "맨 위 '지금 집중'에 올라가요." : "지금 바로 할 일이면 켜세요."
+                                    wrapMode: Text.Wrap
+                                    font: Kit.font(11)
+                                    color: ThemeColor.secondaryText
+                                }
+                            }
+                        }
+
+                        TodoFormSection {
+                            label: "카테고리"
+                            visible: sheet.model.categories.length > 0
+                            PlainComboBox {
+                                objectName: "categoryMenu"
+                                model: sheet.model.categoryItems
+                                currentIndex: sheet.model.categoryIndex
+                                onActivated: index => sheet.model.categoryIndex = index
+                            }
+                            Text {
+                                text: "비워 두면 적고 나서 알아서 붙여요."
+                                font: Kit.font(11)
+                                color: ThemeColor.secondaryText
+                            }
+                        }
+                    }
+                }
+
+                CorvelSheetButtons {
                     Layout.topMargin: 4
-                    spacing: 8
-                    Item { Layout.fillWidth: true }
-                    CorvelSecondaryButtonStyle {
-                        objectName: "closeButton"
-                        text: "닫기"
-                        onClicked: sheet.model.requestClose()
-                    }
-                    BusyIndicator {
-                        visible: sheet.model.isSaving
-                        running: visible
-                        Layout.preferredWidth: 20
-                        Layout.preferredHeight: 20
-                    }
-                    CorvelPrimaryButtonStyle {
-                        objectName: "addButton"
-                        visible: !sheet.model.isSaving
-                        enabled: sheet.model.canSave
-                        text: "추가"
-                        onClicked: sheet.submit()
-                    }
+                    kind: "create"
+                    busy: sheet.model.isSaving
+                    canConfirm: sheet.model.canSave
+                    cancelName: "closeButton"
+                    confirmName: "addButton"
+                    onCancelled: sheet.model.requestClose()
+                    onConfirmed: sheet.submit()
                 }
             }
         }

@@ -73,10 +73,10 @@ FocusScope {
                 SkeletonBar { Layout.fillWidth: true; Layout.preferredHeight: 34 }
                 SkeletonBar { Layout.fillWidth: true; Layout.preferredHeight: 34 }
                 SkeletonBar { Layout.fillWidth: true; Layout.preferredHeight: 34 }
-                RowLayout {
-                    Layout.fillWidth: true
-                    Item { Layout.fillWidth: true }
-                    CorvelPrimaryButtonStyle { text: "저장"; enabled: false }
+                CorvelSheetButtons {
+                    kind: "edit"
+                    canConfirm: false
+                    onCancelled: sheet.model.requestClose()
                 }
             }
 
@@ -134,11 +134,12 @@ FocusScope {
                 }
 
                 TodoFormSection {
-                    label: "제목"
-                    CorvelTextField {
+                    label: "무엇을 할까요?"
+                    // Wraps, so a long title shows whole.
+                    CorvelTitleArea {
                         objectName: "titleField"
                         Layout.fillWidth: true
-                        placeholderText: "무엇을 해야 하나요?"
+                        placeholderText: "예: 치과 예약하기"
                         font: Kit.font(13)
                         text: sheet.model.title
                         onTextEdited: sheet.model.title = text
@@ -284,10 +285,16 @@ FocusScope {
                     }
                 }
 
-                RowLayout {
-                    Layout.fillWidth: true
+                CorvelSheetButtons {
                     Layout.topMargin: 4
-                    spacing: 8
+                    kind: "edit"
+                    busy: sheet.isBusy
+                    canConfirm: sheet.model.canSave
+                    cancelName: "closeButton"
+                    confirmName: "saveButton"
+                    onCancelled: sheet.model.requestClose()
+                    onConfirmed: sheet.submit()
+
                     AbstractButton {
                         objectName: "deleteButton"
                         text: "삭제"
@@ -298,24 +305,6 @@ FocusScope {
                             font: Kit.font(13)
                             color: ThemeColor.systemRed
                         }
-                    }
-                    Item { Layout.fillWidth: true }
-                    CorvelSecondaryButtonStyle {
-                        text: "닫기"
-                        onClicked: sheet.model.requestClose()
-                    }
-                    BusyIndicator {
-                        visible: sheet.isBusy
-                        running: visible
-                        Layout.preferredWidth: 20
-                        Layout.preferredHeight: 20
-                    }
-                    CorvelPrimaryButtonStyle {
-                        objectName: "saveButton"
-                        visible: !sheet.isBusy
-                        enabled: sheet.model.canSave
-                        text: "저장"
-                        onClicked: sheet.submit()
                     }
                 }
             }

@@ -1,6 +1,5 @@
 import QtQuick
 import QtQuick.Controls
-import QtQuick.Layouts
 import CorvelFocus
 
 // One to-do as a row of the plan's list and as a board card. It holds no state of its own and
@@ -54,9 +53,6 @@ Item {
     // would cost more than the row itself.
     property CorvelMenu contextMenu: null
 
-    implicitWidth: 360
-    implicitHeight: content.implicitHeight + 14
-
     function openMenu() {
         if (!contextMenu) contextMenu = menuComponent.createObject(row)
         contextMenu.popup()
@@ -91,148 +87,175 @@ Item {
         }
     }
 
-    RowLayout {
-        id: content
+    // Placed by hand, not by a layout: a layout sizes a wrapped title only when it is polished,
+    // after a list has already placed the rows around a new one. Every size here follows from
+    // the row's width at once, so a row is as tall as its title from the first frame.
+    readonly property real checkSize: 20
+    readonly property real gap: 10
+    // What stands after the title: a spacer, then the busy mark, the badges and the flame.
+    readonly property bool showsFlame: showsFlameButton && hasFlameAction && !isCompleted && !isSelecting
+    readonly property real trailingWidth: 8 + (isBusy ? 16 + gap : 0)
+                                          + (!isCompleted && badges.reservedWidth > 0 ? badges.reservedWidth + gap : 0)
+                                          + (showsFlame ? 20 + gap : 0)
+    readonly property real textX: leadingPadding + checkSize + gap
+    readonly property real textWidth: Math.max(0, width - textX - trailingPadding - trailingWidth)
+    // The lines under the title: each known before layout.
+    readonly property real metaHeight: metaParts.length > 0 ? lineMetrics.height + 3 : 0
+    readonly property real hintHeight: hint.active ? hint.implicitHeight + 3 : 0
+    readonly property real retryHeight: retry.active ? retry.implicitHeight + 3 : 0
+    FontMetrics { id: lineMetrics; font: Kit.font(11) }
+
+    implicitWidth: 360
+    implicitHeight: Math.max(checkSize, title.implicitHeight + metaHeight + hintHeight + retryHeight) + 14
+
+    AbstractButton {
+        id: check
+        objectName: "checkControl"
         x: row.leadingPadding
         y: 7
-        width: row.width - row.leadingPadding - row.trailingPadding
-        spacing: 10
+        width: row.checkSize
+        height: row.checkSize
+        enabled: !row.isBusy
+        opacity: enabled ? 1 : 0.5
+        Accessible.role: Accessible.CheckBox
+        Accessible.name: row.isSelecting ? (row.isSelected ? "선택 해제" : "선택")
+                                         : (row.isCompleted ? "완료 취소" : "완료 표시")
+        onClicked: row.isSelecting ? row.selectionToggled() : row.toggled()
 
-        AbstractButton {
-            id: check
-            objectName: "checkControl"
-            Layout.alignment: Qt.AlignTop
-            Layout.preferredWidth: 20
-            Layout.preferredHeight: 20
-            enabled: !row.isBusy
-            opacity: enabled ? 1 : 0.5
-            Accessible.role: Accessible.CheckBox
-            Accessible.name: row.isSelecting ? (row.isSelected ? "선택 해제" : "선택")
-                                             : (row.isCompleted ? "완료 취소" : "완료 표시")
-            onClicked: row.isSelecting ? row.selectionToggled() : row.toggled()
-
-            CorvelCheckbox {
-                visible: !row.isSelecting
-                anchors.centerIn: parent
-                size: 16
-                isOn: row.showsDone
-                scale: row.isPendingCompletion ? 1.15 : 1.0
-                Behavior on scale {
-                    enabled: !row.reduceMotion
-                    SpringAnimation { spring: 6; damping: 0.35; epsilon: 0.005 }
-                }
-            }
-            // Made only while selecting, as are the reminder hint and the resend link below.
-            Loader {
-                active: row.isSelecting
-                anchors.centerIn: parent
-                sourceComponent: SymbolIcon {
-                    width: 16
-                    height: 16
-                    name: row.isSelected ? "checkmark.circle.fill" : "circle"
-                    color: row.isSelected ? ThemeColor.accent : ThemeColor.secondaryText
-                }
+        CorvelCheckbox {
+            visible: !row.isSelecting
+            anchors.centerIn: parent
+            size: 16
+            isOn: row.showsDone
+            scale: row.isPendingCompletion ? 1.15 : 1.0
+            Behavior on scale {
+                enabled: !row.reduceMotion
+                SpringAnimation { spring: 6; damping: 0.35; epsilon: 0.005 }
             }
         }
+        // Made only while selecting, as are the reminder hint and the resend link below.
+        Loader {
+            active: row.isSelecting
+            anchors.centerIn: parent
+            sourceComponent: SymbolIcon {
+                width: 16
+                height: 16
+                name: row.isSelected ? "checkmark.circle.fill" : "circle"
+                color: row.isSelected ? ThemeColor.accent : ThemeColor.secondaryText
+            }
+        }
+    }
 
-        ColumnLayout {
-            Layout.fillWidth: true
-            Layout.alignment: Qt.AlignTop
-            spacing: 3
+    // A long title shows its first three lines here; the inspector shows it whole.
+    Text {
+        id: title
+        objectName: "titleText"
+        x: row.textX
+        y: 7
+        width: row.textWidth
+        text: row.displayTitle
+        textFormat: Text.PlainText
+        wrapMode: Text.Wrap
+        maximumLineCount: 3
+        elide: Text.ElideRight
+        readonly property font baseFont: Kit.font(13)
+        font.family: baseFont.family
+        font.pointSize: baseFont.pointSize
+        font.weight: baseFont.weight
+        font.strikeout: row.showsDone
+        color: row.showsDone ? ThemeColor.secondaryText : ThemeColor.primaryText
+    }
 
-            Text {
-                objectName: "titleText"
-                Layout.fillWidth: true
-                text: row.displayTitle
+    Row {
+        id: metaRow
+        objectName: "metaLine"
+        visible: row.metaParts.length > 0
+        x: row.textX
+        y: title.y + title.implicitHeight + 3
+        width: row.textWidth
+        height: lineMetrics.height
+        spacing: 5
+        clip: true
+        Repeater {
+            model: row.metaParts
+            delegate: Text {
+                required property var modelData
+                required property int index
+                width: index === row.metaParts.length - 1 ? Math.max(0, Math.min(implicitWidth, metaRow.width - x))
+                                                          : implicitWidth
+                text: modelData.text
                 textFormat: Text.PlainText
-                wrapMode: Text.Wrap
-                readonly property font baseFont: Kit.font(13)
+                elide: Text.ElideRight
+                maximumLineCount: 1
+                font: Kit.font(11)
+                color: modelData.color ? ThemeColor.legible(modelData.color) : ThemeColor.secondaryText
+            }
+        }
+    }
+
+    Loader {
+        id: hint
+        active: row.showsReminderHint
+        visible: active
+        x: row.textX
+        y: title.y + title.implicitHeight + row.metaHeight + 3
+        sourceComponent: Text {
+            text: "폰 알림은 폰에서 꺼주세요"
+            font: Kit.font(11)
+            color: ThemeColor.secondaryText
+        }
+    }
+
+    // Its own accessible button: assistive tools reach the resend through it. Made only for a
+    // failed write, as are the busy mark and the menu: rows come and go as the list scrolls.
+    Loader {
+        id: retry
+        active: row.hasFailedWrite
+        visible: active
+        x: row.textX
+        y: title.y + title.implicitHeight + row.metaHeight + row.hintHeight + 3
+        sourceComponent: AbstractButton {
+            id: retryLink
+            objectName: "retryLink"
+            text: "안 보냈어요"
+            Accessible.role: Accessible.Button
+            Accessible.name: "다시 보내기"
+            Accessible.description: text
+            ToolTip.visible: hovered
+            ToolTip.text: "다시 보내기"
+            ToolTip.delay: 600
+            onClicked: row.retryRequested()
+            contentItem: Text {
+                textFormat: Text.PlainText
+                text: retryLink.text
+                readonly property font baseFont: Kit.font(11)
                 font.family: baseFont.family
                 font.pointSize: baseFont.pointSize
-                font.weight: baseFont.weight
-                font.strikeout: row.showsDone
-                color: row.showsDone ? ThemeColor.secondaryText : ThemeColor.primaryText
-            }
-
-            Row {
-                id: metaRow
-                objectName: "metaLine"
-                visible: row.metaParts.length > 0
-                Layout.fillWidth: true
-                spacing: 5
-                clip: true
-                Repeater {
-                    model: row.metaParts
-                    delegate: Text {
-                        required property var modelData
-                        required property int index
-                        width: index === row.metaParts.length - 1 ? Math.max(0, Math.min(implicitWidth, metaRow.width - x))
-                                                                  : implicitWidth
-                        text: modelData.text
-                        textFormat: Text.PlainText
-                        elide: Text.ElideRight
-                        maximumLineCount: 1
-                        font: Kit.font(11)
-                        color: modelData.color ? ThemeColor.legible(modelData.color) : ThemeColor.secondaryText
-                    }
-                }
-            }
-
-            Loader {
-                active: row.showsReminderHint
-                visible: active
-                sourceComponent: Text {
-                    text: "폰 알림은 폰에서 꺼주세요"
-                    font: Kit.font(11)
-                    color: ThemeColor.secondaryText
-                }
-            }
-
-            // Its own accessible button: assistive tools reach the resend through it. Made only
-            // for a failed write, as are the busy mark and the menu: rows come and go as the list
-            // scrolls.
-            Loader {
-                active: row.hasFailedWrite
-                visible: active
-                sourceComponent: AbstractButton {
-                    id: retryLink
-                    objectName: "retryLink"
-                    text: "안 보냈어요"
-                    Accessible.role: Accessible.Button
-                    Accessible.name: "다시 보내기"
-                    Accessible.description: text
-                    ToolTip.visible: hovered
-                    ToolTip.text: "다시 보내기"
-                    ToolTip.delay: 600
-                    onClicked: row.retryRequested()
-                    contentItem: Text {
-                        textFormat: Text.PlainText
-                        text: retryLink.text
-                        readonly property font baseFont: Kit.font(11)
-                        font.family: baseFont.family
-                        font.pointSize: baseFont.pointSize
-                        font.underline: true
-                        color: ThemeColor.secondaryText
-                    }
-                }
+                font.underline: true
+                color: ThemeColor.secondaryText
             }
         }
+    }
 
-        Item { Layout.minimumWidth: 8; Layout.preferredWidth: 8 }
+    Row {
+        anchors.right: parent.right
+        anchors.rightMargin: row.trailingPadding
+        y: 7
+        height: row.checkSize
+        spacing: row.gap
 
         Loader {
             active: row.isBusy
             visible: active
-            Layout.alignment: Qt.AlignTop
-            Layout.preferredWidth: 16
-            Layout.preferredHeight: 16
+            width: 16
+            height: 16
             sourceComponent: BusyIndicator { running: true }
         }
 
         FocusRowBadges {
+            id: badges
             visible: !row.isCompleted
-            Layout.alignment: Qt.AlignTop
-            Layout.topMargin: 1
+            anchors.verticalCenter: parent.verticalCenter
             nowText: row.nowText
             urgency: row.urgency
         }
@@ -240,10 +263,9 @@ Item {
         AbstractButton {
             id: flame
             objectName: "flameButton"
-            visible: row.showsFlameButton && row.hasFlameAction && !row.isCompleted && !row.isSelecting
-            Layout.alignment: Qt.AlignTop
-            Layout.preferredWidth: 20
-            Layout.preferredHeight: 20
+            visible: row.showsFlame
+            width: 20
+            height: 20
             Accessible.role: Accessible.Button
             Accessible.name: row.isActive ? "집중 끄기" : "집중 켜기"
             ToolTip.visible: hovered

@@ -1,5 +1,6 @@
 #include "settings/OnboardingViewModel.h"
 
+#include "core/Blanks.h"
 #include "backend/BackendError.h"
 #include "core/Task.h"
 #include "platform/DesktopSettingsOpener.h"
@@ -239,7 +240,7 @@ QCoro::Task<void> OnboardingViewModel::saveProjects()
     }
     QList<ProjectEntry> entries;
     for (const auto& draft : m_drafts.drafts()) {
-        const QString name = draft.name.trimmed();
+        const QString name = oneLine(draft.name);
         if (name.isEmpty()) continue;
         const QString area = draft.areaDescription.trimmed();
         entries.append({name, area.isEmpty() ? std::nullopt : std::optional<QString>(area)});
@@ -273,7 +274,7 @@ QCoro::Task<void> OnboardingViewModel::saveProjects()
         }
         // A second try creates only what is left.
         for (int row = m_drafts.count() - 1; row >= 0; --row) {
-            if (m_drafts.drafts().at(row).name.trimmed() == entry.name) m_drafts.removeAt(row);
+            if (oneLine(m_drafts.drafts().at(row).name) == entry.name) m_drafts.removeAt(row);
         }
     }
     m_resolvedProjectsStep = true;

@@ -1,5 +1,6 @@
 #include "todos/NewTodoDraft.h"
 
+#include "core/Blanks.h"
 #include "backend/DateHelpers.h"
 #include "core/UuidText.h"
 
@@ -79,7 +80,7 @@ NewTodoPayload NewTodoPayload::make(const NewTodoDraft& draft, const QUuid& user
 {
     NewTodoPayload payload;
     payload.userId = canonicalUuidText(userId);
-    payload.title = draft.title.trimmed();
+    payload.title = oneLine(draft.title);
     const QString memo = draft.memo.trimmed();
     if (!memo.isEmpty()) payload.memo = memo;
     payload.dueDate = draft.effectiveDueDate();

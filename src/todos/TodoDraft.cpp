@@ -1,5 +1,6 @@
 #include "todos/TodoDraft.h"
 
+#include "core/Blanks.h"
 #include "backend/DateHelpers.h"
 #include "core/UuidText.h"
 #include "todos/NewTodoDraft.h"
@@ -71,7 +72,7 @@ TodoUpdate TodoDraft::makeUpdate(const Todo& stored, bool includeCategory) const
 {
     TodoUpdate update;
 
-    const QString trimmedTitle = title.trimmed();
+    const QString trimmedTitle = oneLine(title);
     if (trimmedTitle != stored.title) update.title = trimmedTitle;
 
     const QString trimmedMemo = memo.trimmed();

@@ -5,9 +5,19 @@ import CorvelFocus
 
 // The one single-line field of the program: the field colour inside a hairline, an accent ring
 // while it has the keyboard, the hint in the tertiary colour. Caller sets the height for a
-// larger field (the sign-in screen's).
+// larger field (the sign-in screen's). A pasted paragraph turns into one line as it lands.
 T.TextField {
     id: control
+
+    // Each line break of a paste, with the blanks around it, becomes one space. Replaced through
+    // remove() and insert(), edits like the user's own: a caller's binding of `text` stays.
+    property bool keepsOneLine: true
+    onTextEdited: {
+        if (!keepsOneLine || !Kit.hasLineBreak(text)) return
+        const folded = Kit.withoutLineBreaks(text)
+        remove(0, length)
+        insert(0, folded)
+    }
 
     implicitWidth: implicitBackgroundWidth + leftInset + rightInset
                    || Math.max(contentWidth, placeholder.implicitWidth) + leftPadding + rightPadding

@@ -17,6 +17,16 @@ Row {
 
     spacing: 5
 
+    // The width the badges take, known at once from the texts: a row sizes its title from it
+    // before the row is laid out, so its height is right from the first frame.
+    readonly property real reservedWidth: {
+        const now = typeof nowText === "string" ? nowMetrics.advanceWidth(nowText) + 2 : 0
+        const badge = urgencyLabel !== "" ? badgeMetrics.advanceWidth(urgencyLabel) + 10 : 0
+        return Math.ceil(now + badge + (now > 0 && badge > 0 ? spacing : 0))
+    }
+    FontMetrics { id: nowMetrics; font: Kit.font(11, Font.Medium) }
+    FontMetrics { id: badgeMetrics; font: Kit.font(10.5, Font.DemiBold) }
+
     // Each badge is made only while it shows: most rows of a long list have neither.
     Loader {
         active: typeof root.nowText === "string"

@@ -1,5 +1,6 @@
 #include "ui/UiKit.h"
 
+#include "core/Blanks.h"
 #include "core/KoreanParticles.h"
 #include "ui/ButtonMetrics.h"
 #include "ui/FocusRowBadges.h"
@@ -7,6 +8,8 @@
 #include "ui/PretendardFont.h"
 
 #include <QKeySequence>
+
+#include <algorithm>
 
 namespace corvel {
 
@@ -112,6 +115,16 @@ QString UiKit::dayText(int year, int month, int day) const
 QString UiKit::particle(const QString& word, const QString& pair) const
 {
     return corvel::particle(word, pair);
+}
+
+bool UiKit::hasLineBreak(const QString& text) const
+{
+    return std::any_of(text.begin(), text.end(), isLineBreak);
+}
+
+QString UiKit::withoutLineBreaks(const QString& text) const
+{
+    return corvel::withoutLineBreaks(text);
 }
 
 } // namespace corvel

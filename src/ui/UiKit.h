@@ -42,6 +42,10 @@ public:
     // The particle of `pair` ("을/를", "이/가", "과/와", "으로/로", …) that follows `word`, which
     // a name from data needs: `name + Kit.particle(name, "을/를")`.
     Q_INVOKABLE QString particle(const QString& word, const QString& pair) const;
+    // Whether the text holds a line break, and the text with each break (and the blanks around
+    // it) as one space: one-line fields fold a pasted paragraph with them.
+    Q_INVOKABLE bool hasLineBreak(const QString& text) const;
+    Q_INVOKABLE QString withoutLineBreaks(const QString& text) const;
 
 private:
     UiKit() = default;

@@ -1,3 +1,4 @@
+#include "core/Blanks.h"
 #include "core/Color.h"
 #include "core/Graphemes.h"
 #include "core/TextOrder.h"
@@ -91,4 +92,31 @@ TEST(TextOrder, CodePointsOfComposedTexts)
     // A supplementary character comes after the end of the basic plane, unlike UTF-16 order.
     EXPECT_LT(compareCodePoints(QString::fromUtf8("\uFF21"), QString::fromUtf8("\U0001F600")), 0);
     EXPECT_GT(compareCodePoints(QStringLiteral("b"), QStringLiteral("a")), 0);
+}
+
+// A pasted paragraph becomes one title: every kind of line break, with the blanks around it,
+// is one space; blanks typed at the end stay while the user types, and go when it is stored.
+TEST(Blanks, TitlesAreOneLine)
+{
+    const struct {
+        const char* name;
+        QString text;
+        QString whileTyping;
+        QString stored;
+    } cases[] = {
+        {"plain", QStringLiteral("치과 예약"), QStringLiteral("치과 예약"), QStringLiteral("치과 예약")},
+        {"a typed space at the end", QStringLiteral("치과 "), QStringLiteral("치과 "), QStringLiteral("치과")},
+        {"two lines", QStringLiteral("치과\n예약"), QStringLiteral("치과 예약"), QStringLiteral("치과 예약")},
+        {"CRLF with blanks", QStringLiteral("치과 \r\n\t 예약"), QStringLiteral("치과 예약"), QStringLiteral("치과 예약")},
+        {"blank lines", QStringLiteral("치과\n\n\n예약"), QStringLiteral("치과 예약"), QStringLiteral("치과 예약")},
+        {"Unicode separators", QStringLiteral("a\u2028b\u2029c\u0085d"), QStringLiteral("a b c d"), QStringLiteral("a b c d")},
+        {"breaks at both ends", QStringLiteral("\n  치과  \n"), QStringLiteral("치과"), QStringLiteral("치과")},
+        {"runs of blanks inside", QStringLiteral("치과   예약"), QStringLiteral("치과   예약"), QStringLiteral("치과 예약")},
+        {"no-break spaces", QStringLiteral("치과\u00A0\u00A0예약"), QStringLiteral("치과\u00A0\u00A0예약"), QStringLiteral("치과 예약")},
+        {"only blanks", QStringLiteral(" \n\t "), QString(), QString()},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(withoutLineBreaks(c.text), c.whileTyping) << c.name;
+        EXPECT_EQ(oneLine(c.text), c.stored) << c.name;
+    }
 }

@@ -88,6 +88,8 @@ TEST_F(SheetViews, AddSheet_EnterSendsExactlyTheDraft)
         ASSERT_TRUE(title->hasActiveFocus()); // the caret starts in the title
         type(scene, QStringLiteral("치과 예약"));
         EXPECT_EQ(model->title(), QStringLiteral("치과 예약"));
+        scene.click(*findItem(sheet, "disclosureHeader"));
+        scene.settle();
         scene.click(*findItem(sheet, "dueToggle"));
         scene.settle();
         scene.click(*findItem(sheet, "reminderToggle"));
@@ -144,6 +146,87 @@ TEST_F(SheetViews, AddSheet_ComposingSyllableIsNeitherLostByReturnNorClosedByEsc
     EXPECT_TRUE(scene.warnings().isEmpty()) << joined(scene.warnings()).toStdString();
 }
 
+// The sheet asks for a title first: one field and 취소/추가 in view, every other group behind
+// one disclosure line, which opens on its own when the draft already holds one of them.
+TEST_F(SheetViews, AddSheet_AsksForATitleFirst)
+{
+    for (Appearance appearance : {Appearance::Light, Appearance::Dark}) {
+        auto model = addModel();
+        QmlScene scene(appearance, {420, 760});
+        QQuickItem* sheet = scene.load(QStringLiteral("plan/TodoAddSheet.qml"),
+                                       {{"model", QVariant::fromValue(model.get())}}, true);
+        ASSERT_NE(sheet, nullptr) << joined(scene.warnings()).toStdString();
+        scene.settle();
+        const auto shown = [&](const char* name) {
+            QQuickItem* item = findItem(sheet, QString::fromLatin1(name));
+            return item && item->isVisible();
+        };
+        EXPECT_TRUE(shown("titleField"));
+        EXPECT_TRUE(shown("addButton"));
+        EXPECT_TRUE(shown("closeButton"));
+        EXPECT_TRUE(shown("detailsDisclosure"));
+        for (const char* hidden : {"statusControl", "memoField", "dueToggle", "urgencyControl", "flameButton", "categoryMenu"})
+            EXPECT_FALSE(shown(hidden)) << hidden;
+        EXPECT_EQ(findItem(sheet, "closeButton")->property("text").toString(), QStringLiteral("취소"));
+        EXPECT_EQ(findItem(sheet, "addButton")->property("text").toString(), QStringLiteral("추가"));
+        // Short enough to sit in the middle of the window with room around it.
+        EXPECT_LT(sheet->implicitHeight(), 260);
+        scene.screenshot(QStringLiteral("TodoAddSheet-title-first"));
+
+        scene.click(*findItem(sheet, "disclosureHeader"));
+        scene.settle();
+        for (const char* name : {"statusControl", "memoField", "dueToggle", "urgencyControl", "flameButton", "categoryMenu"})
+            EXPECT_TRUE(shown(name)) << name;
+        scene.screenshot(QStringLiteral("TodoAddSheet-details"));
+        EXPECT_TRUE(scene.warnings().isEmpty()) << joined(scene.warnings()).toStdString();
+    }
+
+    auto dated = addModel();
+    dated->setHasDueDate(true);
+    QmlScene scene(Appearance::Light, {420, 760});
+    QQuickItem* sheet = scene.load(QStringLiteral("plan/TodoAddSheet.qml"), {{"model", QVariant::fromValue(dated.get())}}, true);
+    ASSERT_NE(sheet, nullptr);
+    scene.settle();
+    EXPECT_TRUE(findItem(sheet, "dueToggle")->isVisible());
+}
+
+// A paragraph pasted into a title lands as one line, its breaks and the blanks around them one
+// space each, and is sent so; the field keeps following the model afterwards.
+TEST_F(SheetViews, TitleFields_PastedLinesBecomeOneLine)
+{
+    auto model = addModel();
+    QmlScene scene(Appearance::Light, {420, 760});
+    QQuickItem* sheet = scene.load(QStringLiteral("plan/TodoAddSheet.qml"), {{"model", QVariant::fromValue(model.get())}}, true);
+    ASSERT_NE(sheet, nullptr) << joined(scene.warnings()).toStdString();
+    scene.settle();
+    QQuickItem* title = findItem(sheet, "titleField");
+    ASSERT_TRUE(title->hasActiveFocus());
+    QMetaObject::invokeMethod(title, "insert", Q_ARG(int, 0), Q_ARG(QString, QStringLiteral("치과 예약\n\n  보험증 챙기기 ")));
+    scene.settle();
+    EXPECT_EQ(title->property("text").toString(), QStringLiteral("치과 예약 보험증 챙기기 "));
+    EXPECT_EQ(model->title(), QStringLiteral("치과 예약 보험증 챙기기 "));
+    model->setTitle(QStringLiteral("치과"));
+    EXPECT_EQ(title->property("text").toString(), QStringLiteral("치과")); // still bound
+    model->setTitle(QStringLiteral("치과 예약\r\n보험증"));
+    pressKey(scene, Qt::Key_Return, QStringLiteral("\r"));
+    ASSERT_TRUE(waitUntil([&] { return !model->isSaving() && writes().size() == 1; }));
+    EXPECT_EQ(bodyBesideNewId(writes()[0]).value("title").toString(), QStringLiteral("치과 예약 보험증"));
+
+    // The one-line field of the kit does the same.
+    QmlScene field(Appearance::Light, {300, 60});
+    QQuickItem* line = field.loadText(R"(
+        import QtQuick
+        import CorvelFocus
+        CorvelTextField { property string model: "처음"; text: model; onTextEdited: model = text }
+    )");
+    ASSERT_NE(line, nullptr) << joined(field.warnings()).toStdString();
+    QMetaObject::invokeMethod(line, "insert", Q_ARG(int, 2), Q_ARG(QString, QStringLiteral("\n둘째 줄\n")));
+    EXPECT_EQ(line->property("text").toString(), QStringLiteral("처음 둘째 줄"));
+    EXPECT_EQ(line->property("model").toString(), QStringLiteral("처음 둘째 줄"));
+    EXPECT_TRUE(scene.warnings().isEmpty()) << joined(scene.warnings()).toStdString();
+    EXPECT_TRUE(field.warnings().isEmpty()) << joined(field.warnings()).toStdString();
+}
+
 TEST_F(SheetViews, AddSheet_EscapeWithAPrefillAsksFirst)
 {
     auto model = addModel(QStringLiteral("우유 사기"));
@@ -171,6 +254,8 @@ TEST_F(SheetViews, AddSheet_DayPickedUnderForeignZoneIsThatKoreanDay)
     QQuickItem* sheet = scene.load(QStringLiteral("plan/TodoAddSheet.qml"),
                                    {{"model", QVariant::fromValue(model.get())}}, true);
     ASSERT_NE(sheet, nullptr);
+    scene.click(*findItem(sheet, "disclosureHeader"));
+    scene.settle();
     scene.click(*findItem(sheet, "dueToggle"));
     scene.settle();
     scene.click(*findItem(findItem(sheet, "dayPicker"), "dayPickerField"));
