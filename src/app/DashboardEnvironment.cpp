@@ -30,6 +30,7 @@
 #include "menubar/MenuBarPlanViewModel.h"
 #include "menubar/SupabaseMenuBarFocusSource.h"
 #include "plan/PlanViewModel.h"
+#include "todos/TodoChangeFeed.h"
 #include "record/data/Briefing.h"
 #include "todos/SupabaseTodoCategoriesRepository.h"
 #include "todos/SupabaseTodoListRepository.h"
@@ -72,12 +73,15 @@ DashboardEnvironment::DashboardEnvironment(SupabaseSync& sync, CollectorService&
     m_categoryClient = std::make_unique<LiveTodoCategorySuggestionClient>(serverFunctions());
     m_goalsRepository = std::make_unique<SupabaseGoalsRepository>(m_sync);
     m_accessibility = std::make_unique<PortalAccessibilitySettings>();
+    // One feed of stored to-dos, so every page that shows them hears of each write.
+    m_todoChanges = std::make_unique<TodoChangeFeed>();
     PlanViewModel::Dependencies plan{*m_todoRepository, *m_todoCategoriesRepository, *m_briefingRepository,
                                      *m_analyzeClient,  *m_eventLogger,             m_sync,
                                      m_defaults,        Clock::system()};
     plan.categoryClient = m_categoryClient.get();
     plan.goalsRepository = m_goalsRepository.get();
     plan.accessibility = m_accessibility.get();
+    plan.changes = m_todoChanges.get();
     m_dayPlanRepository = std::make_unique<SupabaseDayPlanRepository>(m_sync);
     plan.dayPlanRepository = m_dayPlanRepository.get();
     m_planModel = std::make_unique<PlanViewModel>(std::move(plan));
@@ -85,6 +89,7 @@ DashboardEnvironment::DashboardEnvironment(SupabaseSync& sync, CollectorService&
     m_menuBarPlan = std::make_unique<MenuBarPlanViewModel>(std::make_unique<SupabaseMenuBarPlanSource>(m_sync), m_sync);
     m_menuBarFocus = std::make_unique<MenuBarFocusViewModel>(std::make_unique<SupabaseMenuBarFocusSource>(m_sync),
                                                              m_sync, Clock::system());
+    m_menuBarFocus->setChangeFeed(m_todoChanges.get());
     // 6. The hanil scheduler over its own repository, started here in every mode.
     m_hanilRepository = std::make_unique<SupabaseHanilRepository>(m_sync);
     m_hanilScheduler = std::make_unique<HanilScheduler>(*m_hanilRepository, m_defaults, Clock::system());

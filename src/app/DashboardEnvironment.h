@@ -43,6 +43,7 @@ class LocalAIRunner;
 class MenuBarFocusViewModel;
 class MenuBarPlanViewModel;
 class PlanViewModel;
+class TodoChangeFeed;
 class QuickAddPanel;
 class WidgetModeController;
 class SupabaseSync;
@@ -169,6 +170,7 @@ private:
     std::unique_ptr<GoalsRepository> m_goalsRepository;
     std::unique_ptr<AccessibilitySettings> m_accessibility;
     std::unique_ptr<DayPlanRepository> m_dayPlanRepository;
+    std::unique_ptr<TodoChangeFeed> m_todoChanges;
     std::unique_ptr<PlanViewModel> m_planModel;
     std::unique_ptr<FocusReportsRepository> m_reportsRepository;
     std::unique_ptr<ReportArrivalNotifier> m_reportNotifier;

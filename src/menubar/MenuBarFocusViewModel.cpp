@@ -5,6 +5,7 @@
 #include "core/Clock.h"
 #include "core/Task.h"
 #include "menubar/MenuBarFocusSource.h"
+#include "todos/TodoChangeFeed.h"
 #include "todos/TodoErrorSignals.h"
 
 #include <QCoroSignal>
@@ -58,6 +59,37 @@ MenuBarFocusViewModel::MenuBarFocusViewModel(std::unique_ptr<MenuBarFocusSource>
 }
 
 MenuBarFocusViewModel::~MenuBarFocusViewModel() = default;
+
+void MenuBarFocusViewModel::setChangeFeed(TodoChangeFeed* feed)
+{
+    if (m_feed) disconnect(m_feed, nullptr, this, nullptr);
+    m_feed = feed;
+    if (!feed) return;
+    connect(feed, &TodoChangeFeed::saved, this, [this](const Todo& todo, const QObject* by) {
+        if (by != this) adopt(todo);
+    });
+    connect(feed, &TodoChangeFeed::deleted, this, [this](const QUuid& id, const QObject* by) {
+        if (by != this && !isBusy(id) && indexOf(id) >= 0) removeItem(id);
+    });
+}
+
+void MenuBarFocusViewModel::adopt(const Todo& todo)
+{
+    // Not loaded yet: the first load brings it.
+    if (!m_isLoaded || isBusy(todo.id)) return;
+    QList<Todo> items = m_items;
+    items.removeIf([&](const Todo& t) { return t.id == todo.id; });
+    if (!FocusOrder::focusTodos({todo}).isEmpty()) {
+        items.append(todo);
+        FocusOrder::sort(items);
+    }
+    if (items != m_items) setItems(items);
+}
+
+void MenuBarFocusViewModel::announce(const Todo& todo)
+{
+    if (m_feed) m_feed->announceSaved(todo, this);
+}
 
 int MenuBarFocusViewModel::rowCount(const QModelIndex& parent) const
 {
@@ -287,6 +319,11 @@ QCoro::Task<void> MenuBarFocusViewModel::complete(Todo todo)
         setNotice(completionNotice(kind));
     }
     unmarkBusy(id);
+    if (!failure) {
+        Todo done = todo;
+        done.isCompleted = true;
+        announce(done);
+    }
     *flight = !failure;
     Q_EMIT completionSettled(id);
 }
@@ -332,6 +369,7 @@ QCoro::Task<void> MenuBarFocusViewModel::undoComplete()
         setNotice(undoNotice);
     }
     unmarkBusy(id);
+    if (!failed) announce(u.todo);
 }
 
 void MenuBarFocusViewModel::expireUndo(const QUuid& id)
@@ -364,6 +402,7 @@ QCoro::Task<bool> MenuBarFocusViewModel::add(QString title)
             setItems(items);
         }
         setAdding(false);
+        announce(*created);
         co_return true;
     }
     setNotice(addNotice(todoWriteFailureKind(failure)));
@@ -421,6 +460,11 @@ QCoro::Task<void> MenuBarFocusViewModel::move(QUuid id, int target)
         setItems(items);
     }
     releaseBusy(writes);
+    if (!failed) {
+        for (const Todo& todo : m_items)
+            for (const auto& write : writes)
+                if (write.id == todo.id) announce(todo);
+    }
 }
 
 void MenuBarFocusViewModel::releaseBusy(const QList<FocusOrder::PositionWrite>& writes)

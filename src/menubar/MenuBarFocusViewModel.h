@@ -8,6 +8,7 @@
 #include <QCoroTask>
 #include <QDateTime>
 #include <QHash>
+#include <QPointer>
 #include <QTimer>
 #include <QUuid>
 
@@ -19,6 +20,7 @@ namespace corvel {
 class Clock;
 class FocusSessionState;
 class MenuBarFocusSource;
+class TodoChangeFeed;
 
 // The application's one focus list: the menu-bar panel, quick add and widget mode all show it.
 // Completions, undos and moves show at once and are taken back when the backend refuses them;
@@ -60,6 +62,12 @@ public:
     MenuBarFocusViewModel(std::unique_ptr<MenuBarFocusSource> source, const FocusSessionState& session,
                           const Clock& clock, QObject* parent = nullptr);
     ~MenuBarFocusViewModel() override;
+
+    // Where this list tells of the rows it wrote and hears of those others wrote; none: alone.
+    void setChangeFeed(TodoChangeFeed* feed);
+    // A row another part of the app stored: it joins, changes or leaves the list by the focus
+    // rules. Rows with a write of this list still out keep their own state.
+    void adopt(const Todo& todo);
 
     int rowCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role) const override;
@@ -125,6 +133,7 @@ private:
     void setFailedId(std::optional<QUuid> id);
     void setNotice(std::optional<QString> notice);
     void setAdding(bool adding);
+    void announce(const Todo& todo);
     void markBusy(const QUuid& id) { ++m_busy[id]; }
     void unmarkBusy(const QUuid& id);
     qsizetype indexOf(const QUuid& id) const;
@@ -138,6 +147,7 @@ private:
     bool m_isExpanded = false;
 
     std::unique_ptr<MenuBarFocusSource> m_source;
+    QPointer<TodoChangeFeed> m_feed;
     const FocusSessionState& m_session;
     const Clock& m_clock;
     std::optional<QDateTime> m_lastLoadedAt;

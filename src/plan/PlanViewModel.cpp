@@ -8,6 +8,7 @@
 #include "core/Task.h"
 #include "core/UuidText.h"
 #include "platform/AccessibilitySettings.h"
+#include "todos/TodoChangeFeed.h"
 #include "todos/TodoErrorSignals.h"
 #include "todos/TodoListRepository.h"
 
@@ -43,6 +44,7 @@ PlanViewModel::PlanViewModel(Dependencies d, QObject* parent)
     , m_categoryClient(d.categoryClient)
     , m_dayPlanRepository(d.dayPlanRepository)
     , m_accessibility(d.accessibility)
+    , m_changes(d.changes)
     , m_retryDelays(d.retryDelays)
     , m_waits(new SleepCanceller(this))
     , m_sleep(d.sleep ? d.sleep : timerSleeper(m_waits))
@@ -57,6 +59,14 @@ PlanViewModel::PlanViewModel(Dependencies d, QObject* parent)
     // Delivered on the main thread, so the reset is synchronous; ends with this model.
     NotificationCenter::instance().observe(Notifications::signedOut, this,
                                            [this](const QVariant&) { resetAfterSignOut(); });
+    if (m_changes) {
+        connect(m_changes, &TodoChangeFeed::saved, this, [this](const Todo& todo, const QObject* by) {
+            if (by != this) adoptSaved(todo);
+        });
+        connect(m_changes, &TodoChangeFeed::deleted, this, [this](const QUuid& id, const QObject* by) {
+            if (by != this) adoptDeleted(id);
+        });
+    }
 }
 
 PlanViewModel::~PlanViewModel()
@@ -311,6 +321,40 @@ void PlanViewModel::mergeFetched(const QList<Todo>& fetched)
     failed.removeIf([&](const auto& entry) { return !kept.contains(entry.key()); });
     setTodos(std::move(merged));
     setFailedWrites(std::move(failed));
+}
+
+void PlanViewModel::adoptSaved(const Todo& todo)
+{
+    // Unloaded, the first load brings it; a write or the editor here holds newer state.
+    if (!m_state.isLoaded() || m_inFlight.contains(todo.id)) return;
+    if (m_editingTodo && m_editingTodo->id == todo.id) return;
+    QList<Todo> todos = m_todos;
+    const auto at = std::find_if(todos.begin(), todos.end(), [&](const Todo& t) { return t.id == todo.id; });
+    if (at != todos.end()) {
+        if (*at == todo) return;
+        *at = todo;
+    } else {
+        todos.append(todo);
+    }
+    setTodos(std::move(todos));
+    rebuildSections();
+}
+
+void PlanViewModel::adoptDeleted(const QUuid& id)
+{
+    if (m_inFlight.contains(id)) return;
+    if (std::none_of(m_todos.begin(), m_todos.end(), [&](const Todo& t) { return t.id == id; })) return;
+    removeTodoLocally(id);
+}
+
+void PlanViewModel::announceSaved(const Todo& todo)
+{
+    if (m_changes) m_changes->announceSaved(todo, this);
+}
+
+void PlanViewModel::announceDeleted(const QUuid& id)
+{
+    if (m_changes) m_changes->announceDeleted(id, this);
 }
 
 void PlanViewModel::upsertLocally(const Todo& todo)

@@ -40,6 +40,7 @@ class FocusSessionState;
 class GoalsRepository;
 class TodoCategoriesRepository;
 class TodoCategorySuggestionClient;
+class TodoChangeFeed;
 class TodoAddViewModel;
 class TodoEditViewModel;
 class TodoListRepository;
@@ -198,6 +199,8 @@ public:
         Sleeper sleep{};                      // none: a timer the model cancels when it goes away
         // The desktop's reduce-motion setting; none: off.
         const AccessibilitySettings* accessibility = nullptr;
+        // Where the plan tells of the rows it stored and hears of those others stored; none: alone.
+        TodoChangeFeed* changes = nullptr;
     };
 
     static inline const QString sessionLostText = QStringLiteral("로그인이 풀렸어요. 설정에서 다시 로그인해 주세요.");
@@ -271,6 +274,12 @@ public:
     PlanSections makeSections() const;
     void rebuildSections();
     void upsertLocally(const Todo& todo);
+    // A row another part of the app stored or deleted: the lists follow it, unless a write or
+    // the editor here holds newer state of that row.
+    void adoptSaved(const Todo& todo);
+    void adoptDeleted(const QUuid& id);
+    void announceSaved(const Todo& todo);
+    void announceDeleted(const QUuid& id);
     void clearFilters();
     QCoro::Task<void> tick(QDateTime now);
     void resetAfterSignOut();
@@ -531,6 +540,7 @@ private:
     TodoCategorySuggestionClient* m_categoryClient;
     DayPlanRepository* m_dayPlanRepository;
     const AccessibilitySettings* m_accessibility;
+    QPointer<TodoChangeFeed> m_changes;
     QList<double> m_retryDelays;
     SleepCanceller* m_waits;
     Sleeper m_sleep;

@@ -107,6 +107,7 @@ QCoro::Task<void> PlanViewModel::deleteTodo(Todo todo)
         reportWriteFailure(failure, id, QStringLiteral("지우지 못했어요. 잠시 후 다시 시도해 주세요."));
     } else {
         removeTodoLocally(id);
+        announceDeleted(id);
         setToast(QStringLiteral("할일을 지웠어요"));
     }
     QSet<QUuid> remaining = m_inFlight;
@@ -186,6 +187,7 @@ QCoro::Task<void> PlanViewModel::submitQuickAdd()
     if (created) {
         setDraftTitle(QString());
         upsertLocally(*created);
+        announceSaved(*created);
         setToast(QStringLiteral("할일을 추가했어요"));
         spawn(autoCategorize(true));
     } else {

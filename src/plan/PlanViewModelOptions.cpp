@@ -84,6 +84,7 @@ void PlanViewModel::addSheetCreated(const Todo& todo)
 {
     setDraftTitle(QString());
     upsertLocally(todo);
+    announceSaved(todo);
     setToast(QStringLiteral("할일을 추가했어요"));
     addSheetClosed();
     spawn(autoCategorize(true));
@@ -100,6 +101,7 @@ void PlanViewModel::addSheetClosed()
 void PlanViewModel::editSheetSaved(const Todo& updated, std::optional<Todo> before)
 {
     replaceTodo(updated);
+    announceSaved(updated);
     QHash<QUuid, PendingWrite> failed = m_failedWrites;
     failed.remove(updated.id);
     setFailedWrites(std::move(failed));
@@ -111,6 +113,7 @@ void PlanViewModel::editSheetSaved(const Todo& updated, std::optional<Todo> befo
 void PlanViewModel::editSheetDeleted(const QUuid& id, const QString& message)
 {
     removeTodoLocally(id);
+    announceDeleted(id);
     setToast(message);
     closeEditor();
 }

@@ -267,6 +267,7 @@ QCoro::Task<void> PlanViewModel::performWrite(PendingWrite write, Todo todo)
 
     if (stored) {
         replaceTodo(*stored);
+        announceSaved(*stored);
         if (const auto message = write.successMessage()) setToast(*message);
         const bool completedWithReminder = write.kind == PendingWrite::Kind::Completed && write.flag
             && todo.reminderOffset.has_value();
