@@ -16,6 +16,7 @@
 #include "platform/DesktopSettingsOpener.h"
 #include "todos/SupabaseFocusTodosRepository.h"
 #include "collect/PermissionMonitor.h"
+#include "ui/MenuLook.h"
 #include "ui/QmlModule.h"
 #include "ui/ThemeColor.h"
 
@@ -144,6 +145,7 @@ std::unique_ptr<QMenu> TrayController::makeContextMenu(CorvelCommands& commands)
     hinted(menu->addAction(QStringLiteral("설정"), run, [run] { run->openSettings(); }), QKeySequence(QStringLiteral("Ctrl+,")));
     menu->addSeparator();
     menu->addAction(QStringLiteral("종료"), qApp, [] { QCoreApplication::quit(); });
+    applyMenuLook(*menu);
     return menu;
 }
 

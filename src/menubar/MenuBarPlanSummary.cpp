@@ -51,7 +51,7 @@ std::optional<QString> menuBarUploadNoticeText(qint64 pending, bool signedIn)
 {
     if (!signedIn) return QStringLiteral("대시보드에서 로그인해 주세요");
     if (pending <= 0) return std::nullopt;
-    return QStringLiteral("%1개가 아직 안 올라갔어요").arg(pending);
+    return QStringLiteral("활동 기록 %1개를 아직 올리지 못했어요. 연결되면 저절로 올라가요.").arg(pending);
 }
 
 } // namespace corvel

@@ -98,6 +98,12 @@ Item {
                 color: ThemeColor.secondaryText
                 wrapMode: Text.WordWrap
             }
+            LinkButton {
+                objectName: "uploadNowButton"
+                visible: root.model.canUploadNow
+                text: "지금 올리기"
+                onClicked: root.model.uploadNow()
+            }
         }
 
         // Permission warning
@@ -351,8 +357,10 @@ Item {
         ColumnLayout {
             Layout.fillWidth: true
             spacing: 0
+            // The waiting records' notice at the top already tells of a failed upload.
             Text {
-                visible: root.model.lastErrorMessage !== ""
+                objectName: "lastError"
+                visible: root.model.lastErrorMessage !== "" && root.model.uploadNotice === ""
                 Layout.fillWidth: true
                 Layout.bottomMargin: 6
                 text: root.model.lastErrorMessage

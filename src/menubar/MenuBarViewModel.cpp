@@ -227,6 +227,16 @@ QString MenuBarViewModel::uploadNotice() const
     return menuBarUploadNoticeText(m_collector.pendingBlockCount(), m_session.isSignedIn()).value_or(QString());
 }
 
+bool MenuBarViewModel::canUploadNow() const
+{
+    return m_session.isSignedIn() && m_collector.pendingBlockCount() > 0;
+}
+
+void MenuBarViewModel::uploadNow()
+{
+    if (canUploadNow()) spawn(m_collector.uploadAfterWake());
+}
+
 QString MenuBarViewModel::permissionWarning() const
 {
     const auto status = m_collector.permissions().status();

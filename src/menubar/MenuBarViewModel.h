@@ -39,6 +39,8 @@ class MenuBarViewModel : public QObject {
     QML_UNCREATABLE("Made with the tray panel")
     Q_PROPERTY(QString headerTitle READ headerTitle NOTIFY changed)
     Q_PROPERTY(QString uploadNotice READ uploadNotice NOTIFY changed)
+    // Activity records wait for the backend and the user may send them now.
+    Q_PROPERTY(bool canUploadNow READ canUploadNow NOTIFY changed)
     Q_PROPERTY(QString permissionWarning READ permissionWarning NOTIFY changed)
     Q_PROPERTY(QString planText READ planText NOTIFY changed)
     Q_PROPERTY(bool isPaused READ isPaused NOTIFY changed)
@@ -87,6 +89,7 @@ public:
 
     QString headerTitle() const;
     QString uploadNotice() const;
+    bool canUploadNow() const;
     QString permissionWarning() const;
     QString planText() const;
     bool isPaused() const;
@@ -111,6 +114,8 @@ public:
     void clearAIStartError();
 
     Q_INVOKABLE void resumeCollection();
+    // Sends the waiting activity records now instead of at the next five-minute cycle.
+    Q_INVOKABLE void uploadNow();
     Q_INVOKABLE void openPlan();
     Q_INVOKABLE void openDayPlan();
     Q_INVOKABLE void openDashboard();

@@ -69,7 +69,14 @@ void QuickAddPanel::show()
         m_window->requestActivate();
         return;
     }
-    // A fresh window each time: an empty field and the sign-in state of this moment.
+    // Hidden by a click elsewhere: the same window with what was typed, if the sign-in state
+    // still matches; otherwise a fresh one.
+    if (m_window && m_window->property("isSignedIn").toBool() == m_session.isSignedIn()) {
+        place();
+        m_window->show();
+        m_window->requestActivate();
+        return;
+    }
     delete m_window.data();
     QQmlComponent component(&m_engine(), qmlUrl(QStringLiteral("menubar/QuickAddPanelWindow.qml")));
     QObject* object = component.createWithInitialProperties(
@@ -81,11 +88,25 @@ void QuickAddPanel::show()
         return;
     }
     QQmlEngine::setObjectOwnership(m_window, QQmlEngine::CppOwnership);
+    // The focus went to another window: the panel steps aside as the tray panel does.
+    connect(m_window, &QWindow::activeChanged, this, [this] {
+        if (m_window && !m_window->isActive() && m_window->isVisible()) hide();
+    });
+    place();
+    m_window->show();
+    m_window->requestActivate();
+}
+
+void QuickAddPanel::place()
+{
     QScreen* screen = QGuiApplication::screenAt(QCursor::pos());
     if (!screen) screen = QGuiApplication::primaryScreen();
     if (screen) m_window->setPosition(quickAddPanelOrigin(screen->geometry(), m_window->size()));
-    m_window->show();
-    m_window->requestActivate();
+}
+
+void QuickAddPanel::hide()
+{
+    if (m_window) m_window->hide();
 }
 
 void QuickAddPanel::close()

@@ -19,7 +19,9 @@ class MenuBarFocusViewModel;
 
 // The small floating window with one field that adds a focus to-do, reached by Ctrl+Alt+N from
 // anywhere (where the display lets us grab the key), the tray menu, the menu command and the
-// "corvelfocus://add" link. Main thread only; lives for the whole run.
+// "corvelfocus://add" link. A click elsewhere hides it as the tray panel hides, keeping what was
+// typed for the next showing; an add or Escape closes it. Main thread only; lives for the whole
+// run.
 class QuickAddPanel : public QObject {
     Q_OBJECT
     QML_ELEMENT
@@ -43,9 +45,13 @@ public:
     // Once at start-up: observes "focus.openQuickAdd", grabs the key, and shows the panel at once
     // for a link handled before.
     void start();
-    // Opens the panel or brings it forward; never closes it, so typed text stays.
+    // Opens the panel, shows it again with its text, or brings it forward; never closes it, so
+    // typed text stays.
     Q_INVOKABLE void show();
+    // Ends the panel with its text (after an add, or Escape).
     Q_INVOKABLE void close();
+    // Out of sight with its text, as when the focus went to another window.
+    void hide();
 
     QQuickWindow* window() const { return m_window; }
     bool isShown() const { return m_window && m_window->isVisible(); }
@@ -56,6 +62,7 @@ Q_SIGNALS:
 
 private:
     MenuBarFocusViewModel* focusObject() const { return &m_focus; }
+    void place();
 
     MenuBarFocusViewModel& m_focus;
     const FocusSessionState& m_session;

@@ -25,8 +25,8 @@ Item {
     }
 
     implicitWidth: 480
-    implicitHeight: (root.isSignedIn ? fieldRow.height + (failureText.visible ? failureText.implicitHeight + 8 : 0)
-                                     : signedOutRow.implicitHeight) + 28
+    implicitHeight: root.isSignedIn ? fieldRow.height + (failureText.visible ? failureText.implicitHeight + 10 : 0)
+                                    : signedOutRow.implicitHeight + 28
 
     Connections {
         target: root.model
@@ -42,22 +42,18 @@ Item {
         }
     }
 
-    Rectangle {
+    // The window is the field: nothing around it, so no box of another colour shows where the
+    // desktop draws no see-through corners.
+    Item {
         id: fieldRow
         visible: root.isSignedIn
-        x: 14
-        y: 14
-        width: root.width - 28
-        height: 40
-        radius: 6
-        color: "#16161A"
-        border.width: 1
-        border.color: "#E8B75C"
+        width: root.width
+        height: 52
 
         RowLayout {
             anchors.fill: parent
-            anchors.leftMargin: 12
-            anchors.rightMargin: 12
+            anchors.leftMargin: 16
+            anchors.rightMargin: 14
             spacing: 10
 
             CorvelCheckbox { isOn: false; size: 16 }
@@ -66,9 +62,7 @@ Item {
                 id: input
                 objectName: "quickAddInput"
                 Layout.fillWidth: true
-                placeholderText: "할일을 바로 적기"
-                placeholderTextColor: Qt.rgba(1, 1, 1, 0.35)
-                color: "white"
+                placeholderText: "지금 집중할 일을 적어 주세요"
                 font: Kit.font(15)
                 enabled: !root.model.isAdding
                 background: null
@@ -95,13 +89,13 @@ Item {
                 radius: 3
                 color: "transparent"
                 border.width: 1
-                border.color: Qt.rgba(1, 1, 1, 0.12)
+                border.color: ThemeColor.controlBorder
                 Text {
                     id: hint
                     anchors.centerIn: parent
                     text: "↵ 적기"
                     font: Kit.font(11)
-                    color: Qt.rgba(1, 1, 1, 0.55)
+                    color: ThemeColor.secondaryText
                 }
             }
         }
@@ -111,9 +105,9 @@ Item {
         id: failureText
         objectName: "quickAddFailure"
         visible: root.isSignedIn && root.failure !== ""
-        x: 14
-        y: fieldRow.y + fieldRow.height + 8
-        width: root.width - 28
+        x: 16
+        y: fieldRow.height
+        width: root.width - 32
         text: root.failure
         textFormat: Text.PlainText
         wrapMode: Text.Wrap

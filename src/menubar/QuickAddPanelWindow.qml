@@ -23,9 +23,11 @@ Window {
         onDismissed: window.panel.close()
     }
 
+    // The outline in the accent: the whole window is one field taking the keyboard.
     Rectangle {
         anchors.fill: parent
         color: "transparent"
-        border.color: ThemeColor.controlBorder
+        border.width: 1
+        border.color: ThemeColor.accent
     }
 }

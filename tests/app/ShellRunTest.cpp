@@ -8,6 +8,8 @@
 #include "backend/SupabaseSync.h"
 #include "collect/CollectorService.h"
 #include "core/UserDefaults.h"
+#include "ui/PretendardFont.h"
+#include "ui/ThemeColor.h"
 
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -100,6 +102,30 @@ TEST_F(CommandsMenuTest, TrayMenuHintsTheMenuBarsKeys)
     trayActions.value(QStringLiteral("목표"))->trigger();
     EXPECT_EQ(environment.requestedRoute(), DashboardRoute::Goals);
     EXPECT_TRUE(scene.warnings().isEmpty()) << scene.warnings().join('\n').toStdString();
+}
+
+// The tray's menu, where Qt draws it, in the kit's menu look of each appearance: the window's
+// colour inside a hairline and the kit's typeface, its sub-menu too.
+TEST_F(CommandsMenuTest, TrayMenuInTheKitsMenuLook)
+{
+    CorvelCommands commands(environment);
+    for (const auto appearance : {Appearance::Light, Appearance::Dark}) {
+        QmlScene scene(appearance, QSize(200, 60));
+        const std::unique_ptr<QMenu> menu = TrayController::makeContextMenu(commands);
+        menu->ensurePolished();
+        const QImage shot = menu->grab().toImage();
+        if (!qEnvironmentVariableIsEmpty("CORVEL_SCREENSHOT_DIR"))
+            shot.save(qEnvironmentVariable("CORVEL_SCREENSHOT_DIR")
+                      + (appearance == Appearance::Light ? "/tray-menu-light.png" : "/tray-menu-dark.png"));
+        EXPECT_EQ(shot.pixelColor(3, shot.height() / 2).rgb(), ThemeColor::instance().windowBackground().rgb());
+        EXPECT_EQ(shot.pixelColor(0, shot.height() / 2).rgb(), ThemeColor::instance().controlBorder().rgb());
+        EXPECT_EQ(menu->font().family(), pretendardFont(13).family());
+        for (QAction* action : menu->actions()) {
+            if (action->menu()) {
+                EXPECT_EQ(action->menu()->font().family(), pretendardFont(13).family());
+            }
+        }
+    }
 }
 
 TEST(ShellRun, TestHarnessStartsNothingAndItsPanelSaysSo)

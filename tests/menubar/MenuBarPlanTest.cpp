@@ -86,7 +86,7 @@ TEST(MenuBarPlanSummary, Texts)
 
     EXPECT_EQ(menuBarUploadNoticeText(3, false), "대시보드에서 로그인해 주세요");
     EXPECT_EQ(menuBarUploadNoticeText(0, true), std::nullopt);
-    EXPECT_EQ(menuBarUploadNoticeText(3, true), "3개가 아직 안 올라갔어요");
+    EXPECT_EQ(menuBarUploadNoticeText(3, true), "활동 기록 3개를 아직 올리지 못했어요. 연결되면 저절로 올라가요.");
 }
 
 TEST(MenuBarPlanViewModel, TenSecondGuard_FailureHidesTheLine_SignOutClears)

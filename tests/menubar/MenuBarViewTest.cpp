@@ -349,6 +349,37 @@ TEST_F(PanelView, Panel_PausedAndNoProjects_ButtonsReachTheModel)
     EXPECT_TRUE(scene.warnings().isEmpty()) << joined(scene.warnings()).toStdString();
 }
 
+// Records that did not reach the backend: the panel says they are activity records, that they
+// go up by themselves, and offers to send them now, which sends them.
+TEST_F(PanelView, Panel_WaitingUploadsSayWhatAndCanBeSentNow)
+{
+    harness.windows.app = FrontmostApp{QStringLiteral("Editor"), QStringLiteral("org.example.Editor"), 1};
+    harness.backend.fail(FakeBackend::Failure::ServerError, QStringLiteral("/rest/v1/focus_activity_blocks"), 1000);
+    harness.ticks(12);
+    harness.blockCycle();
+    const int waiting = harness.collector().pendingBlockCount();
+    ASSERT_GT(waiting, 0);
+    for (Appearance appearance : appearances) {
+        QmlScene scene(appearance, {340, 600});
+        QQuickItem* view = scene.load("menubar/MenuBarView.qml", {{"model", QVariant::fromValue(model.get())}}, true);
+        ASSERT_NE(view, nullptr) << joined(scene.warnings()).toStdString();
+        scene.settle();
+        EXPECT_EQ(findItem(view, "uploadNotice")->property("text").toString(),
+                  QStringLiteral("활동 기록 %1개를 아직 올리지 못했어요. 연결되면 저절로 올라가요.").arg(waiting));
+        EXPECT_TRUE(findItem(view, "uploadNowButton")->isVisible());
+        scene.screenshot("menubar-panel-waiting-uploads");
+        if (appearance == Appearance::Dark) {
+            harness.backend.clearFailures();
+            scene.click(*findItem(view, "uploadNowButton"));
+            ASSERT_TRUE(QTest::qWaitFor([&] { return harness.collector().pendingBlockCount() == 0; }, 10'000));
+            scene.settle();
+            EXPECT_FALSE(findItem(view, "uploadNotice")->isVisible());
+            EXPECT_FALSE(findItem(view, "uploadNowButton")->isVisible());
+        }
+        EXPECT_TRUE(scene.warnings().isEmpty()) << joined(scene.warnings()).toStdString();
+    }
+}
+
 TEST(MenuBarPanelPlacement, BesideTheIconOrTopRightOfTheScreen)
 {
     const QRect area(0, 0, 1440, 900);

@@ -217,6 +217,41 @@ TEST_F(QuickAdd, ComposingSyllable_EscapeKeepsThePanelAndReturnAddsTheWholeTitle
     EXPECT_TRUE(scene.warnings().isEmpty()) << joined(scene.warnings()).toStdString();
 }
 
+// A click in another window hides the panel as the tray panel hides; shown again it still
+// holds what was typed. Escape ends it with its text.
+TEST_F(QuickAdd, FocusElsewhereHidesThePanelAndKeepsTheText)
+{
+    panel->show();
+    QQuickWindow* window = panel->window();
+    ASSERT_NE(window, nullptr) << joined(scene.warnings()).toStdString();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window->isActive(); }, 5000));
+    QQuickItem* input = itemIn(window, "quickAddInput");
+    input->forceActiveFocus();
+    sendKeys(*window, "원고 마감");
+
+    QWindow elsewhere;
+    elsewhere.resize(200, 100);
+    elsewhere.show();
+    elsewhere.requestActivate();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return elsewhere.isActive(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !panel->isShown(); }, 5000)) << "the panel stayed on top";
+    EXPECT_EQ(panel->window(), window);
+
+    panel->show();
+    EXPECT_EQ(panel->window(), window);
+    EXPECT_TRUE(panel->isShown());
+    EXPECT_EQ(input->property("text").toString(), "원고 마감");
+
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window->isActive(); }, 5000));
+    input->forceActiveFocus();
+    sendKey(*window, Qt::Key_Escape);
+    EXPECT_FALSE(panel->window());
+    panel->show();
+    EXPECT_EQ(itemIn(panel->window(), "quickAddInput")->property("text").toString(), QString());
+    EXPECT_TRUE(backend.requestsTo(QStringLiteral("/rest/v1/todos")).isEmpty());
+    EXPECT_TRUE(scene.warnings().isEmpty()) << joined(scene.warnings()).toStdString();
+}
+
 TEST_F(QuickAdd, FailedAddKeepsTheTextAndTheWindow_BlanksDoNothing_EscapeCloses)
 {
     backend.fail(FakeBackend::Failure::ServerError, QStringLiteral("/rest/v1/todos"));

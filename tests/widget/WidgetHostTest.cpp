@@ -8,8 +8,13 @@
 #include "widget/extension/WidgetHost.h"
 #include "widget/exchange/WidgetSnapshot.h"
 #include "widget/extension/WidgetKinds.h"
+#include "ui/PretendardFont.h"
+#include "ui/ThemeColor.h"
 
+#include <QActionGroup>
+#include <QApplication>
 #include <QGuiApplication>
+#include <QMenu>
 #include <QPointer>
 #include <QQuickWindow>
 #include <QScreen>
@@ -196,4 +201,50 @@ TEST_F(WidgetHostTest, Gallery_ClosedGoesAndOpensAnewOnTheNextLaunch)
     EXPECT_TRUE(host->galleryWindow()->isVisible());
     EXPECT_EQ(host->gallery()->rowCount(), 7);
     EXPECT_TRUE(scene.warnings().isEmpty()) << scene.warnings().join(u'\n').toStdString();
+}
+
+// A widget's right-click menu in the kit's menu look in both appearances: the window's colour,
+// and its size as a one-of-few radio choice holding the widget's size.
+TEST_F(WidgetHostTest, Menu_SizeIsARadioChoiceInTheKitsLook)
+{
+    for (const Appearance appearance : {Appearance::Light, Appearance::Dark}) {
+        SCOPED_TRACE(appearance == Appearance::Light ? "light" : "dark");
+        QmlScene scene(appearance, {860, 640});
+        auto host = makeHost(scene.engine());
+        runSync(host->start());
+        host->addWidget(int(WidgetKind::focus), int(WidgetFamily::medium));
+        ASSERT_EQ(host->placements().size(), 1);
+        host->showMenu(host->placements()[0].id);
+        QMenu* menu = nullptr;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* m = qobject_cast<QMenu*>(w); m && m->isVisible()) menu = m;
+        ASSERT_NE(menu, nullptr);
+
+        QList<QAction*> sizes;
+        for (QAction* a : menu->actions())
+            if (a->isCheckable()) sizes << a;
+        ASSERT_GE(sizes.size(), 2);
+        for (QAction* a : sizes) {
+            ASSERT_NE(a->actionGroup(), nullptr);
+            EXPECT_TRUE(a->actionGroup()->isExclusive());
+            EXPECT_EQ(a->actionGroup(), sizes[0]->actionGroup());
+        }
+        EXPECT_TRUE(sizes[1]->isChecked()); // medium
+        EXPECT_EQ(sizes[1]->text(), widgetFamilyLabel(WidgetFamily::medium));
+
+        const QImage shot = menu->grab().toImage();
+        if (!qEnvironmentVariableIsEmpty("CORVEL_SCREENSHOT_DIR"))
+            shot.save(qEnvironmentVariable("CORVEL_SCREENSHOT_DIR") + (appearance == Appearance::Light ? "/widget-menu-light.png"
+                                                                                                     : "/widget-menu-dark.png"));
+        // Inside the hairline, between the rows' text: the window's colour.
+        EXPECT_EQ(shot.pixelColor(3, shot.height() / 2).rgb(), ThemeColor::instance().windowBackground().rgb());
+        EXPECT_EQ(menu->font().family(), pretendardFont(13).family());
+        menu->close();
+        host->removeWidget(host->placements()[0].id);
+        host->waitForWrites();
+        // The offscreen platform cannot grab the pointer for a popup; it says so.
+        QStringList warnings = scene.warnings();
+        warnings.removeIf([](const QString& w) { return w.startsWith(QStringLiteral("This plugin does not support")); });
+        EXPECT_EQ(warnings, QStringList()) << joined(warnings).toStdString();
+    }
 }

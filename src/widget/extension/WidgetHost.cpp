@@ -3,10 +3,12 @@
 #include "core/Clock.h"
 #include "platform/LoginItemBackend.h"
 #include "platform/X11DesktopWidgetHints.h"
+#include "ui/MenuLook.h"
 #include "ui/QmlModule.h"
 #include "widget/extension/CorvelProvider.h"
 #include "widget/extension/WidgetKinds.h"
 
+#include <QActionGroup>
 #include <QCursor>
 #include <QFuture>
 #include <QGuiApplication>
@@ -191,8 +193,12 @@ void WidgetHost::showMenu(const QString& id)
     auto* menu = new QMenu();
     menu->setAttribute(Qt::WA_DeleteOnClose);
     QPointer<WidgetHost> self(this);
+    // One size of the few: a radio choice.
+    auto* sizes = new QActionGroup(menu);
+    sizes->setExclusive(true);
     for (WidgetFamily family : widgetKindInfo(it->kind).families) {
         QAction* action = menu->addAction(widgetFamilyLabel(family));
+        action->setActionGroup(sizes);
         action->setCheckable(true);
         action->setChecked(family == it->family);
         // Queued: the window that opened the menu may be replaced.
@@ -205,6 +211,7 @@ void WidgetHost::showMenu(const QString& id)
         QMetaObject::invokeMethod(self, [self, id] { if (self) self->removeWidget(id); }, Qt::QueuedConnection);
     });
     connect(menu->addAction(QStringLiteral("위젯 추가…")), &QAction::triggered, this, &WidgetHost::showGallery);
+    applyMenuLook(*menu);
     menu->popup(QCursor::pos());
 }
 
