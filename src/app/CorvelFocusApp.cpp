@@ -3,6 +3,7 @@
 #include "ai/AIExecutorStatusMonitor.h"
 #include "ai/LocalAIRunner.h"
 #include "app/DashboardEnvironment.h"
+#include "app/DashboardGateModel.h"
 #include "app/DashboardWindowHost.h"
 #include "app/DockPresence.h"
 #include "app/LocalBackendKeeper.h"
@@ -12,6 +13,7 @@
 #include "backend/BackendConfig.h"
 #include "backend/SupabaseSync.h"
 #include "collect/CollectorService.h"
+#include "collect/LocalStore.h"
 #include "record/ReportArrivalNotifier.h"
 #include "widget/bridge/WidgetBridge.h"
 #include "core/Task.h"
@@ -90,6 +92,12 @@ bool CorvelFocusApp::start()
     if (m_mode != AppMode::TestHarness) loginItem = std::make_unique<XdgLoginItemBackend>();
     m_environment = std::make_unique<DashboardEnvironment>(m_collector->sync(), *m_collector, m_defaults, nullptr,
                                                            std::move(loginItem));
+    if (m_startupError) {
+        // Where the store should be: often all the user needs to mend it.
+        const QString where = LocalStore::defaultDatabaseURL().toLocalFile();
+        m_environment->setStartupError(*m_startupError + u'\n' + QStringLiteral("기록을 두는 곳: ") + where + u'\n'
+                                       + storageFailureHint);
+    }
 
     // 6. The monitor; under the test harness it waits for its first use.
     if (m_mode != AppMode::TestHarness) aiStatusMonitor();
@@ -120,8 +128,29 @@ bool CorvelFocusApp::start()
         m_delegate.handleOpenURLs(m_options.links);
         m_label->consumePendingRoute();
         if (!m_hasTray) DockPresence::showDashboard();
+        else showDashboardWhenUserMustAct();
     });
     return true;
+}
+
+void CorvelFocusApp::showDashboardWhenUserMustAct()
+{
+    // The demo, or an installed app with the account it just made, signs in by itself.
+    if (m_demoSignIn) return;
+    const SupabaseSync& sync = m_collector->sync();
+    const auto mustAct = [this, &sync] {
+        return userMustActAtStart(m_mode, sync.hasCheckedSignIn(), sync.isSignedIn(),
+                                  m_defaults.boolValue(DashboardGateModel::onboardingCompletedKey).value_or(false));
+    };
+    if (mustAct()) {
+        DockPresence::showDashboard();
+        return;
+    }
+    // The stored session is being read (the keyring may ask first): its answer decides, once.
+    if (m_mode != AppMode::Normal || sync.hasCheckedSignIn()) return;
+    connect(&sync, &SupabaseSync::signInChecked, this, [mustAct] {
+        if (mustAct()) DockPresence::showDashboard();
+    }, Qt::SingleShotConnection);
 }
 
 void CorvelFocusApp::buildCollector()
@@ -219,6 +248,7 @@ void CorvelFocusApp::signInOnItsOwn(QString email, QString password)
 {
     if (m_mode != AppMode::Normal) return;
     if (!isOnThisMachine(backendBaseURL()) || m_collector->sync().isSignedIn()) return;
+    m_demoSignIn = true;
     // A backend slow to start (a busy machine, its data file not there yet) would turn the one
     // sign-in away: it waits for the backend to listen.
     if (m_localBackend && !m_localBackend->isListening()) {

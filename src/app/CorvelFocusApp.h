@@ -89,6 +89,8 @@ private:
     // Signs in once the local backend listens: the demo's account, or the one this installed
     // app just made (the password never shown; its session goes where every session goes).
     void signInOnItsOwn(QString email, QString password);
+    // With a tray, the window waits there unless the user must act now (userMustActAtStart).
+    void showDashboardWhenUserMustAct();
 
     Options m_options;
     UserDefaults& m_defaults;
@@ -108,6 +110,7 @@ private:
     std::unique_ptr<TrayController> m_tray;
     std::unique_ptr<MenuBarLabel> m_label;
     bool m_hasTray = false;
+    bool m_demoSignIn = false;
 };
 
 } // namespace corvel

@@ -133,6 +133,13 @@ void DashboardEnvironment::setQuickAddKeyTaken(bool taken)
     Q_EMIT quickAddKeyTakenChanged();
 }
 
+void DashboardEnvironment::setStartupError(const QString& error)
+{
+    if (error == m_startupError) return;
+    m_startupError = error;
+    Q_EMIT startupErrorChanged();
+}
+
 void DashboardEnvironment::setRequestedRoute(std::optional<DashboardRoute> route)
 {
     // Every request counts, even the same page again: the window consumes it each time.

@@ -70,6 +70,9 @@ class DashboardEnvironment : public QObject {
 
     // The page the dashboard window should show next, as a route's raw value; empty for none.
     Q_PROPERTY(QString requestedRoute READ requestedRouteText NOTIFY requestedRouteChanged)
+    // Why this run cannot work (the activity store did not open); empty when it can. The window
+    // shows it in place of every page.
+    Q_PROPERTY(QString startupError READ startupError NOTIFY startupErrorChanged)
     Q_PROPERTY(corvel::CollectorService* collector READ collectorObject CONSTANT)
     Q_PROPERTY(corvel::LocalAIRunner* localAI READ localAIObject CONSTANT)
     Q_PROPERTY(corvel::SupabaseSync* sync READ syncObject CONSTANT)
@@ -122,6 +125,8 @@ public:
     // The quick-add key's global grab was refused (another program holds it); the settings'
     // startup tab says so while this holds. Set by whoever grabs the key.
     bool quickAddKeyTaken() const { return m_quickAddKeyTaken; }
+    QString startupError() const { return m_startupError; }
+    void setStartupError(const QString& error);
     void setQuickAddKeyTaken(bool taken);
     // Reads the request and clears it.
     std::optional<DashboardRoute> takeRequestedRoute();
@@ -137,6 +142,7 @@ public:
 
 Q_SIGNALS:
     void requestedRouteChanged();
+    void startupErrorChanged();
     void quickAddKeyTakenChanged();
 
 private:
@@ -187,6 +193,7 @@ private:
 
     std::optional<DashboardRoute> m_requestedRoute;
     bool m_quickAddKeyTaken = false;
+    QString m_startupError;
 };
 
 } // namespace corvel

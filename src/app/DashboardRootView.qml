@@ -3,7 +3,8 @@ import QtQuick.Controls
 import CorvelFocus
 
 // The window's content: onboarding, the AI setup gate or the dashboard, whichever the gate
-// says, with the required-update sheet over all three.
+// says, with the required-update sheet over all three; when the run cannot work (the activity
+// store did not open), only why and the way out.
 Item {
     id: root
 
@@ -13,11 +14,23 @@ Item {
     Loader {
         id: screen
         anchors.fill: parent
-        sourceComponent: root.gate.screen === DashboardGateModel.Dashboard ? dashboardScreen
+        sourceComponent: root.content.environment.startupError !== "" ? failureScreen
+                       : root.gate.screen === DashboardGateModel.Dashboard ? dashboardScreen
                        : root.gate.screen === DashboardGateModel.AISetup ? aiSetupScreen
                        : onboardingScreen
     }
 
+    Component {
+        id: failureScreen
+        Item {
+            StartupErrorView {
+                objectName: "startupError"
+                anchors.centerIn: parent
+                width: Math.min(420, parent.width - 80)
+                errorText: root.content.environment.startupError
+            }
+        }
+    }
     Component {
         id: dashboardScreen
         DashboardMainView { content: root.content }

@@ -3,7 +3,8 @@ import QtQuick.Controls
 import QtQuick.Layouts
 import CorvelFocus
 
-// What the tray panel shows when the activity store could not be opened.
+// What the window and the tray panel show when the activity store could not be opened: the
+// first line of `errorText` as the title, the rest under it.
 ColumnLayout {
     id: root
 
@@ -11,9 +12,10 @@ ColumnLayout {
 
     spacing: 6
 
+    readonly property int lineBreak: errorText.indexOf("\n")
     Text {
         Layout.fillWidth: true
-        text: root.errorText
+        text: root.lineBreak < 0 ? root.errorText : root.errorText.slice(0, root.lineBreak)
         textFormat: Text.PlainText
         wrapMode: Text.Wrap
         font: Kit.font(13, Font.Bold)
@@ -21,7 +23,8 @@ ColumnLayout {
     }
     Text {
         Layout.fillWidth: true
-        text: "앱을 다시 켜 볼래요? 계속 이러면 알려주세요."
+        text: root.lineBreak < 0 ? "앱을 다시 켜 볼래요? 계속 이러면 알려주세요." : root.errorText.slice(root.lineBreak + 1)
+        textFormat: Text.PlainText
         wrapMode: Text.Wrap
         font: Kit.font(11)
         color: ThemeColor.secondaryText

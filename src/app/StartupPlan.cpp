@@ -24,6 +24,16 @@ StartupPlan StartupPlan::forMode(AppMode mode, bool onboardingCompleted, bool co
     return plan;
 }
 
+bool userMustActAtStart(AppMode mode, bool signInChecked, bool signedIn, bool onboardingCompleted)
+{
+    switch (mode) {
+    case AppMode::StorageFailure: return true;
+    case AppMode::TestHarness: return false;
+    case AppMode::Normal: return signInChecked && (!signedIn || !onboardingCompleted);
+    }
+    return false;
+}
+
 StartupPlan StartupPlan::forMode(AppMode mode, const UserDefaults& defaults)
 {
     return forMode(mode, defaults.boolValue(QStringLiteral("focus.onboardingCompleted")).value_or(false),

@@ -32,6 +32,11 @@ struct StartupPlan {
     static StartupPlan forMode(AppMode mode, const UserDefaults& defaults);
 };
 
+// Whether the window opens at start even with a tray to wait in, because the user must act:
+// the store failed (the window says so), or, once the stored session was checked, nobody is
+// signed in or the first-run steps are not done.
+bool userMustActAtStart(AppMode mode, bool signInChecked, bool signedIn, bool onboardingCompleted);
+
 inline const QString storageFailureMessage = QStringLiteral("활동 기록 저장소를 열지 못했어요");
 inline const QString storageFailureHint = QStringLiteral("앱을 다시 켜 볼래요? 계속 이러면 알려주세요.");
 inline const QString testHarnessText = QStringLiteral("테스트 중");

@@ -146,6 +146,8 @@ QCoro::Task<void> SupabaseSync::refreshSignInState()
     assertMainThread();
     if (m_sessionUserIdProvider) {
         setSignedIn(m_sessionUserIdProvider().has_value());
+        m_hasCheckedSignIn = true;
+        Q_EMIT signInChecked();
         co_return;
     }
     QPointer self(this);
@@ -156,7 +158,10 @@ QCoro::Task<void> SupabaseSync::refreshSignInState()
     } catch (...) {
         signedIn = false;
     }
-    if (self) setSignedIn(signedIn);
+    if (!self) co_return;
+    setSignedIn(signedIn);
+    m_hasCheckedSignIn = true;
+    Q_EMIT signInChecked();
 }
 
 QCoro::Task<QList<QUuid>> SupabaseSync::uploadBlocks(QList<ActivityBlock> blocks)

@@ -63,6 +63,9 @@ public:
     BackendClient& client() { return *m_client; }
 
     bool isSignedIn() const override { return m_isSignedIn; }
+    // Whether a check of the stored session has ended since the start: only then does
+    // isSignedIn() false mean the user must sign in.
+    bool hasCheckedSignIn() const { return m_hasCheckedSignIn; }
     std::optional<QDateTime> lastSyncedAt() const { return m_lastSyncedAt; }
     std::optional<QString> lastErrorMessage() const { return m_lastErrorMessage; }
 
@@ -88,6 +91,8 @@ public:
 
 Q_SIGNALS:
     void isSignedInChanged(bool isSignedIn);
+    // A check of the stored session ended (isSignedIn() says how).
+    void signInChecked();
     void lastSyncedAtChanged();
     void lastErrorMessageChanged();
 
@@ -105,6 +110,7 @@ private:
     BlockUploader m_blockUploader;
     Environment m_environment;
     bool m_isSignedIn = false;
+    bool m_hasCheckedSignIn = false;
     std::optional<QDateTime> m_lastSyncedAt;
     std::optional<QString> m_lastErrorMessage;
 };

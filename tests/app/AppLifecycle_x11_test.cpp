@@ -454,3 +454,37 @@ TEST_F(AppLifecycle, StoreThatCannotOpen_TheTrayPanelsQuitEndsTheProgram)
     EXPECT_EQ(app.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(app.exitCode(), 0);
 }
+
+// The activity store cannot open, and a tray waits: the window opens at start all the same and
+// says why, with the way out.
+TEST_F(AppLifecycle, StoreThatCannotOpen_TheWindowOpensAtStartWithTheReason)
+{
+    ASSERT_TRUE(QDir(profile.path()).mkpath("data/CorvelFocus/focus.sqlite"));
+    url = QStringLiteral("http://127.0.0.1:9");
+    serveTray();
+    start("CorvelFocus", {}, environment());
+    ASSERT_TRUE(waitFor([&] { return viewableWindow("Corvel Focus").has_value(); })) << "no window opened";
+    const QRect window = *viewableWindow("Corvel Focus");
+    ASSERT_TRUE(waitFor([&] { return screen.find(window, QStringLiteral("저장소를"), "lifecycle-storage-window").has_value(); }))
+        << "the window does not say why:\n" << screen.lastMiss.toStdString();
+    EXPECT_TRUE(screen.find(window, QStringLiteral("종료"), "lifecycle-storage-window").has_value());
+}
+
+// Nobody is signed in, and a tray waits: the window opens on the sign-in at start instead of
+// leaving the user with an icon.
+TEST_F(AppLifecycle, SignedOutWithATray_TheWindowOpensOnTheSignIn)
+{
+    ASSERT_NO_FATAL_FAILURE(prepareLocalData());
+    const quint16 port = freePort();
+    ASSERT_NE(port, 0);
+    url = QStringLiteral("http://127.0.0.1:%1").arg(port);
+    auto env = sessionEnvironment();
+    env.insert("CORVEL_LOCAL_BACKEND_PORT", QString::number(port));
+    serveTray();
+    start("CorvelFocus", {}, env);
+    ASSERT_TRUE(waitFor([&] { return viewableWindow("Corvel Focus").has_value(); })) << "no window opened";
+    const QRect window = *viewableWindow("Corvel Focus");
+    EXPECT_TRUE(waitFor([&] { return screen.find(window, QStringLiteral("로그인"), "lifecycle-signed-out").has_value(); }))
+        << "the window does not show the sign-in:\n" << screen.lastMiss.toStdString();
+    EXPECT_FALSE(signedIn());
+}

@@ -296,3 +296,24 @@ TEST(BackendOverride, OnlyHttpsOrThisMachine)
     };
     for (const auto& c : cases) EXPECT_EQ(runtimeBackendURL(c.text).has_value(), c.taken) << c.text.toStdString();
 }
+
+// With a tray the window waits there, unless the user must act: a store that did not open, or,
+// once the stored session was read, nobody signed in or the first run not finished.
+TEST(StartupPlan, TheWindowOpensAtStartWhenTheUserMustAct)
+{
+    const struct {
+        const char* name;
+        AppMode mode;
+        bool checked, signedIn, onboarded, opens;
+    } cases[] = {
+        {"signed in, onboarded", AppMode::Normal, true, true, true, false},
+        {"signed out", AppMode::Normal, true, false, true, true},
+        {"first run not finished", AppMode::Normal, true, true, false, true},
+        {"session still being read", AppMode::Normal, false, false, true, false},
+        {"store failed", AppMode::StorageFailure, false, false, false, true},
+        {"store failed, signed in", AppMode::StorageFailure, true, true, true, true},
+        {"test harness", AppMode::TestHarness, true, false, false, false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(userMustActAtStart(c.mode, c.checked, c.signedIn, c.onboarded), c.opens) << c.name;
+}
