@@ -108,6 +108,18 @@ QCoro::Task<QByteArray> AIAccountClient::post(QJsonObject body) const
     co_return reply.body;
 }
 
+bool isServiceAbsent(const std::exception_ptr& failure)
+{
+    if (!failure) return false;
+    try {
+        std::rethrow_exception(failure);
+    } catch (const AIServiceAbsentError&) {
+        return true;
+    } catch (...) {
+        return false;
+    }
+}
+
 QCoro::Task<AIAccountSnapshot> AIAccountClient::list() const
 {
     const QByteArray body = co_await post(listBody());

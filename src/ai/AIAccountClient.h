@@ -20,6 +20,9 @@ public:
     explicit AIServiceAbsentError(const QByteArray& body) : FunctionError(501, body) {}
 };
 
+// Whether `failure` is that answer.
+bool isServiceAbsent(const std::exception_ptr& failure);
+
 // What one caller of "ai-account" accepts as success and how it words a refusal. The request
 // itself is the same for every caller.
 struct AIAccountCall {

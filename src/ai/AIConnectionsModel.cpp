@@ -164,10 +164,12 @@ QCoro::Task<void> AIConnectionsModel::reloadAccount()
         }
         m_snapshot = std::move(snapshot);
         m_loadFailed = false;
+        m_serviceAbsent = false;
         Q_EMIT changed();
     } catch (...) {
         if (self) {
             m_loadFailed = true;
+            m_serviceAbsent = isServiceAbsent(std::current_exception());
             setMessage(describe(std::current_exception()));
         }
     }

@@ -79,6 +79,8 @@ class AIConnectionsModel : public QObject {
     Q_PROPERTY(bool loginPending READ loginPending NOTIFY changed)
     Q_PROPERTY(QString userCode READ userCode NOTIFY changed)
     Q_PROPERTY(QString message READ message NOTIFY changed)
+    // The backend in use has no AI service at all (the backend this computer runs).
+    Q_PROPERTY(bool serviceAbsent READ serviceAbsent NOTIFY changed)
     Q_PROPERTY(bool busy READ busy NOTIFY changed)
     Q_PROPERTY(bool confirmationShown READ confirmationShown NOTIFY changed)
     Q_PROPERTY(QString confirmationTitle READ confirmationTitle NOTIFY changed)
@@ -147,6 +149,7 @@ public:
     bool loginPending() const { return m_userCode && m_loginURL; }
     QString userCode() const { return m_userCode.value_or(QString()); }
     QString message() const { return m_message.value_or(QString()); }
+    bool serviceAbsent() const { return m_serviceAbsent; }
     bool busy() const { return m_busy; }
     bool confirmationShown() const { return m_confirmation.has_value(); }
     QString confirmationTitle() const;
@@ -172,6 +175,7 @@ private:
 
     std::optional<AIAccountSnapshot> m_snapshot;
     bool m_loadFailed = false;
+    bool m_serviceAbsent = false;
     bool m_busy = false;
     std::optional<QString> m_message;
     std::optional<QUrl> m_loginURL;

@@ -40,7 +40,9 @@ ColumnLayout {
 
     Label {
         Layout.fillWidth: true
-        text: "내 AI 구독을 연결하면 모바일과 Focus에서 함께 사용할 수 있어요."
+        text: root.model.serviceAbsent
+              ? "지금 쓰는 서버는 이 컴퓨터의 로컬 백엔드예요. 여기에는 AI가 없어서 이 탭에서 연결할 것이 없어요. AI는 호스팅 백엔드에 연결해야 쓸 수 있어요."
+              : "내 AI 구독을 연결하면 모바일과 Focus에서 함께 사용할 수 있어요."
         font.pixelSize: 12
         color: ThemeColor.secondaryText
         wrapMode: Text.Wrap
@@ -149,7 +151,7 @@ ColumnLayout {
     Label {
         textFormat: Text.PlainText
         Layout.fillWidth: true
-        visible: root.model.message !== ""
+        visible: root.model.message !== "" && !root.model.serviceAbsent
         text: root.model.message
         font.pixelSize: 10
         color: ThemeColor.secondaryText
@@ -165,6 +167,7 @@ ColumnLayout {
 
     Label {
         Layout.fillWidth: true
+        visible: !root.model.serviceAbsent
         text: "연결이 끊겨도 다른 AI로 자동 전환하지 않아요. 컴퓨터 실행에는 Node.js 22 이상과 공식 AI 도구가 필요해요."
         font.pixelSize: 10
         color: ThemeColor.secondaryText

@@ -153,6 +153,7 @@ Item {
                         color: ThemeColor.primaryText
                     }
                     Label {
+                        visible: !root.model.serviceAbsent
                         text: "모바일과 Focus에 함께 적용돼요"
                         font.pixelSize: 10
                         color: ThemeColor.secondaryText
@@ -167,7 +168,20 @@ Item {
                 }
             }
 
+            // The backend this computer runs serves no AI: said once, plainly, with nothing to set.
+            Label {
+                objectName: "aiServiceAbsent"
+                visible: root.model.serviceAbsent
+                Layout.fillWidth: true
+                Layout.preferredWidth: 304
+                text: "지금 쓰는 서버는 이 컴퓨터의 로컬 백엔드예요. 여기에는 AI가 없어서 연결할 AI도, 확인할 사용량도 없어요. AI는 호스팅 백엔드에 연결해야 쓸 수 있어요."
+                font.pixelSize: 11
+                color: ThemeColor.secondaryText
+                wrapMode: Text.Wrap
+            }
+
             CorvelScrollView {
+                visible: !root.model.serviceAbsent
                 Layout.fillWidth: true
                 Layout.preferredHeight: Math.min(450, panelList.implicitHeight)
                 ScrollBar.vertical.policy: ScrollBar.AsNeeded
@@ -306,7 +320,7 @@ Item {
             Label {
                 textFormat: Text.PlainText
                 Layout.fillWidth: true
-                visible: root.model.error !== ""
+                visible: root.model.error !== "" && !root.model.serviceAbsent
                 text: root.model.error
                 font.pixelSize: 10
                 color: root.orange
@@ -314,12 +328,14 @@ Item {
             }
 
             Rectangle {
+                visible: !root.model.serviceAbsent
                 Layout.fillWidth: true
                 implicitHeight: 1
                 color: ThemeColor.controlBorder
             }
 
             RowLayout {
+                visible: !root.model.serviceAbsent
                 Layout.fillWidth: true
                 CorvelSecondaryButtonStyle {
                     text: "연결 설정"

@@ -66,9 +66,11 @@ QCoro::Task<void> AISidebarModel::reload()
         if (!self) co_return;
         m_snapshot = std::move(snapshot);
         m_error.reset();
+        m_serviceAbsent = false;
     } catch (...) {
         if (!self) co_return;
         m_error = describe(std::current_exception());
+        m_serviceAbsent = isServiceAbsent(std::current_exception());
     }
     Q_EMIT changed();
 }
@@ -155,6 +157,7 @@ std::optional<AIConnectionInfo> AISidebarModel::primaryConnection() const
 
 QString AISidebarModel::title() const
 {
+    if (m_serviceAbsent) return QStringLiteral("이 서버에는 AI가 없어요");
     const auto primary = primaryConnection();
     if (!primary) return QStringLiteral("AI 연결 필요");
     return primary->providerDisplayName() + QStringLiteral(" · ") + primary->selectedModelLabel();
@@ -175,6 +178,7 @@ QString AISidebarModel::statusLine() const
 
 QString AISidebarModel::cardStatusText() const
 {
+    if (m_serviceAbsent) return QStringLiteral("이 컴퓨터의 서버로 쓰는 중");
     return m_error ? QStringLiteral("연결 확인 필요") : statusLine();
 }
 

@@ -42,6 +42,9 @@ class AISidebarModel : public QObject {
     Q_PROPERTY(bool expanded READ expanded WRITE setExpanded NOTIFY changed)
     Q_PROPERTY(bool busy READ busy NOTIFY changed)
     Q_PROPERTY(QString error READ errorText NOTIFY changed)
+    // The backend in use has no AI service at all (the backend this computer runs): the card
+    // says so and offers nothing to connect.
+    Q_PROPERTY(bool serviceAbsent READ serviceAbsent NOTIFY changed)
     Q_PROPERTY(QVariantList rows READ rowsVariant NOTIFY changed)
     Q_PROPERTY(bool hasPrimary READ hasPrimary NOTIFY changed)
     Q_PROPERTY(QString emptyUsageNote READ emptyUsageNote NOTIFY changed)
@@ -123,6 +126,7 @@ public:
     bool busy() const { return m_busy; }
     std::optional<QString> error() const { return m_error; }
     QString errorText() const { return m_error.value_or(QString()); }
+    bool serviceAbsent() const { return m_serviceAbsent; }
     QList<Row> rows() const;
     QVariantList rowsVariant() const;
     bool hasPrimary() const { return primaryConnection().has_value(); }
@@ -151,6 +155,7 @@ private:
     bool m_expanded = false;
     bool m_busy = false;
     std::optional<QString> m_error;
+    bool m_serviceAbsent = false;
 
     RefreshLoop m_refresh;
 };

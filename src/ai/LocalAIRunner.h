@@ -57,7 +57,7 @@ public:
         = QStringLiteral("AI가 종료됐어요. Node 버전과 이전 AI 종료 상태를 확인해 주세요.");
     static inline const QString missingResourceMessage
         = QStringLiteral("AI 리소스를 찾지 못했어요. 앱을 다시 받아 주세요.");
-    static inline const QString cannotRunMessage = QStringLiteral("이 컴퓨터 에서 AI 를 돌릴 수 없어요.");
+    static inline const QString cannotRunMessage = QStringLiteral("이 컴퓨터에서 AI를 돌릴 수 없어요.");
     static inline const QString runnerPath = QStringLiteral("/home/linuxbrew/.linuxbrew/bin:/usr/local/bin:/usr/bin:/bin");
 
     LocalAIRunner(SupabaseSync& sync, UserDefaults& defaults, QObject* parent = nullptr);

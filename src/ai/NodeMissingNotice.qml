@@ -58,7 +58,7 @@ Rectangle {
                 text: "터미널로 깔기"
                 onClicked: NodeNotice.copyInstallCommand()
                 ToolTip.visible: hovered
-                ToolTip.text: NodeNotice.installCommand + " 를 복사해요"
+                ToolTip.text: NodeNotice.installCommand + Kit.particle(NodeNotice.installCommand, "을/를") + " 복사해요"
             }
         }
     }

@@ -26,7 +26,7 @@ public:
     static QString installCommand() { return QStringLiteral("brew install node"); }
     static QString caption()
     {
-        return QStringLiteral("Node 는 AI 를 이 컴퓨터 에서 돌릴 때만 필요해요. 깔지 않아도 기록·할일·목표는 그대로 써요.");
+        return QStringLiteral("Node는 AI를 이 컴퓨터에서 돌릴 때만 필요해요. 깔지 않아도 기록·할일·목표는 그대로 써요.");
     }
 
     Q_INVOKABLE static void openNodeDownloadPage();

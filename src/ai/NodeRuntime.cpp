@@ -1,5 +1,6 @@
 #include "ai/NodeRuntime.h"
 
+#include "core/KoreanParticles.h"
 #include "platform/ProcessRunner.h"
 
 #include <QFileInfo>
@@ -17,11 +18,11 @@ std::optional<QString> NodeRuntime::Status::userMessage() const
     case Kind::Ready:
         return std::nullopt;
     case Kind::TooOld:
-        return QStringLiteral("깔려 있는 Node 가 ") + m_version + QStringLiteral(" 이에요. ") + minimum
-            + QStringLiteral(" 이상이 필요해요.");
+        return QStringLiteral("깔려 있는 Node가 ") + m_version + particle(m_version, QStringLiteral("이에요/예요"))
+            + QStringLiteral(". ") + minimum + QStringLiteral(" 이상이 필요해요.");
     case Kind::Missing:
-        return QStringLiteral("이 컴퓨터 에 Node 가 없어요. Node ") + minimum
-            + QStringLiteral(" 이상을 깔면 이 컴퓨터 에서 AI 를 돌릴 수 있어요.");
+        return QStringLiteral("이 컴퓨터에 Node가 없어요. Node ") + minimum
+            + QStringLiteral(" 이상을 깔면 이 컴퓨터에서 AI를 돌릴 수 있어요.");
     }
     return std::nullopt;
 }

@@ -106,6 +106,8 @@ OnboardingViewModel* DashboardContent::makeOnboarding()
     if (const auto& local = backendChoice().local) {
         services.localBackendAwaitsAccount = [data = local->dataFile] { return !QFileInfo::exists(data); };
         if (local->makesAccount) services.ownLocalAccount = LocalBackendSetup::accountEmail;
+        // The backend this computer runs serves no AI.
+        services.aiService = false;
     }
     auto* model = new OnboardingViewModel(std::move(services));
     QQmlEngine::setObjectOwnership(model, QQmlEngine::JavaScriptOwnership);
@@ -157,6 +159,7 @@ GoalsPageModel* DashboardContent::makeGoalsPage(QObject* owner) const
 PlanPageModel* DashboardContent::makePlanPage(QObject* owner) const
 {
     auto* page = new PlanPageModel(m_environment.planModel(), &m_environment.collector(), owner);
+    page->setBackendOnThisComputer(isOnThisMachine(backendBaseURL()));
     QQmlEngine::setObjectOwnership(page, QQmlEngine::CppOwnership);
     return page;
 }
@@ -201,6 +204,7 @@ SettingsViewModel* DashboardContent::makeSettingsPage(QObject* owner) const
     services.thisDeviceId = DeviceIdentity::current().id;
     services.bundlePath = QCoreApplication::applicationFilePath();
     services.systemVersion = QSysInfo::prettyProductName();
+    services.backendOnThisComputer = isOnThisMachine(backendBaseURL());
     auto* page = new SettingsViewModel(std::move(services), owner);
     page->setQuickAddKeyTaken(env.quickAddKeyTaken());
     connect(&env, &DashboardEnvironment::quickAddKeyTakenChanged, page,

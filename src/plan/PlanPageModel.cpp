@@ -392,6 +392,13 @@ void PlanPageModel::toggleInspectorFocus()
     if (m_editModel) toggleFocus(m_editModel->todoId().toString(QUuid::WithoutBraces));
 }
 
+void PlanPageModel::setBackendOnThisComputer(bool onThisComputer)
+{
+    if (onThisComputer == m_backendOnThisComputer) return;
+    m_backendOnThisComputer = onThisComputer;
+    Q_EMIT changed();
+}
+
 void PlanPageModel::start()
 {
     spawn(startTask());

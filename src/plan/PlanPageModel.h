@@ -45,6 +45,9 @@ class PlanPageModel : public QObject {
     Q_PROPERTY(int completedCount READ completedCount NOTIFY changed)
     Q_PROPERTY(bool showingCompleted READ showingCompleted WRITE setShowingCompleted NOTIFY changed)
     Q_PROPERTY(QString draftTitle READ draftTitle WRITE setDraftTitle NOTIFY changed)
+    // The backend in use runs on this computer, which no phone reaches: the page does not
+    // promise that a to-do shows on the phone.
+    Q_PROPERTY(bool backendOnThisComputer READ backendOnThisComputer NOTIFY changed)
     Q_PROPERTY(bool isAdding READ isAdding NOTIFY changed)
     Q_PROPERTY(bool isRefreshing READ isRefreshing NOTIFY changed)
     Q_PROPERTY(QString offlineNotice READ offlineNotice NOTIFY changed)
@@ -106,6 +109,8 @@ public:
     bool showingCompleted() const { return m_showingCompleted; }
     void setShowingCompleted(bool on);
     QString draftTitle() const;
+    bool backendOnThisComputer() const { return m_backendOnThisComputer; }
+    void setBackendOnThisComputer(bool onThisComputer);
     void setDraftTitle(const QString& text);
     bool isAdding() const;
     bool isRefreshing() const;
@@ -254,6 +259,7 @@ private:
     ToastController* m_toast;
     PlanRowsModel* m_triageRows;
     TodoAddViewModel* m_addModel = nullptr;
+    bool m_backendOnThisComputer = false;
     TodoEditViewModel* m_editModel = nullptr;
     QTimer m_minuteTimer;
     bool m_showingCompleted = false;

@@ -148,7 +148,8 @@ Item {
                     visible: view.page.content === "signedOut"
                     Layout.fillWidth: true
                     Layout.preferredHeight: 280
-                    title: "로그인하면 폰에 적어둔 할일이 여기 보여요"
+                    title: view.page.backendOnThisComputer ? "로그인하면 적어 둔 할일이 여기 보여요"
+                                                           : "로그인하면 폰에 적어둔 할일이 여기 보여요"
                     message: "설정 탭에서 로그인할 수 있어요."
                 }
 
@@ -241,15 +242,18 @@ Item {
                             objectName: "endSelectionButton"
                             visible: view.listForm && view.page.isSelecting
                             enabled: !view.page.isBulkRunning
-                            text: "취소"
+                            text: "선택 끝내기"
                             onClicked: view.page.endSelection()
                             contentItem: Text { text: parent.text; textFormat: Text.PlainText; font: Kit.font(11); color: ThemeColor.secondaryText; opacity: parent.enabled ? 1 : 0.4 }
                             background: null
                         }
+                        // Picks several rows to act on together: "선택", not "정리" (the app's
+                        // word for organising records).
                         AbstractButton {
                             objectName: "beginSelectionButton"
                             visible: view.listForm && view.page.canBeginSelection
-                            text: "정리"
+                            text: "여러 개 선택"
+                            Accessible.name: "여러 개 선택해서 한꺼번에 다루기"
                             onClicked: view.page.beginSelection()
                             contentItem: Text { text: parent.text; textFormat: Text.PlainText; font: Kit.font(11); color: ThemeColor.accentText }
                             background: null
@@ -479,7 +483,9 @@ Item {
                         textFormat: Text.PlainText
                         Layout.fillWidth: true
                         horizontalAlignment: Text.AlignHCenter
-                        text: parent.filtered ? "필터를 지우면 전체가 다시 보여요." : "여기 적으면 폰에서도 같이 보여요."
+                        text: parent.filtered ? "필터를 지우면 전체가 다시 보여요."
+                            : view.page.backendOnThisComputer ? "여기 적은 할일은 이 컴퓨터의 서버에 저장돼요."
+                            : "여기 적으면 폰에서도 같이 보여요."
                         font: Kit.font(13)
                         color: ThemeColor.secondaryText
                     }
@@ -677,7 +683,7 @@ Item {
     CorvelConfirmDialog {
         objectName: "deleteDialog"
         title: "이 할일을 삭제할까요?"
-        message: "지우면 폰에서도 사라져요."
+        message: view.page.backendOnThisComputer ? "지우면 되돌릴 수 없어요." : "지우면 폰에서도 사라져요."
         confirmTitle: "삭제"
         cancelTitle: "그대로 두기"
         destructive: true
@@ -689,7 +695,7 @@ Item {
     CorvelConfirmDialog {
         objectName: "bulkDeleteDialog"
         title: "선택한 " + view.page.plan.selectionCount + "개를 삭제할까요?"
-        message: "지우면 폰에서도 사라져요."
+        message: view.page.backendOnThisComputer ? "지우면 되돌릴 수 없어요." : "지우면 폰에서도 사라져요."
         confirmTitle: "삭제"
         cancelTitle: "그대로 두기"
         destructive: true

@@ -1,5 +1,6 @@
 #include "plan/PlanViewModel.h"
 
+#include "core/KoreanParticles.h"
 #include "backend/DateHelpers.h"
 #include "dayplan/data/DayPlanBlockRow.h"
 #include "dayplan/data/DayPlanMath.h"
@@ -158,7 +159,8 @@ QCoro::Task<void> PlanViewModel::syncDayPlanAfterDueChange(Todo before, Todo aft
             const int start = *newMinute;
             const int end = std::min(own->endMinute - own->startMinute + start, dayMinutes);
             co_await m_dayPlanRepository->updateBlockTimes(own->id, start, end);
-            done = QStringLiteral("저장했어요 · 하루 계획도 ") + dayPlanClockText(start) + QStringLiteral("으로 옮겼어요");
+            const QString clock = dayPlanClockText(start);
+            done = QStringLiteral("저장했어요 · 하루 계획도 ") + clock + directionParticle(clock) + QStringLiteral(" 옮겼어요");
         }
     } catch (...) {
         done = syncFailedText;

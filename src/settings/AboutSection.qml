@@ -12,12 +12,6 @@ ColumnLayout {
 
     spacing: 12
 
-    Label {
-        text: "앱 정보"
-        font: Kit.font(13, Font.DemiBold)
-        color: ThemeColor.primaryText
-    }
-
     RowLayout {
         Layout.fillWidth: true
         spacing: 12

@@ -14,31 +14,86 @@ ColumnLayout {
 
     spacing: 12
 
-    // The desktop entry's icon, or nothing for an application this computer does not have.
+    // The desktop entry's icon, or a plain window mark for an application this computer has no
+    // entry for: every row has one, so the names line up.
     component AppIcon: Item {
         property string source
         implicitWidth: 18
         implicitHeight: 18
-        visible: source !== ""
         Image {
             anchors.fill: parent
+            visible: parent.source !== ""
             source: parent.source
             sourceSize: Qt.size(width * 2, height * 2)
             fillMode: Image.PreserveAspectFit
             smooth: true
         }
+        SymbolIcon {
+            objectName: "genericIcon"
+            anchors.fill: parent
+            anchors.margins: 1
+            visible: parent.source === ""
+            name: "macwindow"
+            color: ThemeColor.tertiaryText
+        }
     }
 
+    // Quiet: a small cross in the tertiary colour, clearer under the pointer.
     component RemoveButton: AbstractButton {
-        implicitWidth: removeLabel.implicitWidth
-        implicitHeight: removeLabel.implicitHeight
-        contentItem: Label {
-            id: removeLabel
-            text: "빼기"
-            font: Kit.font(12)
-            color: ThemeColor.systemRed
+        id: removeButton
+        property string appName
+        implicitWidth: 22
+        implicitHeight: 22
+        padding: 6
+        Accessible.role: Accessible.Button
+        Accessible.name: appName + Kit.particle(appName, "을/를") + " 목록에서 빼기"
+        ToolTip.visible: hovered
+        ToolTip.delay: 500
+        ToolTip.text: "목록에서 빼면 다시 화면을 읽어요"
+        contentItem: SymbolIcon {
+            name: "xmark"
+            color: removeButton.hovered ? ThemeColor.secondaryText : ThemeColor.tertiaryText
         }
-        background: Item {}
+        background: Rectangle {
+            radius: 5
+            color: removeButton.hovered ? Qt.rgba(ThemeColor.primaryText.r, ThemeColor.primaryText.g, ThemeColor.primaryText.b, 0.06)
+                                        : "transparent"
+        }
+    }
+
+    // One application: its icon, its name, and its identifier under it in small type when the
+    // name is not the identifier itself.
+    component AppLine: RowLayout {
+        id: line
+        property string bundleId
+        property string name
+        property string iconSource
+        spacing: 10
+        AppIcon { objectName: "exclusion-icon-" + line.bundleId; source: line.iconSource }
+        ColumnLayout {
+            Layout.fillWidth: true
+            spacing: 1
+            Label {
+                objectName: "exclusion-name-" + line.bundleId
+                Layout.fillWidth: true
+                text: line.name
+                textFormat: Text.PlainText
+                font: Kit.font(13)
+                color: ThemeColor.primaryText
+                elide: Text.ElideRight
+            }
+            Label {
+                objectName: "exclusion-id-" + line.bundleId
+                Layout.fillWidth: true
+                visible: line.bundleId !== line.name
+                text: line.bundleId
+                textFormat: Text.PlainText
+                font: Kit.font(10.5)
+                color: ThemeColor.tertiaryText
+                elide: Text.ElideMiddle
+                maximumLineCount: 1
+            }
+        }
     }
 
     RowLayout {
@@ -106,35 +161,15 @@ ColumnLayout {
                     width: parent.width
                     height: implicitHeight + 16
                     spacing: 10
-                    AppIcon { objectName: "exclusion-icon-" + userRow.bundleId; source: userRow.iconSource }
-                    ColumnLayout {
+                    AppLine {
                         Layout.fillWidth: true
-                        spacing: 1
-                        Label {
-                            objectName: "exclusion-name-" + userRow.bundleId
-                            Layout.fillWidth: true
-                            text: userRow.name
-                            textFormat: Text.PlainText
-                            font: Kit.font(13)
-                            color: ThemeColor.primaryText
-                            elide: Text.ElideRight
-                        }
-                        // The identifier under a name of its own; a name that is the identifier stands alone.
-                        Label {
-                            objectName: "exclusion-id-" + userRow.bundleId
-                            Layout.fillWidth: true
-                            visible: userRow.bundleId !== userRow.name
-                            text: userRow.bundleId
-                            textFormat: Text.PlainText
-                            font.family: "monospace"
-                            font.pointSize: Kit.font(10.5).pointSize
-                            color: ThemeColor.tertiaryText
-                            elide: Text.ElideMiddle
-                            maximumLineCount: 1
-                        }
+                        bundleId: userRow.bundleId
+                        name: userRow.name
+                        iconSource: userRow.iconSource
                     }
                     RemoveButton {
                         objectName: "exclusion-remove-" + userRow.bundleId
+                        appName: userRow.name
                         onClicked: root.model.remove(userRow.bundleId)
                     }
                 }
@@ -148,33 +183,33 @@ ColumnLayout {
         }
     }
 
+    // The ones excluded whatever the list says, in the same rows as the list, without a way to
+    // take them out.
     CorvelDisclosure {
         objectName: "exclusion-defaults"
         Layout.fillWidth: true
-        title: "비밀번호 관리자 등 " + root.model.defaultCount + "개 앱은 늘 빠져 있어요"
+        title: "비밀번호 관리자와 설정 앱 " + defaultList.count + "개는 이 목록과 상관없이 늘 빠져 있어요"
 
         Column {
-            topPadding: 6
-            spacing: 4
+            topPadding: 8
             width: parent.width
             Repeater {
+                id: defaultList
                 model: root.model.defaultRows
-                delegate: Row {
+                delegate: Item {
+                    required property string bundleId
                     required property string name
                     required property string iconSource
-                    spacing: 8
-                    AppIcon {
+                    width: parent.width
+                    height: defaultLine.implicitHeight + 12
+                    AppLine {
+                        id: defaultLine
+                        x: 14
+                        width: parent.width - 28
                         anchors.verticalCenter: parent.verticalCenter
-                        implicitWidth: 14
-                        implicitHeight: 14
-                        source: parent.iconSource
-                    }
-                    Label {
-                        anchors.verticalCenter: parent.verticalCenter
-                        text: parent.name
-                        textFormat: Text.PlainText
-                        font: Kit.font(11)
-                        color: ThemeColor.secondaryText
+                        bundleId: parent.bundleId
+                        name: parent.name
+                        iconSource: parent.iconSource
                     }
                 }
             }

@@ -7,6 +7,8 @@
 #include "collect/OCRExclusionStore.h"
 
 #include <QCollator>
+#include <QHash>
+#include <QSet>
 #include <QCoroFuture>
 #include <QtConcurrent>
 #include <QPointer>
@@ -132,18 +134,51 @@ QStringList OCRExclusionSectionModel::defaultOrder()
     return ids;
 }
 
+QString readableAppName(const QString& bundleId)
+{
+    // The always-excluded ones by the names their makers give them.
+    static const QHash<QString, QString> known{
+        {QStringLiteral("org.gnome.Settings"), QStringLiteral("GNOME 설정")},
+        {QStringLiteral("systemsettings"), QStringLiteral("KDE 시스템 설정")},
+        {QStringLiteral("org.gnome.seahorse.Application"), QStringLiteral("비밀번호와 키")},
+        {QStringLiteral("org.kde.kwalletmanager5"), QStringLiteral("KWallet 관리자")},
+        {QStringLiteral("1password"), QStringLiteral("1Password")},
+        {QStringLiteral("com.onepassword.OnePassword"), QStringLiteral("1Password")},
+        {QStringLiteral("bitwarden"), QStringLiteral("Bitwarden")},
+        {QStringLiteral("com.bitwarden.desktop"), QStringLiteral("Bitwarden")},
+        {QStringLiteral("enpass"), QStringLiteral("Enpass")},
+        {QStringLiteral("org.keepassxc.KeePassXC"), QStringLiteral("KeePassXC")},
+    };
+    if (const auto it = known.constFind(bundleId); it != known.constEnd()) return *it;
+    // "org.example.Notes" reads as "Notes", "com.example.notes.desktop" as "Notes"; a class with
+    // a version in it ("Gimp-2.10") stays whole.
+    static const QSet<QString> generic{QStringLiteral("desktop"), QStringLiteral("application"), QStringLiteral("app"),
+                                       QStringLiteral("client")};
+    QString name = bundleId;
+    if (bundleId.count(u'.') >= 2) {
+        QStringList parts = bundleId.split(u'.', Qt::SkipEmptyParts);
+        while (parts.size() > 2 && generic.contains(parts.last().toLower())) parts.removeLast();
+        if (!parts.isEmpty() && !parts.last().isEmpty() && parts.last().front().isLetter()) name = parts.last();
+    }
+    if (!name.isEmpty() && name == name.toLower()) name[0] = name[0].toUpper();
+    return name;
+}
+
 AppRow OCRExclusionSectionModel::rowFor(const QString& bundleId, const QString& name)
 {
-    const bool excluded = m_store.bundleIds().contains(bundleId);
-    if (!m_identitiesResolved) return AppRow{bundleId, name.isEmpty() ? bundleId : name, QString(), excluded};
-    return AppRow{bundleId, name.isEmpty() ? m_identity->displayName(bundleId).value_or(bundleId) : name,
+    const bool excluded = m_store.bundleIds().contains(bundleId) || ScreenOCR::alwaysExcludedBundleIds().contains(bundleId);
+    if (!m_identitiesResolved) return AppRow{bundleId, name.isEmpty() ? readableAppName(bundleId) : name, QString(), excluded};
+    return AppRow{bundleId, name.isEmpty() ? m_identity->displayName(bundleId).value_or(readableAppName(bundleId)) : name,
                   m_identity->iconSource(bundleId), excluded};
 }
 
 void OCRExclusionSectionModel::syncUserRows()
 {
+    // The always-excluded ones are listed once, under the footnote: a remove control on them
+    // would change nothing.
     QList<AppRow> rows;
-    for (const QString& id : m_store.bundleIds()) rows.append(rowFor(id, {}));
+    for (const QString& id : m_store.bundleIds())
+        if (!ScreenOCR::alwaysExcludedBundleIds().contains(id)) rows.append(rowFor(id, {}));
     m_userRows.assign(rows);
 }
 

@@ -44,6 +44,10 @@ private:
     QList<AppRow> m_rows;
 };
 
+// An application's name when no desktop entry names it: the identifier's last part, capitalised
+// when it is all small letters.
+QString readableAppName(const QString& bundleId);
+
 // The exclusion tab: the user's list with names and icons, the always-excluded applications in
 // their shown order, and the picker over the installed applications with its search.
 class OCRExclusionSectionModel : public QObject {

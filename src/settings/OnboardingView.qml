@@ -104,43 +104,56 @@ Item {
 
                 CorvelStarIcon { size: 56; Layout.alignment: Qt.AlignHCenter }
                 Line {
-                    Layout.topMargin: 12
+                    Layout.topMargin: 8
                     text: "당신의 목표를 향한 나침반"
                     font: Kit.font(17)
                     color: ThemeColor.secondaryText
                 }
-                Line { Layout.topMargin: 22; text: "Corvel 에 로그인해 주세요"; font: Kit.font(17, Font.Bold) }
+                Line { Layout.topMargin: 16; text: "Corvel에 로그인해 주세요"; font: Kit.font(17, Font.Bold) }
                 Line {
                     Layout.topMargin: 6
-                    text: "모바일 Corvel 와 같은 계정을 쓰면 목표와 할일이 이어져요."
+                    Layout.preferredWidth: 420
+                    text: root.model.backendOnThisComputer
+                          ? "이 컴퓨터의 서버에 만든 계정으로 로그인해 주세요. 이메일과 비밀번호는 scripts/run이 처음 실행될 때 알려 줘요."
+                          : "모바일 Corvel과 같은 계정을 쓰면 목표와 할일이 이어져요."
                     font: Kit.font(12.5)
                     color: ThemeColor.secondaryText
                 }
-                CorvelPrimaryButtonStyle {
-                    objectName: "onboarding-browser-sign-in"
-                    Layout.topMargin: 20
+                // Only where the backend in use has a sign-in page for the browser.
+                ColumnLayout {
+                    visible: root.model.offersBrowserSignIn
                     Layout.alignment: Qt.AlignHCenter
-                    Layout.preferredWidth: 300
-                    Layout.preferredHeight: 40
-                    text: "브라우저에서 로그인"
-                    onClicked: root.model.openBrowserSignIn()
+                    spacing: 0
+                    CorvelPrimaryButtonStyle {
+                        objectName: "onboarding-browser-sign-in"
+                        Layout.topMargin: 16
+                        Layout.alignment: Qt.AlignHCenter
+                        Layout.preferredWidth: 300
+                        Layout.preferredHeight: 40
+                        text: "브라우저에서 로그인"
+                        onClicked: root.model.openBrowserSignIn()
+                    }
+                    Line {
+                        objectName: "onboarding-browser-notice"
+                        Layout.topMargin: 8
+                        Layout.preferredWidth: 300
+                        text: root.model.browserNotice !== "" ? root.model.browserNotice
+                                                              : "카카오 · 구글 · Apple로 가입했다면 이쪽으로"
+                        font: Kit.font(11.5)
+                        color: root.model.browserNotice !== "" ? ThemeColor.secondaryText : ThemeColor.tertiaryText
+                    }
+                    RowLayout {
+                        Layout.topMargin: 12
+                        Layout.bottomMargin: 10
+                        Layout.preferredWidth: 300
+                        Layout.alignment: Qt.AlignHCenter
+                        spacing: 10
+                        Rectangle { Layout.fillWidth: true; height: 1; color: root.faded(ThemeColor.primaryText, 0.1) }
+                        Label { text: "메일로 가입했다면"; font: Kit.font(11); color: ThemeColor.tertiaryText }
+                        Rectangle { Layout.fillWidth: true; height: 1; color: root.faded(ThemeColor.primaryText, 0.1) }
+                    }
                 }
-                Line {
-                    Layout.topMargin: 8
-                    text: "카카오 · 구글 · Apple 로 가입했다면 이쪽으로"
-                    font: Kit.font(11.5)
-                    color: ThemeColor.tertiaryText
-                }
-                RowLayout {
-                    Layout.topMargin: 16
-                    Layout.bottomMargin: 12
-                    Layout.preferredWidth: 300
-                    Layout.alignment: Qt.AlignHCenter
-                    spacing: 10
-                    Rectangle { Layout.fillWidth: true; height: 1; color: root.faded(ThemeColor.primaryText, 0.1) }
-                    Label { text: "메일로 가입했다면"; font: Kit.font(11); color: ThemeColor.tertiaryText }
-                    Rectangle { Layout.fillWidth: true; height: 1; color: root.faded(ThemeColor.primaryText, 0.1) }
-                }
+                Item { visible: !root.model.offersBrowserSignIn; Layout.preferredHeight: 20 }
                 CorvelTextField {
                     objectName: "onboarding-email"
                     Layout.alignment: Qt.AlignHCenter
@@ -175,8 +188,21 @@ Item {
                     onAccepted: if (!root.model.isSubmitting) root.model.submitSignIn()
                 }
                 ErrorLine { Layout.topMargin: 6 }
+                // The main action where there is no browser sign-in.
                 CorvelSecondaryButtonStyle {
                     objectName: "onboarding-sign-in"
+                    visible: root.model.offersBrowserSignIn
+                    Layout.topMargin: 10
+                    Layout.alignment: Qt.AlignHCenter
+                    Layout.preferredWidth: 300
+                    Layout.preferredHeight: 40
+                    text: root.model.isSubmitting ? "로그인 중…" : "로그인"
+                    enabled: !root.model.isSubmitting
+                    onClicked: root.model.submitSignIn()
+                }
+                CorvelPrimaryButtonStyle {
+                    objectName: "onboarding-sign-in-main"
+                    visible: !root.model.offersBrowserSignIn
                     Layout.topMargin: 10
                     Layout.alignment: Qt.AlignHCenter
                     Layout.preferredWidth: 300
@@ -189,7 +215,9 @@ Item {
                     objectName: "onboarding-session-notice"
                     visible: root.model.sessionNotice !== ""
                     Layout.topMargin: 10
-                    Layout.preferredWidth: 520
+                    // The column's own width: the notice wraps rather than widening it.
+                    Layout.preferredWidth: 300
+                    Layout.maximumWidth: 300
                     Layout.alignment: Qt.AlignHCenter
                     horizontalAlignment: Text.AlignHCenter
                     text: root.model.sessionNotice
@@ -386,6 +414,7 @@ Item {
                                 required property int index
                                 required property string name
                                 required property string markColor
+                                function focusName() { nameField.forceActiveFocus() }
                                 width: 420
                                 height: 38
                                 radius: 8
@@ -399,6 +428,7 @@ Item {
                                     spacing: 10
                                     Rectangle { width: 8; height: 8; radius: 2; color: draftRow.markColor }
                                     CorvelTextField {
+                                        id: nameField
                                         objectName: "onboarding-project-" + draftRow.index
                                         Layout.fillWidth: true
                                         placeholderText: "프로젝트 이름"
@@ -418,7 +448,12 @@ Item {
                         visible: drafts.count <= 2
                         Layout.preferredWidth: 420
                         Layout.preferredHeight: 38
-                        onClicked: root.model.addProjectDraft()
+                        // The keys go to the new row's name, ready for typing.
+                        onClicked: {
+                            root.model.addProjectDraft()
+                            const added = drafts.itemAt(drafts.count - 1)
+                            if (added) added.focusName()
+                        }
                         contentItem: Label {
                             text: "+ 하나 더"
                             font: Kit.font(13)
@@ -448,7 +483,8 @@ Item {
                 }
                 Line {
                     Layout.topMargin: 12
-                    text: "폰에서 만든 프로젝트가 있으면 그대로 가져와요."
+                    text: root.model.backendOnThisComputer ? "이름만 적으면 돼요. 나중에 프로젝트 탭에서 고칠 수 있어요."
+                                                           : "폰에서 만든 프로젝트가 있으면 그대로 가져와요."
                     font: Kit.font(11.5)
                     color: ThemeColor.secondaryText
                 }
@@ -474,8 +510,10 @@ Item {
                     }
                 }
                 Line {
+                    objectName: "onboarding-projects-later"
                     Layout.topMargin: 10
-                    text: "안 적어도 괜찮아요 — 하루를 지켜보고 AI 가 프로젝트를 만들어 드려요."
+                    text: root.model.hasAIService ? "안 적어도 괜찮아요. 하루를 지켜보고 AI가 프로젝트를 만들어 드려요."
+                                                  : "안 적어도 괜찮아요. 프로젝트 탭에서 언제든 만들 수 있어요."
                     font: Kit.font(11.5)
                     color: ThemeColor.tertiaryText
                 }
@@ -497,7 +535,7 @@ Item {
             Line {
                 Layout.topMargin: 12
                 Layout.bottomMargin: 8
-                text: "AI 비용은 내 구독에서 나가요. 연결이 끊겨도 다른 AI 로 자동 전환하지 않아요.\n컴퓨터 실행에는 Node.js 22 이상과 공식 AI 도구가 필요해요."
+                text: "AI 비용은 내 구독에서 나가요. 연결이 끊겨도 다른 AI로 자동 전환하지 않아요.\n컴퓨터 실행에는 Node.js 22 이상과 공식 AI 도구가 필요해요."
                 font: Kit.font(11.5)
                 lineHeight: 1.2
                 color: ThemeColor.tertiaryText

@@ -1,6 +1,7 @@
 #include "settings/OnboardingViewModel.h"
 
 #include "core/Blanks.h"
+#include "backend/BackendConfig.h"
 #include "backend/BackendError.h"
 #include "core/Task.h"
 #include "platform/DesktopSettingsOpener.h"
@@ -358,10 +359,20 @@ QUrl OnboardingViewModel::browserSignInURL(const QUrl& backendBaseURL)
     return url;
 }
 
+bool OnboardingViewModel::offersBrowserSignIn() const
+{
+    return browserSignInURL(m_services.backendBaseURL).isValid() && !isOnThisMachine(m_services.backendBaseURL)
+           && m_services.urlOpener;
+}
+
 void OnboardingViewModel::openBrowserSignIn()
 {
-    const QUrl url = browserSignInURL(m_services.backendBaseURL);
-    if (url.isValid() && m_services.urlOpener) m_services.urlOpener->open(url);
+    if (!offersBrowserSignIn()) return;
+    const bool opened = m_services.urlOpener->open(browserSignInURL(m_services.backendBaseURL));
+    const QString notice = opened ? browserOpenedMessage : browserFailedMessage;
+    if (notice == m_browserNotice) return;
+    m_browserNotice = notice;
+    Q_EMIT browserNoticeChanged();
 }
 
 void OnboardingViewModel::openDesktopSettings()

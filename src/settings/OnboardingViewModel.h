@@ -1,6 +1,7 @@
 #pragma once
 
 #include "backend/AuthStorage.h"
+#include "backend/BackendConfig.h"
 #include "platform/X11Connection.h"
 #include "settings/OnboardingDraftsModel.h"
 
@@ -45,6 +46,17 @@ class OnboardingViewModel : public QObject {
     // Empty while the session can be kept and no account of the app's own needs a word; read
     // again at each step.
     Q_PROPERTY(QString sessionNotice READ sessionNotice NOTIFY stepChanged)
+    // Whether the backend in use has a sign-in page of its own for the browser: the backend on
+    // this computer has none, so its sign-in is the e-mail and password alone.
+    Q_PROPERTY(bool offersBrowserSignIn READ offersBrowserSignIn CONSTANT)
+    // Whether the backend in use has an AI service (the backend this computer runs has none):
+    // the steps promise only what it does.
+    Q_PROPERTY(bool hasAIService READ hasAIService CONSTANT)
+    // The backend in use runs on this computer: its account is the one scripts/run made, and no
+    // phone shares it.
+    Q_PROPERTY(bool backendOnThisComputer READ backendOnThisComputer CONSTANT)
+    // What happened to the browser sign-in, once asked for; empty before.
+    Q_PROPERTY(QString browserNotice READ browserNotice NOTIFY browserNoticeChanged)
 
 public:
     enum class Step { login, screenRecording, accessibility, projects, ai, done };
@@ -62,6 +74,10 @@ public:
     // The way back in to the account installed software made for itself, and whether the
     // session is kept.
     static QString ownLocalAccountMessage(const QString& email, SessionKeeping keeping);
+    static inline const QString browserFailedMessage =
+        QStringLiteral("브라우저를 열지 못했어요. 아래에 이메일과 비밀번호를 넣어 로그인해 주세요.");
+    static inline const QString browserOpenedMessage = QStringLiteral(
+        "브라우저에 로그인 창을 열었어요. 거기서 로그인해도 이 앱으로는 아직 이어지지 않으니, 같은 계정의 이메일과 비밀번호를 아래에 넣어 주세요.");
     static constexpr std::chrono::milliseconds tickInterval{1500};
 
     struct Services {
@@ -87,6 +103,8 @@ public:
         // The account this installed app made on its local backend and signed in with, whose
         // password no one was shown; empty: none.
         QString ownLocalAccount;
+        // False: the backend in use has no AI service.
+        bool aiService = true;
     };
 
     explicit OnboardingViewModel(Services services, QObject* parent = nullptr);
@@ -105,6 +123,10 @@ public:
     bool isWayland() const { return m_services.displayServer == DisplayServer::Wayland; }
     static QString waylandMessage();
     QString sessionNotice() const;
+    bool offersBrowserSignIn() const;
+    bool hasAIService() const { return m_services.aiService; }
+    bool backendOnThisComputer() const { return isOnThisMachine(m_services.backendBaseURL); }
+    QString browserNotice() const { return m_browserNotice; }
 
     bool resolvedProjectsStep() const { return m_resolvedProjectsStep; }
     void setResolvedProjectsStep(bool resolved) { m_resolvedProjectsStep = resolved; }
@@ -142,6 +164,7 @@ public:
     static QUrl browserSignInURL(const QUrl& backendBaseURL);
 
 Q_SIGNALS:
+    void browserNoticeChanged();
     void stepChanged();
     void emailChanged();
     void passwordChanged();
@@ -161,6 +184,7 @@ private:
     QString m_password;
     bool m_isSubmitting = false;
     QString m_errorMessage;
+    QString m_browserNotice;
     bool m_didFinish = false;
     bool m_resolvedProjectsStep = false;
     bool m_checkedExistingProjects = false;

@@ -25,12 +25,6 @@ ColumnLayout {
     Component.onDestruction: root.model.disappear()
 
     Label {
-        text: "권한"
-        font: Kit.font(13, Font.DemiBold)
-        color: ThemeColor.primaryText
-    }
-
-    Label {
         objectName: "permissions-wayland"
         visible: root.model.isWayland
         Layout.fillWidth: true

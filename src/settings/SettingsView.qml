@@ -169,7 +169,9 @@ Item {
                 }
                 Note {
                     Layout.topMargin: 3
-                    text: "모바일 Corvel 와 같은 계정이에요. 로그아웃하면 기록이 멈추고 처음 화면부터 다시 시작해요."
+                    text: (root.model.backendOnThisComputer ? "이 컴퓨터의 서버에 있는 계정이에요. "
+                                                            : "모바일 Corvel과 같은 계정이에요. ")
+                          + "로그아웃하면 기록이 멈추고 처음 화면부터 다시 시작해요."
                 }
             }
             Rectangle {
@@ -282,35 +284,60 @@ Item {
                 model: root.model
             }
 
+            // The organiser is the backend's AI: where the backend is this computer's, there is
+            // none, and the tab says so once instead of offering its two controls.
             ColumnLayout {
+                objectName: "settings-no-organiser"
+                visible: root.model.backendOnThisComputer
                 Layout.fillWidth: true
                 Layout.topMargin: 8
                 spacing: 12
                 Divider {}
                 Label {
-                    text: "한일 정리 지금 하기"
+                    text: "한일 정리"
                     font: Kit.font(13, Font.Bold)
                     color: ThemeColor.primaryText
                 }
-                RowLayout {
-                    Layout.fillWidth: true
-                    Note {
-                        Layout.alignment: Qt.AlignVCenter
-                        text: "다음 정리를 기다리지 않고 지금 바로 정리를 시작해요."
-                    }
-                    CorvelSecondaryButtonStyle {
-                        objectName: "settings-request-now"
-                        text: root.model.isRequestingNow ? "요청 중…" : "지금 정리"
-                        enabled: !root.model.isRequestingNow
-                        onClicked: root.model.requestHanilNow()
-                    }
+                Note {
+                    text: "한일 정리는 서버의 AI가 해요. 이 컴퓨터의 서버에는 AI가 없어서 정리하지 않아요."
                 }
             }
 
-            ScheduleSection {
+            ColumnLayout {
+                objectName: "settings-organiser"
+                visible: !root.model.backendOnThisComputer
                 Layout.fillWidth: true
-                Layout.topMargin: 8
-                scheduler: root.model.hanilScheduler
+                spacing: 0
+                ColumnLayout {
+                    Layout.fillWidth: true
+                    Layout.topMargin: 8
+                    spacing: 12
+                    Divider {}
+                    Label {
+                        text: "한일 정리 지금 하기"
+                        font: Kit.font(13, Font.Bold)
+                        color: ThemeColor.primaryText
+                    }
+                    RowLayout {
+                        Layout.fillWidth: true
+                        Note {
+                            Layout.alignment: Qt.AlignVCenter
+                            text: "다음 정리를 기다리지 않고 지금 바로 정리를 시작해요."
+                        }
+                        CorvelSecondaryButtonStyle {
+                            objectName: "settings-request-now"
+                            text: root.model.isRequestingNow ? "요청 중…" : "지금 정리"
+                            enabled: !root.model.isRequestingNow
+                            onClicked: root.model.requestHanilNow()
+                        }
+                    }
+                }
+
+                ScheduleSection {
+                    Layout.fillWidth: true
+                    Layout.topMargin: 8
+                    scheduler: root.model.hanilScheduler
+                }
             }
 
             ColumnLayout {

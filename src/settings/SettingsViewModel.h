@@ -68,6 +68,8 @@ struct SettingsServices {
     QString bundlePath;    // the running executable
     QString systemVersion; // the distribution's name and version
     std::function<void()> quit;
+    // The backend in use runs on this computer: it reaches no phone and organises nothing.
+    bool backendOnThisComputer = false;
 };
 
 // The settings route: eight tabs beside one another's content, one toast every tab writes, and
@@ -90,6 +92,9 @@ class SettingsViewModel : public QObject {
     Q_PROPERTY(corvel::HanilScheduler* hanilScheduler READ hanilScheduler CONSTANT)
     Q_PROPERTY(bool quickAddKeyTaken READ quickAddKeyTaken NOTIFY quickAddKeyTakenChanged)
     Q_PROPERTY(QString versionText READ versionText CONSTANT)
+    // The backend in use runs on this computer: no phone shares its account and no organiser
+    // runs there, so the tabs say so instead of offering what it cannot do.
+    Q_PROPERTY(bool backendOnThisComputer READ backendOnThisComputer CONSTANT)
 
 public:
     static inline const QString onboardingCompletedKey = QStringLiteral("focus.onboardingCompleted");
@@ -114,6 +119,7 @@ public:
     // The quick-add key's grab was refused; the startup tab says so while it stays refused.
     void setQuickAddKeyTaken(bool taken);
     QString versionText() const;
+    bool backendOnThisComputer() const { return m_services.backendOnThisComputer; }
 
     // Each runs as a task of its own; the busy flag clears on every way out.
     Q_INVOKABLE void signOut();

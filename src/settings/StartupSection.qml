@@ -14,12 +14,6 @@ ColumnLayout {
     spacing: 12
     Component.onCompleted: root.model.refreshLoginItem()
 
-    Label {
-        text: "시작"
-        font: Kit.font(13, Font.DemiBold)
-        color: ThemeColor.primaryText
-    }
-
     RowLayout {
         Layout.fillWidth: true
         spacing: 12

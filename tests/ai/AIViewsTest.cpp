@@ -10,6 +10,7 @@
 #include "RunSync.h"
 
 #include "ai/AICommandRunner.h"
+#include "localbackend/BackendSchema.h"
 #include "core/Clock.h"
 #include "ui/ThemeColor.h"
 
@@ -214,6 +215,46 @@ TEST_F(AIViewsTest, SidebarControl_CardAndPanelInBothAppearances)
         expectLooksRight(scene, "ai-sidebar");
         scene.screenshot("ai-sidebar");
         model.setExpanded(false);
+    }
+}
+
+// On the backend this computer runs, which answers that it has no AI service: the sidebar's card
+// and panel and the settings tab say so once, plainly, and offer nothing to connect or turn on.
+TEST_F(AIViewsTest, NoAIServiceIsSaidPlainlyOnceWithNothingToConnect)
+{
+    listAnswer = FakeResponse::json(501, QJsonObject{{"error", BackendSchema::unavailableFunctionMessage()}});
+    AISidebarModel sidebar(runner(), accountClient(AIAccountCall::sidebar()), clock);
+    auto connections = connectionsModel(NodeRuntime::Status::missing());
+    for (const Appearance appearance : appearances) {
+        QmlScene scene(appearance, {640, 760});
+        QQuickItem* view = scene.load("ai/AISidebarControl.qml", {{"model", QVariant::fromValue(&sidebar)}});
+        ASSERT_NE(view, nullptr) << joined(scene.warnings()).toStdString();
+        ASSERT_TRUE(waitUntil([&] { return sidebar.serviceAbsent(); }));
+        scene.settle();
+        EXPECT_EQ(sidebar.title(), QStringLiteral("이 서버에는 AI가 없어요"));
+        EXPECT_EQ(textItem(scene.window().contentItem(), QStringLiteral("AI 연결 필요")), nullptr);
+        sidebar.setExpanded(true);
+        scene.settle(300);
+        QQuickItem* root = scene.window().contentItem();
+        EXPECT_NE(findItem(root, QStringLiteral("aiServiceAbsent")), nullptr);
+        EXPECT_TRUE(findItem(root, QStringLiteral("aiServiceAbsent"))->isVisible());
+        for (const char* offer : {"연결 설정", "AI 켜기", "남은 사용량", "AI를 연결하면"})
+            EXPECT_EQ(textItem(root, QString::fromUtf8(offer)), nullptr) << offer;
+        EXPECT_EQ(textItem(root, BackendSchema::unavailableFunctionMessage()), nullptr) << "said twice";
+        expectLooksRight(scene, "ai-sidebar-no-service");
+        scene.screenshot("ai-sidebar-no-service");
+        sidebar.setExpanded(false);
+
+        QmlScene tab(appearance, {620, 520});
+        QQuickItem* host = tab.loadText(connectionsHost, {{"connections", QVariant::fromValue(connections.get())}}, true);
+        ASSERT_NE(host, nullptr) << joined(tab.warnings()).toStdString();
+        ASSERT_TRUE(waitUntil([&] { return connections->serviceAbsent(); }));
+        tab.settle();
+        EXPECT_NE(textItem(host, QStringLiteral("지금 쓰는 서버는 이 컴퓨터의 로컬 백엔드예요")), nullptr);
+        EXPECT_EQ(textItem(host, BackendSchema::unavailableFunctionMessage()), nullptr) << "said twice";
+        EXPECT_EQ(textItem(host, QStringLiteral("연결이 끊겨도")), nullptr);
+        expectLooksRight(tab, "ai-connections-no-service");
+        tab.screenshot("ai-connections-no-service");
     }
 }
 

@@ -137,7 +137,7 @@ TEST_F(LocalAIRunnerTest, Start_WithoutUsableNodeOrScriptFailsBeforeAnyRequest)
 {
     nodeStatus = NodeRuntime::Status::tooOld("/usr/bin/node", "v20.11.1");
     runSync(runner().start());
-    EXPECT_EQ(runner().message(), QStringLiteral("깔려 있는 Node 가 v20.11.1 이에요. 22 이상이 필요해요."));
+    EXPECT_EQ(runner().message(), QStringLiteral("깔려 있는 Node가 v20.11.1이에요. 22 이상이 필요해요."));
 
     setFakeNode(FakeNodeEnd::RunsUntilStopped);
     scriptAvailable = false;

@@ -74,9 +74,12 @@ TEST(NodeRuntime, UserMessage_WordsTheNoticeExactly)
 {
     EXPECT_EQ(NodeRuntime::Status::ready("/usr/bin/node", "v22.0.0").userMessage(), std::nullopt);
     EXPECT_EQ(NodeRuntime::Status::tooOld("/usr/bin/node", "v20.11.1").userMessage(),
-              QStringLiteral("깔려 있는 Node 가 v20.11.1 이에요. 22 이상이 필요해요."));
+              QStringLiteral("깔려 있는 Node가 v20.11.1이에요. 22 이상이 필요해요."));
+    // The particle follows the version as it is read: "이" ends in a vowel.
+    EXPECT_EQ(NodeRuntime::Status::tooOld("/usr/bin/node", "v20.12.2").userMessage(),
+              QStringLiteral("깔려 있는 Node가 v20.12.2예요. 22 이상이 필요해요."));
     EXPECT_EQ(NodeRuntime::Status::missing().userMessage(),
-              QStringLiteral("이 컴퓨터 에 Node 가 없어요. Node 22 이상을 깔면 이 컴퓨터 에서 AI 를 돌릴 수 있어요."));
+              QStringLiteral("이 컴퓨터에 Node가 없어요. Node 22 이상을 깔면 이 컴퓨터에서 AI를 돌릴 수 있어요."));
 }
 
 TEST(NodeRuntime, Status_EqualityComparesCaseAndBothTexts)

@@ -1,4 +1,5 @@
 #include "AppFixture.h"
+#include "FitsWindow.h"
 #include "OnboardingRig.h"
 #include "InputMethodKeys.h"
 #include "QmlScene.h"
@@ -279,8 +280,100 @@ TEST_F(OnboardingViewTest, WithoutAKeptSession_TheSignInSaysSoAndWhy)
         EXPECT_TRUE(QRectF(0, 0, 860, 620).contains(box)) << box.x() << "," << box.y() << " " << box.width() << "x" << box.height();
         EXPECT_GT(box.top(), findItem(root, "onboarding-sign-in")->mapToScene(QPointF(0, 0)).y());
         EXPECT_LT(box.bottom(), findItem(root, "onboarding-mark-0")->mapToScene(QPointF(0, 0)).y()) << "over the step marks";
+        // As wide as the fields above it: the column keeps its width.
+        EXPECT_LE(notice->width(), findItem(root, "onboarding-email")->width() + 0.5);
         EXPECT_LE(notice->property("lineCount").toInt(), 2);
         scene.screenshot(QString::fromUtf8(c.shot));
+        EXPECT_TRUE(scene.warnings().isEmpty()) << scene.warnings().join('\n').toStdString();
+    }
+}
+
+// The sign-in offers only what the backend in use can do: the backend this computer runs has no
+// browser sign-in page, so there the e-mail and password are the sign-in and its button the main
+// one. Elsewhere the browser sign-in says in the window what came of it.
+TEST_F(OnboardingViewTest, SignIn_OffersOnlyWhatTheBackendCanDo)
+{
+    for (const auto appearance : {Appearance::Light, Appearance::Dark}) {
+        OnboardingRig local;
+        local.backendBaseURL = QUrl(QStringLiteral("http://127.0.0.1:54321"));
+        local.aiService = false;
+        QmlScene scene(appearance, kDefaultWindowSize);
+        auto* root = scene.load("settings/OnboardingView.qml",
+                                {{"model", QVariant::fromValue(&local.model())}, {"aiSetup", QVariant::fromValue(content.aiSetup())}},
+                                true);
+        ASSERT_TRUE(root) << scene.warnings().join('\n').toStdString();
+        scene.settle(100);
+        EXPECT_FALSE(findItem(root, "onboarding-browser-sign-in")->isVisible());
+        EXPECT_FALSE(findItem(root, "onboarding-sign-in")->isVisible());
+        EXPECT_TRUE(findItem(root, "onboarding-sign-in-main")->isVisible());
+        local.model().openBrowserSignIn();
+        EXPECT_TRUE(local.urls.opened.isEmpty());
+        EXPECT_EQ(itemsOffWindow(scene.window()), QStringList());
+        scene.screenshot("onboarding-login-local-backend");
+        EXPECT_TRUE(scene.warnings().isEmpty()) << scene.warnings().join('\n').toStdString();
+    }
+
+    for (const bool opens : {true, false}) {
+        OnboardingRig hosted;
+        hosted.urls.opens = opens;
+        QmlScene scene(Appearance::Light, kDefaultWindowSize);
+        auto* root = scene.load("settings/OnboardingView.qml",
+                                {{"model", QVariant::fromValue(&hosted.model())}, {"aiSetup", QVariant::fromValue(content.aiSetup())}},
+                                true);
+        ASSERT_TRUE(root);
+        scene.settle(100);
+        QQuickItem* browser = findItem(root, "onboarding-browser-sign-in");
+        ASSERT_TRUE(browser->isVisible());
+        scene.click(*browser);
+        scene.settle();
+        EXPECT_EQ(hosted.urls.opened.size(), 1);
+        QQuickItem* notice = findItem(root, "onboarding-browser-notice");
+        EXPECT_TRUE(notice->isVisible());
+        EXPECT_EQ(notice->property("text").toString(),
+                  opens ? OnboardingViewModel::browserOpenedMessage : OnboardingViewModel::browserFailedMessage);
+        EXPECT_EQ(itemsOffWindow(scene.window()), QStringList());
+        scene.screenshot(opens ? "onboarding-login-browser-opened" : "onboarding-login-browser-failed");
+        EXPECT_TRUE(scene.warnings().isEmpty()) << scene.warnings().join('\n').toStdString();
+    }
+}
+
+// The e-mail field asks the input method for Latin letters; "+ 하나 더" gives the keys to the
+// new row; the projects step promises AI only where the backend has it.
+TEST_F(OnboardingViewTest, LatinEmail_OneMoreTakesTheKeys_AIOnlyWhereThereIsOne)
+{
+    QmlScene login(Appearance::Light, kDefaultWindowSize);
+    auto* form = login.load("settings/OnboardingView.qml", properties(), true);
+    ASSERT_TRUE(form);
+    const int hints = findItem(form, "onboarding-email")->property("inputMethodHints").toInt();
+    EXPECT_TRUE(hints & Qt::ImhLatinOnly);
+    EXPECT_TRUE(hints & Qt::ImhEmailCharactersOnly);
+
+    for (const bool ai : {true, false}) {
+        OnboardingRig rig;
+        rig.grantBoth();
+        rig.auth->signedIn = true;
+        rig.aiService = ai;
+        QmlScene scene(Appearance::Light, kDefaultWindowSize);
+        auto* root = scene.load("settings/OnboardingView.qml",
+                                {{"model", QVariant::fromValue(&rig.model())}, {"aiSetup", QVariant::fromValue(content.aiSetup())}},
+                                true);
+        ASSERT_TRUE(root);
+        ASSERT_TRUE(waitUntil([&] { return rig.model().step() == Step::projects; }));
+        scene.settle(100);
+        const QString later = findItem(root, "onboarding-projects-later")->property("text").toString();
+        EXPECT_EQ(later.contains(QStringLiteral("AI")), ai) << later.toStdString();
+        if (!ai) continue;
+
+        const int rows = rig.model().projectDrafts()->count();
+        scene.click(*findItem(root, "onboarding-add-project"));
+        scene.settle();
+        ASSERT_EQ(rig.model().projectDrafts()->count(), rows + 1);
+        QQuickItem* added = findItem(root, QStringLiteral("onboarding-project-%1").arg(rows));
+        ASSERT_TRUE(added);
+        EXPECT_TRUE(added->hasActiveFocus()) << "the keys stayed on the button";
+        typeText(scene.window(), QStringLiteral("Side"));
+        EXPECT_EQ(rig.model().projectDrafts()->drafts().at(rows).name, QStringLiteral("Side"));
+        EXPECT_EQ(itemsOffWindow(scene.window()), QStringList());
         EXPECT_TRUE(scene.warnings().isEmpty()) << scene.warnings().join('\n').toStdString();
     }
 }

@@ -169,6 +169,8 @@ TEST(PlanPlacement, InspectorDueChangeKeepsTodaysBlockInStep)
         {"day → 16:00 places", dayPlanKst(23, 59), dayPlanKst(16, 0), {}, {"insert 960-990"}, "저장했어요 · 하루 계획 16:00에 놓았어요"},
         {"16:00 → 17:00 moves keeping the length", dayPlanKst(16, 0), dayPlanKst(17, 0), std::pair(960, 1050), {"update 1020-1110"},
          "저장했어요 · 하루 계획도 17:00으로 옮겼어요"},
+        {"a time read with a vowel at its end takes 로", dayPlanKst(16, 0), dayPlanKst(17, 5), std::pair(960, 1050),
+         {"update 1025-1115"}, "저장했어요 · 하루 계획도 17:05로 옮겼어요"},
         {"16:00 → day removes", dayPlanKst(16, 0), dayPlanKst(23, 59), std::pair(960, 990), {"delete"},
          "저장했어요 · 오늘 하루 계획에서는 뺐어요"},
         {"a block moved by hand stays", dayPlanKst(16, 0), dayPlanKst(23, 59), std::pair(990, 1020), {}, std::nullopt},

@@ -289,7 +289,7 @@ TEST_F(PlanPage, HeaderSortFilterAndSelectionControls)
     page->clearFilters();
     EXPECT_FALSE(page->isFiltered());
 
-    // "정리" → "전체 선택" ⇄ "선택 해제" without leaving the mode → "취소".
+    // "여러 개 선택" → "전체 선택" ⇄ "선택 해제" without leaving the mode → "선택 끝내기".
     EXPECT_TRUE(page->canBeginSelection());
     EXPECT_TRUE(page->showsNewTodoButton());
     page->beginSelection();

@@ -337,7 +337,8 @@ TEST_F(InstalledAppsTest, SectionRowsFollowTheStoreAndThePickerClosesAfterAdding
     std::unique_ptr<OCRExclusionSectionModel> model(page.makeExclusion(nullptr));
     ASSERT_EQ(model->userRows()->rowCount(), 1);
     ASSERT_TRUE(waitUntil([&] { return model->identitiesResolved(); }));
-    EXPECT_EQ(model->userRows()->rows()[0].name, QStringLiteral("org.kde.kate"));
+    // No desktop entry names it here: the identifier's last part, as a name.
+    EXPECT_EQ(model->userRows()->rows()[0].name, QStringLiteral("Kate"));
     // Named ones first, by name; then the rest by id.
     const QStringList order = model->defaultOrder();
     ASSERT_EQ(order.size(), 10);
@@ -464,4 +465,23 @@ TEST_F(SettingsPageTest, BrowserTestToastsItsMessage_DiagnosticsGoToTheClipboard
     EXPECT_TRUE(copied.contains(QStringLiteral("로그인: 됨\n")));
     EXPECT_TRUE(copied.contains(QStringLiteral("  lastLiveActivitySummary: (7자)")));
     EXPECT_EQ(page.toast()->message(), QStringLiteral("진단 정보를 복사했어요"));
+}
+
+TEST(ExclusionNames, ReadableFromTheIdentifierWithoutAnEntry)
+{
+    const struct {
+        const char* id;
+        const char* name;
+    } cases[] = {
+        {"bitwarden", "Bitwarden"},
+        {"org.gnome.Settings", "GNOME 설정"},
+        {"com.bitwarden.desktop", "Bitwarden"},
+        {"com.example.vault", "Vault"},
+        {"com.example.notes.desktop", "Notes"},
+        {"org.example.Notes", "Notes"},
+        {"1password", "1Password"},
+        {"Gimp-2.10", "Gimp-2.10"},
+        {"org.keepassxc.KeePassXC", "KeePassXC"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(readableAppName(QString::fromUtf8(c.id)), QString::fromUtf8(c.name)) << c.id;
 }

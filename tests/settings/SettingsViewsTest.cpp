@@ -5,6 +5,7 @@
 
 #include "backend/DateHelpers.h"
 #include "collect/OCRExclusionStore.h"
+#include "platform/ScreenOCR.h"
 #include "ui/ToastController.h"
 
 #include <QClipboard>
@@ -207,32 +208,53 @@ TEST_F(SettingsViewsTest, DevicesTab_AFailedFirstLoadOffersTheReloadButton)
     expectNoWarnings(page);
 }
 
+// Each row of the list has an icon and a name, its identifier under it in small type, and a
+// quiet cross to take it out. The always-excluded ones are listed once under the footnote, whose
+// count is theirs, and nowhere offer a control that would change nothing.
 TEST_F(SettingsViewsTest, ExclusionTab_RemoveThenPickAndAdd)
 {
     apps.apps = {{"org.gnome.TextEditor", "텍스트 편집기"}, {"org.kde.kate", "Kate"}, {"firefox", "Firefox"}};
     writeDesktopEntry(applicationsFolder(), QStringLiteral("org.kde.kate"), "Name=Kate\n");
     for (const auto appearance : {Appearance::Light, Appearance::Dark}) {
-        harness.defaults.setTextList(OCRExclusionStore::defaultsKey, {QStringLiteral("bitwarden"), QStringLiteral("org.kde.kate"),
-                                                                      QStringLiteral("org.gnome.Settings")});
+        harness.defaults.setTextList(OCRExclusionStore::defaultsKey, {QStringLiteral("bitwarden"), QStringLiteral("com.example.vault"),
+                                                                      QStringLiteral("org.kde.kate")});
         auto page = open(appearance, QStringLiteral("exclusion"));
         ASSERT_TRUE(page.root);
+        ASSERT_TRUE(waitUntil([&] {
+            auto* kate = find(page, QStringLiteral("exclusion-name-org.kde.kate"));
+            return kate && kate->property("text").toString() == QStringLiteral("Kate");
+        }));
+        page.scene->settle(100);
         page.scene->screenshot(QStringLiteral("settings-exclusion"));
-        // An application this computer lacks shows its identifier once and no icon, not a grey
-        // square; one with a desktop entry shows the entry's name above its identifier.
-        const auto shown = [&](const char* name) {
-            QQuickItem* item = find(page, QString::fromUtf8(name));
+        const auto shown = [&](const QString& name) {
+            QQuickItem* item = find(page, name);
             return item && item->isVisible();
         };
-        EXPECT_TRUE(shown("exclusion-name-bitwarden"));
-        EXPECT_FALSE(shown("exclusion-icon-bitwarden"));
-        EXPECT_FALSE(shown("exclusion-id-bitwarden"));
-        EXPECT_TRUE(shown("exclusion-id-org.kde.kate"));
-        QQuickItem* kate = find(page, QStringLiteral("exclusion-name-org.kde.kate"));
-        ASSERT_TRUE(kate);
-        EXPECT_EQ(kate->property("text").toString(), QStringLiteral("Kate"));
+        // An application this computer has no entry for: a readable name, a plain window mark,
+        // the identifier under it.
+        EXPECT_EQ(find(page, QStringLiteral("exclusion-name-com.example.vault"))->property("text").toString(), QStringLiteral("Vault"));
+        EXPECT_TRUE(shown(QStringLiteral("exclusion-icon-com.example.vault")));
+        EXPECT_TRUE(shown(QStringLiteral("exclusion-id-com.example.vault")));
+        EXPECT_TRUE(shown(QStringLiteral("exclusion-id-org.kde.kate")));
+        // Always excluded: not among the removable rows.
+        EXPECT_FALSE(shown(QStringLiteral("exclusion-remove-bitwarden")));
+        // The remove control is a quiet cross, not a red word.
+        QQuickItem* remove = find(page, QStringLiteral("exclusion-remove-com.example.vault"));
+        ASSERT_TRUE(remove);
+        EXPECT_EQ(remove->property("text").toString(), QString());
+        EXPECT_LE(remove->width(), 24);
 
-        click(page, QStringLiteral("exclusion-remove-bitwarden"));
-        EXPECT_EQ(page.model->exclusionStore().bundleIds(), (QStringList{"org.gnome.Settings", "org.kde.kate"}));
+        click(page, QStringLiteral("disclosureHeader"));
+        page.scene->settle(200);
+        QQuickItem* footnote = find(page, QStringLiteral("exclusion-defaults"));
+        const int always = int(ScreenOCR::alwaysExcludedBundleIds().size());
+        EXPECT_TRUE(footnote->property("title").toString().contains(QString::number(always)));
+        for (const QString& id : ScreenOCR::alwaysExcludedBundleIds()) EXPECT_TRUE(shown(QStringLiteral("exclusion-name-") + id)) << id.toStdString();
+        page.scene->screenshot(QStringLiteral("settings-exclusion-always"));
+        click(page, QStringLiteral("disclosureHeader"));
+
+        click(page, QStringLiteral("exclusion-remove-com.example.vault"));
+        EXPECT_EQ(page.model->exclusionStore().bundleIds(), (QStringList{"bitwarden", "org.kde.kate"}));
 
         click(page, QStringLiteral("exclusion-pick"));
         ASSERT_TRUE(waitUntil([&] {
@@ -243,9 +265,8 @@ TEST_F(SettingsViewsTest, ExclusionTab_RemoveThenPickAndAdd)
         page.scene->screenshot(QStringLiteral("settings-exclusion-picker"));
         click(page, QStringLiteral("exclusion-add-firefox"));
         page.scene->settle(300);
-        EXPECT_EQ(page.model->exclusionStore().bundleIds(), (QStringList{"firefox", "org.gnome.Settings", "org.kde.kate"}));
-        EXPECT_EQ(harness.defaults.textList(OCRExclusionStore::defaultsKey),
-                  (QStringList{"firefox", "org.gnome.Settings", "org.kde.kate"}));
+        EXPECT_EQ(page.model->exclusionStore().bundleIds(), (QStringList{"bitwarden", "firefox", "org.kde.kate"}));
+        EXPECT_EQ(harness.defaults.textList(OCRExclusionStore::defaultsKey), (QStringList{"bitwarden", "firefox", "org.kde.kate"}));
         auto* add = find(page, QStringLiteral("exclusion-add-firefox"));
         EXPECT_TRUE(!add || !add->isVisible());
         expectNoWarnings(page);

@@ -11,10 +11,12 @@ public:
     bool open(const QUrl& url) override
     {
         opened.append(url);
-        return true;
+        return opens;
     }
 
     QList<QUrl> opened;
+    // False: as when no browser could be started.
+    bool opens = true;
 };
 
 } // namespace corvel::test

@@ -80,9 +80,10 @@ struct OnboardingRig {
             services.urlOpener = &urls;
             services.settingsOpener = &settings;
             services.relaunch = [this] { ++relaunches; };
-            services.backendBaseURL = QUrl(QStringLiteral("https://backend.example.com"));
+            services.backendBaseURL = backendBaseURL;
             services.localBackendAwaitsAccount = localBackendAwaitsAccount;
             services.ownLocalAccount = ownLocalAccount;
+            services.aiService = aiService;
             m_model = std::make_unique<OnboardingViewModel>(std::move(services));
         }
         return *m_model;
@@ -111,6 +112,9 @@ struct OnboardingRig {
     std::function<bool()> localBackendAwaitsAccount;
     // Set: installed software made this account on that backend itself.
     QString ownLocalAccount;
+    QUrl backendBaseURL = QUrl(QStringLiteral("https://backend.example.com"));
+    // False: the backend in use serves no AI (the one this computer runs).
+    bool aiService = true;
     QList<bool> finishes;
     int relaunches = 0;
     std::unique_ptr<OnboardingViewModel> m_model;
