@@ -349,6 +349,9 @@ void TesseractRecognizer::load()
     const QByteArray path = m_dataPath.toLocal8Bit();
     const QStringList languages = m_languages.split(QLatin1Char('+'), Qt::SkipEmptyParts);
     const auto init = [&](TessBaseAPI* api, const QString& language) {
+        // The library's own reports (a missing model, its caches' counts at exit) go nowhere:
+        // the program's terminal is the user's, and failures reach the program as errors.
+        l->setVariable(api, "debug_file", "/dev/null");
         if (l->init(api, path.isEmpty() ? nullptr : path.constData(), language.toUtf8().constData(), tesseract::OEM_LSTM_ONLY) != 0)
             return false;
         l->setPageSegMode(api, tesseract::PSM_SINGLE_LINE);

@@ -87,6 +87,9 @@ FrontmostApp X11ActiveWindowReader::applicationOf(const X11WindowFacts& window, 
         name = entry->displayName();
     } else {
         identifier = !window.wmClass.isEmpty() ? window.wmClass : window.wmInstance;
+        // The window's class names the program as it names itself; the process name is cut to
+        // 15 characters by the kernel ("corvelfocus-wid").
+        name = identifier;
     }
     if (name.isEmpty()) name = processName(window.pid);
     return FrontmostApp::make(name, identifier, window.pid);

@@ -75,7 +75,10 @@ std::optional<Todo::DueBadge> Todo::dueBadge(const std::optional<QDateTime>& due
     const QTime time = due.time();
     const bool endOfDay = isWholeDayDue(*dueDate);
     const QString timeText = endOfDay ? QString() : QString::asprintf(" %02d:%02d", time.hour(), time.minute());
-    const QString monthDay = QString::number(day.month()) + u'/' + QString::number(day.day());
+    // Another year than this one says which: "8/1 지남" for a day two years ago reads as this year's.
+    const bool thisYear = day.year() == now.toTimeZone(kstTimeZone()).date().year();
+    const QString monthDay = (thisYear ? QString() : QString::number(day.year()) + u'/') + QString::number(day.month()) + u'/'
+                             + QString::number(day.day());
 
     const QString overdue = QStringLiteral("#EF4444");
     const QString today = QStringLiteral("#F59E0B");

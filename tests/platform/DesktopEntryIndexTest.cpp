@@ -89,15 +89,28 @@ TEST_F(DesktopEntryIndexTest, ApplicationOfWindow_OneIdentifierScheme)
     EXPECT_EQ(X11ActiveWindowReader::applicationOf(settings, idx),
               (FrontmostApp{QStringLiteral("설정"), QStringLiteral("org.gnome.Settings"), 42}));
 
-    // No entry: the class is the identifier, the process name the name (none for pid 0).
+    // No entry: the class is the identifier and the name, not the process's name, which the
+    // kernel cuts to 15 characters.
     X11WindowFacts unknown;
     unknown.wmInstance = QStringLiteral("gimp");
     unknown.wmClass = QStringLiteral("Gimp-2.10");
     EXPECT_EQ(X11ActiveWindowReader::applicationOf(unknown, idx),
               (FrontmostApp{QStringLiteral("Gimp-2.10"), QStringLiteral("Gimp-2.10"), 0}));
-    unknown.pid = qint32(QCoreApplication::applicationPid());
-    EXPECT_EQ(X11ActiveWindowReader::applicationOf(unknown, idx).name,
-              X11ActiveWindowReader::processName(unknown.pid));
+    X11WindowFacts widgets;
+    widgets.wmInstance = QStringLiteral("corvelfocus-widgets");
+    widgets.wmClass = QStringLiteral("corvelfocus-widgets");
+    widgets.pid = qint32(QCoreApplication::applicationPid());
+    ASSERT_LE(X11ActiveWindowReader::processName(widgets.pid).size(), 15);
+    EXPECT_EQ(X11ActiveWindowReader::applicationOf(widgets, idx).name, QStringLiteral("corvelfocus-widgets"));
+    // Only the instance known: it names the program.
+    X11WindowFacts instanceOnly;
+    instanceOnly.wmInstance = QStringLiteral("scratchpad");
+    instanceOnly.pid = widgets.pid;
+    EXPECT_EQ(X11ActiveWindowReader::applicationOf(instanceOnly, idx).name, QStringLiteral("scratchpad"));
+    // Neither: the process's own name.
+    X11WindowFacts bare;
+    bare.pid = widgets.pid;
+    EXPECT_EQ(X11ActiveWindowReader::applicationOf(bare, idx).name, X11ActiveWindowReader::processName(bare.pid));
 
     EXPECT_EQ(X11ActiveWindowReader::applicationOf(X11WindowFacts{}, idx),
               (FrontmostApp{QStringLiteral("알 수 없는 앱"), QStringLiteral("unknown"), 0}));

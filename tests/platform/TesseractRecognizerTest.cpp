@@ -13,7 +13,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <dlfcn.h>
+#include <unistd.h>
 
 extern "C" {
 void GOMP_parallel(void (*region)(void*), void* data, unsigned threads, unsigned flags);
@@ -309,4 +312,32 @@ TEST(TesseractRecognizer, HangulColumns_OverTheKoreanWordsOnly)
                 else
                     EXPECT_GT(columns->front().first, first[0].right()) << where;
             }
+}
+
+// The library says nothing on the program's terminal: not a missing model, not a read, not its
+// caches' counts when an engine ends. What goes wrong reaches the program as an error.
+TEST(TesseractRecognizer, TheLibraryPrintsNothingToTheTerminal)
+{
+    std::fflush(stderr);
+    char path[] = "/tmp/corvel-stderr-XXXXXX";
+    const int captured = ::mkstemp(path);
+    ASSERT_GE(captured, 0);
+    const int saved = ::dup(STDERR_FILENO);
+    ::dup2(captured, STDERR_FILENO);
+    {
+        TesseractRecognizer missing(QStringLiteral("kor+eng"), QStringLiteral("/nonexistent/tessdata"));
+        EXPECT_THROW(missing.recognize(renderLines({QStringLiteral("text")})), Error);
+        TesseractRecognizer recognizer;
+        EXPECT_FALSE(recognizer.recognize(renderLines({QStringLiteral("Quarterly report draft")})).isEmpty());
+        recognizer.release();
+    }
+    std::fflush(stderr);
+    ::dup2(saved, STDERR_FILENO);
+    ::close(saved);
+    QFile file(QString::fromLatin1(path));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray printed = file.readAll();
+    ::close(captured);
+    ::unlink(path);
+    EXPECT_EQ(printed, QByteArray()) << printed.toStdString();
 }

@@ -158,6 +158,10 @@ TEST(Todo, DueBadge_ByKoreanCalendarDay)
         {"and is past from the next day", kst(3, 16, 0, 0, 10), kst(3, 15, 23, 59), "3/15 지남", red},
         {"across the year", kst(12, 31, 22, 0), QDateTime(QDate(2027, 1, 1), QTime(9, 0), QTimeZone(9 * 3600)),
          "내일 09:00까지", grey},
+        {"a day of an earlier year says its year", tenOClock, QDateTime(QDate(2023, 8, 1), QTime(23, 59), QTimeZone(9 * 3600)),
+         "2023/8/1 지남", red},
+        {"and of a later year", tenOClock, QDateTime(QDate(2027, 2, 3), QTime(8, 0), QTimeZone(9 * 3600)),
+         "2027/2/3 08:00까지", grey},
         // 23:30 in Korea is still the morning before in New York: the Korean day counts.
         {"the machine's zone plays no part", kst(3, 15, 23, 30).toTimeZone(QTimeZone("America/New_York")),
          kst(3, 16, 0, 10).toUTC(), "내일 00:10까지", grey},
