@@ -171,11 +171,13 @@ Item {
                             font: Kit.font(15, Font.Bold)
                             color: ThemeColor.primaryText
                         }
+                        // Wraps rather than cutting: with the inspector open the row is narrow.
                         Text {
+                            objectName: "planSubtitle"
                             textFormat: Text.PlainText
                             Layout.fillWidth: true
                             text: view.page.subtitle
-                            elide: Text.ElideRight
+                            wrapMode: Text.WordWrap
                             font: Kit.font(12)
                             color: ThemeColor.secondaryText
                         }

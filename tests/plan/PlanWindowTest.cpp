@@ -164,3 +164,27 @@ TEST_F(PlanWindow, AddSheetOpensAndClosesCleanlyManyTimes)
     ASSERT_TRUE(waitUntil([&] { return plan->inFlight().isEmpty() && !plan->isAdding(); }));
     EXPECT_TRUE(scene.warnings().isEmpty()) << joined(scene.warnings()).toStdString();
 }
+
+// On the backend this computer runs, which no phone reaches, the page promises nothing of the
+// phone: not in its empty state, not in its delete question.
+TEST_F(PlanWindow, OnTheBackendOfThisComputerNothingIsSaidOfThePhone)
+{
+    for (const bool local : {false, true}) {
+        auto fresh = makePlan();
+        PlanPageModel page(*fresh, nullptr);
+        page.setBackendOnThisComputer(local);
+        QmlScene scene(Appearance::Light, pageSize);
+        QQuickItem* view = load(scene, page);
+        ASSERT_NE(view, nullptr);
+        ASSERT_TRUE(waitUntil([&] { return page.content() == QStringLiteral("empty"); }));
+        scene.settle(50);
+        QQuickItem* empty = findItem(view, QStringLiteral("emptyState"));
+        QStringList texts;
+        for (QQuickItem* child : empty->childItems()) texts << child->property("text").toString();
+        EXPECT_EQ(texts.join(u' ').contains(QStringLiteral("폰")), !local) << texts.join(u'|').toStdString();
+        QObject* dialog = view->findChild<QObject*>(QStringLiteral("deleteDialog"));
+        ASSERT_NE(dialog, nullptr);
+        EXPECT_EQ(dialog->property("message").toString().contains(QStringLiteral("폰")), !local);
+        EXPECT_TRUE(scene.warnings().isEmpty()) << joined(scene.warnings()).toStdString();
+    }
+}

@@ -364,3 +364,47 @@ TEST_F(SettingsViewsTest, AboutTab_CopiesTheReportWithoutAnUpdateButton)
         expectNoWarnings(page);
     }
 }
+
+// Each tab names itself once, and on the backend this computer runs the tabs say only what is
+// true there: no phone shares the account, and no organiser runs, said once instead of offering
+// "지금 정리" and the daily run.
+TEST_F(SettingsViewsTest, TabsNameThemselvesOnceAndSayWhatTheBackendDoes)
+{
+    const auto countTexts = [](QQuickItem* root, const QString& text) {
+        int n = 0;
+        QList<QQuickItem*> items{root};
+        for (int i = 0; i < items.size(); ++i) {
+            if (items[i]->isVisible() && items[i]->property("text").toString() == text) ++n;
+            items += items[i]->childItems();
+        }
+        return n;
+    };
+    for (const auto& [tab, heading] : {std::pair{"permissions", "권한"}, std::pair{"about", "앱 정보"}}) {
+        auto page = open(Appearance::Light, QString::fromLatin1(tab));
+        ASSERT_TRUE(page.root);
+        QQuickItem* content = find(page, QStringLiteral("settings-content"));
+        EXPECT_EQ(countTexts(content, QString::fromUtf8(heading)), 1) << tab;
+    }
+
+    for (const bool local : {false, true}) {
+        SettingsServices s = services();
+        s.backendOnThisComputer = local;
+        SettingsViewModel model(std::move(s));
+        QmlScene scene(Appearance::Light, QSize(860, 620));
+        QQuickItem* root = scene.load("settings/SettingsView.qml", {{"model", QVariant::fromValue(&model)}}, true);
+        ASSERT_TRUE(root);
+        scene.settle();
+        EXPECT_EQ(countTexts(root, QStringLiteral("이 컴퓨터의 서버에 있는 계정이에요. 로그아웃하면 기록이 멈추고 처음 화면부터 다시 시작해요.")),
+                  local ? 1 : 0);
+        scene.click(*findItem(root, QStringLiteral("settings-tab-startup")));
+        scene.settle(100);
+        QQuickItem* none = findItem(root, QStringLiteral("settings-no-organiser"));
+        QQuickItem* requestNow = findItem(root, QStringLiteral("settings-request-now"));
+        ASSERT_TRUE(none && requestNow);
+        EXPECT_EQ(none->isVisible(), local);
+        EXPECT_EQ(requestNow->isVisible(), !local);
+        EXPECT_EQ(findItem(root, QStringLiteral("schedule-switch"))->isVisible(), !local);
+        if (local) scene.screenshot(QStringLiteral("settings-startup-local-backend"));
+        EXPECT_TRUE(scene.warnings().isEmpty()) << scene.warnings().join('\n').toStdString();
+    }
+}
