@@ -11,6 +11,7 @@
 #include <QGuiApplication>
 #include <QQmlComponent>
 #include <QScreen>
+#include <QTimer>
 
 #include <algorithm>
 #include <cmath>
@@ -88,9 +89,14 @@ void QuickAddPanel::show()
         return;
     }
     QQmlEngine::setObjectOwnership(m_window, QQmlEngine::CppOwnership);
-    // The focus went to another window: the panel steps aside as the tray panel does.
+    // The focus went to another window: the panel steps aside as the tray panel does. Looked at
+    // again a moment later: the X server takes the focus away for as long as the global key's
+    // grab lasts, and gives it back.
     connect(m_window, &QWindow::activeChanged, this, [this] {
-        if (m_window && !m_window->isActive() && m_window->isVisible()) hide();
+        if (!m_window || m_window->isActive()) return;
+        QTimer::singleShot(focusSettleMs, m_window, [this] {
+            if (m_window && !m_window->isActive() && m_window->isVisible()) hide();
+        });
     });
     place();
     m_window->show();

@@ -34,6 +34,8 @@ public:
     static constexpr int width = 480;
     // The lower edge sits this far down the screen.
     static constexpr double lowerEdgeShare = 0.35;
+    // How long a lost focus must stay lost before the panel hides.
+    static constexpr int focusSettleMs = 200;
 
     // `pendingRequest` is the process-wide flag a "corvelfocus://add" link sets; `engine` gives
     // the engine that builds the window. `shortcut` may be none (no X11 display).

@@ -337,16 +337,16 @@ TEST_F(OnboardingViewTest, SignIn_OffersOnlyWhatTheBackendCanDo)
     }
 }
 
-// The e-mail field asks the input method for Latin letters; "+ 하나 더" gives the keys to the
+// The e-mail field takes Latin letters past the input method; "+ 하나 더" gives the keys to the
 // new row; the projects step promises AI only where the backend has it.
 TEST_F(OnboardingViewTest, LatinEmail_OneMoreTakesTheKeys_AIOnlyWhereThereIsOne)
 {
     QmlScene login(Appearance::Light, kDefaultWindowSize);
     auto* form = login.load("settings/OnboardingView.qml", properties(), true);
     ASSERT_TRUE(form);
-    const int hints = findItem(form, "onboarding-email")->property("inputMethodHints").toInt();
-    EXPECT_TRUE(hints & Qt::ImhLatinOnly);
-    EXPECT_TRUE(hints & Qt::ImhEmailCharactersOnly);
+    QQuickItem* email = findItem(form, "onboarding-email");
+    EXPECT_TRUE(email->property("inputMethodHints").toInt() & Qt::ImhEmailCharactersOnly);
+    EXPECT_TRUE(email->property("latinOnly").toBool());
 
     for (const bool ai : {true, false}) {
         OnboardingRig rig;
