@@ -11,6 +11,8 @@ Pane {
     required property ProjectEditorDraft draft
     // The most the sheet may take: past it the fields scroll between the title and the buttons.
     property real maximumHeight: Infinity
+    // The backend's AI reads the area description; without one the hint would promise nothing.
+    property bool areaReadByAI: true
 
     width: 460
     implicitWidth: 460
@@ -100,6 +102,9 @@ Pane {
                     Label { text: "영역 설명"; font.pixelSize: 11; color: ThemeColor.secondaryText }
                     TextArea {
                         id: areaField
+                        objectName: "areaField"
+                        color: ThemeColor.primaryText
+                        placeholderTextColor: ThemeColor.tertiaryText
                         Layout.fillWidth: true
                         Layout.preferredWidth: 1
                         background: Rectangle {
@@ -117,6 +122,8 @@ Pane {
                         CompositionGuard { field: areaField }
                     }
                     Label {
+                        objectName: "areaHint"
+                        visible: editor.areaReadByAI
                         Layout.fillWidth: true
                         wrapMode: Text.Wrap
                         text: "비슷한 이름의 작업을 가를 때 AI가 이 설명을 봐요. \"무엇이 아닌지\"까지 적으면 더 정확해져요."

@@ -22,6 +22,7 @@
 namespace corvel {
 
 class Clock;
+class FocusProjectsRepository;
 class HanilRepository;
 class UserDefaults;
 
@@ -152,6 +153,12 @@ public:
     // Where declines are kept; the standard defaults unless told otherwise.
     void setUserDefaults(UserDefaults& defaults) { m_declined = DeclinedSuggestions(defaults); }
     const DeclinedSuggestions& declinedSuggestions() const { return m_declined; }
+    // Makes the project of an accepted new-project suggestion when the backend answers that it
+    // made none (one on this computer has no AI to make it); without it nothing is made here.
+    void setProjectsRepository(std::shared_ptr<FocusProjectsRepository> projects)
+    {
+        m_projectsRepository = std::move(projects);
+    }
 
     bool isReviewDue() const;
     // The Korean day of settings().nextReviewOn; none without one.
@@ -245,6 +252,7 @@ private:
 
     std::shared_ptr<ProjectBoardRepository> m_repository;
     std::shared_ptr<HanilRepository> m_hanilRepository;
+    std::shared_ptr<FocusProjectsRepository> m_projectsRepository;
     Clock& m_clock;
     LocalDay m_localDay;
 

@@ -3,6 +3,7 @@
 #include "core/NotificationCenter.h"
 #include "core/Task.h"
 #include "core/UuidText.h"
+#include "hanil/HanilRepository.h"
 #include "projects/data/FocusProjectsRepository.h"
 #include "projects/ProjectBoardPresenter.h"
 #include "projects/ProjectBoardViewModel.h"
@@ -27,6 +28,7 @@ ProjectsPageModel::ProjectsPageModel(std::shared_ptr<ProjectBoardRepository> boa
     , m_goals(new ProjectGoalTitles(std::move(goalsRepository), std::move(projectsRepository), this))
     , m_review(new ProjectReviewPresenter(*m_board, this))
 {
+    m_board->setProjectsRepository(m_goals->projectsRepository());
     connect(m_board, &ProjectBoardViewModel::stateChanged, this, &ProjectsPageModel::hasProjectsChanged);
     connect(m_board, &ProjectBoardViewModel::stateChanged, this, &ProjectsPageModel::hasSelectedProjectChanged);
     connect(m_board, &ProjectBoardViewModel::selectedProjectIdChanged, this,
@@ -39,6 +41,24 @@ ProjectsPageModel::ProjectsPageModel(std::shared_ptr<ProjectBoardRepository> boa
                 applicationBecameActive();
         });
     }
+    spawn(askWhetherAIReadsAreas());
+}
+
+QCoro::Task<void> ProjectsPageModel::askWhetherAIReadsAreas()
+{
+    QPointer<ProjectsPageModel> self(this);
+    const std::shared_ptr<HanilRepository> hanil = m_board->hanilRepository();
+    if (!hanil)
+        co_return;
+    bool reads = true;
+    try {
+        reads = co_await hanil->organisesEpisodes();
+    } catch (...) {
+    }
+    if (!self || reads == m_areasReadByAI)
+        co_return;
+    m_areasReadByAI = reads;
+    Q_EMIT areasReadByAIChanged();
 }
 
 ProjectsPageModel::~ProjectsPageModel() = default;

@@ -50,6 +50,9 @@ class ProjectsPageModel : public QObject {
     Q_PROPERTY(bool hasSelectedProject READ hasSelectedProject NOTIFY hasSelectedProjectChanged)
     // The name of the project the delete question asks about; empty while none is asked.
     Q_PROPERTY(QString deleteRequestName READ deleteRequestName NOTIFY deleteRequestChanged)
+    // An AI on the backend reads a project's area description to tell its work apart; false on
+    // a backend that answered it has none. True until told, so a hosted one never loses the hint.
+    Q_PROPERTY(bool areasReadByAI READ areasReadByAI NOTIFY areasReadByAIChanged)
 
 public:
     static inline const QString createdMessage = QStringLiteral("프로젝트를 만들었어요");
@@ -79,6 +82,7 @@ public:
     bool hasProjects() const;
     bool hasSelectedProject() const;
     QString deleteRequestName() const { return m_deleteRequest ? m_deleteRequest->second : QString(); }
+    bool areasReadByAI() const { return m_areasReadByAI; }
 
     // Goals first, handed to the board, then the board. Overlapping refreshes each publish.
     QCoro::Task<void> refreshNow();
@@ -109,9 +113,11 @@ Q_SIGNALS:
     void hasProjectsChanged();
     void hasSelectedProjectChanged();
     void deleteRequestChanged();
+    void areasReadByAIChanged();
 
 private:
     void closeSheet();
+    QCoro::Task<void> askWhetherAIReadsAreas();
 
     ProjectBoardViewModel* m_board;
     ProjectBoardPresenter* m_presenter;
@@ -120,6 +126,7 @@ private:
     QPointer<ProjectEditorDraft> m_draft;
     std::optional<std::pair<QUuid, QString>> m_deleteRequest; // id, name
     bool m_isOpeningEdit = false;
+    bool m_areasReadByAI = true;
 };
 
 } // namespace corvel

@@ -189,6 +189,7 @@ Item {
             active: root.page.draft !== null
             sourceComponent: GoalProjectEditorView {
                 draft: root.page.draft
+                areaReadByAI: root.page.areasReadByAI
                 maximumHeight: sheet.parent ? sheet.parent.height - 48 : Infinity
             }
         }

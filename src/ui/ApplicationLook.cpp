@@ -7,6 +7,7 @@
 #include <QEvent>
 #include <QGuiApplication>
 #include <QMetaProperty>
+#include <QQuickItem>
 #include <QQuickStyle>
 #include <QQuickWindow>
 
@@ -16,7 +17,6 @@ namespace {
 
 // Surfaces of the controls; light text first as adaptiveColor takes it (dark, light).
 const AdaptiveColor raisedSurface = adaptiveColor(QStringLiteral("#2C2C2E"), QStringLiteral("#F6F6F6"));
-const AdaptiveColor fieldSurface = adaptiveColor(QStringLiteral("#232325"), QStringLiteral("#FFFFFF"));
 const AdaptiveColor alternateSurface = adaptiveColor(QStringLiteral("#262628"), QStringLiteral("#F2F2F4"));
 const AdaptiveColor toolTipSurface = adaptiveColor(QStringLiteral("#3A3A3C"), QStringLiteral("#FFFFFF"));
 // Basic's shades: light = hover and pressed handles, midlight = empty tracks, mid = outlines.
@@ -99,7 +99,7 @@ QPalette controlsPalette(Appearance appearance)
     QPalette p;
     p.setColor(QPalette::Window, raisedSurface.resolve(appearance));
     p.setColor(QPalette::WindowText, ink);
-    p.setColor(QPalette::Base, fieldSurface.resolve(appearance));
+    p.setColor(QPalette::Base, ThemeColor::fieldBackgroundColor.resolve(appearance));
     p.setColor(QPalette::AlternateBase, alternateSurface.resolve(appearance));
     p.setColor(QPalette::Text, ink);
     p.setColor(QPalette::Button, ThemeColor::controlFillColor.resolve(appearance));
@@ -131,13 +131,40 @@ QPalette controlsPalette(Appearance appearance)
     return p;
 }
 
-void applyControlsPalette(QQuickWindow& window, const QPalette& palette)
+namespace {
+
+void writePalette(QObject& owner, const QPalette& palette)
 {
-    QObject* quickPalette = window.property("palette").value<QObject*>();
+    QObject* quickPalette = owner.property("palette").value<QObject*>();
     if (!quickPalette) return;
     writeGroup(quickPalette, palette, QPalette::Active);
     writeGroup(quickPalette->property("inactive").value<QObject*>(), palette, QPalette::Inactive);
     writeGroup(quickPalette->property("disabled").value<QObject*>(), palette, QPalette::Disabled);
+}
+
+// Every popup declared under `item`, shown or not, and those declared inside them.
+void collectPopups(QQuickItem* item, QList<QObject*>& popups)
+{
+    if (!item) return;
+    for (QObject* child : item->children()) {
+        if (!child->inherits("QQuickPopup") || popups.contains(child)) continue;
+        popups.append(child);
+        if (auto* content = child->property("contentItem").value<QQuickItem*>())
+            collectPopups(content->parentItem() ? content->parentItem() : content, popups);
+    }
+    for (QQuickItem* childItem : item->childItems()) collectPopups(childItem, popups);
+}
+
+} // namespace
+
+void applyControlsPalette(QQuickWindow& window, const QPalette& palette)
+{
+    writePalette(window, palette);
+    // A popup takes the window's palette when it is made and keeps it: Qt 6.4 passes a later
+    // change to the window's items only, so a sheet's fields stayed light in the dark.
+    QList<QObject*> popups;
+    collectPopups(window.contentItem(), popups);
+    for (QObject* popup : std::as_const(popups)) writePalette(*popup, palette);
 }
 
 void installApplicationLook()

@@ -68,7 +68,7 @@ T.TextField {
         implicitWidth: 200
         implicitHeight: 28
         radius: 6
-        color: control.enabled ? control.palette.base : "transparent"
+        color: control.enabled ? ThemeColor.fieldBackground : "transparent"
         border.width: control.activeFocus ? 2 : 1
         border.color: control.activeFocus ? ThemeColor.accent
                     : control.hovered ? ThemeColor.secondaryText : ThemeColor.controlBorder

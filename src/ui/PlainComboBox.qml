@@ -59,7 +59,7 @@ T.ComboBox {
         implicitWidth: 120
         implicitHeight: 28
         radius: 6
-        color: control.enabled ? control.palette.base : "transparent"
+        color: control.enabled ? ThemeColor.fieldBackground : "transparent"
         border.width: control.visualFocus ? 2 : 1
         border.color: control.visualFocus ? ThemeColor.accent
                     : control.hovered || control.down ? ThemeColor.secondaryText : ThemeColor.controlBorder

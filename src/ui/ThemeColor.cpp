@@ -25,6 +25,7 @@ const AdaptiveColor ThemeColor::reviewAmberTintColor =
 const AdaptiveColor ThemeColor::warningRedColor = adaptiveColor(QStringLiteral("#F87171"), QStringLiteral("#B91C1C"));
 // The face of a plain button, and of a filled one while it is disabled.
 const AdaptiveColor ThemeColor::controlFillColor = adaptiveColor(QStringLiteral("#3E3E41"), QStringLiteral("#DCDCE0"));
+const AdaptiveColor ThemeColor::fieldBackgroundColor = adaptiveColor(QStringLiteral("#232325"), QStringLiteral("#FFFFFF"));
 
 ThemeColor::ThemeColor() = default;
 

@@ -40,6 +40,9 @@ class ThemeColor : public QObject {
     // A disabled control: its text and, for a filled button, its face.
     Q_PROPERTY(QColor disabledText READ disabledText NOTIFY appearanceChanged)
     Q_PROPERTY(QColor controlFill READ controlFill NOTIFY appearanceChanged)
+    // The face of a text field (the palette's base), named here so a field in a sheet follows
+    // a switch while it is open.
+    Q_PROPERTY(QColor fieldBackground READ fieldBackground NOTIFY appearanceChanged)
     // The review's warm "due" text and its fill.
     Q_PROPERTY(QColor reviewAmber READ reviewAmber NOTIFY appearanceChanged)
     Q_PROPERTY(QColor reviewAmberTint READ reviewAmberTint NOTIFY appearanceChanged)
@@ -59,6 +62,7 @@ public:
     static const AdaptiveColor reviewAmberTintColor;
     static const AdaptiveColor warningRedColor;
     static const AdaptiveColor controlFillColor;
+    static const AdaptiveColor fieldBackgroundColor;
 
     // The desktop's preference by default; tests and previews hand in a source of their own
     // (not owned; nullptr returns to the desktop's).
@@ -78,6 +82,7 @@ public:
     QColor reviewAmberTint() const { return reviewAmberTintColor.resolve(appearance()); }
     QColor warningRed() const { return warningRedColor.resolve(appearance()); }
     QColor controlFill() const { return controlFillColor.resolve(appearance()); }
+    QColor fieldBackground() const { return fieldBackgroundColor.resolve(appearance()); }
     QColor disabledText() const { return disabledTextColor(appearance()); }
     QColor primaryText() const;
     QColor secondaryText() const;

@@ -2,8 +2,11 @@
 
 #include "CollectorHarness.h"
 #include "RequestsOut.h"
+#include "RunSync.h"
 
+#include "app/DashboardContent.h"
 #include "app/DashboardEnvironment.h"
+#include "app/DashboardGateModel.h"
 #include "core/UserDefaults.h"
 
 #include <QDir>
@@ -41,6 +44,24 @@ protected:
 
     CollectorHarness harness;
     DashboardEnvironment environment;
+};
+
+// The dashboard's content past its first run and its AI gate, ready to be shown.
+class DashboardFixture : public AppFixture {
+protected:
+    void SetUp() override
+    {
+        harness.defaults.setBool("focus.onboardingCompleted", true);
+        content = std::make_unique<DashboardContent>(environment);
+        // The gate's own readiness check (the fake backend has no AI account) ends before the
+        // test goes on, so no request is left in flight when the test is over.
+        ASSERT_TRUE(waitUntil([&] { return !harness.backend.requestsTo("/functions/v1/ai-account").isEmpty(); }, 30'000));
+        ASSERT_TRUE(waitForRequestsToEnd(harness.backend));
+        // Here the AI gate said yes.
+        content->gate()->continueFromAISetup();
+    }
+
+    std::unique_ptr<DashboardContent> content;
 };
 
 // What the programs an end-to-end test starts say, read as it comes (so no pipe ever fills) and

@@ -32,22 +32,7 @@ QObject* findPopup(QObject* root)
 
 } // namespace
 
-class DashboardViewTest : public AppFixture {
-protected:
-    void SetUp() override
-    {
-        harness.defaults.setBool("focus.onboardingCompleted", true);
-        content = std::make_unique<DashboardContent>(environment);
-        // The gate's own readiness check (the fake backend has no AI account) ends before the
-        // test goes on, so no request is left in flight when the test is over.
-        ASSERT_TRUE(waitUntil([&] { return !harness.backend.requestsTo("/functions/v1/ai-account").isEmpty(); }, 30'000));
-        ASSERT_TRUE(waitForRequestsToEnd(harness.backend));
-        // Here the AI gate said yes.
-        content->gate()->continueFromAISetup();
-    }
-
-    std::unique_ptr<DashboardContent> content;
-};
+using DashboardViewTest = DashboardFixture;
 
 TEST_F(DashboardViewTest, DashboardShowsInBothAppearancesAndASidebarClickStoresTheRoute)
 {

@@ -47,16 +47,8 @@ const QString longTitle = QStringLiteral(
 
 // Every page of this window, with its panels, menus, sheets and dialogs open, fits the default
 // window (960 × 700) in both appearances: nothing shows past its edges.
-class PagesFitTheWindowTest : public AppFixture {
+class PagesFitTheWindowTest : public DashboardFixture {
 protected:
-    void SetUp() override
-    {
-        harness.defaults.setBool("focus.onboardingCompleted", true);
-        content = std::make_unique<DashboardContent>(environment);
-        ASSERT_TRUE(waitUntil([&] { return !harness.backend.requestsTo("/functions/v1/ai-account").isEmpty(); }, 30'000));
-        ASSERT_TRUE(waitForRequestsToEnd(harness.backend));
-        content->gate()->continueFromAISetup();
-    }
 
     QQuickItem* open(QmlScene& scene)
     {
@@ -99,7 +91,6 @@ protected:
                                              row(QStringLiteral("끝낸 일"), {{"is_completed", true}})});
     }
 
-    std::unique_ptr<DashboardContent> content;
 };
 
 TEST_F(PagesFitTheWindowTest, PlanPageWithItsPanelsMenusAndSheets)

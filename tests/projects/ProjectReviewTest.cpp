@@ -1,4 +1,5 @@
 #include "BoardFixtures.h"
+#include "CollectorHarness.h"
 #include "FakeHanilRepository.h"
 #include "RunSync.h"
 #include "ScopedTimeZone.h"
@@ -9,6 +10,7 @@
 #include "core/UserDefaults.h"
 #include "core/UuidText.h"
 #include "projects/ProjectBoardViewModel.h"
+#include "ui/ColorText.h"
 
 #include <gtest/gtest.h>
 
@@ -176,6 +178,54 @@ TEST_F(Review, NewProjectSuggestions)
     runSync(model->startReview());
     EXPECT_TRUE(model->isReviewing());
     EXPECT_TRUE(model->suggestions().isEmpty());
+}
+
+// A backend that answers no record made nothing (one on this computer has no AI to make it): the
+// board makes the project itself, and a failure there says so and opens the suggestion again.
+TEST_F(Review, NewProject_MadeHereWhenTheBackendMadeNone)
+{
+    HanilSuggestion flow;
+    flow.id = QUuid::createUuid();
+    flow.kind = HanilSuggestionKind::Project;
+    flow.title = QStringLiteral("사진 편집");
+    hanil->suggestions = {flow};
+    auto projects = std::make_shared<FakeProjectsRepository>();
+    model->setProjectsRepository(projects);
+    load({});
+    const QString actOn = "actOnSuggestion " + canonicalUuidText(flow.id);
+
+    struct Case {
+        const char* label;
+        std::optional<QUuid> made;
+        bool createFails;
+        int projectsAfter;
+        QStringList changes;
+        QString lastCall;
+    };
+    const Case cases[] = {
+        {"none made: made here", std::nullopt, false, 1, {"사진 편집을 새 프로젝트로 만들었어요"}, actOn + " added"},
+        {"made by the backend", QUuid::createUuid(), false, 0, {"사진 편집을 새 프로젝트로 만들었어요"}, actOn + " added"},
+        {"made here failed", std::nullopt, true, 0, {}, actOn + " open"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        projects->projects.clear();
+        projects->fails = c.createFails;
+        hanil->actAnswer = c.made;
+        model->toast()->dismiss();
+        runSync(model->startReview());
+        ASSERT_EQ(model->suggestions().size(), 1);
+        runSync(model->acceptSuggestion());
+        ASSERT_EQ(projects->projects.size(), c.projectsAfter);
+        if (c.projectsAfter > 0) {
+            EXPECT_EQ(projects->projects[0].name, QStringLiteral("사진 편집"));
+            EXPECT_EQ(projects->projects[0].colorHex, projectPaletteHex(QStringLiteral("사진 편집")));
+        }
+        EXPECT_EQ(model->reviewChanges(), c.changes);
+        EXPECT_EQ(hanil->calls.last(), c.lastCall);
+        EXPECT_EQ(model->toast()->message(), c.createFails ? ProjectBoardViewModel::newProjectFailedMessage : QString());
+        EXPECT_EQ(model->suggestionIndex(), 1);
+    }
 }
 
 TEST_F(Review, LinkGoal_StaysUntilTheLastIsLinked)

@@ -2,6 +2,7 @@
 #include "BoardFixtures.h"
 #include "FitsWindow.h"
 #include "Latch.h"
+#include "LookChecks.h"
 #include "InputMethodKeys.h"
 #include "QmlScene.h"
 #include "RunSync.h"
@@ -349,6 +350,62 @@ TEST_F(ProjectsPageView, NewProjectSheet_EscapeClosesItUnlessASyllableComposes)
     EXPECT_FALSE(page->isCreatingProject());
     EXPECT_TRUE(posts().isEmpty());
     expectQuiet(scene);
+}
+
+// The sheet's fields take the appearance the desktop switches to while the program runs, open or
+// not; the hint that an AI reads the area description shows only where the backend has one.
+TEST_F(ProjectsPageView, ProjectSheet_FieldsFollowTheAppearance_AreaHintOnlyWithAnAI)
+{
+    for (const bool hasAI : {true, false}) {
+        SCOPED_TRACE(hasAI ? "backend with an AI" : "backend without an AI");
+        if (!hasAI) {
+            backend.onFunction("ai-proxy", [](const FakeRequest&, std::optional<QUuid>) {
+                return FakeResponse::json(501, QJsonObject{{"error", "없는 기능"}});
+            });
+        }
+        page = std::make_unique<ProjectsPageModel>(std::make_shared<SupabaseProjectBoardRepository>(*sync, clock),
+                                                   std::make_shared<SupabaseHanilRepository>(*sync), goals,
+                                                   std::make_shared<SupabaseFocusProjectsRepository>(*sync), clock,
+                                                   kLosAngeles);
+        QmlScene scene(Appearance::Light, kDefaultWindowSize);
+        QQuickItem* view = loadAtDefaultSize(scene);
+        ASSERT_NE(view, nullptr);
+        waitFor([&] { return page->board()->status()->isLoaded() && page->areasReadByAI() == hasAI; });
+
+        // Light when opened, then dark and back while it stays open; dark before it opens.
+        const auto fieldsAre = [&](Appearance appearance, const char* when) {
+            SCOPED_TRACE(when);
+            scene.settle(150);
+            const QImage image = scene.grab();
+            for (const char* name : {"nameField", "areaField"}) {
+                QQuickItem* field = findItem(scene.window().contentItem(), name);
+                ASSERT_NE(field, nullptr) << name;
+                const QRect rect = imageRect(*field).adjusted(4, 4, -4, -4);
+                const double l = luma(dominantColor(image, rect));
+                if (appearance == Appearance::Dark)
+                    EXPECT_LT(l, 0.3) << name << " stays light in the dark appearance";
+                else
+                    EXPECT_GT(l, 0.8) << name << " stays dark in the light appearance";
+            }
+        };
+        page->openNewProject();
+        fieldsAre(Appearance::Light, "opened in the light");
+        QQuickItem* hint = findItem(scene.window().contentItem(), "areaHint");
+        ASSERT_NE(hint, nullptr);
+        EXPECT_EQ(hint->isVisible(), hasAI);
+        scene.setAppearance(Appearance::Dark);
+        fieldsAre(Appearance::Dark, "switched to the dark while open");
+        scene.screenshot(hasAI ? "projects-sheet-dark-after-switch" : "projects-sheet-dark-no-ai");
+        scene.setAppearance(Appearance::Light);
+        fieldsAre(Appearance::Light, "switched back while open");
+        page->cancelNewProject();
+        scene.settle(100);
+        scene.setAppearance(Appearance::Dark);
+        page->openNewProject();
+        fieldsAre(Appearance::Dark, "opened after a switch to the dark");
+        page->cancelNewProject();
+        expectQuiet(scene);
+    }
 }
 
 TEST_F(ProjectsPageView, EmptyPage_CreateThroughTheSheet_CardAppears)

@@ -8,6 +8,8 @@
 #include "core/Task.h"
 #include "core/UuidText.h"
 #include "hanil/HanilRepository.h"
+#include "projects/data/FocusProjectsRepository.h"
+#include "ui/ColorText.h"
 #include "core/KoreanParticles.h"
 
 #include <QPointer>
@@ -150,24 +152,48 @@ QCoro::Task<void> ProjectBoardViewModel::acceptSuggestion()
             nextSuggestion();
             co_return;
         }
+        QString name = suggestion->newProjectName.isEmpty() ? suggestion->title : suggestion->newProjectName;
+        if (!suggestion->projects.isEmpty())
+            name = suggestion->projects.first().name;
         if (const std::shared_ptr<HanilRepository> repository = m_hanilRepository) {
+            const QUuid hanilId = *suggestion->hanilSuggestionId;
             bool failed = false;
+            std::optional<QUuid> made;
             try {
-                co_await repository->actOnSuggestion(*suggestion->hanilSuggestionId, HanilSuggestionStatus::Added);
+                made = co_await repository->actOnSuggestion(hanilId, HanilSuggestionStatus::Added);
             } catch (...) {
                 failed = true;
             }
             if (!self)
                 co_return;
+            if (!failed && !made && m_projectsRepository) {
+                const std::shared_ptr<FocusProjectsRepository> projects = m_projectsRepository;
+                const QString colorHex = projectPaletteHex(name);
+                const std::optional<QUuid> noGoal;
+                const std::optional<QString> noArea;
+                const QList<MappingRule> noRules;
+                try {
+                    co_await projects->createProject(name, colorHex, noGoal, noArea, noRules);
+                } catch (...) {
+                    failed = true;
+                }
+                // Open again, so the next review asks again as the failure's toast says.
+                if (failed) {
+                    const HanilSuggestionStatus reopen = HanilSuggestionStatus::Open;
+                    try {
+                        co_await repository->actOnSuggestion(hanilId, reopen);
+                    } catch (...) {
+                    }
+                }
+                if (!self)
+                    co_return;
+            }
             if (failed) {
                 showToast(newProjectFailedMessage, {});
                 nextSuggestion();
                 co_return;
             }
         }
-        QString name = suggestion->newProjectName.isEmpty() ? suggestion->title : suggestion->newProjectName;
-        if (!suggestion->projects.isEmpty())
-            name = suggestion->projects.first().name;
         m_reviewChanges.append(name + objectParticle(name) + QStringLiteral(" 새 프로젝트로 만들었어요"));
         Q_EMIT reviewChanged();
         co_await reload();
