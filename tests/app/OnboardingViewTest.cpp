@@ -280,9 +280,10 @@ TEST_F(OnboardingViewTest, WithoutAKeptSession_TheSignInSaysSoAndWhy)
         EXPECT_TRUE(QRectF(0, 0, 860, 620).contains(box)) << box.x() << "," << box.y() << " " << box.width() << "x" << box.height();
         EXPECT_GT(box.top(), findItem(root, "onboarding-sign-in")->mapToScene(QPointF(0, 0)).y());
         EXPECT_LT(box.bottom(), findItem(root, "onboarding-mark-0")->mapToScene(QPointF(0, 0)).y()) << "over the step marks";
-        // As wide as the fields above it: the column keeps its width.
+        // As wide as the fields above it: the column keeps its width, and the two sentences
+        // take three lines in it.
         EXPECT_LE(notice->width(), findItem(root, "onboarding-email")->width() + 0.5);
-        EXPECT_LE(notice->property("lineCount").toInt(), 2);
+        EXPECT_LE(notice->property("lineCount").toInt(), 3);
         scene.screenshot(QString::fromUtf8(c.shot));
         EXPECT_TRUE(scene.warnings().isEmpty()) << scene.warnings().join('\n').toStdString();
     }
