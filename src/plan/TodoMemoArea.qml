@@ -25,7 +25,11 @@ CorvelScrollView {
         wrapMode: TextEdit.Wrap
         font: Kit.font(13)
         onTextChanged: if (activeFocus) area.edited(text)
-        CompositionGuard { field: memo }
+        // A syllable committed as the memo loses the keyboard (a click on "저장") is typed too.
+        CompositionGuard {
+            field: memo
+            onCommittedOnLeave: area.edited(memo.text)
+        }
         background: Rectangle {
             radius: 6
             color: "transparent"

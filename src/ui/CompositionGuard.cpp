@@ -100,6 +100,7 @@ bool CompositionGuard::eventFilter(QObject* watched, QEvent* event)
             commit.setCommitString(m_field->property("preeditText").toString());
             QCoreApplication::sendEvent(m_field, &commit);
             QGuiApplication::inputMethod()->reset();
+            Q_EMIT committedOnLeave();
         }
         return false;
     default:

@@ -40,6 +40,9 @@ public:
 Q_SIGNALS:
     void fieldChanged();
     void latinOnlyChanged();
+    // The syllable the field showed went into its text as the field lost the keyboard (a click
+    // on a button, say): an edit of the user's, made when the field no longer has the focus.
+    void committedOnLeave();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

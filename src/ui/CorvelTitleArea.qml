@@ -33,8 +33,13 @@ T.TextArea {
     selectedTextColor: ThemeColor.primaryText
     placeholderTextColor: ThemeColor.tertiaryText
 
-    // Return waits for a composing syllable (Korean input methods), then accepts.
-    CompositionGuard { field: control }
+    // Return waits for a composing syllable (Korean input methods), then accepts. A syllable
+    // committed as the field loses the keyboard (a click on "저장") is the user's edit too,
+    // though the field has no focus by then.
+    CompositionGuard {
+        field: control
+        onCommittedOnLeave: control.textEdited()
+    }
     Keys.onReturnPressed: event => control.accepted()
     Keys.onEnterPressed: event => control.accepted()
 

@@ -146,6 +146,55 @@ TEST_F(SheetViews, AddSheet_ComposingSyllableIsNeitherLostByReturnNorClosedByEsc
     EXPECT_TRUE(scene.warnings().isEmpty()) << joined(scene.warnings()).toStdString();
 }
 
+// A click on the sheet's main button while the title's last syllable composes sends the title
+// with it, and the memo's the same: the add sheet's "추가", the edit sheet's and the inspector's
+// "저장".
+TEST_F(SheetViews, Sheets_AClickOnTheMainButtonWhileComposingKeepsTheSyllable)
+{
+    // The add sheet: 회 typed, 의 composing.
+    {
+        auto model = addModel();
+        QmlScene scene(Appearance::Light, {420, 760});
+        QQuickItem* sheet = scene.load(QStringLiteral("plan/TodoAddSheet.qml"),
+                                       {{"model", QVariant::fromValue(model.get())}}, true);
+        ASSERT_NE(sheet, nullptr) << joined(scene.warnings()).toStdString();
+        scene.settle();
+        ASSERT_TRUE(findItem(sheet, "titleField")->hasActiveFocus());
+        sendInputMethod(scene.window(), QString(), QStringLiteral("회"));
+        sendInputMethod(scene.window(), QStringLiteral("회"), QStringLiteral("의"));
+        scene.click(*findItem(sheet, "addButton"));
+        ASSERT_TRUE(waitUntil([&] { return !model->isSaving() && writes().size() == 1; }));
+        EXPECT_EQ(bodyBesideNewId(writes()[0]).value("title").toString(), QStringLiteral("회의"));
+        EXPECT_TRUE(scene.warnings().isEmpty()) << joined(scene.warnings()).toStdString();
+    }
+
+    // The edit sheet and the inspector: the title, then the memo, replaced by 회의, 의 composing.
+    for (const bool inspector : {false, true}) {
+        for (const auto& [field, key] : {std::pair{"titleField", "title"}, std::pair{"memoField", "memo"}}) {
+            backend.clearRequests();
+            const QUuid id = seed({});
+            TodoEditViewModel model(id, *repository, {"집"}, nullptr, clock.now(), {});
+            QmlScene scene(Appearance::Light, {inspector ? 340 : 420, 720});
+            QQuickItem* sheet = scene.load(QStringLiteral("plan/TodoEditSheet.qml"),
+                                           {{"model", QVariant::fromValue(&model)}, {"isInspector", inspector}}, true);
+            ASSERT_NE(sheet, nullptr) << joined(scene.warnings()).toStdString();
+            ASSERT_TRUE(waitUntil([&] { return model.state().isLoaded(); }));
+            scene.settle();
+            QQuickItem* edited = findItem(sheet, field);
+            edited->forceActiveFocus();
+            QMetaObject::invokeMethod(edited, "selectAll");
+            sendInputMethod(scene.window(), QString(), QStringLiteral("회"));
+            sendInputMethod(scene.window(), QStringLiteral("회"), QStringLiteral("의"));
+            scene.click(*findItem(sheet, "saveButton"));
+            ASSERT_TRUE(waitUntil([&] { return !model.isSaving() && writes().size() == 1; })) << field << inspector;
+            const QJsonObject body = writes()[0].json().toObject();
+            EXPECT_EQ(body.keys(), QStringList{QString::fromLatin1(key)}) << field << inspector;
+            EXPECT_EQ(body.value(key).toString(), QStringLiteral("회의")) << field << inspector;
+            EXPECT_TRUE(scene.warnings().isEmpty()) << joined(scene.warnings()).toStdString();
+        }
+    }
+}
+
 // The sheet asks for a title first: one field and 취소/추가 in view, every other group behind
 // one disclosure line, which opens on its own when the draft already holds one of them.
 TEST_F(SheetViews, AddSheet_AsksForATitleFirst)
