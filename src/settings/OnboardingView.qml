@@ -113,7 +113,9 @@ Item {
                 Line {
                     Layout.topMargin: 6
                     Layout.preferredWidth: 420
-                    text: root.model.backendOnThisComputer
+                    text: root.model.hasOwnLocalAccount
+                          ? "이 컴퓨터의 서버에 CorvelFocus가 만든 계정으로 로그인해 주세요."
+                          : root.model.backendOnThisComputer
                           ? "이 컴퓨터의 서버에 만든 계정으로 로그인해 주세요.\nscripts/run을 처음 실행할 때 알려 준 이메일과 비밀번호예요."
                           : "모바일 Corvel과 같은 계정을 쓰면 목표와 할일이 이어져요."
                     font: Kit.font(12.5)

@@ -55,6 +55,8 @@ class OnboardingViewModel : public QObject {
     // The backend in use runs on this computer: its account is the one scripts/run made, and no
     // phone shares it.
     Q_PROPERTY(bool backendOnThisComputer READ backendOnThisComputer CONSTANT)
+    // Installed software made its account itself: nobody was told its password.
+    Q_PROPERTY(bool hasOwnLocalAccount READ hasOwnLocalAccount CONSTANT)
     // What happened to the browser sign-in, once asked for; empty before.
     Q_PROPERTY(QString browserNotice READ browserNotice NOTIFY browserNoticeChanged)
 
@@ -126,6 +128,7 @@ public:
     bool offersBrowserSignIn() const;
     bool hasAIService() const { return m_services.aiService; }
     bool backendOnThisComputer() const { return isOnThisMachine(m_services.backendBaseURL); }
+    bool hasOwnLocalAccount() const { return !m_services.ownLocalAccount.isEmpty(); }
     QString browserNotice() const { return m_browserNotice; }
 
     bool resolvedProjectsStep() const { return m_resolvedProjectsStep; }
