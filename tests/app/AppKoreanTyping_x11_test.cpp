@@ -43,12 +43,11 @@ protected:
     void typeHangul(const QString& keys, bool inDashboard = true)
     {
         QString context;
-        if (!inDashboard || dashboardContext.isEmpty()) {
-            // A window's new context (another window's, or the dashboard's first), focused or
-            // not: fcitx5 may handle the front end's focus-in before it moves the context into
-            // the display's focus group, which takes the focus away again; it focuses the context
-            // at its first key, as a user's first key does. That key is the switch to Hangul,
-            // which a new context needs.
+        if (!inDashboard) {
+            // Another window's new context, focused or not: fcitx5 may handle the front end's
+            // focus-in before it moves the context into the display's focus group, which takes
+            // the focus away again; it focuses the context at its first key, as a user's first
+            // key does. That key is the switch to Hangul, which a new window's context needs.
             ASSERT_TRUE(waitFor([&] { return !(context = inputMethod.textContext(program, dashboardContext)).isEmpty(); }))
                 << "the field never reached the input method:\n" << inputMethod.describe().toStdString()
                 << "the dashboard's: " << dashboardContext.toStdString();
@@ -56,7 +55,6 @@ protected:
             ASSERT_TRUE(waitFor([&] {
                 return inputMethod.typingContext(program) == context && inputMethod.currentInputMethod() == QLatin1String("hangul");
             })) << "Ctrl+Space did not switch the window to Hangul:\n" << inputMethod.describe().toStdString();
-            if (inDashboard) dashboardContext = context;
             input.type(keys);
             return;
         }
@@ -96,10 +94,8 @@ protected:
         // No field of an earlier sheet still has the caret.
         ASSERT_TRUE(waitFor([&] { return inputMethod.typingContext(program).isEmpty(); })) << "a field kept the caret";
         input.chord(keys);
-        // The window's first field makes its context, which may be left unfocused (see typeHangul).
-        ASSERT_TRUE(waitFor([&] {
-            return !(dashboardContext.isEmpty() ? inputMethod.textContext(program, {}) : inputMethod.typingContext(program)).isEmpty();
-        })) << "no field of the sheet " << heading.toStdString() << " took the caret:\n"
+        ASSERT_TRUE(waitFor([&] { return !inputMethod.typingContext(program).isEmpty(); }))
+            << "no field of the sheet " << heading.toStdString() << " took the caret:\n"
             << inputMethod.describe().toStdString();
     }
 
