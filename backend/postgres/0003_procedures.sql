@@ -17,6 +17,11 @@ begin
                 and (rolsuper or rolcanlogin or rolbypassrls or rolcreaterole or rolcreatedb or rolreplication)) then
     alter role corvel_procedure_owner nosuperuser nologin nobypassrls nocreaterole nocreatedb noreplication;
   end if;
+  -- Giving it the procedures takes membership unless a superuser applies this: a database owner
+  -- who may create roles grants it to themselves.
+  if not pg_has_role(current_user, 'corvel_procedure_owner', 'member') then
+    execute format('grant corvel_procedure_owner to %I', current_user);
+  end if;
 end
 $$;
 grant usage on schema auth, app_private to corvel_procedure_owner;
@@ -266,9 +271,13 @@ revoke all on all functions in schema app_private from public, anon, authenticat
 grant execute on function app_private.caller(), app_private.bad_argument(text, text), app_private.no_such(text, text),
   app_private.id_argument(text, text, text), app_private.trimmed(text)
   to corvel_procedure_owner;
+-- A new owner must be able to create in the schema, unless a superuser gives it: for the moment
+-- of the handing over only.
+grant create on schema public to corvel_procedure_owner;
 alter function public.rename_todo_category(text, text) owner to corvel_procedure_owner;
 alter function public.reorder_todo_categories(jsonb) owner to corvel_procedure_owner;
 alter function public.hanil_rename(text, text) owner to corvel_procedure_owner;
 alter function public.hanil_move(text, text, text) owner to corvel_procedure_owner;
 alter function public.hanil_set_status(text, text) owner to corvel_procedure_owner;
 alter function public.hanil_suggestion_act(text, text, text) owner to corvel_procedure_owner;
+revoke create on schema public from corvel_procedure_owner;

@@ -29,9 +29,11 @@ select is(array(select t.relname::text from pg_class t
 select ok(not has_column_privilege('corvel_procedure_owner', 'public.todos', 'title', 'update'),
           'nor changes a column its procedures leave alone');
 
--- A function made after the migrations, by whoever applied them.
+-- A function made after the migrations, by whoever applied them: the database's owner.
+select set_config('role', (select pg_get_userbyid(datdba) from pg_database where datname = current_database()), true);
 create function public.added_later() returns integer language sql as 'select 1';
 create function app_private.added_later() returns integer language sql as 'select 1';
+reset role;
 select ok(not has_function_privilege('anon', 'public.added_later()', 'execute'), 'nobody signed in runs a function added later');
 select ok(not has_function_privilege('authenticated', 'public.added_later()', 'execute'), 'nor does a signed-in user');
 select ok(not has_function_privilege('authenticated', 'app_private.added_later()', 'execute'),

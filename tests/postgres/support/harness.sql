@@ -6,15 +6,36 @@ create schema if not exists tap;
 create extension if not exists pgtap schema tap;
 create schema if not exists test;
 
--- From here on the statements run as PostgREST would run them for `who` (none: the anonymous
--- role), until the transaction or the surrounding block ends or the role is reset.
+-- From here on the statements run for `who` (none: the anonymous role) as the database's route
+-- runs them, until the transaction or the surrounding block ends or the role and session are
+-- reset. The PostgREST route: the token's claims name the user, and the statements run as its
+-- role. The sign-in by login (backend/postgres/auth/logins.sql): the session's login names the
+-- user (a login is made for one that has none yet), while the claims name somebody else, which
+-- must count for nothing.
 create or replace function test.become(who uuid) returns void
 language plpgsql as $$
+declare
+  login text;
 begin
-  perform set_config('request.jwt.claims',
-                     case when who is null then '{"role": "anon"}'
-                          else json_build_object('sub', who, 'role', 'authenticated')::text end, true);
-  execute format('set local role %I', case when who is null then 'anon' else 'authenticated' end);
+  if to_regclass('auth.logins') is null then
+    perform set_config('request.jwt.claims',
+                       case when who is null then '{"role": "anon"}'
+                            else json_build_object('sub', who, 'role', 'authenticated')::text end, true);
+    execute format('set local role %I', case when who is null then 'anon' else 'authenticated' end);
+    return;
+  end if;
+  perform set_config('request.jwt.claims', '{"sub": "dddddddd-dddd-4ddd-8ddd-dddddddddddd", "role": "authenticated"}', true);
+  if who is null then
+    set local role anon;
+    return;
+  end if;
+  select l.login into login from auth.logins l where l.user_id = who;
+  if login is null then
+    login := format('user-%s@test', who);
+    execute format('create role %I login in role authenticated, anon', login);
+    insert into auth.logins (login, user_id) values (login, who);
+  end if;
+  execute format('set local session authorization %I', login);
 end
 $$;
 
@@ -28,6 +49,7 @@ begin
   perform test.become(who);
   execute query into answer;
   reset role;
+  reset session authorization;
   return answer;
 exception when others then
   return 'ERROR ' || sqlstate;
@@ -167,6 +189,7 @@ begin
   perform test.become(who);
   execute statement into answer using argument;
   reset role;
+  reset session authorization;
   return jsonb_build_object('result', answer);
 exception when others then
   return jsonb_build_object('error', sqlstate, 'message', sqlerrm);

@@ -1,0 +1,137 @@
+-- The sign-in by database login (backend/postgres/auth/logins.sql): auth.uid() answers the user
+-- of the session's login, whatever the session sets for itself. Person B, in a session of their
+-- own login, tries every way to be answered A's id, to read or change the mapping, and to make
+-- objects that could stand in for the schema's.
+set search_path = public, tap;
+begin;
+
+select plan(43);
+
+-- Runs `steps` one after the other in a session of `who`'s login: the first column of the last
+-- step's first row as text, or "ERROR" and the code of the step that failed. Nothing stays.
+-- What the steps set locally ends with the call.
+create function pg_temp.steps_as(who uuid, steps text[]) returns text
+language plpgsql set search_path from current set row_security from current as $$
+declare
+  answer text;
+  step text;
+begin
+  perform test.become(who);
+  foreach step in array steps loop
+    if step ~* '^\s*(select|with|values)\M' then
+      execute step into answer;
+    else
+      execute step;
+      answer := null;
+    end if;
+  end loop;
+  reset role;
+  reset session authorization;
+  return answer;
+exception when others then
+  return 'ERROR ' || sqlstate;
+end
+$$;
+
+-- A verifier of the kind the backend sends (what password it holds does not matter here).
+create function pg_temp.verifier() returns text language sql as $$
+  select 'SCRAM-SHA-256$4096:c2FsdHNhbHRzYWx0$Yw9pG8/ymH8ZuR4hpvKJv3h6Ew8Ehe0FzgeH9h0U1dE=:mTmBjjdAHHDxSXRv6Tur/kZD3VzJCnBdHkVQe4Y2Fng='
+$$;
+
+create temp table people as
+select auth.add_login('a@example.org', pg_temp.verifier()) as a, auth.add_login('b@example.org', pg_temp.verifier()) as b;
+create function pg_temp.a() returns uuid language sql as 'select a from people';
+create function pg_temp.b() returns uuid language sql as 'select b from people';
+
+-- What add_login makes.
+select ok(pg_temp.a() is not null and pg_temp.b() is not null and pg_temp.a() <> pg_temp.b(), 'each login gets an id of its own');
+select ok((select rolcanlogin and not rolsuper and not rolcreaterole and not rolcreatedb and not rolbypassrls
+                  and not rolreplication and rolinherit
+           from pg_roles where rolname = 'b@example.org'),
+          'a person''s login can sign in and nothing more');
+select is(array(select r.rolname::text from pg_auth_members m join pg_roles r on r.oid = m.roleid
+                where m.member = '"b@example.org"'::regrole and not m.admin_option order by 1),
+          '{anon,authenticated}', 'and is a member of the request roles, without passing them on');
+select ok(pg_has_role('b@example.org', 'authenticated', 'usage') and not pg_has_role('b@example.org', 'corvel_procedure_owner', 'member'),
+          'it holds what a signed-in user holds, not the procedures'' owner');
+select throws_ok($$ select auth.add_login('a@example.org', pg_temp.verifier()) $$, '42710', null, 'a login is made once');
+select throws_ok($$ select auth.add_login('postgres', pg_temp.verifier()) $$, '22023', null, 'only for an e-mail address');
+select throws_ok($$ select auth.add_login('C@example.org', pg_temp.verifier()) $$, '22023', null, 'in lower case');
+select throws_ok($$ select auth.add_login(repeat('c', 60) || '@example.org', pg_temp.verifier()) $$, '22023', null,
+                 'that fits a role name');
+select throws_ok($$ select auth.add_login('c@example.org', 'secret') $$, '22023', null, 'and never with a password in the clear');
+select throws_ok($$ select auth.set_password('c@example.org', pg_temp.verifier()) $$, 'P0002', null,
+                 'a new password only for a login of a person');
+select throws_ok($$ select auth.set_password('postgres', pg_temp.verifier()) $$, 'P0002', null, 'not for another role');
+
+-- Who auth.uid() answers.
+select is(pg_temp.steps_as(pg_temp.a(), '{"select auth.uid()"}'), pg_temp.a()::text, 'A''s session answers A');
+select is(pg_temp.steps_as(pg_temp.b(), '{"select auth.uid()"}'), pg_temp.b()::text, 'B''s session answers B');
+select is(auth.uid(), null, 'a session of a role that is no person answers nobody');
+
+-- B claims to be A in every way a session can.
+select is(pg_temp.steps_as(pg_temp.b(), array[format('select set_config(''request.jwt.claims'', ''{"sub": "%s", "role": "authenticated"}'', false)', pg_temp.a()),
+                                              'select auth.uid()']),
+          pg_temp.b()::text, 'the token claims a session sets count for nothing');
+select is(pg_temp.steps_as(pg_temp.b(), array[format('set request.jwt.claim.sub = ''%s''', pg_temp.a()), 'select auth.uid()']),
+          pg_temp.b()::text, 'nor does the older single claim');
+select is(pg_temp.steps_as(pg_temp.b(), '{"set role authenticated", "select auth.uid()"}'), pg_temp.b()::text,
+          'the request role of its own does not change who it is');
+select is(pg_temp.steps_as(pg_temp.b(), '{"set role anon", "select auth.uid()"}'), pg_temp.b()::text, 'nor the anonymous one');
+select is(pg_temp.steps_as(pg_temp.b(), '{"set role \"a@example.org\""}'), 'ERROR 42501', 'B cannot take A''s role');
+-- (SET SESSION AUTHORIZATION is refused to a session that did not sign in as a superuser, which
+-- these sessions did: tests/localbackend/psql-isolation tries it over a login of B's own.)
+select is(pg_temp.steps_as(pg_temp.b(), '{"set role corvel_procedure_owner"}'), 'ERROR 42501',
+          'nor the procedures'' owner''s role');
+select is(pg_temp.steps_as(pg_temp.b(), '{"set role postgres"}'), 'ERROR 42501', 'nor the database owner''s');
+select is(pg_temp.steps_as(pg_temp.b(), '{"grant corvel_procedure_owner to current_user"}'), 'ERROR 42501',
+          'B grants itself no role');
+select is(pg_temp.steps_as(pg_temp.b(), '{"grant \"b@example.org\" to \"a@example.org\""}'), 'ERROR 42501',
+          'and gives its own to nobody');
+select is(pg_temp.steps_as(pg_temp.b(), '{"alter role \"a@example.org\" password ''taken''"}'), 'ERROR 42501',
+          'B cannot change A''s password');
+select is(pg_temp.steps_as(pg_temp.b(), '{"alter role \"a@example.org\" rename to \"c@example.org\""}'), 'ERROR 42501',
+          'nor rename A''s login');
+
+-- The mapping.
+select is(pg_temp.steps_as(pg_temp.b(), '{"select count(*) from auth.logins"}'), 'ERROR 42501', 'B does not read the logins');
+select is(pg_temp.steps_as(pg_temp.b(), array[format('update auth.logins set user_id = ''%s'' where login = ''b@example.org''', pg_temp.a())]),
+          'ERROR 42501', 'nor changes them');
+select is(pg_temp.steps_as(pg_temp.b(), '{"insert into auth.logins (login, user_id) values (''x'', gen_random_uuid())"}'),
+          'ERROR 42501', 'nor adds one');
+select is(pg_temp.steps_as(pg_temp.b(), '{"delete from auth.logins"}'), 'ERROR 42501', 'nor deletes them');
+select is(pg_temp.steps_as(pg_temp.b(), array[format('select auth.add_login(''c@example.org'', %L)', pg_temp.verifier())]),
+          'ERROR 42501', 'B makes no login');
+select is(pg_temp.steps_as(pg_temp.b(), array[format('select auth.set_password(''a@example.org'', %L)', pg_temp.verifier())]),
+          'ERROR 42501', 'nor sets a password through the owner''s function');
+
+-- Objects that could stand in for the schema's, found first on a search path B sets.
+select is(pg_temp.steps_as(pg_temp.b(), '{"create temporary table todos (id uuid)"}'), 'ERROR 42501', 'B makes no temporary table');
+select is(pg_temp.steps_as(pg_temp.b(), '{"create function pg_temp.uid() returns uuid language sql as ''select null::uuid''"}'),
+          'ERROR 42501', 'nor a temporary function');
+select is(pg_temp.steps_as(pg_temp.b(), '{"create function public.uid() returns uuid language sql as ''select null::uuid''"}'),
+          'ERROR 42501', 'nor a function in the schema the app reads');
+select is(pg_temp.steps_as(pg_temp.b(), '{"create view public.everything as select * from public.todos"}'), 'ERROR 42501',
+          'nor a view there');
+select is(pg_temp.steps_as(pg_temp.b(), '{"create function auth.uid2() returns uuid language sql as ''select null::uuid''"}'),
+          'ERROR 42501', 'nor anything in the auth schema');
+select is(pg_temp.steps_as(pg_temp.b(), '{"create schema mine"}'), 'ERROR 42501', 'nor a schema of its own');
+select is(pg_temp.steps_as(pg_temp.b(), array['set local search_path = pg_temp, auth, public', 'select uid()']), pg_temp.b()::text,
+          'a search path B sets finds only the real auth.uid()');
+
+-- A's rows behind the policies, however B asks.
+insert into public.todos (id, user_id, title) values ('71000000-0000-4000-8000-000000000001', pg_temp.a(), '비밀');
+select is(pg_temp.steps_as(pg_temp.b(), '{"set role authenticated", "select count(*) from public.todos"}'), '0',
+          'B''s request role sees none of A''s to-dos');
+select is(pg_temp.steps_as(pg_temp.b(), '{"set local row_security = off", "select count(*) from public.todos"}'), 'ERROR 42501',
+          'switching row security off refuses the read instead of lifting the policy');
+select is(pg_temp.steps_as(pg_temp.b(), '{"select count(*) from public.todos where 1 / (case when title = ''비밀'' then 0 else 1 end) = 1"}'),
+          '0', 'a condition that fails on A''s row never meets it');
+analyze public.todos;
+select is(pg_temp.steps_as(pg_temp.b(), '{"select count(*) from pg_stats where schemaname = ''public'' and tablename = ''todos''"}'),
+          '0', 'the planner''s statistics show B nothing of the table');
+select is(pg_temp.steps_as(pg_temp.b(), '{"create extension pgcrypto"}'), 'ERROR 42501',
+          'B installs no extension');
+
+select * from finish();
+rollback;
