@@ -27,11 +27,24 @@
 // A text "${day-1}" in it is a day key counted from today in Korea, "${at-1 09:30}" that day's
 // time and "${now-90m}" a time before now, so the demo's rows are always recent.
 // --log-requests prints every request (method, path and query) to standard output.
+//
+// Several computers on one PostgreSQL: --database <libpq connection string> (or the variable
+// CORVEL_DATABASE, which keeps it out of the process list) names the shared database. Its owner,
+// a role that may create roles, prepares it from here:
+//   --migrate                 applies the migrations with the sign-in by database login (again:
+//                             nothing changes)
+//   --add-account <e-mail>    makes that person's login and prints "account <e-mail> password
+//                             <password>" once; the person signs in with it, in the app or psql
+//   --reset-password <e-mail> gives the login a fresh password, printed the same way
+// These end with status 2 when the database cannot be reached and 1 when it refuses.
 
 #include "backend/BackendConfig.h"
 #include "localbackend/BackendDatabase.h"
 #include "localbackend/BackendSchema.h"
 #include "localbackend/LocalBackend.h"
+#include "localbackend/PgConnection.h"
+#include "localbackend/SharedDatabaseAdmin.h"
+#include "core/Task.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -43,6 +56,9 @@
 #include <QRandomGenerator>
 #include <QStandardPaths>
 #include <QTextStream>
+#include <QTimer>
+
+#include <clocale>
 
 namespace {
 
@@ -54,12 +70,60 @@ QString freshPassword()
     return out;
 }
 
+enum class Administration { Migrate, AddAccount, ResetPassword };
+
+// One of the owner's commands on the shared database: the exit status.
+QCoro::Task<int> administer(QString conninfo, Administration command, QString email)
+{
+    QTextStream out(stdout);
+    QTextStream err(stderr);
+    try {
+        std::unique_ptr<corvel::PgConnection> connection = co_await corvel::PgConnection::open(conninfo);
+        switch (command) {
+        case Administration::Migrate: {
+            auto warn = [](const QString& line) { QTextStream(stderr) << line << Qt::endl; };
+            co_await corvel::shareddb::migrate(*connection, warn);
+            out << "the database holds the tables of this version" << Qt::endl;
+            break;
+        }
+        case Administration::AddAccount: {
+            const QString password = freshPassword();
+            co_await corvel::shareddb::addAccount(*connection, email, password);
+            out << "account " << corvel::shareddb::loginOf(email).value_or(email) << " password " << password << Qt::endl;
+            break;
+        }
+        case Administration::ResetPassword: {
+            const QString password = freshPassword();
+            co_await corvel::shareddb::resetPassword(*connection, email, password);
+            out << "account " << corvel::shareddb::loginOf(email).value_or(email) << " password " << password << Qt::endl;
+            break;
+        }
+        }
+        co_return 0;
+    } catch (const corvel::DatabaseError& e) {
+        err << corvel::shareddb::explain(e) << Qt::endl;
+        co_return e.isConnectionFailure() ? 2 : 1;
+    } catch (const std::exception& e) {
+        err << e.what() << Qt::endl;
+        co_return 1;
+    }
+}
+
+QCoro::Task<void> exitWith(QCoro::Task<int> task)
+{
+    const int status = co_await std::move(task);
+    QCoreApplication::exit(status);
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("corvelfocus-backend"));
+    // Its messages, libpq's included, are in English: they go to a log or a terminal, and the
+    // database errors are told apart by libpq's words.
+    std::setlocale(LC_MESSAGES, "C");
 
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("The CorvelFocus backend on this machine (loopback only)."));
@@ -87,14 +151,49 @@ int main(int argc, char** argv)
     QCommandLineOption resetOption(QStringLiteral("reset-password"),
                                    QStringLiteral("Give this account of the data file a fresh password, print it once and end."),
                                    QStringLiteral("email"));
+    QCommandLineOption databaseOption(QStringLiteral("database"),
+                                      QStringLiteral("The shared PostgreSQL database, as a libpq connection string "
+                                                     "(default: the variable CORVEL_DATABASE)."),
+                                      QStringLiteral("conninfo"));
+    QCommandLineOption migrateOption(QStringLiteral("migrate"), QStringLiteral("Apply the migrations to the shared database and end."));
+    QCommandLineOption addAccountOption(QStringLiteral("add-account"),
+                                        QStringLiteral("Make this person's login in the shared database, print its password once and end."),
+                                        QStringLiteral("email"));
     parser.addOption(seedOption);
     parser.addOption(logOption);
     parser.addOption(noServeOption);
     parser.addOption(resetOption);
+    parser.addOption(databaseOption);
+    parser.addOption(migrateOption);
+    parser.addOption(addAccountOption);
     parser.process(app);
 
     QTextStream out(stdout);
     QTextStream err(stderr);
+    const QString database = parser.isSet(databaseOption) ? parser.value(databaseOption) : qEnvironmentVariable("CORVEL_DATABASE");
+    if (!database.isEmpty()) {
+        std::optional<Administration> command;
+        QString email;
+        if (parser.isSet(migrateOption)) {
+            command = Administration::Migrate;
+        } else if (parser.isSet(addAccountOption)) {
+            command = Administration::AddAccount;
+            email = parser.value(addAccountOption);
+        } else if (parser.isSet(resetOption)) {
+            command = Administration::ResetPassword;
+            email = parser.value(resetOption);
+        }
+        if (!command) {
+            err << "serving over a shared database is not built yet" << Qt::endl;
+            return 2;
+        }
+        QTimer::singleShot(0, &app, [&] { corvel::spawn(exitWith(administer(database, *command, email))); });
+        return app.exec();
+    }
+    if (parser.isSet(migrateOption) || parser.isSet(addAccountOption)) {
+        err << "--migrate and --add-account need --database (or CORVEL_DATABASE)" << Qt::endl;
+        return 2;
+    }
     const bool maintenance = parser.isSet(noServeOption) || parser.isSet(resetOption);
     const QString data = parser.isSet(dataOption) || !maintenance ? parser.value(dataOption) : userData;
     if (maintenance) {
