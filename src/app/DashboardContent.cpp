@@ -103,7 +103,8 @@ OnboardingViewModel* DashboardContent::makeOnboarding()
     services.relaunch = [] { AppRelauncher::relaunch(); };
     services.displayServer = sessionDisplayServer();
     services.backendBaseURL = backendBaseURL();
-    if (const auto& local = backendChoice().local) {
+    // A shared database's accounts are made by its owner, not by scripts/run on this computer.
+    if (const auto& local = backendChoice().local; local && local->database.isEmpty()) {
         services.localBackendAwaitsAccount = [data = local->dataFile] { return !QFileInfo::exists(data); };
         if (local->makesAccount) services.ownLocalAccount = LocalBackendSetup::accountEmail;
         // The backend this computer runs serves no AI.

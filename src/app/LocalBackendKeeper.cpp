@@ -22,10 +22,14 @@ LocalBackendKeeper::Options LocalBackendKeeper::forLocalBackend(const LocalBacke
     options.program = setup.program;
     options.arguments = {QStringLiteral("--port"), QString::number(setup.port), QStringLiteral("--data"), setup.dataFile};
     options.logFile = QFileInfo(setup.dataFile).dir().filePath(QStringLiteral("backend.log"));
-    options.waitsFor = setup.dataFile;
-    if (setup.makesAccount)
-        options.prepareArguments = {QStringLiteral("--data"), setup.dataFile, QStringLiteral("--first-account"),
-                                    LocalBackendSetup::accountEmail, QStringLiteral("--no-serve")};
+    if (setup.database.isEmpty()) {
+        options.waitsFor = setup.dataFile;
+        if (setup.makesAccount)
+            options.prepareArguments = {QStringLiteral("--data"), setup.dataFile, QStringLiteral("--first-account"),
+                                        LocalBackendSetup::accountEmail, QStringLiteral("--no-serve")};
+    } else {
+        options.environment.append({ QStringLiteral("CORVEL_DATABASE"), setup.database });
+    }
     return options;
 }
 
@@ -140,6 +144,11 @@ void LocalBackendKeeper::launch()
     m_process = std::make_unique<QProcess>();
     m_process->setProgram(m_options.program);
     m_process->setArguments(m_options.arguments);
+    if (!m_options.environment.isEmpty()) {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        for (const auto& [name, value] : m_options.environment) environment.insert(name, value);
+        m_process->setProcessEnvironment(environment);
+    }
     logErrorsOf(*m_process);
     m_process->setChildProcessModifier([] {
         // A group of its own: Ctrl+C in the app's terminal reaches the app, which stops the

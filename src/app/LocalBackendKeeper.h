@@ -2,7 +2,9 @@
 
 #include <QDeadlineTimer>
 #include <QElapsedTimer>
+#include <QList>
 #include <QObject>
+#include <QPair>
 #include <QProcess>
 #include <QString>
 #include <QStringList>
@@ -35,6 +37,8 @@ public:
         // Arguments of a run of the program that makes that file, once, before the first start;
         // empty: the file is waited for. The run prints the account it made.
         QStringList prepareArguments;
+        // Put into the program's environment: what must not show in the process list.
+        QList<QPair<QString, QString>> environment;
     };
 
     // An account a preparing run made, with the password it printed.
@@ -53,7 +57,9 @@ public:
     // The local backend over the user's data. It waits for the data file scripts/run prepares
     // with the account: started before, it would make an empty one that no one can sign in to
     // and that scripts/run, finding it held, would leave without an account. Installed software
-    // prepares the file and its account itself.
+    // prepares the file and its account itself. Over a shared database it waits for nothing (the
+    // accounts are the database's), and the connection string, which may hold a password, goes in
+    // its environment, out of the process list.
     static Options forLocalBackend(const LocalBackendSetup& setup);
 
     explicit LocalBackendKeeper(Options options, QObject* parent = nullptr);

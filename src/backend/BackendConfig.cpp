@@ -13,6 +13,7 @@ namespace corvel {
 namespace {
 
 const QString recordedPortKey = QStringLiteral("localBackend.port");
+const QString recordedDatabaseKey = QStringLiteral("localBackend.database");
 
 std::optional<quint16> portOf(qint64 value)
 {
@@ -44,6 +45,8 @@ BackendSources BackendSources::ofThisRun()
     sources.port = qgetenv("CORVEL_LOCAL_BACKEND_PORT");
     sources.recordedPort = UserDefaults::standard().integer(recordedPortKey);
     sources.installed = LauncherEntry::isInstalledBeside(sources.programFolder);
+    if (qEnvironmentVariableIsSet("CORVEL_DATABASE")) sources.database = qEnvironmentVariable("CORVEL_DATABASE");
+    sources.recordedDatabase = UserDefaults::standard().text(recordedDatabaseKey);
     return sources;
 }
 
@@ -59,8 +62,12 @@ BackendChoice chooseBackend(const BackendSources& sources)
 
     LocalBackendSetup local;
     local.program = program.absoluteFilePath();
-    local.dataFile = LocalBackendSetup::dataFileIn(sources.dataHome);
-    local.makesAccount = sources.installed;
+    local.database = sources.database.value_or(sources.recordedDatabase.value_or(QString())).trimmed();
+    local.dataFile = local.database.isEmpty()
+                         ? LocalBackendSetup::dataFileIn(sources.dataHome)
+                         : QDir(sources.dataHome).filePath(QStringLiteral("CorvelFocus/local-backend/shared-database.sqlite"));
+    // The shared database's accounts are its owner's to make.
+    local.makesAccount = sources.installed && local.database.isEmpty();
     bool given = false;
     const qint64 port = sources.port.toLongLong(&given);
     local.port = (given ? portOf(port) : std::nullopt)
@@ -81,6 +88,16 @@ void recordLocalBackendPort(quint16 port)
 {
     UserDefaults& defaults = UserDefaults::standard();
     if (defaults.integer(recordedPortKey) != qint64(port)) defaults.setInteger(recordedPortKey, port);
+}
+
+void recordLocalBackendDatabase(const QString& database)
+{
+    UserDefaults& defaults = UserDefaults::standard();
+    if (database.isEmpty()) {
+        defaults.remove(recordedDatabaseKey);
+    } else if (defaults.text(recordedDatabaseKey) != database) {
+        defaults.setText(recordedDatabaseKey, database);
+    }
 }
 
 } // namespace corvel

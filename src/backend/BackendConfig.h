@@ -55,12 +55,17 @@ struct LocalBackendSetup {
 
     // The backend program installed beside the app.
     QString program;
-    // The user's own data: $XDG_DATA_HOME/CorvelFocus/local-backend/backend.sqlite.
+    // The user's own data: $XDG_DATA_HOME/CorvelFocus/local-backend/backend.sqlite. Over a shared
+    // database, what the backend keeps of this computer's sign-ins there: shared-database.sqlite.
     QString dataFile;
     quint16 port = defaultPort;
     // Installed software makes the account itself at its first start and signs in with it; a
     // program run from its build waits for scripts/run to make it.
     bool makesAccount = false;
+    // The shared PostgreSQL database the backend keeps the rows in (a libpq connection string,
+    // which may hold a password: handed to the program in its environment, kept owner-only);
+    // empty: the user's own file.
+    QString database;
 
     QUrl url() const { return QUrl(QStringLiteral("http://127.0.0.1:%1").arg(port)); }
     bool operator==(const LocalBackendSetup&) const = default;
@@ -85,6 +90,8 @@ struct BackendSources {
     QByteArray port;       // CORVEL_LOCAL_BACKEND_PORT
     std::optional<qint64> recordedPort;
     bool installed = false; // the program runs as installed software (its package's entry beside it)
+    std::optional<QString> database; // CORVEL_DATABASE (set and empty: the user's own file again)
+    std::optional<QString> recordedDatabase;
 
     // This run's environment, build, executable and user.
     static BackendSources ofThisRun();
@@ -95,17 +102,20 @@ QString placeholderBackendURL();
 
 // A backend named by the environment (CORVEL_BACKEND_URL) or by the build is the one, with its
 // key (CORVEL_BACKEND_ANON_KEY over the build's). Neither named, with the backend program
-// installed beside the app: the local backend on this machine over the user's data, on the port
-// CORVEL_LOCAL_BACKEND_PORT names, else the one it last ran on, else the default. scripts/run
-// starts the app the same way, so every start (login, links, the menu) meets the same backend.
-// Installed software makes that data's account itself.
+// installed beside the app: the local backend on this machine, on the port
+// CORVEL_LOCAL_BACKEND_PORT names, else the one it last ran on, else the default; over the shared
+// database CORVEL_DATABASE names, else the one it last ran over, else the user's own data.
+// scripts/run starts the app the same way, so every start (login, links, the menu) meets the
+// same backend. Installed software makes the account of the user's own data itself.
 BackendChoice chooseBackend(const BackendSources& sources);
 
 // This run's choice, made once.
 const BackendChoice& backendChoice();
 
-// Kept for the starts that do not name it (the login's, say).
+// Kept for the starts that do not name them (the login's, say), in the user's defaults, which
+// only the user can read.
 void recordLocalBackendPort(quint16 port);
+void recordLocalBackendDatabase(const QString& database);
 
 // The backend every request starts from, and its public (anonymous) key.
 inline QUrl backendBaseURL()

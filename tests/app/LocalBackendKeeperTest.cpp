@@ -14,13 +14,14 @@ using namespace corvel;
 TEST(LocalBackendKeeper, RunsTheBackendBesideTheAppOverTheUsersData)
 {
     const LocalBackendSetup setup{"/opt/corvel/corvelfocus-backend", "/home/me/.local/share/CorvelFocus/local-backend/backend.sqlite",
-                                  54450};
+                                  54450, {}};
     const auto options = LocalBackendKeeper::forLocalBackend(setup);
     EXPECT_EQ(options.program, setup.program);
     EXPECT_EQ(options.arguments, QStringList({"--port", "54450", "--data", setup.dataFile}));
     EXPECT_EQ(options.logFile, "/home/me/.local/share/CorvelFocus/local-backend/backend.log");
     EXPECT_EQ(options.waitsFor, setup.dataFile);
     EXPECT_EQ(options.prepareArguments, QStringList());
+    EXPECT_TRUE(options.environment.isEmpty());
 
     // Installed software makes the data and its account itself.
     LocalBackendSetup installed = setup;
@@ -69,6 +70,33 @@ TEST(LocalBackendKeeper, PreparesAMissingDataFileAndHandsItsAccountOutOnce)
         }
         keeper.stop();
     }
+}
+
+// Over a shared database the connection string, which may hold a password, reaches the program
+// in its environment and never in its arguments, which every user of the computer can list; the
+// program starts at once, the accounts being the database's.
+TEST(LocalBackendKeeper, HandsTheSharedDatabaseOverInTheEnvironment)
+{
+    QTemporaryDir dir;
+    const QString conninfo = "host=db.example.org dbname=corvel password=in-the-string sslmode=verify-full";
+    const LocalBackendSetup setup{"/bin/sh", dir.filePath("shared-database.sqlite"), 54450, false, conninfo};
+    auto options = LocalBackendKeeper::forLocalBackend(setup);
+    EXPECT_TRUE(options.waitsFor.isEmpty());
+    EXPECT_FALSE(options.arguments.join(' ').contains("in-the-string"));
+    EXPECT_EQ(options.environment, (QList<QPair<QString, QString>>{{"CORVEL_DATABASE", conninfo}}));
+
+    const QString seen = dir.filePath("seen");
+    options.arguments = QStringList{"-c", "printf %s \"$CORVEL_DATABASE\" > \"$0\"; echo 'listening on here'; exec sleep 60", seen};
+    LocalBackendKeeper keeper(options);
+    keeper.start();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return keeper.isListening(); }, 20'000));
+    QFile file(seen);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(QString::fromUtf8(file.readAll()), conninfo);
+    QFile commandLine(QString("/proc/%1/cmdline").arg(keeper.processId()));
+    ASSERT_TRUE(commandLine.open(QIODevice::ReadOnly));
+    EXPECT_FALSE(commandLine.readAll().contains("in-the-string"));
+    keeper.stop();
 }
 
 // A start before the data exists starts nothing (a backend would make an empty file no one can

@@ -40,7 +40,7 @@ TEST(BackendChoice, NamedBackendElseTheLocalOneBesideTheApp)
     const QString dataHome = QStringLiteral("/home/me/.local/share");
     const QString data = dataHome + QStringLiteral("/CorvelFocus/local-backend/backend.sqlite");
     const auto local = [&](quint16 port, bool makesAccount = false) {
-        return LocalBackendSetup{beside + "/corvelfocus-backend", data, port, makesAccount};
+        return LocalBackendSetup{beside + "/corvelfocus-backend", data, port, makesAccount, {}};
     };
 
     const struct {
@@ -98,5 +98,47 @@ TEST(BackendChoice, NamedBackendElseTheLocalOneBesideTheApp)
             EXPECT_EQ(choice.local->port, c.choice.local->port);
             EXPECT_EQ(choice.local->makesAccount, c.choice.local->makesAccount);
         }
+    }
+}
+
+// The shared database the local backend keeps the rows in: the one this run names, else the one
+// kept from an earlier start, else none (the user's own file); named empty, none again.
+TEST(BackendChoice, SharedDatabaseNamedOnceIsKeptForLaterStarts)
+{
+    QTemporaryDir withProgram;
+    const QString beside = appFolder(withProgram, true);
+    const QString dataHome = QStringLiteral("/home/me/.local/share");
+    const QString own = dataHome + QStringLiteral("/CorvelFocus/local-backend/backend.sqlite");
+    const QString shared = dataHome + QStringLiteral("/CorvelFocus/local-backend/shared-database.sqlite");
+    const QString office = QStringLiteral("host=db.example.org dbname=corvel sslmode=verify-full");
+    const QString home = QStringLiteral("postgresql://nas.local/corvel");
+    const struct {
+        const char* name;
+        std::optional<QString> named;
+        std::optional<QString> recorded;
+        QString database;
+        QString dataFile;
+    } cases[] = {
+        {"none", std::nullopt, std::nullopt, QString(), own},
+        {"named for this run", office, std::nullopt, office, shared},
+        {"kept from an earlier start", std::nullopt, home, home, shared},
+        {"named over the kept one", office, home, office, shared},
+        {"named empty: the own file again", QString(), home, QString(), own},
+        {"named as blanks", QStringLiteral("  "), home, QString(), own},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        BackendSources sources;
+        sources.builtURL = placeholderBackendURL();
+        sources.builtAnonKey = QStringLiteral("built-key");
+        sources.programFolder = beside;
+        sources.dataHome = dataHome;
+        sources.database = c.named;
+        sources.recordedDatabase = c.recorded;
+        const BackendChoice choice = chooseBackend(sources);
+        ASSERT_TRUE(choice.local.has_value());
+        EXPECT_EQ(choice.local->database, c.database);
+        EXPECT_EQ(choice.local->dataFile, c.dataFile);
+        EXPECT_EQ(choice.url, QUrl("http://127.0.0.1:54321"));
     }
 }
