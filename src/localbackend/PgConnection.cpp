@@ -391,6 +391,21 @@ QString PgConnection::user() const
     return m_conn ? QString::fromUtf8(PQuser(m_conn)) : QString();
 }
 
+QString PgConnection::host() const
+{
+    return m_conn ? QString::fromUtf8(PQhost(m_conn)) : QString();
+}
+
+QString PgConnection::port() const
+{
+    return m_conn ? QString::fromUtf8(PQport(m_conn)) : QString();
+}
+
+QString PgConnection::database() const
+{
+    return m_conn ? QString::fromUtf8(PQdb(m_conn)) : QString();
+}
+
 QByteArray PgConnection::passwordVerifier(const QString& password, const QString& login) const
 {
     char* verifier = PQencryptPasswordConn(m_conn, password.toUtf8().constData(), login.toUtf8().constData(), "scram-sha-256");

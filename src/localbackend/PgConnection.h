@@ -94,8 +94,12 @@ public:
 
     // Whether the connection ended (lost() was emitted).
     bool isLost() const { return m_lost; }
-    // The login the connection signed in as.
+    // The login the connection signed in as, and where: as libpq names the server, port and
+    // database it reached (the password file's fields).
     QString user() const;
+    QString host() const;
+    QString port() const;
+    QString database() const;
     // What the server says besides answers (warnings, notices), line by line; none: dropped.
     void setNoticeHandler(std::function<void(const QString&)> handler) { m_notice = std::move(handler); }
     // The SCRAM verifier of `password` for `login`, made here, as psql's \password makes it: the
