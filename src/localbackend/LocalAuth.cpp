@@ -99,6 +99,11 @@ QJsonObject LocalBackend::newSession(const QUuid& user, const QString& sessionId
     };
 }
 
+QString LocalBackend::freshSessionId()
+{
+    return randomHex(8);
+}
+
 AuthSession LocalBackend::issueSession(const QUuid& user, qint64 lifetimeSeconds)
 {
     const qint64 saved = m_tokenLifetime;

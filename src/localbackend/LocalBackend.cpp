@@ -60,11 +60,13 @@ public:
         connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
     }
 
-private:
+    // Reads what came and handles each whole request in turn; a request answered later (on the
+    // shared database) holds the ones after it until its answer is out, so that answers keep the
+    // order of their requests.
     void read()
     {
         m_buffer += m_socket->readAll();
-        while (!m_socket->property("stalled").toBool()) {
+        while (!m_socket->property("stalled").toBool() && !m_socket->property("answering").toBool()) {
             const int end = m_buffer.indexOf("\r\n\r\n");
             if (end < 0) return;
             const auto head = m_buffer.left(end).split('\n');
@@ -98,6 +100,7 @@ private:
         }
     }
 
+private:
     QTcpSocket* m_socket;
     LocalBackend* m_backend;
     QByteArray m_buffer;
@@ -209,9 +212,33 @@ void LocalBackend::answer(QTcpSocket* socket, const LocalRequest& request)
         overridden = true;
         break;
     }
+    if (!overridden && m_shared && !request.path.startsWith(QLatin1String("/functions/v1/"))) {
+        socket->setProperty("answering", true);
+        answerShared(QPointer<QTcpSocket>(socket), request);
+        return;
+    }
     // Each request's changes are on disk before its answer goes out (dispatch commits them).
     if (!overridden) response = dispatch(request);
+    write(socket, response);
+}
 
+void LocalBackend::finishAnswering(QTcpSocket* socket, const LocalResponse& response)
+{
+    write(socket, response);
+    socket->setProperty("answering", false);
+    if (response.status == unreachable) return;
+    // The requests that came meanwhile.
+    for (QObject* child : socket->children())
+        if (auto* connection = dynamic_cast<Connection*>(child))
+            QMetaObject::invokeMethod(connection, [connection] { connection->read(); }, Qt::QueuedConnection);
+}
+
+void LocalBackend::write(QTcpSocket* socket, const LocalResponse& response)
+{
+    if (response.status == unreachable) {
+        socket->abort();
+        return;
+    }
     QByteArray out = "HTTP/1.1 " + QByteArray::number(response.status) + ' ' + reasonPhrase(response.status) + "\r\n";
     bool hasType = false;
     for (const auto& [name, value] : response.headers) {

@@ -5,6 +5,7 @@
 #include "localbackend/RestStatement.h"
 #include "localbackend/SchemaModel.h"
 #include "localbackend/LocalRequest.h"
+#include "localbackend/SharedDatabase.h"
 
 #include <QByteArray>
 #include <QDateTime>
@@ -21,6 +22,8 @@
 #include <QStringList>
 #include <QUrl>
 #include <QUuid>
+
+#include <QCoroTask>
 
 #include <functional>
 #include <memory>
@@ -65,6 +68,18 @@ public:
     // users or rows). Answers an error text, empty on success. Without it everything stays in a
     // database in memory.
     QString open(const QString& path);
+    // Keeps the rows in the shared PostgreSQL database `conninfo` names instead (several computers
+    // on one account), and in the file at `stateFile` only the sign-ins of this computer, with
+    // beside it the passwords of the people signed in here (an owner-only libpq password file).
+    // Each person's requests run on a connection as their own login, so that the database's
+    // row-level security keeps them to their rows. While the database cannot be reached, a
+    // request is dropped unanswered, as an unreachable server's would be. Answers an error text,
+    // empty on success.
+    QString openShared(const QString& conninfo, const QString& stateFile);
+    bool isShared() const { return m_shared != nullptr; }
+    // The status of an answer that is none: the connection is dropped without one, as an
+    // unreachable server's is (the shared database cannot be reached).
+    static constexpr int unreachable = 0;
     bool isPersistent() const { return m_database->isPersistent(); }
     // What opening the file set aside: rows of an earlier version the tables refuse (see
     // BackendDatabase); empty when nothing.
@@ -159,21 +174,46 @@ private:
     void onNewConnection();
     void handle(QTcpSocket* socket, const LocalRequest& request);
     void answer(QTcpSocket* socket, const LocalRequest& request);
+    void write(QTcpSocket* socket, const LocalResponse& response);
+    void finishAnswering(QTcpSocket* socket, const LocalResponse& response);
     LocalResponse dispatch(const LocalRequest& request);
     std::optional<LocalResponse> authenticate(const LocalRequest& request, Caller& caller, bool restShape) const;
 
     LocalResponse auth(const LocalRequest& request);
     LocalResponse rest(const LocalRequest& request, const Caller& caller);
+    // What a request under /rest/v1 names: a table, a procedure, or an answer already (a test's
+    // handler, or neither found).
+    struct RestTarget {
+        const db::Table* table = nullptr;
+        const db::Function* function = nullptr;
+        std::optional<LocalResponse> answer;
+    };
+    RestTarget restTarget(const LocalRequest& request, const Caller& caller);
     LocalResponse table(const db::Table& table, const LocalRequest& request, const SqlCaller& caller);
     LocalResponse procedure(const db::Function& function, const LocalRequest& request, const SqlCaller& caller);
     LocalResponse function(const LocalRequest& request, const Caller& caller);
     QJsonObject newSession(const QUuid& user, const QString& sessionId);
+    static QString freshSessionId();
+    QHash<QString, db::SqlValue> procedureArguments(const db::Function& function, const LocalRequest& request) const;
+
+    // The shared database (SharedRest.cpp).
+    QCoro::Task<void> answerShared(QPointer<QTcpSocket> socket, LocalRequest request);
+    QCoro::Task<LocalResponse> sharedDispatch(LocalRequest request);
+    QCoro::Task<LocalResponse> sharedSignIn(LocalRequest request);
+    QCoro::Task<LocalResponse> sharedRest(LocalRequest request, Caller caller);
+    QCoro::Task<LocalResponse> sharedTable(const db::Table& table, LocalRequest request, SqlCaller caller, PgConnection& connection);
+    QCoro::Task<LocalResponse> sharedProcedure(const db::Function& function, LocalRequest request, SqlCaller caller,
+                                               PgConnection& connection);
+    // The role a caller's statements run as on a connection of the shared database: none for a
+    // person (their own login), "anon" for a signed-out caller.
+    static QString sharedRole(const SqlCaller& caller);
 
     const Clock* m_clock;
     QTcpServer* m_server;
     QString m_anonKey = QStringLiteral("local-anon-key");
     qint64 m_tokenLifetime = 3600;
     std::unique_ptr<BackendDatabase> m_database;
+    std::unique_ptr<SharedDatabase> m_shared;
     QHash<QString, Handler> m_rpcs;
     QHash<QString, Handler> m_functions;
     QList<LocalRequest> m_requests;

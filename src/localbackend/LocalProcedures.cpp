@@ -76,7 +76,7 @@ public:
     {
         return m_database.run(s, &tableOf(table), m_caller);
     }
-    QString now() const { return std::get<QString>(m_database.run(SqlStatement { QStringLiteral("SELECT now()"), {}, { { {}, db::Type {} } }, {} }).value(0).value(0)); }
+    QString now() const { return std::get<QString>(m_database.run(SqlStatement { QStringLiteral("SELECT now()"), {}, { { {}, db::Type {} } }, {}, {} }).value(0).value(0)); }
 
 private:
     BackendDatabase& m_database;
@@ -269,37 +269,43 @@ const QHash<QString, Body>& bodies()
 
 } // namespace
 
+QHash<QString, db::SqlValue> LocalBackend::procedureArguments(const db::Function& function, const LocalRequest& request) const
+{
+    const QJsonValue body = request.body.trimmed().isEmpty() ? QJsonValue(QJsonObject()) : request.json();
+    if (!body.isObject()) throw PostgrestError(QStringLiteral("PGRST102"), QStringLiteral("Empty or invalid json"));
+    const QJsonObject given = body.toObject();
+    // The REST layer finds a function by the names of the arguments sent.
+    QStringList unknown;
+    for (auto it = given.begin(); it != given.end(); ++it) {
+        const bool known = std::any_of(function.arguments.begin(), function.arguments.end(),
+                                       [&](const db::Argument& a) { return a.name == it.key(); });
+        if (!known) unknown << it.key();
+    }
+    if (!unknown.isEmpty()) {
+        QStringList sent = given.keys();
+        sent.sort();
+        throw PostgrestError(QStringLiteral("PGRST202"),
+                             QStringLiteral("Could not find the function public.%1(%2) in the schema cache").arg(function.name, sent.join(QStringLiteral(", "))),
+                             {}, {}, 404);
+    }
+    QHash<QString, db::SqlValue> arguments;
+    for (const db::Argument& a : function.arguments) {
+        if (given.contains(a.name)) arguments.insert(a.name, db::fromJson(a.type, given.value(a.name)));
+        else if (!a.defaultLiteral.isNull()) arguments.insert(a.name, db::fromText(a.type, a.defaultLiteral));
+        else if (!a.hasDefault)
+            throw PostgrestError(QStringLiteral("PGRST202"),
+                                 QStringLiteral("Could not find the function public.%1 without its argument %2 in the schema cache").arg(function.name, a.name),
+                                 {}, {}, 404);
+    }
+    return arguments;
+}
+
 LocalResponse LocalBackend::procedure(const db::Function& function, const LocalRequest& request, const SqlCaller& caller)
 {
     try {
         if (!function.mayExecute(caller.roleName()))
             throw PostgrestError(QStringLiteral("42501"), QStringLiteral("permission denied for function %1").arg(function.name));
-        const QJsonValue body = request.body.trimmed().isEmpty() ? QJsonValue(QJsonObject()) : request.json();
-        if (!body.isObject()) throw PostgrestError(QStringLiteral("PGRST102"), QStringLiteral("Empty or invalid json"));
-        const QJsonObject given = body.toObject();
-        // The REST layer finds a function by the names of the arguments sent.
-        QStringList unknown;
-        for (auto it = given.begin(); it != given.end(); ++it) {
-            const bool known = std::any_of(function.arguments.begin(), function.arguments.end(),
-                                           [&](const db::Argument& a) { return a.name == it.key(); });
-            if (!known) unknown << it.key();
-        }
-        if (!unknown.isEmpty()) {
-            QStringList sent = given.keys();
-            sent.sort();
-            throw PostgrestError(QStringLiteral("PGRST202"),
-                                 QStringLiteral("Could not find the function public.%1(%2) in the schema cache").arg(function.name, sent.join(QStringLiteral(", "))),
-                                 {}, {}, 404);
-        }
-        QHash<QString, db::SqlValue> arguments;
-        for (const db::Argument& a : function.arguments) {
-            if (given.contains(a.name)) arguments.insert(a.name, db::fromJson(a.type, given.value(a.name)));
-            else if (!a.defaultLiteral.isNull()) arguments.insert(a.name, db::fromText(a.type, a.defaultLiteral));
-            else if (!a.hasDefault)
-                throw PostgrestError(QStringLiteral("PGRST202"),
-                                     QStringLiteral("Could not find the function public.%1 without its argument %2 in the schema cache").arg(function.name, a.name),
-                                     {}, {}, 404);
-        }
+        const QHash<QString, db::SqlValue> arguments = procedureArguments(function, request);
         const auto body_ = bodies().constFind(function.name);
         if (body_ == bodies().constEnd())
             return LocalResponse::postgrestError(501, QStringLiteral("0A000"),

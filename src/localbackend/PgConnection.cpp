@@ -45,6 +45,10 @@ DatabaseError DatabaseError::ofConnection(const QString& libpqMessage, bool need
 struct PgConnection::Operation {
     QByteArray sql;
     std::optional<Parameters> parameters; // none: a script of several statements
+    // With a role: the statement in a transaction of its own, run as that role; the steps are
+    // the transaction's start, the statement and its end.
+    QByteArray role;
+    enum class Step { Begin, Statement, End } step = Step::Statement;
     PgResult result;
     std::optional<DatabaseError> error;
     bool done = false;
@@ -249,11 +253,15 @@ void PgConnection::failConnect(const DatabaseError& error)
 
 // --- statements
 
-QCoro::Task<PgResult> PgConnection::query(QString sql, Parameters parameters)
+QCoro::Task<PgResult> PgConnection::query(QString sql, Parameters parameters, QString role)
 {
     auto operation = std::make_shared<Operation>();
     operation->sql = sql.toUtf8();
     operation->parameters = std::move(parameters);
+    if (!role.isEmpty()) {
+        operation->role = role.toUtf8();
+        operation->step = Operation::Step::Begin;
+    }
     m_queue.push_back(operation);
     sendNext();
     Awaiter awaiter { operation };
@@ -285,18 +293,30 @@ void PgConnection::sendNext()
         sendNext();
         return;
     }
+    sendStep();
+}
+
+void PgConnection::sendStep()
+{
+    Operation& o = *m_current;
     int sent = 0;
-    if (m_current->parameters) {
+    if (o.step == Operation::Step::Begin) {
+        char* role = PQescapeIdentifier(m_conn, o.role.constData(), size_t(o.role.size()));
+        sent = role ? PQsendQuery(m_conn, QByteArray("BEGIN; SET LOCAL ROLE " + QByteArray(role)).constData()) : 0;
+        PQfreemem(role);
+    } else if (o.step == Operation::Step::End) {
+        sent = PQsendQuery(m_conn, o.error ? "ROLLBACK" : "COMMIT");
+    } else if (o.parameters) {
         QList<QByteArray> texts;
         QList<const char*> values;
-        texts.reserve(m_current->parameters->size());
-        for (const auto& p : *m_current->parameters) {
+        texts.reserve(o.parameters->size());
+        for (const auto& p : *o.parameters) {
             texts << (p ? p->toUtf8() : QByteArray());
             values << (p ? texts.back().constData() : nullptr);
         }
-        sent = PQsendQueryParams(m_conn, m_current->sql.constData(), int(values.size()), nullptr, values.constData(), nullptr, nullptr, 0);
+        sent = PQsendQueryParams(m_conn, o.sql.constData(), int(values.size()), nullptr, values.constData(), nullptr, nullptr, 0);
     } else {
-        sent = PQsendQuery(m_conn, m_current->sql.constData());
+        sent = PQsendQuery(m_conn, o.sql.constData());
     }
     if (!sent) {
         // The connection is gone (or was never whole): nothing was sent.
@@ -324,13 +344,21 @@ void PgConnection::collect()
     while (m_current && !PQisBusy(m_conn)) {
         PGresult* r = PQgetResult(m_conn);
         if (!r) {
+            // A statement run as a role ends its transaction (rolled back when it failed).
+            Operation& o = *m_current;
+            if (!o.role.isEmpty() && o.step != Operation::Step::End) {
+                o.step = o.error ? Operation::Step::End : Operation::Step(int(o.step) + 1);
+                sendStep();
+                continue;
+            }
             finish(std::exchange(m_current, {}));
             sendNext();
             continue;
         }
+        const bool kept = m_current->step == Operation::Step::Statement;
         const ExecStatusType status = PQresultStatus(r);
         if (status == PGRES_TUPLES_OK || status == PGRES_COMMAND_OK) {
-            if (!m_current->error) {
+            if (!m_current->error && kept) {
                 PgResult& out = m_current->result;
                 out = {};
                 const int columns = PQnfields(r);

@@ -86,8 +86,9 @@ public:
     static QCoro::Task<std::unique_ptr<PgConnection>> open(QString conninfo, QList<QPair<QByteArray, QByteArray>> overrides = {},
                                                            std::chrono::milliseconds timeout = defaultConnectTimeout);
 
-    // One statement with its parameters ($1, $2, … as text, none for NULL). Throws DatabaseError.
-    QCoro::Task<PgResult> query(QString sql, Parameters parameters = {});
+    // One statement with its parameters ($1, $2, … as text, none for NULL); with `role`, as that
+    // role (SET LOCAL ROLE in a transaction of its own). Throws DatabaseError.
+    QCoro::Task<PgResult> query(QString sql, Parameters parameters = {}, QString role = {});
     // Statements separated by semicolons, sent together: they run in one transaction unless
     // they say otherwise. Throws DatabaseError.
     QCoro::Task<void> execute(QString script);
@@ -126,6 +127,7 @@ private:
     void connected();
     void failConnect(const DatabaseError& error);
     void sendNext();
+    void sendStep();
     void flush();
     void collect();
     void finish(std::shared_ptr<Operation> operation);

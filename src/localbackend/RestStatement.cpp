@@ -44,14 +44,37 @@ QList<SelectItem> parseSelect(const QString& text)
     return out;
 }
 
-RestStatement::RestStatement(const db::Table& table, SqlCaller caller)
+RestStatement::RestStatement(const db::Table& table, SqlCaller caller, SqlDialect dialect)
     : m_table(table)
     , m_caller(std::move(caller))
+    , m_dialect(dialect)
 {
+}
+
+QString RestStatement::bind(SqlStatement& s, const db::Type& type, db::SqlValue value) const
+{
+    s.parameters << std::move(value);
+    s.parameterTypes << type;
+    if (m_dialect == SqlDialect::Sqlite) return QStringLiteral("?");
+    return QStringLiteral("$%1::%2").arg(s.parameters.size()).arg(type.name());
+}
+
+QString RestStatement::tableName() const
+{
+    // The shared database's sessions are people's own: whatever search path they set, the
+    // statement names the schema.
+    return m_dialect == SqlDialect::Sqlite ? quoted(m_table.name) : QStringLiteral("public.") + quoted(m_table.name);
+}
+
+QString RestStatement::never() const
+{
+    return m_dialect == SqlDialect::Sqlite ? QStringLiteral("0") : QStringLiteral("false");
 }
 
 void RestStatement::require(db::Privilege privilege) const
 {
+    // PostgreSQL holds its roles to their grants itself.
+    if (m_dialect == SqlDialect::Postgres) return;
     if (m_caller.role == SqlCaller::Role::Owner || m_table.may(m_caller.roleName(), privilege)) return;
     throw PostgrestError(QStringLiteral("42501"), QStringLiteral("permission denied for table %1").arg(m_table.name));
 }
@@ -59,6 +82,8 @@ void RestStatement::require(db::Privilege privilege) const
 std::optional<QString> RestStatement::ownerColumn(db::Privilege privilege) const
 {
     if (m_caller.role == SqlCaller::Role::Owner) return QString();
+    // PostgreSQL's policies keep the caller to their rows: nothing here restates them.
+    if (m_dialect == SqlDialect::Postgres) return QString();
     return m_table.ownerColumnFor(m_caller.roleName(), privilege);
 }
 
@@ -79,12 +104,12 @@ const db::Column& RestStatement::writtenColumn(const QString& name) const
     throw PostgrestError(QStringLiteral("42703"), QStringLiteral("column \"%1\" of relation \"%2\" does not exist").arg(name, m_table.name));
 }
 
-QString RestStatement::condition(const postgrest::Condition& c, QList<db::SqlValue>& parameters) const
+QString RestStatement::condition(const postgrest::Condition& c, SqlStatement& s) const
 {
     QString sql;
     if (!c.group.isEmpty()) {
         QStringList parts;
-        for (const auto& child : c.children) parts << condition(child, parameters);
+        for (const auto& child : c.children) parts << condition(child, s);
         sql = u'(' + parts.join(c.group == u"or" ? QStringLiteral(" OR ") : QStringLiteral(" AND ")) + u')';
     } else {
         const db::Column& col = column(c.column);
@@ -101,11 +126,8 @@ QString RestStatement::condition(const postgrest::Condition& c, QList<db::SqlVal
             }
         } else if (c.op == u"in") {
             QStringList marks;
-            for (const QString& v : c.values) {
-                parameters << db::fromText(col.type, v);
-                marks << QStringLiteral("?");
-            }
-            sql = marks.isEmpty() ? QStringLiteral("0") : name + QStringLiteral(" IN (") + marks.join(QStringLiteral(", ")) + u')';
+            for (const QString& v : c.values) marks << bind(s, col.type, db::fromText(col.type, v));
+            sql = marks.isEmpty() ? never() : name + QStringLiteral(" IN (") + marks.join(QStringLiteral(", ")) + u')';
         } else if (c.op == u"like" || c.op == u"ilike") {
             if (col.type.base != db::BaseType::Text || col.type.array)
                 throw PostgrestError(QStringLiteral("42883"), QStringLiteral("operator does not exist: %1 %2 unknown")
@@ -114,8 +136,11 @@ QString RestStatement::condition(const postgrest::Condition& c, QList<db::SqlVal
             QString pattern = first;
             pattern.replace(u'*', u'%');
             if (pattern.contains(QChar(0))) db::fromText(col.type, pattern);
-            parameters << pattern;
-            sql = QStringLiteral("%1(%2, ?)").arg(c.op == u"like" ? QStringLiteral("like_pg") : QStringLiteral("ilike_pg"), name);
+            const QString mark = bind(s, col.type, pattern);
+            if (m_dialect == SqlDialect::Postgres)
+                sql = QStringLiteral("%1 %2 %3").arg(name, c.op == u"like" ? QStringLiteral("LIKE") : QStringLiteral("ILIKE"), mark);
+            else
+                sql = QStringLiteral("%1(%2, %3)").arg(c.op == u"like" ? QStringLiteral("like_pg") : QStringLiteral("ilike_pg"), name, mark);
         } else {
             static const QHash<QString, QString> operators { { QStringLiteral("eq"), QStringLiteral("=") },
                                                              { QStringLiteral("neq"), QStringLiteral("<>") },
@@ -123,26 +148,24 @@ QString RestStatement::condition(const postgrest::Condition& c, QList<db::SqlVal
                                                              { QStringLiteral("gte"), QStringLiteral(">=") },
                                                              { QStringLiteral("lt"), QStringLiteral("<") },
                                                              { QStringLiteral("lte"), QStringLiteral("<=") } };
-            parameters << db::fromText(col.type, first);
-            sql = QStringLiteral("%1 %2 ?").arg(name, operators.value(c.op));
+            sql = QStringLiteral("%1 %2 %3").arg(name, operators.value(c.op), bind(s, col.type, db::fromText(col.type, first)));
         }
     }
     return c.negated ? QStringLiteral("NOT (%1)").arg(sql) : sql;
 }
 
-QString RestStatement::whereClause(db::Privilege privilege, const QList<postgrest::Condition>& where,
-                                   QList<db::SqlValue>& parameters) const
+QString RestStatement::whereClause(db::Privilege privilege, const QList<postgrest::Condition>& where, SqlStatement& s) const
 {
     QStringList parts;
     const std::optional<QString> owner = ownerColumn(privilege);
     if (!owner) {
         // Row-level security with no policy for this role lets it see no row.
-        parts << QStringLiteral("0");
+        parts << never();
     } else if (!owner->isEmpty()) {
-        parts << quoted(*owner) + QStringLiteral(" = ?");
-        parameters << (m_caller.user ? db::SqlValue(ownerId()) : db::SqlValue());
+        parts << quoted(*owner) + QStringLiteral(" = ")
+                + bind(s, column(*owner).type, m_caller.user ? db::SqlValue(ownerId()) : db::SqlValue());
     }
-    for (const auto& c : where) parts << condition(c, parameters);
+    for (const auto& c : where) parts << condition(c, s);
     return parts.isEmpty() ? QString() : QStringLiteral(" WHERE ") + parts.join(QStringLiteral(" AND "));
 }
 
@@ -170,18 +193,23 @@ SqlStatement RestStatement::select(const QList<SelectItem>& items, const QList<p
     require(db::Privilege::Select);
     SqlStatement s;
     const QString columns = returningClause(items, s.columns);
-    const QString filter = whereClause(db::Privilege::Select, where, s.parameters);
+    const QString filter = whereClause(db::Privilege::Select, where, s);
     QStringList orderBy;
     for (const auto& term : order)
         orderBy << QStringLiteral("%1 %2 NULLS %3")
                        .arg(quoted(column(term.column).name), term.ascending ? QStringLiteral("ASC") : QStringLiteral("DESC"),
                             term.nullsFirst ? QStringLiteral("FIRST") : QStringLiteral("LAST"));
-    // Rows the order leaves equal come in the order they were written.
-    orderBy << QStringLiteral("rowid");
-    s.sql = QStringLiteral("SELECT %1 FROM %2%3 ORDER BY %4").arg(columns, quoted(m_table.name), filter, orderBy.join(QStringLiteral(", ")));
+    // Rows the order leaves equal come in the order they were written (SQLite can tell).
+    if (m_dialect == SqlDialect::Sqlite) orderBy << QStringLiteral("rowid");
+    s.sql = QStringLiteral("SELECT %1 FROM %2%3").arg(columns, tableName(), filter);
+    if (!orderBy.isEmpty()) s.sql += QStringLiteral(" ORDER BY ") + orderBy.join(QStringLiteral(", "));
     if (limit || offset > 0) {
-        s.sql += QStringLiteral(" LIMIT ? OFFSET ?");
-        s.parameters << qint64(limit ? qMax(0, *limit) : -1) << qint64(qMax(0, offset));
+        const db::Type count { db::BaseType::Bigint };
+        // No limit: -1 to SQLite, NULL to PostgreSQL.
+        const db::SqlValue most = limit ? db::SqlValue(qint64(qMax(0, *limit)))
+                                        : m_dialect == SqlDialect::Sqlite ? db::SqlValue(qint64(-1)) : db::SqlValue();
+        const QString limitMark = bind(s, count, most);
+        s.sql += QStringLiteral(" LIMIT %1 OFFSET %2").arg(limitMark, bind(s, count, qint64(qMax(0, offset))));
     }
     return s;
 }
@@ -190,7 +218,7 @@ SqlStatement RestStatement::count(const QList<postgrest::Condition>& where) cons
 {
     require(db::Privilege::Select);
     SqlStatement s;
-    s.sql = QStringLiteral("SELECT count(*) FROM %1%2").arg(quoted(m_table.name), whereClause(db::Privilege::Select, where, s.parameters));
+    s.sql = QStringLiteral("SELECT count(*) FROM %1%2").arg(tableName(), whereClause(db::Privilege::Select, where, s));
     s.columns.append({ QStringLiteral("count"), db::Type { db::BaseType::Bigint } });
     return s;
 }
@@ -220,8 +248,7 @@ SqlStatement RestStatement::insert(const Insert& insert, const QList<SelectItem>
             const db::Column& c = writtenColumn(name);
             const db::SqlValue value = db::fromJson(c.type, row.value(name));
             written.insert(name, value);
-            s.parameters << value;
-            marks << QStringLiteral("?");
+            marks << bind(s, c.type, value);
         }
         marks.append(QList<QString>(stamped.size(), QStringLiteral("now()")));
         // The owner policy's check: a row for anyone but the caller is refused.
@@ -251,11 +278,11 @@ SqlStatement RestStatement::insert(const Insert& insert, const QList<SelectItem>
     for (const QString& name : stamped) names << quoted(name);
     if (names.isEmpty()) {
         // Every column takes its default.
-        names << QStringLiteral("rowid");
-        rows.fill(QStringLiteral("(NULL)"));
+        names << (m_dialect == SqlDialect::Sqlite ? QStringLiteral("rowid") : quoted(m_table.columns.value(0).name));
+        rows.fill(m_dialect == SqlDialect::Sqlite ? QStringLiteral("(NULL)") : QStringLiteral("(DEFAULT)"));
     }
     s.sql = QStringLiteral("INSERT INTO %1 (%2) VALUES %3")
-                .arg(quoted(m_table.name), names.join(QStringLiteral(", ")), rows.join(QStringLiteral(", ")));
+                .arg(tableName(), names.join(QStringLiteral(", ")), rows.join(QStringLiteral(", ")));
     if (insert.conflict != Conflict::Fail) {
         QStringList sorted = conflictKey;
         sorted.sort();
@@ -290,10 +317,10 @@ SqlStatement RestStatement::insert(const Insert& insert, const QList<SelectItem>
             // them is not written, and the caller sees it missing from the answer.
             const std::optional<QString> updatable = ownerColumn(db::Privilege::Update);
             if (!updatable) {
-                s.sql += QStringLiteral(" WHERE 0");
+                s.sql += QStringLiteral(" WHERE ") + never();
             } else if (!updatable->isEmpty()) {
-                s.sql += QStringLiteral(" WHERE %1.%2 = ?").arg(quoted(m_table.name), quoted(*updatable));
-                s.parameters << (m_caller.user ? db::SqlValue(ownerId()) : db::SqlValue());
+                s.sql += QStringLiteral(" WHERE %1.%2 = ").arg(tableName(), quoted(*updatable))
+                    + bind(s, column(*updatable).type, m_caller.user ? db::SqlValue(ownerId()) : db::SqlValue());
             }
         }
     }
@@ -325,20 +352,19 @@ SqlStatement RestStatement::update(const QJsonObject& changes, const QList<postg
         const db::Column& c = writtenColumn(it.key());
         const db::SqlValue value = db::fromJson(c.type, it.value());
         written.insert(c.name, value);
-        sets << quoted(c.name) + QStringLiteral(" = ?");
-        s.parameters << value;
+        sets << quoted(c.name) + QStringLiteral(" = ") + bind(s, c.type, value);
     }
     for (const QString& name : stamped) sets << quoted(name) + QStringLiteral(" = now()");
     s.written << written;
-    const QString filter = whereClause(db::Privilege::Update, where, s.parameters);
+    const QString filter = whereClause(db::Privilege::Update, where, s);
     const QString answer = returningClause(returning, s.columns);
     if (sets.isEmpty()) {
         // Nothing to change: the rows stay as they are.
-        s.sql = QStringLiteral("SELECT %1 FROM %2%3").arg(answer.isEmpty() ? QStringLiteral("1") : answer, quoted(m_table.name), filter);
+        s.sql = QStringLiteral("SELECT %1 FROM %2%3").arg(answer.isEmpty() ? QStringLiteral("1") : answer, tableName(), filter);
         return s;
     }
     s.sql = QStringLiteral("UPDATE %1 SET %2%3 RETURNING %4")
-                .arg(quoted(m_table.name), sets.join(QStringLiteral(", ")), filter, answer.isEmpty() ? QStringLiteral("1") : answer);
+                .arg(tableName(), sets.join(QStringLiteral(", ")), filter, answer.isEmpty() ? QStringLiteral("1") : answer);
     return s;
 }
 
@@ -347,9 +373,9 @@ SqlStatement RestStatement::remove(const QList<postgrest::Condition>& where, con
     require(db::Privilege::Delete);
     if (!where.isEmpty()) require(db::Privilege::Select);
     SqlStatement s;
-    const QString filter = whereClause(db::Privilege::Delete, where, s.parameters);
+    const QString filter = whereClause(db::Privilege::Delete, where, s);
     const QString answer = returningClause(returning, s.columns);
-    s.sql = QStringLiteral("DELETE FROM %1%2 RETURNING %3").arg(quoted(m_table.name), filter, answer.isEmpty() ? QStringLiteral("1") : answer);
+    s.sql = QStringLiteral("DELETE FROM %1%2 RETURNING %3").arg(tableName(), filter, answer.isEmpty() ? QStringLiteral("1") : answer);
     return s;
 }
 

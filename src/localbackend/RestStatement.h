@@ -16,7 +16,13 @@
 
 namespace corvel {
 
-// One SQL statement with its bound parameters ("?" in order) and how to read what it answers.
+// The SQL a statement is written in: SQLite's for the file of one computer, PostgreSQL's for
+// the shared database of several, where the database's own row-level security keeps a signed-in
+// caller to their rows.
+enum class SqlDialect { Sqlite, Postgres };
+
+// One SQL statement with its bound parameters ("?" in order, or "$1", "$2", … each cast to its
+// type) and how to read what it answers.
 struct SqlStatement {
     QString sql;
     QList<db::SqlValue> parameters;
@@ -24,6 +30,7 @@ struct SqlStatement {
     QList<QPair<QString, db::Type>> columns;
     // The values a write sends, row by row (an update's changes), to name the foreign key it broke.
     QList<QHash<QString, db::SqlValue>> written;
+    QList<db::Type> parameterTypes;
 };
 
 // Who a statement runs for. A request runs as "anon" (the anonymous key alone) or
@@ -52,9 +59,11 @@ QList<SelectItem> parseSelect(const QString& text);
 // value is of its column's type (read into the kept form of ColumnValues), and the owner rule
 // keeps the caller to their rows (the caller's id bound in the statement, never taken from the
 // request). What it builds is plain SQL over the model's tables; BackendDatabase runs it.
-// Three things in it are SQLite's own: values bound in their kept forms, "rowid" as the last
-// order and the column of an insert of defaults only, and like_pg()/ilike_pg() for LIKE/ILIKE.
-// Throws PostgrestError.
+// Three things in it are SQLite's own, written in PostgreSQL's dialect as PostgreSQL has them:
+// values bound in their kept forms, "rowid" as the last order and the column of an insert of
+// defaults only, and like_pg()/ilike_pg() for LIKE/ILIKE. In PostgreSQL's dialect the database
+// itself holds the caller's role to its grants and policies: the statement is the same but for
+// them. Throws PostgrestError.
 class RestStatement {
 public:
     enum class Conflict { Fail, Ignore, Merge };
@@ -65,7 +74,7 @@ public:
         QStringList conflictColumns; // empty: the primary key
     };
 
-    RestStatement(const db::Table& table, SqlCaller caller);
+    RestStatement(const db::Table& table, SqlCaller caller, SqlDialect dialect = SqlDialect::Sqlite);
 
     SqlStatement select(const QList<SelectItem>& items, const QList<postgrest::Condition>& where,
                         const QList<postgrest::OrderTerm>& order, std::optional<int> limit, int offset) const;
@@ -88,13 +97,19 @@ private:
     std::optional<QString> ownerColumn(db::Privilege privilege) const;
     const db::Column& column(const QString& name) const;
     const db::Column& writtenColumn(const QString& name) const;
-    QString condition(const postgrest::Condition& c, QList<db::SqlValue>& parameters) const;
-    QString whereClause(db::Privilege privilege, const QList<postgrest::Condition>& where, QList<db::SqlValue>& parameters) const;
+    QString condition(const postgrest::Condition& c, SqlStatement& s) const;
+    QString whereClause(db::Privilege privilege, const QList<postgrest::Condition>& where, SqlStatement& s) const;
+    // Adds a parameter of `type`; answers its place in the statement.
+    QString bind(SqlStatement& s, const db::Type& type, db::SqlValue value) const;
+    // A condition no row meets.
+    QString never() const;
+    QString tableName() const;
     QString returningClause(const QList<SelectItem>& items, QList<QPair<QString, db::Type>>& columns) const;
     QString ownerId() const;
 
     const db::Table& m_table;
     SqlCaller m_caller;
+    SqlDialect m_dialect;
 };
 
 } // namespace corvel

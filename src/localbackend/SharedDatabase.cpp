@@ -50,9 +50,11 @@ QCoro::Task<QUuid> SharedDatabase::signIn(QString email, QString password)
     const QList<QPair<QByteArray, QByteArray>> secret { { QByteArrayLiteral("password"), password.toUtf8() } };
     std::unique_ptr<PgConnection> connection = co_await connectAs(*login, secret);
     const QString who = QStringLiteral("select auth.uid()");
+    const PgConnection::Parameters none;
+    const QString ownLogin;
     QUuid user;
     try {
-        const PgResult answer = co_await connection->query(who);
+        const PgResult answer = co_await connection->query(who, none, ownLogin);
         user = QUuid::fromString(QString::fromUtf8(answer.rows.value(0).value(0).value_or(QByteArray())));
     } catch (const DatabaseError& e) {
         if (e.isConnectionFailure()) throw;

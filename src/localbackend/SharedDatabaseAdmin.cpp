@@ -63,7 +63,8 @@ QCoro::Task<QString> addAccount(PgConnection& connection, QString email, QString
     const QString verifier = QString::fromUtf8(connection.passwordVerifier(password, *login));
     const QString sql = QStringLiteral("select auth.add_login($1, $2)");
     const PgConnection::Parameters parameters { *login, verifier };
-    const PgResult result = co_await connection.query(sql, parameters);
+    const QString ownerRole;
+    const PgResult result = co_await connection.query(sql, parameters, ownerRole);
     co_return QString::fromUtf8(result.rows.value(0).value(0).value_or(QByteArray()));
 }
 
@@ -73,7 +74,8 @@ QCoro::Task<void> resetPassword(PgConnection& connection, QString email, QString
     const QString verifier = QString::fromUtf8(connection.passwordVerifier(password, login));
     const QString sql = QStringLiteral("select auth.set_password($1, $2)");
     const PgConnection::Parameters parameters { login, verifier };
-    co_await connection.query(sql, parameters);
+    const QString ownerRole;
+    co_await connection.query(sql, parameters, ownerRole);
 }
 
 QString explain(const DatabaseError& error)

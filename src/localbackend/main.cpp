@@ -36,7 +36,12 @@
 //   --add-account <e-mail>    makes that person's login and prints "account <e-mail> password
 //                             <password>" once; the person signs in with it, in the app or psql
 //   --reset-password <e-mail> gives the login a fresh password, printed the same way
-// These end with status 2 when the database cannot be reached and 1 when it refuses.
+// These end with status 2 when the database cannot be reached and 1 when it refuses. Without
+// one of them it serves the same API over that database (the app starts it so, on each computer):
+//   corvelfocus-backend --database "host=db.example.org dbname=corvel sslmode=verify-full"
+//                       --data ~/.local/share/CorvelFocus/local-backend/shared-database.sqlite
+// where --data keeps only this computer's sign-ins, and beside it (owner-only) the passwords it
+// connects with again after a restart.
 
 #include "backend/BackendConfig.h"
 #include "localbackend/BackendDatabase.h"
@@ -78,7 +83,9 @@ QCoro::Task<int> administer(QString conninfo, Administration command, QString em
     QTextStream out(stdout);
     QTextStream err(stderr);
     try {
-        std::unique_ptr<corvel::PgConnection> connection = co_await corvel::PgConnection::open(conninfo);
+        const QList<QPair<QByteArray, QByteArray>> overrides;
+        const std::chrono::milliseconds timeout = corvel::PgConnection::defaultConnectTimeout;
+        std::unique_ptr<corvel::PgConnection> connection = co_await corvel::PgConnection::open(conninfo, overrides, timeout);
         switch (command) {
         case Administration::Migrate: {
             auto warn = [](const QString& line) { QTextStream(stderr) << line << Qt::endl; };
@@ -183,12 +190,16 @@ int main(int argc, char** argv)
             command = Administration::ResetPassword;
             email = parser.value(resetOption);
         }
-        if (!command) {
-            err << "serving over a shared database is not built yet" << Qt::endl;
+        if (command) {
+            QTimer::singleShot(0, &app, [&] { corvel::spawn(exitWith(administer(database, *command, email))); });
+            return app.exec();
+        }
+        if (!parser.isSet(dataOption) || parser.isSet(seedOption) || parser.isSet(accountOption) || parser.isSet(noServeOption)) {
+            err << "over a shared database the backend takes --data (the file of this computer's sign-ins) and no seed "
+                   "or first account: its accounts are made with --add-account"
+                << Qt::endl;
             return 2;
         }
-        QTimer::singleShot(0, &app, [&] { corvel::spawn(exitWith(administer(database, *command, email))); });
-        return app.exec();
     }
     if (parser.isSet(migrateOption) || parser.isSet(addAccountOption)) {
         err << "--migrate and --add-account need --database (or CORVEL_DATABASE)" << Qt::endl;
@@ -236,7 +247,12 @@ int main(int argc, char** argv)
     }
     corvel::LocalBackend backend;
     backend.setKeepsRequestLog(false);
-    if (!data.isEmpty()) {
+    if (!database.isEmpty()) {
+        if (const auto problem = backend.openShared(database, data); !problem.isEmpty()) {
+            err << "cannot serve over the shared database: " << problem << Qt::endl;
+            return 2;
+        }
+    } else if (!data.isEmpty()) {
         if (const auto problem = backend.open(data); !problem.isEmpty()) {
             err << "cannot open the data file: " << problem << Qt::endl;
             return 2;

@@ -3,6 +3,7 @@
 #include "ContractRows.h"
 #include "QtPrinters.h"
 #include "RunSync.h"
+#include "SharedContractBackend.h"
 
 #include <QFile>
 #include <QJsonArray>
@@ -20,7 +21,9 @@ using namespace corvel::test;
 
 // The bad-input cases, shared with the PostgreSQL schema's tests, sent to the local backend over
 // HTTP as the app sends its requests: each case on a backend of its own with the two users and
-// its rows; the answer's status and code, and the rows afterwards, are the case's.
+// its rows; the answer's status and code, and the rows afterwards, are the case's. Then the same
+// cases to the backend over a shared PostgreSQL database, the two users signed in with logins of
+// their own.
 
 namespace {
 
@@ -66,6 +69,9 @@ struct Answer {
 
 class BadInputContract : public ::testing::TestWithParam<int> {
 protected:
+    static void TearDownTestSuite() { SharedContractBackend::end(); }
+    static SharedContractBackend& shared() { return SharedContractBackend::of(contract().value("users").toObject()); }
+
     void SetUp() override
     {
         ASSERT_FALSE(contract().isEmpty()) << CORVEL_BAD_INPUT_CASES;
@@ -82,7 +88,8 @@ protected:
 
     // The case's request as the app sends it: its query as written, its Prefer header, its body
     // as JSON or as the raw bytes.
-    Answer send(const QJsonObject& c)
+    Answer send(const QJsonObject& c) { return send(c, backend, tokens); }
+    Answer send(const QJsonObject& c, const LocalBackend& backend, const QHash<QString, QString>& tokens)
     {
         QUrl url(backend.url().toString() + QStringLiteral("/rest/v1/") + c.value("table").toString());
         if (c.contains("query")) url.setQuery(c.value("query").toString(), QUrl::TolerantMode);
@@ -132,7 +139,30 @@ TEST_P(BadInputContract, HoldsOnTheLocalBackend)
     const QJsonObject rows = repeated(c.value("rows")).toObject();
     for (auto it = rows.begin(); it != rows.end(); ++it) {
         const QJsonArray expected = it.value().toArray();
-        EXPECT_EQ(normalized(rowsLike(backend, it.key(), expected)), normalized(expected)) << it.key().toStdString();
+        EXPECT_EQ(normalized(rowsLike(backend.rows(it.key()), expected)), normalized(expected)) << it.key().toStdString();
+    }
+}
+
+TEST_P(BadInputContract, HoldsOnTheSharedDatabase)
+{
+    const QJsonObject c = testCase();
+    SCOPED_TRACE(c.value("name").toString().toStdString());
+    SharedContractBackend& db = shared();
+    ASSERT_TRUE(db.rig.error().isEmpty());
+    db.rig.empty();
+    db.rig.seed(repeated(c.value("seed")).toObject());
+
+    const Answer answer = send(c, *db.backend, db.tokens);
+    const QString body = QString::fromUtf8(QJsonDocument(QJsonArray { answer.body }).toJson(QJsonDocument::Compact)).left(500);
+    EXPECT_EQ(answer.status, c.value("status").toInt()) << body.toStdString();
+    if (c.contains("code")) {
+        EXPECT_EQ(answer.body.toObject().value("code").toString(), c.value("code").toString()) << body.toStdString();
+    }
+
+    const QJsonObject rows = repeated(c.value("rows")).toObject();
+    for (auto it = rows.begin(); it != rows.end(); ++it) {
+        const QJsonArray expected = it.value().toArray();
+        EXPECT_EQ(normalized(rowsLike(db.rig.rows(it.key()), expected)), normalized(expected)) << it.key().toStdString();
     }
 }
 

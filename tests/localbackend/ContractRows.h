@@ -1,7 +1,5 @@
 #pragma once
 
-#include "localbackend/LocalBackend.h"
-
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -35,15 +33,15 @@ inline QJsonValue normalized(const QJsonValue& value)
     return value;
 }
 
-// Every row of `table`, all users', with only the columns the expected rows name.
-inline QJsonArray rowsLike(const LocalBackend& backend, const QString& table, const QJsonArray& expected)
+// Every row in `all` (a table's, all users'), with only the columns the expected rows name.
+inline QJsonArray rowsLike(const QJsonArray& all, const QJsonArray& expected)
 {
     QStringList columns;
     for (const QJsonValue& row : expected)
         for (const QString& key : row.toObject().keys())
             if (!columns.contains(key)) columns << key;
     QJsonArray out;
-    for (const QJsonValue& row : backend.rows(table)) {
+    for (const QJsonValue& row : all) {
         QJsonObject picked;
         for (const QString& column : columns) {
             const QJsonValue v = row.toObject().value(column);
