@@ -1,6 +1,7 @@
 #include "CollectorHarness.h"
 
 #include "RunSync.h"
+#include "SharedDatabaseRig.h"
 
 #include "backend/AuthStorage.h"
 #include "backend/SupabaseSync.h"
@@ -11,6 +12,8 @@
 
 #include <QCoroSignal>
 #include <QJsonArray>
+
+#include <gtest/gtest.h>
 
 namespace corvel::test {
 
@@ -71,8 +74,14 @@ CollectorHarness::CollectorHarness(Options options)
     : clock(options.start)
     , defaults(options.defaultsPath)
 {
+    if (options.shared) {
+        EXPECT_EQ(backend.openShared(options.shared->conninfo(), options.sharedState), QString());
+        userId = QUuid::createUuid();
+        options.shared->addPerson(testEmail, userId, testPassword);
+    } else {
+        userId = backend.addUser(testEmail, testPassword);
+    }
     backend.listen();
-    userId = backend.addUser(testEmail, testPassword);
 
     CollectorService::Parts parts;
     parts.store = std::make_unique<LocalStore>(options.storePath, clock);

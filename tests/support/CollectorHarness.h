@@ -24,6 +24,8 @@
 
 namespace corvel::test {
 
+class SharedDatabaseRig;
+
 // Projects as a test sets them; counts the fetches.
 class FakeProjectsRepository final : public FocusProjectsRepository {
 public:
@@ -66,6 +68,10 @@ public:
         // The real window reader of this display instead of the fake one.
         ActiveWindowReader* windowReader = nullptr;
         QDateTime start = QDateTime(QDate(2026, 3, 2), QTime(1, 0), Qt::UTC);
+        // The backend over this shared database, its sign-ins in `sharedState`, the user a person
+        // of the database; none: the backend's own tables in memory.
+        SharedDatabaseRig* shared = nullptr;
+        QString sharedState;
     };
 
     CollectorHarness();

@@ -42,6 +42,8 @@ QString SharedDatabaseRig::conninfo() const
 PgResult SharedDatabaseRig::asOwner(const QString& sql, const PgConnection::Parameters& parameters)
 {
     try {
+        // The cluster may have been stopped and started under the test.
+        if (m_owner->isLost()) m_owner = runSync(PgConnection::open(m_cluster.socketConninfo("corvel", "corvel_owner")));
         return runSync(m_owner->query(sql, parameters));
     } catch (const DatabaseError& e) {
         ADD_FAILURE() << sql.toStdString() << ": " << e.what() << " " << e.detail().toStdString();

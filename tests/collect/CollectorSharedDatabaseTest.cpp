@@ -1,0 +1,57 @@
+#include "CollectorHarness.h"
+#include "RunSync.h"
+#include "SharedDatabaseRig.h"
+
+#include "collect/LocalStore.h"
+
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using namespace corvel;
+using namespace corvel::test;
+
+// The collector on the local backend over a shared PostgreSQL database that goes down for a
+// while under the running backend: the app meets an unreachable server, with its offline text,
+// its blocks wait in its own store, and once the database is back they go up, each once.
+TEST(CollectorOnSharedDatabase, DatabaseDownForAWhile_BlocksWaitAndGoUpOnceItIsBack)
+{
+    SharedDatabaseRig rig;
+    ASSERT_TRUE(rig.error().isEmpty()) << rig.error().toStdString();
+    QTemporaryDir state;
+    CollectorHarness::Options options;
+    options.shared = &rig;
+    options.sharedState = state.filePath("shared-database.sqlite");
+    CollectorHarness h(options);
+    h.windows.app = FrontmostApp{QStringLiteral("Editor"), QStringLiteral("org.example.Editor"), 1};
+    h.windows.window = FocusedWindow{QStringLiteral("notes.txt"), QRectF(0, 0, 800, 600)};
+    h.input.seconds = 1;
+    const auto uploaded = [&] {
+        return rig.asOwner("select count(*), count(distinct id) from public.focus_activity_blocks where user_id = $1",
+                           {h.userId.toString(QUuid::WithoutBraces)})
+            .rows.value(0);
+    };
+
+    h.ticks(10);
+    runSync(h.collector().runBlockCycle(h.clock.now()));
+    ASSERT_EQ(h.collector().lastErrorMessage(), std::nullopt);
+    ASSERT_EQ(uploaded().value(0), QByteArray("1"));
+
+    rig.cluster().stopServer();
+    for (int cycle = 0; cycle < 3; ++cycle) {
+        h.ticks(10);
+        runSync(h.collector().runBlockCycle(h.clock.now()));
+    }
+    EXPECT_EQ(h.collector().lastErrorMessage(), QStringLiteral("서버에 올리지 못했어요. 연결되면 다시 보낼게요"));
+    EXPECT_EQ(h.collector().pendingBlockCount(), 3);
+    EXPECT_EQ(h.store().pendingBlocks().size(), 3);
+
+    rig.cluster().startServer();
+    h.ticks(10);
+    runSync(h.collector().runBlockCycle(h.clock.now()));
+    EXPECT_EQ(h.collector().lastErrorMessage(), std::nullopt);
+    EXPECT_EQ(h.collector().pendingBlockCount(), 0);
+    const auto counts = uploaded();
+    EXPECT_EQ(counts.value(0), QByteArray("5"));
+    EXPECT_EQ(counts.value(1), QByteArray("5")) << "a block went up twice";
+}
