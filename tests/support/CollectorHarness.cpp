@@ -74,10 +74,11 @@ CollectorHarness::CollectorHarness(Options options)
     : clock(options.start)
     , defaults(options.defaultsPath)
 {
+    if (options.device) device = *options.device;
     if (options.shared) {
         EXPECT_EQ(backend.openShared(options.shared->conninfo(), options.sharedState), QString());
-        userId = QUuid::createUuid();
-        options.shared->addPerson(testEmail, userId, testPassword);
+        userId = options.sharedUser.value_or(QUuid::createUuid());
+        if (!options.sharedUser) options.shared->addPerson(testEmail, userId, testPassword);
     } else {
         userId = backend.addUser(testEmail, testPassword);
     }

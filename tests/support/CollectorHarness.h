@@ -72,6 +72,11 @@ public:
         // of the database; none: the backend's own tables in memory.
         SharedDatabaseRig* shared = nullptr;
         QString sharedState;
+        // On a shared database: the person, already there, whose other computer this is; none: a
+        // new person.
+        std::optional<QUuid> sharedUser;
+        // None: the test computer's identity below.
+        std::optional<DeviceIdentity> device;
     };
 
     CollectorHarness();
