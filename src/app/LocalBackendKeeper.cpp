@@ -1,6 +1,7 @@
 #include "app/LocalBackendKeeper.h"
 
 #include "backend/BackendConfig.h"
+#include "core/SafeFile.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -92,6 +93,8 @@ void LocalBackendKeeper::logErrorsOf(QProcess& process) const
 {
     if (m_options.logFile.isEmpty())
         return;
+    // Over a shared database nothing made the folder before: the backend starts at once.
+    SafeFile::makePrivateFolder(QFileInfo(m_options.logFile).absolutePath());
     // Owner-only before the first line: the log may name the data file's folder.
     const int fd = ::open(QFile::encodeName(m_options.logFile).constData(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
     if (fd >= 0)

@@ -79,7 +79,8 @@ TEST(LocalBackendKeeper, HandsTheSharedDatabaseOverInTheEnvironment)
 {
     QTemporaryDir dir;
     const QString conninfo = "host=db.example.org dbname=corvel password=in-the-string sslmode=verify-full";
-    const LocalBackendSetup setup{"/bin/sh", dir.filePath("shared-database.sqlite"), 54450, false, conninfo};
+    // Its folder not made yet: nothing waits for a data file here.
+    const LocalBackendSetup setup{"/bin/sh", dir.filePath("local-backend/shared-database.sqlite"), 54450, false, conninfo};
     auto options = LocalBackendKeeper::forLocalBackend(setup);
     EXPECT_TRUE(options.waitsFor.isEmpty());
     EXPECT_FALSE(options.arguments.join(' ').contains("in-the-string"));
@@ -90,6 +91,9 @@ TEST(LocalBackendKeeper, HandsTheSharedDatabaseOverInTheEnvironment)
     LocalBackendKeeper keeper(options);
     keeper.start();
     ASSERT_TRUE(QTest::qWaitFor([&] { return keeper.isListening(); }, 20'000));
+    const QFileInfo folder(dir.filePath("local-backend"));
+    EXPECT_TRUE(folder.isDir());
+    EXPECT_EQ(folder.permissions() & (QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup | QFile::ReadOther | QFile::WriteOther | QFile::ExeOther), 0);
     QFile file(seen);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(QString::fromUtf8(file.readAll()), conninfo);
