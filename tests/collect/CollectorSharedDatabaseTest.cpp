@@ -55,3 +55,34 @@ TEST(CollectorOnSharedDatabase, DatabaseDownForAWhile_BlocksWaitAndGoUpOnceItIsB
     EXPECT_EQ(counts.value(0), QByteArray("5"));
     EXPECT_EQ(counts.value(1), QByteArray("5")) << "a block went up twice";
 }
+
+// The person's password changed in the database while this computer kept the old one: once its
+// connection is made again, the database reads as unreachable (the offline text, blocks kept), and
+// they go up once the password that computer knows works again.
+TEST(CollectorOnSharedDatabase, PasswordChangedUnderIt_BlocksWaitUntilTheKeptOneWorksAgain)
+{
+    SharedDatabaseRig rig;
+    ASSERT_TRUE(rig.error().isEmpty()) << rig.error().toStdString();
+    QTemporaryDir state;
+    CollectorHarness::Options options;
+    options.shared = &rig;
+    options.sharedState = state.filePath("shared-database.sqlite");
+    CollectorHarness h(options);
+    h.windows.app = FrontmostApp{QStringLiteral("Editor"), QStringLiteral("org.example.Editor"), 1};
+    h.input.seconds = 1;
+
+    rig.asOwner(QStringLiteral("alter role \"%1\" password 'changed elsewhere'").arg(testEmail));
+    rig.cluster().stopServer();
+    rig.cluster().startServer();
+    h.ticks(10);
+    runSync(h.collector().runBlockCycle(h.clock.now()));
+    EXPECT_EQ(h.collector().lastErrorMessage(), QStringLiteral("서버에 올리지 못했어요. 연결되면 다시 보낼게요"));
+    EXPECT_EQ(h.collector().pendingBlockCount(), 1);
+
+    rig.asOwner(QStringLiteral("alter role \"%1\" password '%2'").arg(testEmail, testPassword));
+    h.ticks(10);
+    runSync(h.collector().runBlockCycle(h.clock.now()));
+    EXPECT_EQ(h.collector().lastErrorMessage(), std::nullopt);
+    EXPECT_EQ(h.collector().pendingBlockCount(), 0);
+    EXPECT_EQ(rig.asOwner("select count(*) from public.focus_activity_blocks").rows.value(0).value(0), QByteArray("2"));
+}
