@@ -98,6 +98,9 @@ QString PgCluster::psql(const QString& sql, const QString& database) const
 
 void PgCluster::stopServer()
 {
+    // What was committed stays, as on a server that syncs its commits: this one does not
+    // (synchronous_commit off), and an immediate stop would drop the last of them.
+    psql(QStringLiteral("checkpoint"));
     EXPECT_TRUE(runScript(QStringLiteral("PG_CLUSTER_DIR=\"$1\"; pg_cluster_stop_server"), { m_folder }));
 }
 
