@@ -1,8 +1,8 @@
 """The app's reads against a backend on this machine, signed in over HTTP as the app is, each
 `runs` times, and one block's upload: one line a read with the rows answered, the median (p50) and
 the 99th percentile in ms, the time being until an answer's last byte. User 1 of the year of
-blocks the benchmarks load (its day is 100 days ago in the app's +9 h zone, read by the computer
-"laptop").
+blocks the benchmarks load (its day is 101 days ago in the app's +9 h zone, read by the computer
+"laptop", which leaves that day to the other one's blocks).
 
     python3 backend-reads.py <port> <e-mail> <password> <runs>
 """
@@ -29,7 +29,7 @@ token = json.loads(call('POST', '/auth/v1/token?grant_type=password', {'email': 
 user = '00000000-0000-4000-8000-000000000001'
 kst = datetime.timezone(datetime.timedelta(hours=9))
 today = datetime.datetime.now(kst).date()
-day = datetime.datetime.combine(today - datetime.timedelta(days=100), datetime.time(0), kst)
+day = datetime.datetime.combine(today - datetime.timedelta(days=101), datetime.time(0), kst)
 ts = lambda t: t.astimezone(datetime.timezone.utc).strftime('%Y-%m-%dT%H:%M:%S.000Z')
 q = lambda pairs: '?' + urllib.parse.urlencode(pairs, safe=',()*:')
 yesterday = (today - datetime.timedelta(days=1)).isoformat()
