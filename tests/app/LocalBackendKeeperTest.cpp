@@ -14,7 +14,7 @@ using namespace corvel;
 TEST(LocalBackendKeeper, RunsTheBackendBesideTheAppOverTheUsersData)
 {
     const LocalBackendSetup setup{"/opt/corvel/corvelfocus-backend", "/home/me/.local/share/CorvelFocus/local-backend/backend.sqlite",
-                                  54450, {}};
+                                  54450, false, {}};
     const auto options = LocalBackendKeeper::forLocalBackend(setup);
     EXPECT_EQ(options.program, setup.program);
     EXPECT_EQ(options.arguments, QStringList({"--port", "54450", "--data", setup.dataFile}));
@@ -48,7 +48,7 @@ TEST(LocalBackendKeeper, PreparesAMissingDataFileAndHandsItsAccountOutOnce)
         QTemporaryDir dir;
         const QString data = dir.filePath("local-backend/backend.sqlite");
         const QString log = dir.filePath("local-backend/backend.log");
-        LocalBackendKeeper keeper({"/bin/sh", {"-c", serve}, log, data, {"-c", c.prepare, data}});
+        LocalBackendKeeper keeper({"/bin/sh", {"-c", serve}, log, data, {"-c", c.prepare, data}, {}});
         keeper.start();
         EXPECT_EQ(QFileInfo(dir.filePath("local-backend")).permissions() & (QFile::ReadGroup | QFile::ReadOther),
                   QFile::Permissions());
@@ -109,7 +109,7 @@ TEST(LocalBackendKeeper, WaitsForTheDataFileThenStarts)
 {
     QTemporaryDir dir;
     const QString data = dir.filePath("backend.sqlite");
-    LocalBackendKeeper keeper({"/bin/sh", {"-c", "echo 'listening on here'; exec sleep 60"}, {}, data, {}});
+    LocalBackendKeeper keeper({"/bin/sh", {"-c", "echo 'listening on here'; exec sleep 60"}, {}, data, {}, {}});
     int listening = 0;
     QObject::connect(&keeper, &LocalBackendKeeper::listening, [&] { ++listening; });
     keeper.start();
