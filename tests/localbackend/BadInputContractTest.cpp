@@ -27,17 +27,9 @@ using namespace corvel::test;
 
 namespace {
 
-QJsonObject contractDocument()
-{
-    QFile file(QStringLiteral(CORVEL_BAD_INPUT_CASES));
-    if (!file.open(QIODevice::ReadOnly)) return {};
-    return QJsonDocument::fromJson(file.readAll()).object();
-}
-
 const QJsonObject& contract()
 {
-    static const QJsonObject document = contractDocument();
-    return document;
+    return contractAt(CORVEL_BAD_INPUT_CASES);
 }
 
 // "${x*1048576}": the text x that many times; the date tokens are the seed loader's.

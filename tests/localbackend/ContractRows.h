@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QFile>
+#include <QHash>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -8,6 +10,18 @@
 #include <algorithm>
 
 namespace corvel::test {
+
+// A contract file, read once; empty when it cannot be read, which the suites report with its path.
+inline const QJsonObject& contractAt(const char* path)
+{
+    static QHash<QString, QJsonObject> read;
+    const QString name = QString::fromUtf8(path);
+    if (!read.contains(name)) {
+        QFile file(name);
+        read.insert(name, file.open(QIODevice::ReadOnly) ? QJsonDocument::fromJson(file.readAll()).object() : QJsonObject());
+    }
+    return read[name];
+}
 
 // How the contract cases, shared with the PostgreSQL schema's tests, compare rows: ids in lower
 // case, a list in any order.

@@ -23,17 +23,9 @@ using namespace corvel::test;
 
 namespace {
 
-QJsonObject contractDocument()
-{
-    QFile file(QStringLiteral(CORVEL_CONTRACT_CASES));
-    if (!file.open(QIODevice::ReadOnly)) return {};
-    return QJsonDocument::fromJson(file.readAll()).object();
-}
-
 const QJsonObject& contract()
 {
-    static const QJsonObject document = contractDocument();
-    return document;
+    return contractAt(CORVEL_CONTRACT_CASES);
 }
 
 class ProcedureContract : public ::testing::TestWithParam<int> {
