@@ -123,6 +123,19 @@ bool CorvelFocusApp::start()
     signInDemoAccount();
     if (auto made = m_localBackend ? m_localBackend->takeMadeAccount() : std::nullopt)
         signInOnItsOwn(made->email, std::exchange(made->password, {}));
+    if (m_localBackend && m_localBackend->isPreparing()) {
+        // The account is still being made (a slow machine): it signs in when it is there, and
+        // the window does not ask for a sign-in meanwhile.
+        m_demoSignIn = true;
+        connect(m_localBackend.get(), &LocalBackendKeeper::preparationEnded, this, [this] {
+            if (auto made = m_localBackend->takeMadeAccount()) {
+                signInOnItsOwn(made->email, std::exchange(made->password, {}));
+                return;
+            }
+            m_demoSignIn = false;
+            if (m_hasTray) showDashboardWhenUserMustAct();
+        });
+    }
 
     // The launch's own links and the label's first task, once the loop runs.
     QTimer::singleShot(0, this, [this] {

@@ -60,6 +60,8 @@ void LocalBackendKeeper::start(std::chrono::milliseconds wait)
     const QDeadlineTimer deadline(wait);
     if (!m_options.prepareArguments.isEmpty() && !m_options.waitsFor.isEmpty() && !QFileInfo::exists(m_options.waitsFor))
         prepare(deadline);
+    if (m_preparing)
+        return;
     launch();
     while (m_process && !m_listening && !deadline.hasExpired()) {
         if (m_process->state() == QProcess::NotRunning) {
@@ -79,6 +81,14 @@ void LocalBackendKeeper::stop()
 {
     m_stopped = true;
     m_restart.stop();
+    if (m_preparing) {
+        // Cut short, it could leave a data file without its account.
+        m_preparing->disconnect(this);
+        if (!m_preparing->waitForFinished(10'000))
+            m_preparing->kill();
+        m_preparing->waitForFinished(1000);
+        m_preparing.reset();
+    }
     if (!m_process || m_process->state() == QProcess::NotRunning)
         return;
     m_process->disconnect(this);
@@ -108,17 +118,34 @@ void LocalBackendKeeper::prepare(const QDeadlineTimer& deadline)
     const QString folder = QFileInfo(m_options.waitsFor).path();
     QDir().mkpath(folder);
     QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    QProcess process;
-    process.setProgram(m_options.program);
-    process.setArguments(m_options.prepareArguments);
-    logErrorsOf(process);
-    process.start();
-    if (!process.waitForFinished(int(std::max<qint64>(1, deadline.remainingTime())))) {
-        process.kill();
-        process.waitForFinished(1000);
-        qWarning("The local backend could not prepare its data in time.");
+    auto process = std::make_unique<QProcess>();
+    process->setProgram(m_options.program);
+    process->setArguments(m_options.prepareArguments);
+    logErrorsOf(*process);
+    process->start();
+    if (process->waitForFinished(int(std::max<qint64>(1, deadline.remainingTime())))) {
+        prepared(*process);
         return;
     }
+    if (process->state() == QProcess::NotRunning) {
+        qWarning("The local backend could not prepare its data (it did not start).");
+        return;
+    }
+    // A slow machine: killed now, it would leave no account and perhaps half a data file.
+    m_preparing = std::move(process);
+    connect(m_preparing.get(), &QProcess::finished, this, [this] {
+        // Deleted later: this runs inside its own signal.
+        QProcess* process = m_preparing.release();
+        process->disconnect(this);
+        process->deleteLater();
+        prepared(*process);
+        launch();
+        Q_EMIT preparationEnded();
+    });
+}
+
+void LocalBackendKeeper::prepared(QProcess& process)
+{
     if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) {
         qWarning("The local backend could not prepare its data (status %d).", process.exitCode());
         return;
@@ -131,7 +158,7 @@ void LocalBackendKeeper::prepare(const QDeadlineTimer& deadline)
 
 void LocalBackendKeeper::launch()
 {
-    if (m_stopped)
+    if (m_stopped || m_preparing)
         return;
     m_restart.stop();
     if (m_process) {

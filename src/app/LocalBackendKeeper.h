@@ -67,10 +67,12 @@ public:
 
     // Starts the program and waits (the loop blocked, at most `wait`) until it says it listens,
     // so the app's first requests find it; keeps it running from then on. A missing file it
-    // waits for is prepared first when the options say how; else it returns at once.
+    // waits for is prepared first when the options say how; a preparation slower than `wait`
+    // goes on with the loop running, and the program starts once it has ended (preparationEnded).
     void start(std::chrono::milliseconds wait = std::chrono::milliseconds(10'000));
     // The account the preparation made, handed out once.
     std::optional<Account> takeMadeAccount() { return std::exchange(m_madeAccount, std::nullopt); }
+    bool isPreparing() const { return m_preparing != nullptr; }
     // Stops the program (SIGTERM, then SIGKILL) and starts it no more.
     void stop();
 
@@ -81,16 +83,20 @@ public:
 Q_SIGNALS:
     // The program said it listens (after each start).
     void listening();
+    // A preparation that outlasted start() ended: with an account (takeMadeAccount) or without.
+    void preparationEnded();
 
 private:
     void logErrorsOf(QProcess& process) const;
     void prepare(const QDeadlineTimer& deadline);
+    void prepared(QProcess& process);
     void launch();
     void readOutput();
     void ended();
 
     Options m_options;
     std::unique_ptr<QProcess> m_process;
+    std::unique_ptr<QProcess> m_preparing;
     QTimer m_restart;
     QElapsedTimer m_running;
     std::chrono::milliseconds m_delay = firstRestartDelay;

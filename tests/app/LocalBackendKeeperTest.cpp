@@ -72,6 +72,33 @@ TEST(LocalBackendKeeper, PreparesAMissingDataFileAndHandsItsAccountOutOnce)
     }
 }
 
+// On a machine slower than the start's wait the preparation is not cut short (that left no
+// account): it goes on with the loop running, and then the program starts and the account is
+// handed out.
+TEST(LocalBackendKeeper, APreparationSlowerThanTheStartGoesOnAndThenStartsTheProgram)
+{
+    QTemporaryDir dir;
+    const QString data = dir.filePath("local-backend/backend.sqlite");
+    const QString prepare = QStringLiteral("sleep 1; touch \"$0\" && echo 'account me@corvel.local password Pw3xK'");
+    LocalBackendKeeper keeper({"/bin/sh", {"-c", QStringLiteral("echo 'listening on here'; exec sleep 60")},
+                               dir.filePath("local-backend/backend.log"), data, {"-c", prepare, data}, {}});
+    int ended = 0;
+    QObject::connect(&keeper, &LocalBackendKeeper::preparationEnded, [&] { ++ended; });
+    keeper.start(std::chrono::milliseconds(100));
+    EXPECT_TRUE(keeper.isPreparing());
+    EXPECT_EQ(keeper.starts(), 0);
+    EXPECT_FALSE(keeper.takeMadeAccount());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ended > 0; }, 30'000));
+    EXPECT_TRUE(QFileInfo::exists(data));
+    const auto account = keeper.takeMadeAccount();
+    ASSERT_TRUE(account);
+    EXPECT_EQ(account->password, "Pw3xK");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return keeper.isListening(); }, 30'000));
+    EXPECT_EQ(keeper.starts(), 1);
+    EXPECT_EQ(ended, 1);
+    keeper.stop();
+}
+
 // Over a shared database the connection string, which may hold a password, reaches the program
 // in its environment and never in its arguments, which every user of the computer can list; the
 // program starts at once, the accounts being the database's.
