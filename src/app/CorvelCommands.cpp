@@ -59,8 +59,9 @@ void CorvelCommands::openRoute(DashboardRoute route)
 void CorvelCommands::openDashboardForNewItem(DashboardRoute route, const QString& notification)
 {
     openRoute(route);
-    // The page of the route observes its new-item notification once it shows.
-    QTimer::singleShot(newItemDelayMs, qApp, [notification] { NotificationCenter::instance().post(notification); });
+    // The page of the route observes its new-item notification once it shows; a page not made
+    // yet (a slow machine, just started) gets it when it is.
+    QTimer::singleShot(newItemDelayMs, qApp, [notification] { NotificationCenter::instance().postWhenObserved(notification); });
 }
 
 } // namespace corvel

@@ -1,7 +1,11 @@
 #pragma once
 
+#include <QDeadlineTimer>
+#include <QHash>
+#include <QList>
 #include <QMetaObject>
 #include <QObject>
+#include <QPointer>
 #include <QString>
 #include <QVariant>
 
@@ -33,12 +37,23 @@ public:
     static NotificationCenter& instance();
 
     void post(const QString& name, const QVariant& object = {});
+    // Posts when something observes `name`; else the first observer to come within `keep` gets it,
+    // once: a command that opens a page for it may run before a slow machine has made the page.
+    void postWhenObserved(const QString& name, const QVariant& object = {}, int keepMs = 30'000);
 
     // The observation ends when `context` is destroyed or the connection is disconnected.
     QMetaObject::Connection observe(const QString& name, const QObject* context, Callback callback);
 
 Q_SIGNALS:
     void posted(const QString& name, const QVariant& object);
+
+private:
+    struct Pending {
+        QVariant object;
+        QDeadlineTimer until;
+    };
+    QHash<QString, QList<QPointer<const QObject>>> m_observers;
+    QHash<QString, Pending> m_pending;
 };
 
 } // namespace corvel

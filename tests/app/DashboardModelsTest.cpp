@@ -211,6 +211,35 @@ TEST_F(CommandsTest, GoMenuRequestsTheRouteAndOpensTheDashboard)
     environment.endViews();
 }
 
+// A new-item command that runs before its page is made (a slow machine, just started) reaches
+// the page once it observes, once and only within the time kept; a page already there gets it
+// at once.
+TEST_F(CommandsTest, ANewItemForAPageNotMadeYetReachesItWhenItIsMade)
+{
+    NotificationCenter& center = NotificationCenter::instance();
+    const QString name = QStringLiteral("test.newItemBeforeItsPage");
+    QStringList got;
+    center.postWhenObserved(name, QStringLiteral("first"));
+    {
+        QObject page;
+        center.observe(name, &page, [&](const QVariant& object) { got << object.toString(); });
+        EXPECT_TRUE(got.isEmpty()) << "delivered inside observe(), before the page set itself up";
+        ASSERT_TRUE(waitUntil([&] { return got.size() == 1; }));
+        EXPECT_EQ(got, QStringList { "first" });
+
+        center.postWhenObserved(name, QStringLiteral("second"));
+        EXPECT_EQ(got, (QStringList { "first", "second" }));
+    }
+    // The page is gone: kept again, but not past its time.
+    got.clear();
+    center.postWhenObserved(name, QStringLiteral("late"), 0);
+    QObject later;
+    center.observe(name, &later, [&](const QVariant& object) { got << object.toString(); });
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(got.isEmpty());
+}
+
 TEST_F(CommandsTest, OpenRouteWithoutPendingRouteDoesNothing)
 {
     MenuBarLabel label(environment, harness.defaults);
