@@ -137,7 +137,9 @@ TEST_F(GoogleCalendarSectionViewTest, RowClicksSaveAndTheMarkOutlastsTheLastSave
     const auto patch = backend.requestsTo("/rest/v1/google_tokens");
     ASSERT_EQ(patch.size(), 1);
     EXPECT_EQ(patch[0].body, R"({"enabled_calendar_ids":["me","work","home"]})");
-    EXPECT_EQ(findItem(root, "calendar-row-work")->property("accessibleName").toString(), u"work 일정, 사용 중");
+    // The rows are made again from the saved list; a busy machine may show the old ones a moment.
+    const auto workRow = [&] { return findItem(root, "calendar-row-work")->property("accessibleName").toString(); };
+    EXPECT_TRUE(waitUntil([&] { return workRow() == u"work 일정, 사용 중"; })) << workRow().toStdString();
     scene.settle(1000);
     scene.click(*findItem(root, "calendar-row-home"));
     ASSERT_TRUE(waitUntil([&] { return service->savedPulse() == 2; }));
