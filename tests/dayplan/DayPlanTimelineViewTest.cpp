@@ -106,10 +106,11 @@ TEST(DayPlanTimelineView, DrawsEveryLayerInBothLooks)
 
         QQuickItem* view = scene.loadText(onPage, { { "timeline", QVariant::fromValue(&model) } }, true);
         ASSERT_TRUE(view) << scene.warnings().join('\n').toStdString();
-        scene.settle(250); // the first scroll to the morning
         auto* flick = findItem(view, QStringLiteral("dayPlanTimelineFlick"));
         ASSERT_TRUE(flick);
-        EXPECT_EQ(flick->property("contentY").toReal(), 8 + 465);
+        // The first scroll to the morning, after the first layout: a loaded machine takes a while.
+        EXPECT_TRUE(waitUntil([&] { return flick->property("contentY").toReal() == 8 + 465; }))
+            << flick->property("contentY").toReal();
         EXPECT_TRUE(model.didInitialScroll());
         EXPECT_TRUE(findItem(view, QStringLiteral("dayPlanEvent-e:a")));
 
