@@ -1,5 +1,6 @@
 #include "localbackend/SharedDatabaseAdmin.h"
 
+#include "DatabaseFailure.h"
 #include "PgCluster.h"
 #include "RunSync.h"
 
@@ -46,16 +47,6 @@ protected:
     std::unique_ptr<PgConnection> asPerson(const QString& login, const QString& password) const
     {
         return runSync(PgConnection::open(s_cluster->tcpConninfo(m_database, login), { { "password", password.toUtf8() } }));
-    }
-    static DatabaseError failure(const std::function<void()>& run)
-    {
-        try {
-            run();
-        } catch (const DatabaseError& e) {
-            return e;
-        }
-        ADD_FAILURE() << "it went through";
-        return DatabaseError(DatabaseError::Kind::Statement, {});
     }
 
     QString m_database;

@@ -1,6 +1,7 @@
 #include "localbackend/SharedDatabase.h"
 #include "localbackend/SharedDatabaseAdmin.h"
 
+#include "DatabaseFailure.h"
 #include "PgCluster.h"
 #include "RunSync.h"
 
@@ -53,16 +54,6 @@ protected:
 
     QString conninfo() const { return QString("host=127.0.0.1 port=%1 dbname=corvel").arg(s_cluster->port()); }
     QString passFile() const { return m_dir.filePath("state/shared-database.pgpass"); }
-    static DatabaseError failure(const std::function<void()>& run)
-    {
-        try {
-            run();
-        } catch (const DatabaseError& e) {
-            return e;
-        }
-        ADD_FAILURE() << "it went through";
-        return DatabaseError(DatabaseError::Kind::Statement, {});
-    }
 
     QTemporaryDir m_dir;
     static PgCluster* s_cluster;
