@@ -302,7 +302,7 @@ SqlStatement RestStatement::insert(const Insert& insert, const QList<SelectItem>
         for (const QString& k : conflictKey) column(k);
         if (!known)
             throw PostgrestError(QStringLiteral("42P10"),
-                                 QStringLiteral("there is no unique or exclusion constraint matching the ON CONFLICT specification"));
+                                 QStringLiteral("no unique or exclusion constraint matches the ON CONFLICT columns"));
         QStringList target;
         for (const QString& k : conflictKey) target << quoted(k);
         s.sql += QStringLiteral(" ON CONFLICT (%1) DO ").arg(target.join(QStringLiteral(", ")));
