@@ -12,6 +12,7 @@ Window {
     property string errorText: ""
 
     flags: Qt.Tool | Qt.FramelessWindowHint
+    title: "Corvel Focus Tray"
     color: ThemeColor.windowBackground
     width: harness ? harnessText.implicitWidth + 28 : 260
     height: (harness ? harnessText.implicitHeight : errorColumn.implicitHeight) + 28

@@ -441,9 +441,11 @@ TEST_F(AppLifecycle, StoreThatCannotOpen_TheTrayPanelsQuitEndsTheProgram)
     url = QStringLiteral("http://127.0.0.1:9");
     serveTray();
     QProcess& app = start("CorvelFocus", {}, environment());
+    // The window opens at start as well; the panel opened before it would end up beneath it.
+    ASSERT_TRUE(waitFor([&] { return viewableWindow("Corvel Focus").has_value(); })) << "no window opened";
     ASSERT_NO_FATAL_FAILURE(activateTray());
-    ASSERT_TRUE(waitFor([&] { return viewableWindowOf(app.processId()).has_value(); })) << "no tray panel";
-    const QRect panel = *viewableWindowOf(app.processId());
+    ASSERT_TRUE(waitFor([&] { return viewableWindow("Corvel Focus Tray").has_value(); })) << "no tray panel";
+    const QRect panel = *viewableWindow("Corvel Focus Tray");
     std::optional<QPoint> quit;
     ASSERT_TRUE(waitFor([&] {
         quit = screen.find(panel, QStringLiteral("종료"), "lifecycle-storage-failure");

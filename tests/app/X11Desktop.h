@@ -283,13 +283,6 @@ inline std::optional<QRect> viewableWindow(const QString& title)
     return std::nullopt;
 }
 
-inline std::optional<QRect> viewableWindowOf(qint64 pid)
-{
-    for (const WindowRect& w : topLevelWindows({}, pid))
-        if (w.viewable) return w.rect;
-    return std::nullopt;
-}
-
 // Asks the X server to put the shown window titled `title` at `to`, as a user sizing it would.
 inline void placeWindow(const QString& title, const QRect& to)
 {
