@@ -11,19 +11,35 @@
 using namespace corvel;
 using namespace corvel::test;
 
+namespace {
+
+// The collector of one computer on the local backend over its own PostgreSQL cluster, an editor
+// in front.
+class CollectorOnSharedDatabase : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        CollectorHarness::Options options;
+        options.shared = &rig;
+        options.sharedState = state.filePath("shared-database.sqlite");
+        harness = std::make_unique<CollectorHarness>(options);
+        harness->windows.app = FrontmostApp{QStringLiteral("Editor"), QStringLiteral("org.example.Editor"), 1};
+    }
+
+    SharedDatabaseRig rig;
+    QTemporaryDir state;
+    std::unique_ptr<CollectorHarness> harness;
+};
+
+} // namespace
+
 // The collector on the local backend over a shared PostgreSQL database that goes down for a
 // while under the running backend: the app meets an unreachable server, with its offline text,
 // its blocks wait in its own store, and once the database is back they go up, each once.
-TEST(CollectorOnSharedDatabase, DatabaseDownForAWhile_BlocksWaitAndGoUpOnceItIsBack)
+TEST_F(CollectorOnSharedDatabase, DatabaseDownForAWhile_BlocksWaitAndGoUpOnceItIsBack)
 {
-    SharedDatabaseRig rig;
     ASSERT_TRUE(rig.error().isEmpty()) << rig.error().toStdString();
-    QTemporaryDir state;
-    CollectorHarness::Options options;
-    options.shared = &rig;
-    options.sharedState = state.filePath("shared-database.sqlite");
-    CollectorHarness h(options);
-    h.windows.app = FrontmostApp{QStringLiteral("Editor"), QStringLiteral("org.example.Editor"), 1};
+    CollectorHarness& h = *harness;
     h.windows.window = FocusedWindow{QStringLiteral("notes.txt"), QRectF(0, 0, 800, 600)};
     h.input.seconds = 1;
     const auto uploaded = [&] {
@@ -59,16 +75,10 @@ TEST(CollectorOnSharedDatabase, DatabaseDownForAWhile_BlocksWaitAndGoUpOnceItIsB
 // The person's password changed in the database while this computer kept the old one: once its
 // connection is made again, the database reads as unreachable (the offline text, blocks kept), and
 // they go up once the password that computer knows works again.
-TEST(CollectorOnSharedDatabase, PasswordChangedUnderIt_BlocksWaitUntilTheKeptOneWorksAgain)
+TEST_F(CollectorOnSharedDatabase, PasswordChangedUnderIt_BlocksWaitUntilTheKeptOneWorksAgain)
 {
-    SharedDatabaseRig rig;
     ASSERT_TRUE(rig.error().isEmpty()) << rig.error().toStdString();
-    QTemporaryDir state;
-    CollectorHarness::Options options;
-    options.shared = &rig;
-    options.sharedState = state.filePath("shared-database.sqlite");
-    CollectorHarness h(options);
-    h.windows.app = FrontmostApp{QStringLiteral("Editor"), QStringLiteral("org.example.Editor"), 1};
+    CollectorHarness& h = *harness;
     h.input.seconds = 1;
 
     rig.asOwner(QStringLiteral("alter role \"%1\" password 'changed elsewhere'").arg(testEmail));

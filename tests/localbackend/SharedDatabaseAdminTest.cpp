@@ -6,32 +6,25 @@
 
 #include <gtest/gtest.h>
 
-#include <clocale>
 #include <memory>
-#include <string>
 
 using namespace corvel;
 using namespace corvel::test;
 
 namespace {
 
-// A cluster over TCP with passwords; each test gets a database of its own whose owner may create
-// roles and is no superuser, as the README has the owner made.
+// Each test gets a database of its own, owned by the cluster's owner.
 class SharedDatabaseAdminTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
     {
-        s_messages = std::setlocale(LC_MESSAGES, nullptr);
-        std::setlocale(LC_MESSAGES, "C");
-        s_cluster = new PgCluster({ .tcp = true });
+        s_cluster = new OwnerCluster;
         ASSERT_TRUE(s_cluster->error().isEmpty()) << s_cluster->error().toStdString();
-        s_cluster->psql("create role corvel_owner login createrole");
     }
     static void TearDownTestSuite()
     {
         delete s_cluster;
         s_cluster = nullptr;
-        std::setlocale(LC_MESSAGES, s_messages.c_str());
     }
 
     void SetUp() override
@@ -50,14 +43,12 @@ protected:
     }
 
     QString m_database;
-    static PgCluster* s_cluster;
+    static OwnerCluster* s_cluster;
     static int s_databases;
-    static std::string s_messages;
 };
 
-PgCluster* SharedDatabaseAdminTest::s_cluster = nullptr;
+OwnerCluster* SharedDatabaseAdminTest::s_cluster = nullptr;
 int SharedDatabaseAdminTest::s_databases = 0;
-std::string SharedDatabaseAdminTest::s_messages;
 
 } // namespace
 

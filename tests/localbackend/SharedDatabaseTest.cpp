@@ -12,8 +12,6 @@
 
 #include <gtest/gtest.h>
 
-#include <clocale>
-#include <string>
 #include <sys/stat.h>
 
 using namespace corvel;
@@ -34,11 +32,8 @@ class SharedDatabaseTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
     {
-        s_messages = std::setlocale(LC_MESSAGES, nullptr);
-        std::setlocale(LC_MESSAGES, "C");
-        s_cluster = new PgCluster({ .tcp = true });
+        s_cluster = new OwnerCluster;
         ASSERT_TRUE(s_cluster->error().isEmpty()) << s_cluster->error().toStdString();
-        s_cluster->psql("create role corvel_owner login createrole");
         s_cluster->psql("create database corvel owner corvel_owner");
         auto owner = runSync(PgConnection::open(s_cluster->socketConninfo("corvel", "corvel_owner")));
         runSync(shareddb::migrate(*owner));
@@ -49,21 +44,18 @@ protected:
     {
         delete s_cluster;
         s_cluster = nullptr;
-        std::setlocale(LC_MESSAGES, s_messages.c_str());
     }
 
     QString conninfo() const { return QString("host=127.0.0.1 port=%1 dbname=corvel").arg(s_cluster->port()); }
     QString passFile() const { return m_dir.filePath("state/shared-database.pgpass"); }
 
     QTemporaryDir m_dir;
-    static PgCluster* s_cluster;
+    static OwnerCluster* s_cluster;
     static QUuid s_ann;
-    static std::string s_messages;
 };
 
-PgCluster* SharedDatabaseTest::s_cluster = nullptr;
+OwnerCluster* SharedDatabaseTest::s_cluster = nullptr;
 QUuid SharedDatabaseTest::s_ann;
-std::string SharedDatabaseTest::s_messages;
 
 } // namespace
 

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <clocale>
+
 namespace corvel::test {
 
 namespace {
@@ -108,6 +110,23 @@ void PgCluster::startServer()
 {
     QString said;
     EXPECT_TRUE(runScript(QStringLiteral("PG_CLUSTER_DIR=\"$1\"; pg_cluster_start_server"), { m_folder }, &said)) << said.toStdString();
+}
+
+detail::EnglishMessages::EnglishMessages()
+    : m_saved(std::setlocale(LC_MESSAGES, nullptr))
+{
+    std::setlocale(LC_MESSAGES, "C");
+}
+
+detail::EnglishMessages::~EnglishMessages()
+{
+    std::setlocale(LC_MESSAGES, m_saved.c_str());
+}
+
+OwnerCluster::OwnerCluster()
+    : PgCluster({ .tcp = true })
+{
+    if (error().isEmpty()) psql(QStringLiteral("create role corvel_owner login createrole"));
 }
 
 } // namespace corvel::test

@@ -4,6 +4,8 @@
 #include <QStringList>
 #include <QtGlobal>
 
+#include <string>
+
 namespace corvel::test {
 
 struct PgClusterOptions {
@@ -53,6 +55,25 @@ private:
     QString m_folder;
     quint16 m_port = 0;
     QString m_error;
+};
+
+namespace detail {
+// libpq's and the server's messages in English while it lives, as tests compare them.
+class EnglishMessages {
+protected:
+    EnglishMessages();
+    ~EnglishMessages();
+
+private:
+    std::string m_saved;
+};
+} // namespace detail
+
+// A cluster over TCP with passwords and the owner of the shared database as the README has it
+// made: a role that may create roles and is no superuser, "corvel_owner".
+class OwnerCluster : private detail::EnglishMessages, public PgCluster {
+public:
+    OwnerCluster();
 };
 
 } // namespace corvel::test

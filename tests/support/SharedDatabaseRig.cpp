@@ -16,13 +16,11 @@
 namespace corvel::test {
 
 SharedDatabaseRig::SharedDatabaseRig()
-    : m_cluster({ .tcp = true })
 {
     if (!m_cluster.error().isEmpty()) {
         m_error = m_cluster.error();
         return;
     }
-    m_cluster.psql("create role corvel_owner login createrole");
     m_cluster.psql("create database corvel owner corvel_owner");
     try {
         m_owner = runSync(PgConnection::open(m_cluster.socketConninfo("corvel", "corvel_owner")));

@@ -27,7 +27,7 @@ public:
 
     // Empty when it is ready, else what went wrong.
     QString error() const { return m_error; }
-    PgCluster& cluster() { return m_cluster; }
+    OwnerCluster& cluster() { return m_cluster; }
     // The database as a computer's backend names it (no login: each person signs in as theirs).
     QString conninfo() const;
 
@@ -52,7 +52,7 @@ public:
     static QString signIn(const LocalBackend& backend, const QString& email, const QString& password);
 
 private:
-    PgCluster m_cluster;
+    OwnerCluster m_cluster;
     std::unique_ptr<PgConnection> m_owner;
     QString m_error;
 };
