@@ -673,7 +673,8 @@ TEST_F(PlanViewTest, HeaderMenusReorderAndFilter_Ctrl2ShowsTheBoardForm)
         QQuickItem* b = findItem(view, QString::fromUtf8(lower));
         return a && b && a->mapToScene({0, 0}).y() < b->mapToScene({0, 0}).y();
     };
-    EXPECT_TRUE(above("row-오래된 긴급", "row-새로 적은 일")); // urgency first
+    // Urgency first, once the list has placed its rows.
+    EXPECT_TRUE(waitUntil([&] { return above("row-오래된 긴급", "row-새로 적은 일"); }));
     chooseFrom("sortButton", QStringLiteral("sort-newest"), QStringLiteral("PlanView-sort-menu"));
     EXPECT_EQ(plan->sort(), TodoListSort::Newest);
     // The rows move with the list's own animation, which a loaded run outlasts.
