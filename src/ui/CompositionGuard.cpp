@@ -20,6 +20,7 @@ void CompositionGuard::setField(QQuickItem* field)
     if (m_field == field) return;
     if (m_field) m_field->removeEventFilter(this);
     m_heldReturn.reset();
+    m_leftComposing = false;
     m_field = field;
     if (m_field) m_field->installEventFilter(this);
     if (m_latinOnly) applyLatinOnly();
@@ -86,26 +87,57 @@ bool CompositionGuard::eventFilter(QObject* watched, QEvent* event)
         if (!isComposing()) releaseHeldKey();
         return true;
     }
-    case QEvent::InputMethod:
+    case QEvent::InputMethod: {
+        auto* input = static_cast<QInputMethodEvent*>(event);
+        if (m_leftComposing && !input->commitString().isEmpty()) {
+            // The input method committing the syllable as the keyboard moves on (fcitx5 does,
+            // to the field it was composed in): applied now, so the edit is reported before
+            // anything the click goes on to do.
+            m_leftComposing = false;
+            static_cast<QObject*>(m_field)->event(event);
+            Q_EMIT committedOnLeave();
+            return true;
+        }
         // The commit is applied after this filter: the key follows once the field has it.
         if (m_heldReturn) QMetaObject::invokeMethod(this, &CompositionGuard::releaseHeldKey, Qt::QueuedConnection);
         return false;
+    }
+    case QEvent::FocusIn:
+        m_leftComposing = false;
+        return false;
     case QEvent::FocusOut:
         m_heldReturn.reset();
-        // What the field shows is what it keeps: a syllable the input method did not commit on
-        // the way out (a click on "로그인" with one composing) is committed here and forgotten
-        // by the input method.
+        // What the field shows is what it keeps. The input method commits the syllable as the
+        // focus moves on, or not at all; once the move is done, what is still composing is
+        // committed here. Not earlier: told to forget it now, fcitx5 hands its copy of the
+        // syllable to the field that takes the keyboard.
         if (isComposing()) {
-            QInputMethodEvent commit;
-            commit.setCommitString(m_field->property("preeditText").toString());
-            QCoreApplication::sendEvent(m_field, &commit);
-            QGuiApplication::inputMethod()->reset();
-            Q_EMIT committedOnLeave();
+            m_leftComposing = true;
+            // The application hears of the move after the input method; a move within a window
+            // that is not the focused one reaches neither, hence the queued call too.
+            QObject::disconnect(m_afterMove);
+            m_afterMove = connect(qGuiApp, &QGuiApplication::focusObjectChanged, this,
+                                  &CompositionGuard::commitLeftComposing);
+            QMetaObject::invokeMethod(this, &CompositionGuard::commitLeftComposing, Qt::QueuedConnection);
         }
         return false;
     default:
         return false;
     }
+}
+
+void CompositionGuard::commitLeftComposing()
+{
+    QObject::disconnect(m_afterMove);
+    if (!m_leftComposing || !m_field) return;
+    m_leftComposing = false;
+    if (!isComposing()) return;
+    QInputMethodEvent commit;
+    commit.setCommitString(m_field->property("preeditText").toString());
+    QCoreApplication::sendEvent(m_field, &commit);
+    // The input method that kept it composing forgets it.
+    if (!m_field->hasActiveFocus()) QGuiApplication::inputMethod()->reset();
+    Q_EMIT committedOnLeave();
 }
 
 void CompositionGuard::releaseHeldKey()

@@ -50,11 +50,15 @@ protected:
 private:
     static bool isReturn(const QKeyEvent& event);
     void releaseHeldKey();
+    void commitLeftComposing();
     void applyLatinOnly();
 
     QPointer<QQuickItem> m_field;
     std::unique_ptr<QKeyEvent> m_heldReturn;
     bool m_latinOnly = false;
+    // The field lost the keyboard with a syllable composing, not yet committed.
+    bool m_leftComposing = false;
+    QMetaObject::Connection m_afterMove;
 };
 
 } // namespace corvel

@@ -115,8 +115,8 @@ protected:
         return out;
     }
 
-    // The inspector's title field, the to-do's row clicked first.
-    void editExistingTitle()
+    // The inspector's title field, the to-do's row (titled `shown`) clicked first.
+    void editExistingTitle(const QString& shown = existingTitle)
     {
         const QRect list(window.left() + 210, window.top() + 40, window.width() - 210, window.height() - 60);
         // Where it rests: rows added a moment ago still slide into place, and a click on a row
@@ -124,7 +124,7 @@ protected:
         std::optional<QPoint> row, before;
         ASSERT_TRUE(waitFor([&] {
             before = row;
-            row = screen.find(list, existingTitle, QStringLiteral("korean-plan-list"));
+            row = screen.find(list, shown, QStringLiteral("korean-plan-list"));
             return row && before && *row == *before;
         })) << "the to-do is not in the list:\n" << screen.lastMiss.toStdString();
         input.click(*row);
@@ -133,16 +133,19 @@ protected:
         ASSERT_TRUE(waitFor([&] {
             // The title field holds the title, under the form's heading.
             for (const RecognizedLine& line : screen.read(inspector, QStringLiteral("korean-inspector"), 2))
-                if (line.text.simplified() == existingTitle && line.box.center().y() > window.top() + 80)
+                if (line.text.simplified() == shown && line.box.center().y() > window.top() + 80)
                     field = line.box.center().toPoint();
             return field.has_value();
         })) << "the inspector never showed the title";
+        titleField = *field;
         ASSERT_TRUE(clickForKeys(input, *field, { QStringLiteral("Corvel Focus") }));
         ASSERT_TRUE(waitFor([&] { return !inputMethod.typingContext(program).isEmpty(); })) << "the title field took no caret";
         input.chord({ XK_Control_L, XK_a });
     }
 
     QString dashboardContext;
+    // Where editExistingTitle() clicked.
+    QPoint titleField;
 };
 
 } // namespace
@@ -195,7 +198,7 @@ TEST_F(AppKoreanTyping, EnterWhileComposing_EachFieldStoresTheWholeTextOnce)
 
 // Backspace inside a syllable takes back one jamo; Escape while a syllable composes loses
 // nothing (fcitx5-hangul commits it first, and the sheet asks before it throws typed text away);
-// a click elsewhere keeps the syllable the field shows.
+// a click elsewhere keeps the syllable the field shows, also a click into another field.
 TEST_F(AppKoreanTyping, BackspaceEscapeAndAClickElsewhereKeepWhatWasComposed)
 {
     // 안녕하세ㅇ+ㅛ, Backspace: 안녕하세ㅇ; ㅛ again: 안녕하세요.
@@ -232,6 +235,22 @@ TEST_F(AppKoreanTyping, BackspaceEscapeAndAClickElsewhereKeepWhatWasComposed)
     input.click(*save);
     EXPECT_TRUE(waitFor([&] { return rowWhere("todos", "id", existingTodo).value("title").toString() == QStringLiteral("회의"); }))
         << "the title edit stored " << rowWhere("todos", "id", existingTodo).value("title").toString().toStdString();
+
+    // The title field with 영상 composing 상, then a click on the memo field and 감사 typed
+    // there: each field keeps its own text, the syllable in neither twice.
+    ASSERT_NO_FATAL_FAILURE(editExistingTitle(QStringLiteral("회의")));
+    ASSERT_NO_FATAL_FAILURE(typeHangul(QStringLiteral("dudtkd")));
+    ASSERT_NO_FATAL_FAILURE(settleTyping());
+    // The memo field under it (its faint hint is no text the OCR reads).
+    input.click(titleField + QPoint(0, 64));
+    input.type(QStringLiteral("rkatk"));
+    ASSERT_NO_FATAL_FAILURE(settleTyping());
+    input.click(*save);
+    EXPECT_TRUE(waitFor([&] {
+        const QJsonObject row = rowWhere("todos", "id", existingTodo);
+        return row.value("title").toString() == QStringLiteral("영상") && row.value("memo").toString() == QStringLiteral("감사");
+    })) << "stored title " << rowWhere("todos", "id", existingTodo).value("title").toString().toStdString()
+        << ", memo " << rowWhere("todos", "id", existingTodo).value("memo").toString().toStdString();
 
     EXPECT_EQ(textsStartingWith("todos", "title", "안"), QStringList{ QStringLiteral("안녕하세요") });
     EXPECT_EQ(textsStartingWith("todos", "title", "감"), QStringList{ QStringLiteral("감사") });
