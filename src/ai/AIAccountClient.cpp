@@ -108,13 +108,15 @@ QCoro::Task<QByteArray> AIAccountClient::post(QJsonObject body) const
     co_return reply.body;
 }
 
-bool isServiceAbsent(const std::exception_ptr& failure)
+bool isServiceAbsentAfter(const std::exception_ptr& failure, bool knownAbsent)
 {
     if (!failure) return false;
     try {
         std::rethrow_exception(failure);
     } catch (const AIServiceAbsentError&) {
         return true;
+    } catch (const NetworkError&) {
+        return knownAbsent;
     } catch (...) {
         return false;
     }

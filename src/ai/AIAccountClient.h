@@ -20,8 +20,10 @@ public:
     explicit AIServiceAbsentError(const QByteArray& body) : FunctionError(501, body) {}
 };
 
-// Whether `failure` is that answer.
-bool isServiceAbsent(const std::exception_ptr& failure);
+// Whether the service is absent after `failure`, having been known absent or not: that answer
+// says so, another answer says it is there, and no answer at all (the backend stopped or
+// starting again) tells nothing, so an absent service does not turn into a connection to make.
+bool isServiceAbsentAfter(const std::exception_ptr& failure, bool knownAbsent);
 
 // What one caller of "ai-account" accepts as success and how it words a refusal. The request
 // itself is the same for every caller.

@@ -169,7 +169,7 @@ QCoro::Task<void> AIConnectionsModel::reloadAccount()
     } catch (...) {
         if (self) {
             m_loadFailed = true;
-            m_serviceAbsent = isServiceAbsent(std::current_exception());
+            m_serviceAbsent = isServiceAbsentAfter(std::current_exception(), m_serviceAbsent);
             setMessage(describe(std::current_exception()));
         }
     }

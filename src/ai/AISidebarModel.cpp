@@ -70,7 +70,7 @@ QCoro::Task<void> AISidebarModel::reload()
     } catch (...) {
         if (!self) co_return;
         m_error = describe(std::current_exception());
-        m_serviceAbsent = isServiceAbsent(std::current_exception());
+        m_serviceAbsent = isServiceAbsentAfter(std::current_exception(), m_serviceAbsent);
     }
     Q_EMIT changed();
 }
