@@ -105,15 +105,21 @@ PlanPageModel::PlanPageModel(PlanViewModel& plan, CollectorService* collector, Q
     });
 
     // A new edited id gets a new form model (its draft goes with the old one).
-    connect(&plan, &PlanViewModel::editingTodoChanged, this, [this] {
+    const auto syncEditModel = [this] {
         const std::optional<Todo> editing = m_plan->editingTodo();
         if (m_editModel && (!editing || m_editModel->todoId() != editing->id)) {
             m_editModel->deleteLater();
             m_editModel = nullptr;
         }
         if (editing && !m_editModel) m_editModel = m_plan->makeEditViewModel(*editing, this);
+    };
+    connect(&plan, &PlanViewModel::editingTodoChanged, this, [this, syncEditModel] {
+        syncEditModel();
         Q_EMIT changed();
     });
+    // The plan outlives its pages: a to-do still open from an earlier visit shows its form again,
+    // or no row could be opened (each would wait behind a form that is not shown).
+    syncEditModel();
     connect(&plan, &PlanViewModel::pendingEditChanged, this, &PlanPageModel::changed);
     connect(&plan, &PlanViewModel::categoriesChanged, this, &PlanPageModel::categoriesChanged);
 

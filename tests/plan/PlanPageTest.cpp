@@ -576,6 +576,27 @@ TEST_F(PlanPage, Inspector_OneFormPerEditedIdAndSwitchQuestion)
     EXPECT_EQ(page->editModel()->todoId(), a.id);
 }
 
+// Each visit of the page makes a new page model over the same plan: a to-do left open shows its
+// form again, so another row opens through the usual question instead of waiting behind a form
+// that no visit would show.
+TEST_F(PlanPage, Inspector_ToDoLeftOpenShowsAgainOnTheNextVisit)
+{
+    const Todo a = makeTodo("가"), b = makeTodo("나");
+    h.repository.rows = {a, b};
+    runSync(plan->load());
+    page->open(a.id.toString(QUuid::WithoutBraces));
+    ASSERT_NE(page->editModel(), nullptr);
+
+    page = std::make_unique<PlanPageModel>(*plan, nullptr);
+    ASSERT_NE(page->editModel(), nullptr);
+    EXPECT_EQ(page->editModel()->todoId(), a.id);
+    page->open(b.id.toString(QUuid::WithoutBraces));
+    EXPECT_TRUE(page->wantsSwitch());
+    plan->closeEditor();
+    ASSERT_NE(page->editModel(), nullptr);
+    EXPECT_EQ(page->editModel()->todoId(), b.id);
+}
+
 TEST_F(PlanViewTest, FocusDrag_ThirdRowAboveTheFirstWritesThePositionsInTheNewOrder)
 {
     const QUuid first = seed("첫째", {{"is_active", true}, {"position", 1}});
