@@ -270,7 +270,9 @@ TEST_F(X11Fixture, ScreenText_OfTheFrontWindowEndToEnd_LightAndDark)
         TesseractRecognizer recognizer;
         ScreenOCR ocr(capture, recognizer);
         const FrontmostApp app{QStringLiteral("시험 창"), QStringLiteral("org.corvel.TestWindow"), qint32(::getpid())};
-        const auto text = test::runSync(ocr.recognizeText(app, QRectF(frame), {}));
+        // A fresh engine's first read, which the sanitizer build on a busy machine took over half
+        // a minute for; given up earlier, the test would end the engine under the read.
+        const auto text = test::runSync(ocr.recognizeText(app, QRectF(frame), {}), 180'000);
         ASSERT_TRUE(text) << "dark: " << dark;
         QString squeezed = *text;
         squeezed.remove(QLatin1Char(' '));
