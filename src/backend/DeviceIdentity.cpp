@@ -74,7 +74,7 @@ QString DeviceIdentity::displayName(const std::optional<QString>& computerName, 
     QString name = computerName && !computerName->isEmpty() ? *computerName : hostName;
     name.replace(QChar(0x00A0), QLatin1Char(' '));
     name = name.trimmed();
-    if (name.isEmpty()) return QStringLiteral("Mac");
+    if (name.isEmpty()) return QStringLiteral("컴퓨터");
     return truncateGraphemes(name, kMaxNameLength);
 }
 

@@ -33,7 +33,7 @@ struct DeviceIdentity {
 
     // "mac-" and the first 16 hex digits of SHA-256 over the fixed prefix and the id as given.
     static QString hashedId(const QString& platformUUID);
-    // The chosen name, else the host name; no-break spaces made plain, trimmed, "Mac" when
+    // The chosen name, else the host name; no-break spaces made plain, trimmed, "컴퓨터" when
     // empty, cut to 120 user-perceived characters.
     static QString displayName(const std::optional<QString>& computerName, const QString& hostName);
 

@@ -100,10 +100,10 @@ TEST(DeviceIdentity, DisplayName_Rules)
         { long130, QStringLiteral("host"), long130.left(120) },
         { families, QStringLiteral("host"), families.left(family.size() * 120) },
         // Blanks are a name: the host name is not consulted, and the name trims to nothing.
-        { QStringLiteral("   "), QStringLiteral("host"), QStringLiteral("Mac") },
+        { QStringLiteral("   "), QStringLiteral("host"), QStringLiteral("컴퓨터") },
         { QString(), QStringLiteral("devbox"), QStringLiteral("devbox") },
         { std::nullopt, QStringLiteral(" devbox "), QStringLiteral("devbox") },
-        { std::nullopt, QString(), QStringLiteral("Mac") },
+        { std::nullopt, QString(), QStringLiteral("컴퓨터") },
     };
     for (const Case& c : cases) {
         EXPECT_EQ(DeviceIdentity::displayName(c.computerName, c.hostName), c.expected)
