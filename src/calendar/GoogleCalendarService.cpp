@@ -378,6 +378,7 @@ QCoro::Task<void> GoogleCalendarService::loadCalendars()
     if (m_status.kind != Status::Kind::Connected || m_isLoadingCalendars) co_return;
     setLoadingCalendars(true);
     QPointer<GoogleCalendarService> self(this);
+    const int choicesBefore = m_choicesMade;
     std::optional<QList<CalendarChoice>> loaded;
     try {
         const GoogleOAuthClient oauth = m_oauth;
@@ -395,7 +396,7 @@ QCoro::Task<void> GoogleCalendarService::loadCalendars()
     } catch (...) {
     }
     if (!self) co_return;
-    if (loaded) setCalendars(*loaded);
+    if (loaded && m_choicesMade == choicesBefore) setCalendars(*loaded);
     setLoadingCalendars(false);
 }
 
@@ -427,6 +428,7 @@ QCoro::Task<void> GoogleCalendarService::saveEnabledCalendarIds(QStringList ids)
     QList<CalendarChoice> applied = previous;
     for (auto& c : applied)
         c.enabled = ids.contains(c.id);
+    ++m_choicesMade;
     setCalendars(applied);
 
     QPointer<GoogleCalendarService> self(this);

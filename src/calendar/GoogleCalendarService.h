@@ -134,6 +134,8 @@ private:
     CalendarChoicesModel m_calendars;
     bool m_isLoadingCalendars = false;
     int m_savedPulse = 0;
+    // Counts the user's choices applied; a list loaded across one is older than what it shows.
+    int m_choicesMade = 0;
     std::optional<QString> m_pendingVerifier;
     std::optional<QString> m_pendingState;
 };

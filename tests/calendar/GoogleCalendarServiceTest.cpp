@@ -358,6 +358,26 @@ TEST_F(GoogleCalendarServiceTest, ChoiceRules)
     EXPECT_FALSE(GoogleCalendarService::enabledIdsForPrimaryOnly({}));
 }
 
+// A list asked for before a choice and answered after it is older than the choice: the choice
+// stays on the screen, as it is on the server.
+TEST_F(GoogleCalendarServiceTest, AListLoadedAcrossAChoiceKeepsTheChoice)
+{
+    connectWith({ calendar("me", true, true), calendar("work", false, false) });
+    backend.holdAnswers("/functions/v1/google-oauth");
+    bool loaded = false;
+    auto load = [](GoogleCalendarService& s, bool& done) -> QCoro::Task<void> {
+        co_await s.loadCalendars();
+        done = true;
+    }(*service, loaded);
+    ASSERT_TRUE(waitUntil([&] { return backend.heldCount() == 1; }));
+    runSync(service->toggleCalendar("work"));
+    ASSERT_EQ(service->savedPulse(), 1);
+    backend.releaseHeld();
+    ASSERT_TRUE(waitUntil([&] { return loaded; }));
+    ASSERT_EQ(service->calendars().size(), 2);
+    EXPECT_TRUE(service->calendars()[1].enabled) << "the older list put the choice back";
+}
+
 TEST_F(GoogleCalendarServiceTest, FailedSaveRestoresTheListBeforeIt)
 {
     connectWith({ calendar("me", true, true), calendar("w", false, false) });
