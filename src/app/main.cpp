@@ -1,5 +1,6 @@
 #include "app/AppUpdateChecker.h"
 #include "app/CorvelFocusApp.h"
+#include "platform/ClickBeforeKeyFilter.h"
 #include "platform/QuitSignals.h"
 
 #include <QApplication>
@@ -13,6 +14,7 @@ int main(int argc, char* argv[])
     QApplication::setDesktopFileName(QStringLiteral("com.corvel.focus"));
     QApplication::setQuitOnLastWindowClosed(false);
     corvel::quitOnTerminationSignals();
+    const corvel::ClickBeforeKeyFilter clickBeforeKey;
 
     corvel::CorvelFocusApp::Options options;
     options.links = QApplication::arguments().mid(1);

@@ -237,7 +237,7 @@ TEST_F(AppKoreanTyping, BackspaceEscapeAndAClickElsewhereKeepWhatWasComposed)
         << "the title edit stored " << rowWhere("todos", "id", existingTodo).value("title").toString().toStdString();
 
     // The title field with 영상 composing 상, then a click on the memo field and 감사 typed
-    // there: the title keeps its last syllable.
+    // there at once: the title keeps its last syllable, the memo gets no copy of it.
     ASSERT_NO_FATAL_FAILURE(editExistingTitle(QStringLiteral("회의")));
     ASSERT_NO_FATAL_FAILURE(typeHangul(QStringLiteral("dudtkd")));
     ASSERT_NO_FATAL_FAILURE(settleTyping());
@@ -248,7 +248,7 @@ TEST_F(AppKoreanTyping, BackspaceEscapeAndAClickElsewhereKeepWhatWasComposed)
     input.click(*save);
     EXPECT_TRUE(waitFor([&] {
         const QJsonObject row = rowWhere("todos", "id", existingTodo);
-        return row.value("title").toString() == QStringLiteral("영상") && !row.value("memo").toString().isEmpty();
+        return row.value("title").toString() == QStringLiteral("영상") && row.value("memo").toString() == QStringLiteral("감사");
     })) << "stored title " << rowWhere("todos", "id", existingTodo).value("title").toString().toStdString()
         << ", memo " << rowWhere("todos", "id", existingTodo).value("memo").toString().toStdString();
 
