@@ -20,6 +20,12 @@ Item {
 
     Component.onCompleted: page.refresh()
 
+    // Each step of a review, and the board after it, opens at its top rather than where the
+    // step before was scrolled to.
+    readonly property string reviewStep: !page.review.isReviewing ? "board"
+        : page.review.hasCard ? "card " + page.review.progressText + page.review.cardTitle : "closing"
+    onReviewStepChanged: left.ScrollBar.vertical.position = 0
+
     SplitView {
         id: split
         anchors.fill: parent
@@ -31,6 +37,7 @@ Item {
 
         CorvelScrollView {
             id: left
+            objectName: "projectsScroll"
             // Gives way below its minimum when the window is narrower: the board scrolls sideways.
             SplitView.minimumWidth: root.boardFloor
             SplitView.fillWidth: true

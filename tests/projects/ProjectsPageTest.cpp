@@ -900,6 +900,42 @@ TEST_F(ProjectsPageReview, StartFromTheBanner_FlowInTheBoardsPlace_FinishBringsT
     expectQuiet(scene);
 }
 
+// A step scrolled down to its end does not leave the next one scrolled: the closing view, and
+// the board with the summary after it, open at their top.
+TEST_F(ProjectsPageReview, EachStepOpensAtItsTop)
+{
+    backend.insertRows("hanil_suggestions",
+                       QJsonArray{QJsonObject{{"id", upperId(QUuid::createUuid())}, {"user_id", upperId(userId)},
+                                              {"kind", "project"}, {"title", "사진 편집"}, {"minutes", 95},
+                                              {"day", "2025-03-11"}, {"status", "open"}}});
+    QmlScene scene(Appearance::Light, {1000, 150});
+    QQuickItem* view = loadDue(scene);
+    ASSERT_NE(view, nullptr);
+    startFromTheBanner(scene, view, true);
+    auto* scroll = findItem(view, "projectsScroll")->property("contentItem").value<QQuickItem*>();
+    ASSERT_NE(scroll, nullptr);
+    const auto scrolledToEnd = [&] {
+        scroll->setProperty("contentY", scroll->property("contentHeight").toReal() - scroll->height());
+        scene.settle(100);
+    };
+    const auto top = [&] { return scroll->property("contentY").toReal(); };
+
+    scrolledToEnd();
+    ASSERT_GT(top(), 0) << "the card fits without scrolling: the step has nothing to keep";
+    scene.click(*findItem(view, "cardSecondary"));
+    waitFor([&] { return !page->review()->hasCard(); });
+    scene.settle(200);
+    EXPECT_EQ(top(), 0) << "the closing view opened scrolled";
+
+    scrolledToEnd();
+    ASSERT_GT(top(), 0);
+    scene.click(*findItem(view, "closingFinish"));
+    waitFor([&] { return !page->board()->isReviewing(); });
+    scene.settle(200);
+    EXPECT_EQ(top(), 0) << "the board opened scrolled, its summary out of sight";
+    EXPECT_TRUE(findItem(view, "reviewBanner")->isVisible());
+}
+
 // At the dashboard's default window size every panel, popup and sheet of the page fits: the
 // detail beside the board with its menu, the sheets and the dialog, the review from its banner
 // to its summary.
