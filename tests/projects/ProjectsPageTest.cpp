@@ -814,6 +814,15 @@ protected:
                                                                                  {"skipped", 0}}}}});
     }
 
+    // One open suggestion: a new project for the work seen the day before the review.
+    void suggestNewProject()
+    {
+        backend.insertRows("hanil_suggestions",
+                           QJsonArray{QJsonObject{{"id", upperId(QUuid::createUuid())}, {"user_id", upperId(userId)},
+                                                  {"kind", "project"}, {"title", "사진 편집"}, {"minutes", 95},
+                                                  {"day", "2025-03-11"}, {"status", "open"}}});
+    }
+
     QList<FakeRequest> sent(const QString& table, const QByteArray& method) const
     {
         QList<FakeRequest> found;
@@ -855,10 +864,7 @@ protected:
 
 TEST_F(ProjectsPageReview, StartFromTheBanner_FlowInTheBoardsPlace_FinishBringsTheSummary)
 {
-    backend.insertRows("hanil_suggestions",
-                       QJsonArray{QJsonObject{{"id", upperId(QUuid::createUuid())}, {"user_id", upperId(userId)},
-                                              {"kind", "project"}, {"title", "사진 편집"}, {"minutes", 95},
-                                              {"day", "2025-03-11"}, {"status", "open"}}});
+    suggestNewProject();
     QmlScene scene(Appearance::Light, {1200, 760});
     QQuickItem* view = loadDue(scene);
     ASSERT_NE(view, nullptr);
@@ -904,10 +910,7 @@ TEST_F(ProjectsPageReview, StartFromTheBanner_FlowInTheBoardsPlace_FinishBringsT
 // the board with the summary after it, open at their top.
 TEST_F(ProjectsPageReview, EachStepOpensAtItsTop)
 {
-    backend.insertRows("hanil_suggestions",
-                       QJsonArray{QJsonObject{{"id", upperId(QUuid::createUuid())}, {"user_id", upperId(userId)},
-                                              {"kind", "project"}, {"title", "사진 편집"}, {"minutes", 95},
-                                              {"day", "2025-03-11"}, {"status", "open"}}});
+    suggestNewProject();
     QmlScene scene(Appearance::Light, {1000, 150});
     QQuickItem* view = loadDue(scene);
     ASSERT_NE(view, nullptr);
@@ -941,10 +944,7 @@ TEST_F(ProjectsPageReview, EachStepOpensAtItsTop)
 // to its summary.
 TEST_F(ProjectsPageReview, DefaultWindow_EveryPanelPopupAndSheetFits)
 {
-    backend.insertRows("hanil_suggestions",
-                       QJsonArray{QJsonObject{{"id", upperId(QUuid::createUuid())}, {"user_id", upperId(userId)},
-                                              {"kind", "project"}, {"title", "사진 편집"}, {"minutes", 95},
-                                              {"day", "2025-03-11"}, {"status", "open"}}});
+    suggestNewProject();
     QmlScene scene(Appearance::Light, kDefaultWindowSize);
     QQuickItem* view = loadAtDefaultSize(scene);
     ASSERT_NE(view, nullptr);
