@@ -72,6 +72,7 @@ Rectangle {
             CorvelSectionTitle {
                 id: heading
                 y: -8
+                width: parent.width
                 title: columnView.title
                 count: columnView.count
                 systemImage: columnView.isFocus ? "flame.fill" : ""

@@ -64,6 +64,22 @@ TEST_F(PlanMarkupView, MarkupInEveryTextOfData_ShowsAsTypedAndFetchesNothing)
         scene.settle(300);
         scene.screenshot(QStringLiteral("PlanView-markup-") + QString::fromLatin1(form.content));
 
+        // A category's name as long as this one ends in "…" inside its own column.
+        int columns = 0;
+        const auto checkHeadings = [&](auto&& self, QQuickItem* item) -> void {
+            if (item->isVisible() && item->objectName().startsWith(QStringLiteral("boardColumn-"))) {
+                ++columns;
+                QQuickItem* heading = findItem(item, QStringLiteral("headingText"));
+                ASSERT_NE(heading, nullptr) << item->objectName().toStdString();
+                const QRectF headingRect = heading->mapRectToScene(heading->boundingRect());
+                const QRectF columnRect = item->mapRectToScene(item->boundingRect());
+                EXPECT_LE(headingRect.right(), columnRect.right()) << item->objectName().toStdString();
+            }
+            for (QQuickItem* child : item->childItems()) self(self, child);
+        };
+        checkHeadings(checkHeadings, view);
+        EXPECT_EQ(columns > 0, form.mode == PlanViewModel::PlanViewMode::Board);
+
         const QList<ShownMarkup> shown = shownMarkup(scene.window().contentItem());
         EXPECT_EQ(richTags(shown), QStringList()) << "read as rich text";
         for (const QString& tag : form.tags) EXPECT_TRUE(plainTags(shown).contains(tag)) << tag.toStdString();
