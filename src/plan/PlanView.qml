@@ -109,8 +109,9 @@ Item {
             // The board takes the sections' place in board form.
             model: view.page.content === "list" ? view.page.listRows : null
             ScrollBar.vertical: CorvelScrollBar {}
-            // Room for the selection bar under the last row.
-            bottomMargin: view.page.isSelecting ? 64 : 0
+            // Room under the last row for what floats over the list's foot: the selection bar, or
+            // the new-to-do button, which would otherwise cover the completed row's link for good.
+            bottomMargin: view.page.isSelecting || (newTodo.visible && view.page.content === "list") ? 64 : 0
 
             // The focus row under the pointer (a UUID text), empty for none.
             property string focusHovered: ""

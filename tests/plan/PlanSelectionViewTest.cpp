@@ -234,15 +234,19 @@ TEST_F(PlanSelectionView, Inspector_OpeningAnotherRowAsksFirst_KeepEditingKeepsT
     EXPECT_TRUE(scene.warnings().isEmpty()) << joined(scene.warnings()).toStdString();
 }
 
-// The list ends with room for the selection bar only while the bar shows.
-TEST_F(PlanSelectionView, ListBottomPadding_64WhileSelectingElseNone)
+// The list ends with room for the selection bar while the bar shows, and for the new-to-do
+// button, which takes the bar's place at the foot of the list, once selection ends.
+TEST_F(PlanSelectionView, ListBottomPadding_64ForTheSelectionBarOrTheNewTodoButton)
 {
     QQuickItem* list = findItem(view, "planList");
     ASSERT_NE(list, nullptr);
     EXPECT_EQ(list->property("bottomMargin").toReal(), 64);
     plan->endSelection();
     scene.settle(50);
-    EXPECT_EQ(list->property("bottomMargin").toReal(), 0);
+    QQuickItem* newTodo = findItem(view, "newTodoButton");
+    ASSERT_TRUE(newTodo && newTodo->isVisible());
+    EXPECT_EQ(list->property("bottomMargin").toReal(), 64);
+    EXPECT_LE(newTodo->height() + 20, 64);
     plan->setIsSelecting(true);
     scene.settle(50);
     EXPECT_EQ(list->property("bottomMargin").toReal(), 64);

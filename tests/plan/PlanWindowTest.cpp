@@ -188,3 +188,44 @@ TEST_F(PlanWindow, OnTheBackendOfThisComputerNothingIsSaidOfThePhone)
         EXPECT_TRUE(scene.warnings().isEmpty()) << joined(scene.warnings()).toStdString();
     }
 }
+
+// At the end of a list longer than the page, the completed row's link is clear of the floating
+// new-to-do button and a click on it opens the archive.
+TEST_F(PlanWindow, CompletedRowsLinkAtTheListsEndIsClearOfTheNewTodoButton)
+{
+    for (int i = 1; i <= 20; ++i) seed(QStringLiteral("할일 %1").arg(i));
+    seed(QStringLiteral("어제 끝낸 일"), {{"is_completed", true}, {"updated_at", "2026-03-14T01:00:00.000Z"}});
+    PlanPageModel page(*plan, nullptr);
+    QmlScene scene(Appearance::Light, pageSize);
+    QQuickItem* view = load(scene, page);
+    ASSERT_NE(view, nullptr);
+    ASSERT_TRUE(waitUntil([&] { return page.content() == QStringLiteral("list"); }));
+    scene.settle(50);
+    QQuickItem* list = findItem(view, QStringLiteral("planList"));
+    ASSERT_NE(list, nullptr);
+    ASSERT_GT(list->property("contentHeight").toReal(), list->height()) << "the list must scroll";
+    // As far down as the wheel goes: the end of the content and the room under it (once the last
+    // rows are made, the list knows its height).
+    for (int pass = 0; pass < 3; ++pass) {
+        list->setProperty("contentY", list->property("originY").toReal() + list->property("contentHeight").toReal()
+                                          + list->property("bottomMargin").toReal() - list->height());
+        scene.settle(50);
+    }
+
+    QQuickItem* completed = findItem(view, QStringLiteral("completedButton"));
+    ASSERT_NE(completed, nullptr);
+    QQuickItem* link = visibleItemWithText(completed, QStringLiteral("전체 보기"));
+    QQuickItem* newTodo = findItem(view, QStringLiteral("newTodoButton"));
+    ASSERT_TRUE(link && newTodo && newTodo->isVisible());
+    const QRectF linkRect = link->mapRectToScene(link->boundingRect());
+    EXPECT_FALSE(linkRect.intersects(newTodo->mapRectToScene(newTodo->boundingRect())));
+    EXPECT_TRUE(list->mapRectToScene(list->boundingRect()).contains(linkRect));
+    scene.screenshot(QStringLiteral("PlanWindow-list-end"));
+
+    scene.click(*link);
+    scene.settle(50);
+    EXPECT_TRUE(page.showingCompleted());
+    EXPECT_FALSE(page.isPresentingAdd());
+    EXPECT_TRUE(scene.warnings().isEmpty()) << joined(scene.warnings()).toStdString();
+}
+
