@@ -654,8 +654,12 @@ Item {
     }
 
     FocusToast {
-        // Above the selection bar while it shows.
-        anchors.bottomMargin: selectionBar.visible ? selectionBar.height + 14 : 0
+        id: toast
+        // Centred over the list, not the inspector; above the selection bar while it shows, and
+        // above the new-to-do button when the list is too narrow for both side by side.
+        readonly property bool besideButton: !newTodo.visible || (width + boxWidth) / 2 + 8 <= newTodo.x
+        anchors.bottomMargin: selectionBar.visible ? selectionBar.height + 14 : besideButton ? 0 : newTodo.height + 12
+        anchors.rightMargin: inspector.visible ? inspector.width + 5 : 0
         controller: view.page.toast
         actionTitle: view.page.toastUndoTitle
     }

@@ -13,6 +13,8 @@ Item {
     signal actionTriggered()
 
     readonly property bool shown: controller !== null && controller.isShown
+    // The box's width, for a screen that keeps it clear of its own floating controls.
+    readonly property real boxWidth: box.width
     // The last text stays in the box while it fades out.
     property string shownText: ""
 
@@ -28,6 +30,7 @@ Item {
 
     Item {
         id: toast
+        objectName: "toastBox"
         anchors.horizontalCenter: parent.horizontalCenter
         anchors.bottom: parent.bottom
         anchors.bottomMargin: root.shown ? 20 : -height

@@ -273,7 +273,7 @@ TEST_F(PlanSelectionView, SingleDelete_AsksTheEditFormsQuestion)
 }
 
 // Escape closes the inspector wherever the focus is, asking first when the form holds changes;
-// the floating new-to-do button stays clear of the inspector's buttons.
+// the floating new-to-do button stays clear of the inspector's buttons, and a toast of both.
 TEST_F(PlanSelectionView, Inspector_EscapeClosesItOrAsksFirst_NewTodoButtonBesideIt)
 {
     plan->endSelection();
@@ -301,6 +301,14 @@ TEST_F(PlanSelectionView, Inspector_EscapeClosesItOrAsksFirst_NewTodoButtonBesid
         const QRectF buttonRect = newTodo->mapRectToScene(newTodo->boundingRect());
         EXPECT_TRUE(newTodo->isVisible()) << c.name;
         EXPECT_FALSE(inspectorRect.intersects(buttonRect)) << c.name;
+        // Nor does a toast cover the button.
+        page->toast()->show(QStringLiteral("할일을 추가했어요"));
+        scene.settle(300);
+        QQuickItem* toast = findItem(view, "toastBox");
+        ASSERT_NE(toast, nullptr);
+        EXPECT_FALSE(toast->mapRectToScene(toast->boundingRect()).intersects(buttonRect)) << c.name;
+        EXPECT_FALSE(toast->mapRectToScene(toast->boundingRect()).intersects(inspectorRect)) << c.name;
+        page->toast()->dismiss();
 
         key(scene, Qt::Key_Escape);
         scene.settle(100);
