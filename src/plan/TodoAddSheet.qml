@@ -16,7 +16,10 @@ FocusScope {
                                || model.urgencyIndex !== 0 || model.isFocus
 
     implicitWidth: 420
-    implicitHeight: content.implicitHeight + 48
+    implicitHeight: 24 + content.implicitHeight + footerGap + buttons.implicitHeight + 24
+
+    // The form's spacing and the room above the buttons.
+    readonly property real footerGap: 16 + 4
 
     // The caret goes to the title once the sheet is on screen.
     function focusTitle() { titleField.forceActiveFocus() }
@@ -30,11 +33,16 @@ FocusScope {
     Keys.onReturnPressed: if (sheet.model.canSave) sheet.submit()
     Keys.onEnterPressed: if (sheet.model.canSave) sheet.submit()
 
+    // Only the form scrolls when the sheet is shorter than it: the buttons stay whole below it.
     Flickable {
         id: scroller
-        anchors.fill: parent
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.top: parent.top
+        anchors.bottom: buttons.top
+        anchors.bottomMargin: sheet.footerGap
         contentWidth: width
-        contentHeight: content.implicitHeight + 48
+        contentHeight: content.implicitHeight + 24
         boundsBehavior: Flickable.StopAtBounds
         clip: true
         ScrollBar.vertical: CorvelScrollBar {}
@@ -247,19 +255,24 @@ FocusScope {
                         }
                     }
                 }
-
-                CorvelSheetButtons {
-                    Layout.topMargin: 4
-                    kind: "create"
-                    busy: sheet.model.isSaving
-                    canConfirm: sheet.model.canSave
-                    cancelName: "closeButton"
-                    confirmName: "addButton"
-                    onCancelled: sheet.model.requestClose()
-                    onConfirmed: sheet.submit()
-                }
             }
         }
+    }
+
+    CorvelSheetButtons {
+        id: buttons
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.bottom: parent.bottom
+        anchors.margins: 24
+        enabled: !sheet.model.isSaving
+        kind: "create"
+        busy: sheet.model.isSaving
+        canConfirm: sheet.model.canSave
+        cancelName: "closeButton"
+        confirmName: "addButton"
+        onCancelled: sheet.model.requestClose()
+        onConfirmed: sheet.submit()
     }
 
     CorvelConfirmDialog {

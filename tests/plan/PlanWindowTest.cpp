@@ -229,3 +229,37 @@ TEST_F(PlanWindow, CompletedRowsLinkAtTheListsEndIsClearOfTheNewTodoButton)
     EXPECT_TRUE(scene.warnings().isEmpty()) << joined(scene.warnings()).toStdString();
 }
 
+// The add sheet with every detail open is taller than the window: its form scrolls and its
+// buttons stay whole inside the sheet.
+TEST_F(PlanWindow, AddSheetTallerThanTheWindowKeepsItsButtonsWhole)
+{
+    h.categories.names = {QStringLiteral("집")};
+    PlanPageModel page(*plan, nullptr);
+    QmlScene scene(Appearance::Light, pageSize);
+    QQuickItem* view = load(scene, page);
+    ASSERT_NE(view, nullptr);
+    ASSERT_TRUE(waitUntil([&] { return page.content() == QStringLiteral("empty"); }));
+    page.openAddSheetWithDraft();
+    scene.settle(100);
+    QQuickItem* overlay = scene.window().contentItem();
+    scene.click(*findItem(overlay, QStringLiteral("disclosureHeader")));
+    scene.settle(50);
+    scene.click(*findItem(overlay, QStringLiteral("dueToggle")));
+    scene.settle(50);
+    scene.click(*findItem(overlay, QStringLiteral("reminderToggle")));
+    scene.settle(300);
+
+    auto* popup = view->findChild<QObject*>(QStringLiteral("addPopup"));
+    ASSERT_NE(popup, nullptr);
+    auto* frame = popup->property("background").value<QQuickItem*>();
+    ASSERT_NE(frame, nullptr);
+    const QRectF sheetRect = frame->mapRectToScene(frame->boundingRect());
+    EXPECT_LE(sheetRect.bottom(), pageSize.height());
+    for (const char* name : {"closeButton", "addButton"}) {
+        QQuickItem* button = findItem(overlay, QString::fromLatin1(name));
+        ASSERT_NE(button, nullptr) << name;
+        EXPECT_TRUE(sheetRect.contains(button->mapRectToScene(button->boundingRect()))) << name;
+    }
+    scene.screenshot(QStringLiteral("PlanWindow-add-sheet-details"));
+    EXPECT_TRUE(scene.warnings().isEmpty()) << joined(scene.warnings()).toStdString();
+}
