@@ -41,18 +41,34 @@ T.ComboBox {
         weight: Font.DemiBold
     }
 
+    // A field cannot end its text in "…": while the box is not edited, the field keeps its text
+    // (and so the box's natural width) unpainted and a label shows the choice, elided.
     contentItem: T.TextField {
+        readonly property color ink: control.enabled ? ThemeColor.primaryText : ThemeColor.disabledText
         text: control.editable ? control.editText : control.displayText
         enabled: control.editable
         autoScroll: control.editable
         readOnly: control.down
         padding: 0
         font: control.font
-        color: control.enabled ? ThemeColor.primaryText : ThemeColor.disabledText
+        color: control.editable ? ink : "transparent"
         selectionColor: control.palette.highlight
         selectedTextColor: control.palette.highlightedText
         verticalAlignment: Text.AlignVCenter
         background: null
+
+        Text {
+            objectName: "shownChoice"
+            visible: !control.editable
+            anchors.fill: parent
+            textFormat: Text.PlainText
+            text: control.displayText
+            elide: Text.ElideRight
+            font: control.font
+            color: parent.ink
+            verticalAlignment: Text.AlignVCenter
+            Accessible.ignored: true
+        }
     }
 
     background: Rectangle {

@@ -177,6 +177,27 @@ TEST(KitControls, Picker_ListFitsItsChoicesAndChecksTheChosen)
     }
 }
 
+// A choice longer than the picker ends in "…" inside the box rather than being cut.
+TEST(KitControls, Picker_LongChoiceEndsInAnEllipsis)
+{
+    QmlScene scene(Appearance::Light, {720, 420});
+    QQuickItem* page = scene.loadText(controlsQml, {}, true);
+    ASSERT_NE(page, nullptr) << joined(scene.warnings()).toStdString();
+    scene.settle(50);
+    auto* picker = findItem(page, QStringLiteral("picker"));
+    ASSERT_NE(picker, nullptr);
+    QQuickItem* shown = findItem(picker, QStringLiteral("shownChoice"));
+    ASSERT_NE(shown, nullptr);
+    EXPECT_TRUE(shown->isVisible());
+    EXPECT_EQ(shown->property("text").toString(), QStringLiteral("<b>개인</b> 공부와 운동"));
+    EXPECT_TRUE(shown->property("truncated").toBool());
+    auto* indicator = picker->property("indicator").value<QQuickItem*>();
+    ASSERT_NE(indicator, nullptr);
+    EXPECT_LE(shown->mapRectToScene(shown->boundingRect()).right(),
+              indicator->mapRectToScene(indicator->boundingRect()).left());
+    EXPECT_TRUE(scene.warnings().isEmpty()) << joined(scene.warnings()).toStdString();
+}
+
 // Every `ToolTip.text` shows the kit's tooltip: rounded, and with markup kept as text.
 TEST(KitControls, AttachedToolTip_IsTheKitsOwn)
 {
