@@ -21,8 +21,9 @@ Dialog {
     readonly property real dialogWidth: Math.min(380, parent ? parent.width - 40 : 380)
     width: dialogWidth
     padding: 20
-    topPadding: 8
-    bottomPadding: 4
+    // Without a message the title sits straight above the buttons.
+    topPadding: message === "" ? 0 : 8
+    bottomPadding: message === "" ? 0 : 4
 
     background: Rectangle {
         radius: 10
@@ -42,8 +43,10 @@ Dialog {
         topPadding: 20
     }
 
+    // A question without a message keeps no empty line under its title: the popup would
+    // otherwise size its content from the empty label's one line.
+    contentHeight: message === "" ? 0 : messageText.implicitHeight
     contentItem: Item {
-        // A question without a message keeps no empty line under its title.
         implicitHeight: dialog.message === "" ? 0 : messageText.implicitHeight
         Label {
             id: messageText

@@ -291,6 +291,11 @@ TEST_F(SheetViews, AddSheet_EscapeWithAPrefillAsksFirst)
     QObject* dialog = sheet->findChild<QObject*>("discardDialog");
     ASSERT_NE(dialog, nullptr);
     EXPECT_TRUE(dialog->property("visible").toBool());
+    // The question has no message: no band is left between its title and its buttons.
+    auto* header = dialog->property("header").value<QQuickItem*>();
+    auto* footer = dialog->property("footer").value<QQuickItem*>();
+    ASSERT_TRUE(header && footer);
+    EXPECT_LE(footer->mapToScene({0, 0}).y() - header->mapToScene({0, header->height()}).y(), 0.5);
     scene.screenshot(QStringLiteral("TodoAddSheet-discard"));
     EXPECT_TRUE(scene.warnings().isEmpty()) << joined(scene.warnings()).toStdString();
 }
