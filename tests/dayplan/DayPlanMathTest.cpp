@@ -69,6 +69,8 @@ TEST(DayPlanMathFreeSlots, GapsBetweenEightAndTwenty)
         { "ten minutes stay, nine go", kstClock(7, 0), { event(8, 0, 9, 0), event(9, 10, 12, 0), event(12, 9, 20, 0) }, {},
           { { kstClock(9, 0), kstClock(9, 10) } } },
         { "whole day", kstClock(7, 0), { event(0, 0, 23, 0) }, {}, {} },
+        { "block running over now", kstClock(13, 7), { event(12, 0, 12, 30) }, { mathBlock(720, 730), mathBlock(780, 840) },
+          { { kstClock(14, 0), kstClock(20, 0) } } },
     };
     for (const auto& c : cases)
         EXPECT_EQ(spans(DayPlanMath::freeSlots(c.events, c.blocks, c.now)), c.expected) << c.name;

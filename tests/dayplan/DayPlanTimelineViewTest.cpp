@@ -1,4 +1,5 @@
 #include "dayplan/DayPlanTimelineModel.h"
+#include "dayplan/data/DayPlanMath.h"
 
 #include "DayPlanPageRig.h"
 #include "QmlScene.h"
@@ -85,18 +86,23 @@ TEST(DayPlanTimelineView, DrawsEveryLayerInBothLooks)
         model.setNow(kstTime(13, 7));
         model.setCalendarConnected(true);
         model.setShowActual(true);
-        model.setEvents({ { QStringLiteral("a"), QStringLiteral("주간 회의"), kstTime(9, 0), kstTime(10, 0), QStringLiteral("#34C759") },
-                          { QStringLiteral("b"), QStringLiteral("디자인 리뷰 — 새 대시보드 화면과 하루 계획"), kstTime(9, 30), kstTime(10, 30), std::nullopt },
-                          { QStringLiteral("c"), QStringLiteral("점심"), kstTime(12, 0), kstTime(12, 30), std::nullopt } });
+        const QList<ScheduleEvent> events {
+            { QStringLiteral("a"), QStringLiteral("주간 회의"), kstTime(9, 0), kstTime(10, 0), QStringLiteral("#34C759") },
+            { QStringLiteral("b"), QStringLiteral("디자인 리뷰 — 새 대시보드 화면과 하루 계획"), kstTime(9, 30), kstTime(10, 30), std::nullopt },
+            { QStringLiteral("c"), QStringLiteral("점심"), kstTime(12, 0), kstTime(12, 30), std::nullopt }
+        };
+        model.setEvents(events);
         const QUuid doneTodo = QUuid::createUuid();
         const auto done = planned(480, 540, doneTodo, QStringLiteral("메일 정리"));
         const auto hot = planned(630, 720, QUuid::createUuid(), QStringLiteral("보고서 초안 쓰기"));
         const auto shortBlock = planned(720, 730, std::nullopt, QStringLiteral("전화"));
         const auto late = planned(780, 840, QUuid::createUuid(), QStringLiteral("코드 리뷰"));
         const auto early = planned(150, 180, std::nullopt, QStringLiteral("새벽 작업"));
-        model.setPlannedBlocks({ early, done, hot, shortBlock, late });
+        const QList<DayPlanBlock> blocks { early, done, hot, shortBlock, late };
+        model.setPlannedBlocks(blocks);
         model.setCompletedTodoIds({ doneTodo });
-        model.setFreeSlots({ { QUuid::createUuid(), kstTime(13, 7), kstTime(13, 12) }, { QUuid::createUuid(), kstTime(14, 0), kstTime(20, 0) } });
+        // The gaps the page would hand over for these events and blocks.
+        model.setFreeSlots(DayPlanMath::freeSlots(events, blocks, model.now()));
         TimelineRow row;
         row.appNames = { QStringLiteral("Code") };
         model.setActivityGroups({ { QUuid::createUuid(), std::nullopt, QStringLiteral("코르벨"), QStringLiteral("#5E5CE6"), kstTime(9, 0),
