@@ -91,6 +91,7 @@ ColumnLayout {
     }
 
     Rectangle {
+        objectName: "permissions-card"
         Layout.fillWidth: true
         implicitHeight: card.implicitHeight
         radius: 10
@@ -120,7 +121,9 @@ ColumnLayout {
                         required property string stateTone
                         required property string description
                         required property string buttonTitle
-                        width: parent.width
+                        // The card's width, not the column's: a column whose rows take its width
+                        // has none of its own, and the layout leaves it out when it is alone.
+                        width: card.width
                         spacing: 0
                         PermissionLine {
                             icon: permission.icon

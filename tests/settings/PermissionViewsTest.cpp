@@ -136,6 +136,16 @@ Item {
             auto* browserRow = findItem(root, "permission-browser-row");
             ASSERT_TRUE(browserRow);
             EXPECT_EQ(browserRow->isVisible(), withBrowser);
+            // The two permission rows stand one under the other, inside the card.
+            auto* screenButton = findItem(root, "permission-open-screenRecording");
+            auto* windowsButton = findItem(root, "permission-open-accessibility");
+            ASSERT_TRUE(screenButton && windowsButton);
+            const QRectF screenRow = screenButton->parentItem()->mapRectToScene(screenButton->parentItem()->boundingRect());
+            const QRectF windowsRow = windowsButton->parentItem()->mapRectToScene(windowsButton->parentItem()->boundingRect());
+            EXPECT_LE(screenRow.bottom(), windowsRow.top());
+            auto* card = findItem(root, "permissions-card");
+            ASSERT_TRUE(card);
+            EXPECT_TRUE(card->mapRectToScene(card->boundingRect()).contains(windowsRow));
             scene.click(*findItem(root, "permission-open-screenRecording"));
             EXPECT_EQ(opener.opens, 1);
             opener.opens = 0;
