@@ -93,14 +93,16 @@ Item {
                             Layout.fillWidth: true
                             spacing: 8
                             Rectangle {
+                                objectName: "railDot"
                                 Layout.alignment: Qt.AlignTop
                                 Layout.topMargin: 5
-                                width: 8
-                                height: 8
+                                implicitWidth: 8
+                                implicitHeight: 8
                                 radius: 4
                                 color: row.dotColor
                             }
                             Label {
+                                objectName: "railTitle"
                                 Layout.fillWidth: true
                                 text: row.title
                                 textFormat: Text.PlainText
@@ -114,6 +116,7 @@ Item {
                             Layout.leftMargin: 16
                             spacing: 8
                             TabularText {
+                                objectName: "railCount"
                                 text: row.countText
                                 font.pixelSize: 11
                                 color: ThemeColor.tertiaryText

@@ -90,6 +90,17 @@ TEST(ProjectBoardView, EmptyAndFilledBoardsInBothAppearances)
             if (filled) {
                 EXPECT_NE(findItem(view, "card-" + upperId(writing.id)), nullptr);
                 EXPECT_NE(findItem(view, "goal-none"), nullptr);
+                // Every rail row shows its dot, and its title starts where its count line does.
+                for (const QString& name : {"goal-" + upperId(goal), QStringLiteral("goal-none")}) {
+                    QQuickItem* row = findItem(view, name);
+                    ASSERT_NE(row, nullptr) << name.toStdString();
+                    QQuickItem* dot = findItem(row, "railDot");
+                    QQuickItem* title = findItem(row, "railTitle");
+                    QQuickItem* count = findItem(row, "railCount");
+                    ASSERT_TRUE(dot && title && count);
+                    EXPECT_EQ(dot->size(), QSizeF(8, 8)) << name.toStdString();
+                    EXPECT_EQ(title->mapToScene({0, 0}).x(), count->mapToScene({0, 0}).x()) << name.toStdString();
+                }
             }
         }
     }
