@@ -2,8 +2,9 @@ import QtQuick
 import QtQuick.Controls
 import CorvelFocus
 
-// The menu commands. Ctrl stands for Command and Alt for Option; with Shift held, a digit may
-// arrive as its shifted symbol, so both spellings are bound.
+// The menu commands. Ctrl stands for Command and Alt for Option. Ctrl+Shift+1…5 are bound once:
+// the X11 keyboard offers the digit beside its shifted symbol, and a second binding of the symbol
+// would make every press ambiguous, running neither.
 CorvelMenuBar {
     id: bar
 
@@ -43,11 +44,4 @@ CorvelMenuBar {
         CorvelMenuSeparator {}
         Action { text: "설정"; shortcut: "Ctrl+,"; onTriggered: bar.commands.openSettings() }
     }
-
-    // The shifted spellings of Ctrl+Shift+1…5 on a US layout.
-    Shortcut { sequences: ["Ctrl+Shift+!", "Ctrl+!"]; onActivated: bar.commands.openRoute("dayPlan") }
-    Shortcut { sequences: ["Ctrl+Shift+@", "Ctrl+@"]; onActivated: bar.commands.openRoute("plan") }
-    Shortcut { sequences: ["Ctrl+Shift+#", "Ctrl+#"]; onActivated: bar.commands.openRoute("projects") }
-    Shortcut { sequences: ["Ctrl+Shift+$", "Ctrl+$"]; onActivated: bar.commands.openRoute("goals") }
-    Shortcut { sequences: ["Ctrl+Shift+%", "Ctrl+%"]; onActivated: bar.commands.openRoute("record") }
 }

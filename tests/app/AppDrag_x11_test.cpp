@@ -1,6 +1,7 @@
 // Drags as a user makes them in the real program on the local backend: a to-do from the day
 // plan's panel onto its timeline, a project card below the parked column, a to-do card below a
-// short column of the plan board; and the quick-add panel and widget mode closed every way. The
+// short column of the plan board; the quick-add panel and widget mode closed every way; and the
+// pages opened by their menu keys. The
 // pointer and keys go through the X server (XTEST), places are found on screen by the OCR, and
 // each change is found stored.
 
@@ -96,6 +97,31 @@ TEST_F(AppDrags, PlanCardLetGoBelowAShortColumnIsStoredInThatColumn)
     ASSERT_TRUE(input.drag(*card, *card + QPoint(-columnPitch, 260), windowId)) << "the program never caught up with the drag";
     ASSERT_TRUE(waitFor([&] { return rowWhere("todos", "title", title).value("is_active").toBool(); }))
         << "the to-do did not enter the focus list";
+}
+
+// Ctrl+Shift+3 and Ctrl+Shift+2 as typed on a US keyboard, where Shift turns the digit into its
+// symbol: each opens its page.
+TEST_F(AppDrags, PageKeysOpenTheirPages)
+{
+    const QString todo = QStringLiteral("Buy paint %1").arg(QCoreApplication::applicationPid());
+    const QString project = QStringLiteral("Garden Shed %1").arg(QCoreApplication::applicationPid());
+    ASSERT_NO_FATAL_FAILURE(startOn(QStringLiteral("plan"), QStringLiteral(R"({"todos": {"rows": [{"id":
+        "5A0C1D2E-0000-4000-8000-00000000D0D1", "user_id": "%1", "title": "%2", "is_active": false, "is_completed": false,
+        "status": "active", "source": "user", "created_at": "${at-1 09:00}", "updated_at": "${at-1 09:00}"}]},
+        "focus_projects": {"rows": [{"id": "5A0C1D2E-0000-4000-8000-00000000D0D2", "user_id": "%1", "name": "%3",
+        "color": "#4F7CFF", "status": "active", "stage": "go", "priority": "focus", "sort_order": 1, "tracked": true,
+        "created_at": "${at-1 09:00}"}]}})").arg(seededUser, todo, project).toUtf8()));
+    const QRect page(window.left() + 210, window.top() + 40, window.width() - 210, window.height() - 60);
+    ASSERT_TRUE(waitForText(page, todo, QStringLiteral("keys-plan"))) << "the to-do is not listed:\n"
+                                                                      << screen.lastMiss.toStdString();
+    ASSERT_TRUE(clickForKeys(input, window.topLeft() + QPoint(100, 450), { QStringLiteral("Corvel Focus") }))
+        << "the dashboard never took the keys";
+    input.chord({ XK_Control_L, XK_Shift_L, XK_3 });
+    ASSERT_TRUE(waitForText(page, project, QStringLiteral("keys-projects")))
+        << "Ctrl+Shift+3 did not open the projects:\n" << screen.lastMiss.toStdString();
+    input.chord({ XK_Control_L, XK_Shift_L, XK_2 });
+    ASSERT_TRUE(waitForText(page, todo, QStringLiteral("keys-plan-again")))
+        << "Ctrl+Shift+2 did not open the to-dos:\n" << screen.lastMiss.toStdString();
 }
 
 // The quick-add panel closed by Escape and by an added to-do, the widget-mode window closed by

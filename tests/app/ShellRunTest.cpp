@@ -35,7 +35,7 @@ void key(QQuickWindow& window, Qt::Key code, Qt::KeyboardModifiers modifiers, co
 class CommandsMenuTest : public AppFixture {
 };
 
-TEST_F(CommandsMenuTest, GoShortcutsAcceptTheDigitAndItsShiftedSymbol)
+TEST_F(CommandsMenuTest, MenuKeysRunTheirCommands)
 {
     CorvelCommands commands(environment);
     QmlScene scene(Appearance::Light, QSize(600, 60));
@@ -50,8 +50,7 @@ TEST_F(CommandsMenuTest, GoShortcutsAcceptTheDigitAndItsShiftedSymbol)
         DashboardRoute route;
     } cases[] = {
         { Qt::Key_3, Qt::ControlModifier | Qt::ShiftModifier, DashboardRoute::Projects },
-        { Qt::Key_NumberSign, Qt::ControlModifier | Qt::ShiftModifier, DashboardRoute::Projects },
-        { Qt::Key_Exclam, Qt::ControlModifier | Qt::ShiftModifier, DashboardRoute::DayPlan },
+        { Qt::Key_1, Qt::ControlModifier | Qt::ShiftModifier, DashboardRoute::DayPlan },
         { Qt::Key_5, Qt::ControlModifier | Qt::ShiftModifier, DashboardRoute::Record },
         { Qt::Key_Comma, Qt::ControlModifier, DashboardRoute::Settings },
         { Qt::Key_N, Qt::ControlModifier, DashboardRoute::Plan },
