@@ -110,6 +110,9 @@ ColumnLayout {
         clip: root.model.isExpanded
         interactive: root.model.isExpanded && contentHeight > height
         boundsBehavior: Flickable.StopAtBounds
+        // Folded, it cannot scroll: it shows its first rows whatever it was scrolled to open.
+        readonly property bool folded: !root.model.isExpanded
+        onFoldedChanged: if (folded) positionViewAtBeginning()
         ScrollBar.vertical: CorvelScrollBar {
             policy: root.model.isExpanded && scroller.contentHeight > scroller.height ? ScrollBar.AlwaysOn : ScrollBar.AlwaysOff
         }

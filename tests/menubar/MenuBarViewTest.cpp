@@ -177,6 +177,34 @@ TEST_F(PanelView, FocusList_FoldsAfterEightRows)
     }
 }
 
+// Opened, scrolled to its end and folded again, the list shows its first rows, not the empty
+// space past them that it can no longer scroll out of.
+TEST_F(PanelView, FocusList_FoldedAfterScrollingShowsItsFirstRows)
+{
+    loadFocus(32);
+    QmlScene scene(Appearance::Light, {340, 700});
+    QQuickItem* root = loadList(scene);
+    ASSERT_NE(root, nullptr) << joined(scene.warnings()).toStdString();
+    scene.click(*findItem(root, "expander"));
+    scene.settle();
+    ASSERT_TRUE(focusModel->isExpanded());
+    QQuickItem* rows = findItem(root, "focusRows");
+    ASSERT_NE(rows, nullptr);
+    const auto number = [&](const char* name) { return rows->property(name).toReal(); };
+    ASSERT_GT(number("contentHeight"), rows->height());
+    rows->setProperty("contentY", number("originY") + number("contentHeight") - rows->height());
+    scene.settle();
+    scene.click(*findItem(root, "expander"));
+    scene.settle();
+    ASSERT_FALSE(focusModel->isExpanded());
+    EXPECT_EQ(number("contentY"), number("originY"));
+    QQuickItem* first = findItem(root, "focusRow0");
+    ASSERT_NE(first, nullptr);
+    const QRectF shown = rows->mapRectToScene(QRectF(0, 0, rows->width(), rows->height()));
+    EXPECT_TRUE(shown.contains(first->mapRectToScene(first->boundingRect()).center())) << "the first row is out of sight";
+    EXPECT_TRUE(scene.warnings().isEmpty()) << joined(scene.warnings()).toStdString();
+}
+
 TEST_F(PanelView, FocusList_NothingBeforeTheFirstLoad_EmptyStateAfter)
 {
     QmlScene scene(Appearance::Light, {340, 200});
