@@ -66,10 +66,12 @@ TEST(KeychainLateAnswer, ALookUpTheStartStoppedWaitingFor_SignsTheUserInWhenItAn
         ASSERT_TRUE(writer.isPersistent()) << "the unlocked keyring did not keep the session";
     }
 
-    // The next start gives the look-up no time at all: it starts signed out, and is signed in
-    // once the keyring answers.
+    // The next start gives the look-up no time at all, and the keyring is held back so that no
+    // answer can beat that: it starts signed out, and is signed in once the keyring answers.
+    keyring.pause();
     BackendClient client(backend, QStringLiteral("anon"), { .storage = std::make_shared<KeychainAuthStorage>(service, 0) });
     EXPECT_FALSE(client.currentSession());
+    keyring.resume();
     int arrivals = 0;
     QObject::connect(&client, &BackendClient::storedSessionArrived, [&] { ++arrivals; });
     ASSERT_TRUE(waitUntil([&] { return arrivals > 0; })) << "the late answer never came";
@@ -83,8 +85,10 @@ TEST(KeychainLateAnswer, ALookUpTheStartStoppedWaitingFor_SignsTheUserInWhenItAn
     int answers = 0;
     storage.observe(&context, [&] { ++answers; });
     const QString key = BackendClient::sessionStorageKey(backend);
+    keyring.pause();
     EXPECT_FALSE(storage.retrieve(key));
     storage.store(key, "newer");
+    keyring.resume();
     // The write's and the late look-up's.
     ASSERT_TRUE(waitUntil([&] { return answers >= 2; }));
     EXPECT_EQ(storage.retrieve(key), QByteArray("newer"));

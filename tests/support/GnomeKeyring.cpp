@@ -32,9 +32,20 @@ GnomeKeyring::GnomeKeyring(PrivateSessionBus& bus, QProcessEnvironment environme
         && m_process.state() == QProcess::Running;
 }
 
+void GnomeKeyring::pause()
+{
+    if (m_process.state() == QProcess::Running) ::kill(pid_t(m_process.processId()), SIGSTOP);
+}
+
+void GnomeKeyring::resume()
+{
+    if (m_process.state() == QProcess::Running) ::kill(pid_t(m_process.processId()), SIGCONT);
+}
+
 GnomeKeyring::~GnomeKeyring()
 {
     m_process.terminate();
+    resume(); // a paused daemon takes the signal only once it runs
     if (!m_process.waitForFinished(5000)) {
         m_process.kill();
         m_process.waitForFinished(5000);

@@ -24,6 +24,10 @@ public:
     // Whether it has taken the secret service's name on the bus.
     bool isReady() const { return m_ready; }
 
+    // Holds back its answers, as a keyring slower than any wait does, until resumed.
+    void pause();
+    void resume();
+
 private:
     QProcess m_process;
     bool m_ready = false;
