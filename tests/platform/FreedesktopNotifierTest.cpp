@@ -1,11 +1,11 @@
 #include "platform/FreedesktopNotifier.h"
 
+#include "PrivateSessionBus.h"
 #include "RunSync.h"
 
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 #include <QObject>
-#include <QProcess>
 #include <QVariantMap>
 
 #include <gtest/gtest.h>
@@ -52,35 +52,15 @@ void emitSignal(QDBusConnection& bus, const QString& name, const QVariantList& a
     bus.send(signal);
 }
 
-// A dbus-daemon of the test's own, so the test needs no desktop session.
-class NotifierBus {
-public:
-    NotifierBus()
-    {
-        daemon.start(QStringLiteral("dbus-daemon"),
-                     {QStringLiteral("--session"), QStringLiteral("--nofork"), QStringLiteral("--print-address")});
-        if (daemon.waitForStarted(5000) && daemon.waitForReadyRead(5000))
-            address = QString::fromUtf8(daemon.readLine()).trimmed();
-    }
-    ~NotifierBus()
-    {
-        daemon.kill();
-        daemon.waitForFinished(5000);
-    }
-
-    QProcess daemon;
-    QString address;
-};
-
 } // namespace
 
 TEST(FreedesktopNotifier, Post_CallsNotifyWithTitleBodyAndSoundAsANewAlert)
 {
-    NotifierBus bus;
-    if (bus.address.isEmpty()) GTEST_SKIP() << "dbus-daemon is not available";
+    test::PrivateSessionBus bus;
+    ASSERT_FALSE(bus.address().isEmpty()) << "dbus-daemon did not start";
 
-    QDBusConnection serverBus = QDBusConnection::connectToBus(bus.address, QStringLiteral("server"));
-    QDBusConnection clientBus = QDBusConnection::connectToBus(bus.address, QStringLiteral("client"));
+    QDBusConnection serverBus = bus.connect(QStringLiteral("server"));
+    QDBusConnection clientBus = bus.connect(QStringLiteral("client"));
     ASSERT_TRUE(serverBus.isConnected() && clientBus.isConnected());
     NotificationServer server;
     ASSERT_TRUE(serverBus.registerObject(QStringLiteral("/org/freedesktop/Notifications"), &server,
@@ -101,18 +81,15 @@ TEST(FreedesktopNotifier, Post_CallsNotifyWithTitleBodyAndSoundAsANewAlert)
     EXPECT_EQ(server.calls[0].expireTimeout, -1);
     EXPECT_FALSE(server.calls[1].hints.contains(QStringLiteral("sound-name")));
     EXPECT_EQ(server.calls[0].actions, (QStringList { QStringLiteral("default"), QStringLiteral("열기") }));
-
-    QDBusConnection::disconnectFromBus(QStringLiteral("server"));
-    QDBusConnection::disconnectFromBus(QStringLiteral("client"));
 }
 
 TEST(FreedesktopNotifier, ClicksOnOurAlertsReachTheHandlerAndMarkupServersGetEscapedBodies)
 {
-    NotifierBus bus;
-    if (bus.address.isEmpty()) GTEST_SKIP() << "dbus-daemon is not available";
+    test::PrivateSessionBus bus;
+    ASSERT_FALSE(bus.address().isEmpty()) << "dbus-daemon did not start";
 
-    QDBusConnection serverBus = QDBusConnection::connectToBus(bus.address, QStringLiteral("server2"));
-    QDBusConnection clientBus = QDBusConnection::connectToBus(bus.address, QStringLiteral("client2"));
+    QDBusConnection serverBus = bus.connect(QStringLiteral("server2"));
+    QDBusConnection clientBus = bus.connect(QStringLiteral("client2"));
     ASSERT_TRUE(serverBus.isConnected() && clientBus.isConnected());
     NotificationServer server;
     server.capabilities << QStringLiteral("body-markup");
@@ -153,9 +130,6 @@ TEST(FreedesktopNotifier, ClicksOnOurAlertsReachTheHandlerAndMarkupServersGetEsc
     plain.post({ QStringLiteral("x"), QStringLiteral("t"), QStringLiteral("<b>&"), false });
     ASSERT_TRUE(test::waitUntil([&] { return server.calls.size() == 3; }));
     EXPECT_EQ(server.calls[2].body, QStringLiteral("<b>&"));
-
-    QDBusConnection::disconnectFromBus(QStringLiteral("server2"));
-    QDBusConnection::disconnectFromBus(QStringLiteral("client2"));
 }
 
 #include "FreedesktopNotifierTest.moc"

@@ -21,11 +21,12 @@ PrivateSessionBus::PrivateSessionBus(const QStringList& services)
 {
     QString config = configFile();
     if (!services.isEmpty()) {
-        const QString folder = m_folder.filePath(QStringLiteral("services"));
+        m_folder.emplace();
+        const QString folder = m_folder->filePath(QStringLiteral("services"));
         QDir().mkpath(folder);
         for (const QString& service : services)
             if (!QFile::copy(service, QDir(folder).filePath(QFileInfo(service).fileName()))) return;
-        config = m_folder.filePath(QStringLiteral("bus.conf"));
+        config = m_folder->filePath(QStringLiteral("bus.conf"));
         QFile file(config);
         if (!file.open(QIODevice::WriteOnly)) return;
         file.write(QStringLiteral("<!DOCTYPE busconfig PUBLIC \"-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN\"\n"

@@ -6,6 +6,8 @@
 #include <QStringList>
 #include <QTemporaryDir>
 
+#include <optional>
+
 namespace corvel::test {
 
 // A D-Bus session daemon of the test's own, so no service of the desktop takes part. Nothing
@@ -27,7 +29,8 @@ public:
     static QString configFile();
 
 private:
-    QTemporaryDir m_folder;
+    // Only for a test that lists services: a bus kept to the end of its process leaves none behind.
+    std::optional<QTemporaryDir> m_folder;
     QProcess m_daemon;
     QString m_address;
     QStringList m_connections;
