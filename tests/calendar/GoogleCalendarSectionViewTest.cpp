@@ -43,6 +43,12 @@ Item {
         return root;
     }
 
+    // The section's status read and the calendar load after it, which it starts as it shows, have answered.
+    bool calendarsLoaded() const
+    {
+        return calendarFunction->actions().contains("calendars") && !service->isLoadingCalendars();
+    }
+
     static bool shown(QQuickItem* root, const QString& name)
     {
         auto* item = findItem(root, name);
@@ -55,26 +61,33 @@ TEST_F(GoogleCalendarSectionViewTest, EveryStatusLightAndDark)
     struct Case {
         const char* name;
         std::function<void()> arrange;
+        // The section's own loads at its start have come as far as the case shows.
+        std::function<bool()> settled;
         QStringList visible;
         QStringList hidden;
     };
     const auto calendars = QJsonArray { calendar("me@gmail.example", true, true, "#1A73E8"),
                                         calendar("팀 회의", false, false, "0B8043"),
                                         calendar("휴일", false, true, "#12345") };
+    const auto loaded = [&] { return calendarsLoaded(); };
     const Case cases[] = {
         { "unknown", [&] { backend.fail(FakeBackend::Failure::NoAnswer, "/rest/v1/google_tokens", -1); },
-          { "calendar-spinner" }, { "calendar-connect", "calendar-skeleton", "calendar-reload" } },
+          [] { return true; }, { "calendar-spinner" },
+          { "calendar-connect", "calendar-skeleton", "calendar-reload" } },
         { "unavailable", [&] { backend.fail(FakeBackend::Failure::ServerError, "/rest/v1/google_tokens", -1); },
-          {}, { "calendar-spinner", "calendar-connect", "calendar-skeleton", "calendar-reload" } },
-        { "disconnected", [] {}, { "calendar-connect" }, { "calendar-spinner", "calendar-reload" } },
+          [&] { return service->status().kind == Kind::Unavailable; }, {},
+          { "calendar-spinner", "calendar-connect", "calendar-skeleton", "calendar-reload" } },
+        { "disconnected", [] {}, [&] { return service->status().kind == Kind::Disconnected; },
+          { "calendar-connect" }, { "calendar-spinner", "calendar-reload" } },
         { "skeleton",
           [&] {
               connectWith({});
               backend.fail(FakeBackend::Failure::NoAnswer, "/functions/v1/google-oauth", -1);
           },
-          { "calendar-skeleton" }, { "calendar-reload", "calendar-connect" } },
-        { "empty", [&] { connectWith({}); }, { "calendar-reload" }, { "calendar-skeleton", "calendar-bulk" } },
-        { "list", [&] { connectWith(calendars); }, { "calendar-bulk", "calendar-row-팀 회의" },
+          [&] { return service->isLoadingCalendars(); }, { "calendar-skeleton" },
+          { "calendar-reload", "calendar-connect" } },
+        { "empty", [&] { connectWith({}); }, loaded, { "calendar-reload" }, { "calendar-skeleton", "calendar-bulk" } },
+        { "list", [&] { connectWith(calendars); }, loaded, { "calendar-bulk", "calendar-row-팀 회의" },
           { "calendar-reload", "calendar-skeleton", "calendar-spinner" } },
     };
     for (const auto& c : cases) {
@@ -88,6 +101,7 @@ TEST_F(GoogleCalendarSectionViewTest, EveryStatusLightAndDark)
             QmlScene scene(appearance, QSize(560, 300));
             auto* root = show(scene, model);
             ASSERT_TRUE(root);
+            ASSERT_TRUE(waitUntil(c.settled));
             scene.settle(250);
             for (const auto& name : c.visible)
                 EXPECT_TRUE(shown(root, name)) << name.toStdString();
@@ -124,6 +138,8 @@ TEST_F(GoogleCalendarSectionViewTest, RowClicksSaveAndTheMarkOutlastsTheLastSave
     auto* root = show(scene, model);
     ASSERT_TRUE(root);
     ASSERT_TRUE(waitUntil([&] { return findItem(root, "calendar-row-work") != nullptr; }));
+    // The section's own loads at its start are done before the clicks' requests are counted.
+    ASSERT_TRUE(waitUntil([&] { return calendarsLoaded(); }));
     scene.settle(100);
     backend.clearRequests();
     auto* saved = findItem(root, "calendar-saved");
