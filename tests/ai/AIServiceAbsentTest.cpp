@@ -2,7 +2,7 @@
 #include "ai/AIExecutorStatusMonitor.h"
 #include "ai/AISetupGateModel.h"
 #include "ai/AISidebarModel.h"
-#include "localbackend/BackendSchema.h"
+#include "backendserver/http/BackendSchema.h"
 
 #include "AIAccountAnswers.h"
 #include "AIFixture.h"

@@ -10,7 +10,7 @@
 #include "RunSync.h"
 
 #include "ai/AICommandRunner.h"
-#include "localbackend/BackendSchema.h"
+#include "backendserver/http/BackendSchema.h"
 #include "core/Clock.h"
 #include "ui/ThemeColor.h"
 

@@ -3,7 +3,7 @@
 #include "FakeBackend.h"
 
 #include "ai/ServerFunctionClient.h"
-#include "localbackend/BackendSchema.h"
+#include "backendserver/http/BackendSchema.h"
 
 #include <QJsonObject>
 #include <QNetworkAccessManager>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "localbackend/PgConnection.h"
+#include "backendserver/postgres/PgConnection.h"
 
 #include <gtest/gtest.h>
 

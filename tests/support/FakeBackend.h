@@ -2,7 +2,7 @@
 
 // The tests drive the product's local backend in-process under the names they have always used:
 // the tables the program ships, made from the migrations.
-#include "localbackend/LocalBackend.h"
+#include "backendserver/http/LocalBackend.h"
 
 namespace corvel::test {
 

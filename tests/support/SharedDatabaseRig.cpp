@@ -2,8 +2,8 @@
 
 #include "RunSync.h"
 
-#include "localbackend/LocalBackend.h"
-#include "localbackend/SharedDatabaseAdmin.h"
+#include "backendserver/http/LocalBackend.h"
+#include "backendserver/postgres/SharedDatabaseAdmin.h"
 
 #include <QJsonDocument>
 #include <QNetworkAccessManager>

@@ -2,7 +2,7 @@
 
 #include "PgCluster.h"
 
-#include "localbackend/PgConnection.h"
+#include "backendserver/postgres/PgConnection.h"
 
 #include <QJsonArray>
 #include <QJsonObject>

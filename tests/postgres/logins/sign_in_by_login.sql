@@ -80,7 +80,7 @@ select is(pg_temp.steps_as(pg_temp.b(), '{"set role authenticated", "select auth
 select is(pg_temp.steps_as(pg_temp.b(), '{"set role anon", "select auth.uid()"}'), pg_temp.b()::text, 'nor the anonymous one');
 select is(pg_temp.steps_as(pg_temp.b(), '{"set role \"a@example.org\""}'), 'ERROR 42501', 'B cannot take A''s role');
 -- (SET SESSION AUTHORIZATION is refused to a session that did not sign in as a superuser, which
--- these sessions did: tests/localbackend/psql-isolation tries it over a login of B's own.)
+-- these sessions did: tests/backendserver/psql-isolation tries it over a login of B's own.)
 select is(pg_temp.steps_as(pg_temp.b(), '{"set role corvel_procedure_owner"}'), 'ERROR 42501',
           'nor the procedures'' owner''s role');
 select is(pg_temp.steps_as(pg_temp.b(), '{"set role postgres"}'), 'ERROR 42501', 'nor the database owner''s');

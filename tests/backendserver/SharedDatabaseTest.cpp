@@ -1,0 +1,133 @@
+#include "backendserver/postgres/SharedDatabase.h"
+#include "backendserver/postgres/SharedDatabaseAdmin.h"
+
+#include "DatabaseFailure.h"
+#include "PgCluster.h"
+#include "RunSync.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+using namespace corvel;
+using namespace corvel::test;
+
+namespace {
+
+int permissionsOf(const QString& path)
+{
+    struct stat st {};
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0) return -1;
+    return int(st.st_mode & 0777);
+}
+
+// A migrated database over TCP with passwords, and two people in it; each test keeps its
+// passwords in a folder of its own, as a computer's backend does.
+class SharedDatabaseTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        s_cluster = new OwnerCluster;
+        ASSERT_TRUE(s_cluster->error().isEmpty()) << s_cluster->error().toStdString();
+        s_cluster->psql("create database corvel owner corvel_owner");
+        auto owner = runSync(PgConnection::open(s_cluster->socketConninfo("corvel", "corvel_owner")));
+        runSync(shareddb::migrate(*owner));
+        s_ann = QUuid::fromString(runSync(shareddb::addAccount(*owner, "ann@example.org", "ann's: \\ password")));
+        runSync(shareddb::addAccount(*owner, "ben@example.org", "ben's password"));
+    }
+    static void TearDownTestSuite()
+    {
+        delete s_cluster;
+        s_cluster = nullptr;
+    }
+
+    QString conninfo() const { return QString("host=127.0.0.1 port=%1 dbname=corvel").arg(s_cluster->port()); }
+    QString passFile() const { return m_dir.filePath("state/shared-database.pgpass"); }
+
+    QTemporaryDir m_dir;
+    static OwnerCluster* s_cluster;
+    static QUuid s_ann;
+};
+
+OwnerCluster* SharedDatabaseTest::s_cluster = nullptr;
+QUuid SharedDatabaseTest::s_ann;
+
+} // namespace
+
+TEST_F(SharedDatabaseTest, SignIn_AsThePersonsOwnLogin_KeepsThePasswordOwnerOnly)
+{
+    SharedDatabase database(conninfo(), passFile());
+    EXPECT_EQ(runSync(database.signIn(" Ann@Example.org", "ann's: \\ password")), s_ann);
+    PgConnection* ann = runSync(database.connectionOf("ann@example.org"));
+    EXPECT_EQ(runSync(ann->query("select session_user")).rows.value(0).value(0), QByteArray("ann@example.org"));
+    EXPECT_EQ(permissionsOf(passFile()), 0600);
+    EXPECT_EQ(permissionsOf(QFileInfo(passFile()).absolutePath()), 0700);
+    const auto kept = PgPassFile(passFile()).find("ann@example.org");
+    ASSERT_TRUE(kept.has_value());
+    EXPECT_EQ(kept->host, "127.0.0.1");
+    EXPECT_EQ(kept->database, "corvel");
+    EXPECT_EQ(kept->password, "ann's: \\ password");
+}
+
+TEST_F(SharedDatabaseTest, SignIn_WrongPasswordUnknownAddressOrNoPersonsLogin_IsRefusedAndKeepsNothing)
+{
+    SharedDatabase database(conninfo(), passFile());
+    s_cluster->psql("do $$ begin if not exists (select from pg_roles where rolname = 'not-a-person@example.org') then "
+                    "create role \"not-a-person@example.org\" login password 'its password'; end if; end $$");
+    const struct {
+        const char* email;
+        const char* password;
+    } cases[] = { { "ann@example.org", "wrong" }, { "nobody@example.org", "ann's: \\ password" }, { "not an address", "x" },
+                  { "not-a-person@example.org", "its password" } };
+    for (const auto& c : cases) {
+        const DatabaseError e = failure([&] { runSync(database.signIn(c.email, c.password)); });
+        EXPECT_EQ(e.kind(), DatabaseError::Kind::BadPassword) << c.email << ": " << e.what();
+    }
+    EXPECT_FALSE(QFile::exists(passFile()));
+    EXPECT_EQ(database.anyConnection(), nullptr);
+}
+
+TEST_F(SharedDatabaseTest, AfterARestart_ConnectsWithTheKeptPassword_UntilSignOut)
+{
+    {
+        SharedDatabase before(conninfo(), passFile());
+        runSync(before.signIn("ben@example.org", "ben's password"));
+    }
+    SharedDatabase after(conninfo(), passFile());
+    PgConnection* ben = runSync(after.connectionOf("ben@example.org"));
+    EXPECT_EQ(runSync(ben->query("select session_user")).rows.value(0).value(0), QByteArray("ben@example.org"));
+    EXPECT_EQ(runSync(after.connectionOf("ben@example.org")), ben) << "one connection a person";
+
+    after.forget("ben@example.org");
+    EXPECT_FALSE(PgPassFile(passFile()).find("ben@example.org").has_value());
+    EXPECT_EQ(failure([&] { runSync(after.connectionOf("ben@example.org")); }).kind(), DatabaseError::Kind::NoPassword);
+}
+
+TEST_F(SharedDatabaseTest, PasswordFileOthersCanRead_IsIgnoredByLibpq)
+{
+    SharedDatabase database(conninfo(), passFile());
+    runSync(database.signIn("ben@example.org", "ben's password"));
+    QFile(passFile()).setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
+    SharedDatabase restarted(conninfo(), passFile());
+    EXPECT_EQ(failure([&] { runSync(restarted.connectionOf("ben@example.org")); }).kind(), DatabaseError::Kind::NoPassword);
+}
+
+TEST_F(SharedDatabaseTest, ConnectionLost_IsMadeAgainOnTheNextUse)
+{
+    SharedDatabase database(conninfo(), passFile());
+    runSync(database.signIn("ann@example.org", "ann's: \\ password"));
+    PgConnection* first = runSync(database.connectionOf("ann@example.org"));
+    bool lost = false;
+    QObject::connect(first, &PgConnection::lost, [&] { lost = true; });
+    s_cluster->stopServer();
+    ASSERT_TRUE(waitUntil([&] { return lost; }));
+    EXPECT_EQ(failure([&] { runSync(database.connectionOf("ann@example.org")); }).kind(), DatabaseError::Kind::Refused);
+    s_cluster->startServer();
+    PgConnection* again = runSync(database.connectionOf("ann@example.org"));
+    EXPECT_EQ(runSync(again->query("select auth.uid()")).rows.value(0).value(0), s_ann.toString(QUuid::WithoutBraces).toUtf8());
+}
