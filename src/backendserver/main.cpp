@@ -29,8 +29,9 @@
 // --log-requests prints every request (method, path and query) to standard output.
 //
 // Several computers on one PostgreSQL: --database <libpq connection string> (or the variable
-// CORVEL_DATABASE, which keeps it out of the process list) names the shared database. Its owner,
-// a role that may create roles, prepares it from here:
+// CORVEL_DATABASE, which keeps it out of the process list) names the shared database. Its
+// administrator prepares it on the server itself, as the superuser over the Unix socket
+// (sudo -u postgres corvelfocus-backend --database "dbname=corvel" …):
 //   --migrate                 applies the migrations with the sign-in by database login (again:
 //                             nothing changes)
 //   --add-account <e-mail>    makes that person's login and prints "account <e-mail> password

@@ -13,12 +13,12 @@ using namespace corvel::test;
 
 namespace {
 
-// Each test gets a database of its own, owned by the cluster's owner.
+// Each test gets a database of its own, made by the administrator (the superuser on the server).
 class SharedDatabaseAdminTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
     {
-        s_cluster = new OwnerCluster;
+        s_cluster = new ServerCluster;
         ASSERT_TRUE(s_cluster->error().isEmpty()) << s_cluster->error().toStdString();
     }
     static void TearDownTestSuite()
@@ -30,12 +30,13 @@ protected:
     void SetUp() override
     {
         m_database = QString("corvel_%1").arg(++s_databases);
-        s_cluster->psql(QString("create database %1 owner corvel_owner").arg(m_database));
+        s_cluster->psql(QString("create database %1").arg(m_database));
     }
 
-    std::unique_ptr<PgConnection> asOwner() const
+    // The administrator on the server: the superuser over the Unix socket.
+    std::unique_ptr<PgConnection> asAdministrator() const
     {
-        return runSync(PgConnection::open(s_cluster->socketConninfo(m_database, "corvel_owner")));
+        return runSync(PgConnection::open(s_cluster->socketConninfo(m_database)));
     }
     std::unique_ptr<PgConnection> asPerson(const QString& login, const QString& password) const
     {
@@ -43,61 +44,61 @@ protected:
     }
 
     QString m_database;
-    static OwnerCluster* s_cluster;
+    static ServerCluster* s_cluster;
     static int s_databases;
 };
 
-OwnerCluster* SharedDatabaseAdminTest::s_cluster = nullptr;
+ServerCluster* SharedDatabaseAdminTest::s_cluster = nullptr;
 int SharedDatabaseAdminTest::s_databases = 0;
 
 } // namespace
 
-TEST_F(SharedDatabaseAdminTest, Migrate_TwiceAsTheOwner_ThenAPersonSignsInAsTheirLogin)
+TEST_F(SharedDatabaseAdminTest, Migrate_TwiceAsTheAdministrator_ThenAPersonSignsInAsTheirLogin)
 {
-    auto owner = asOwner();
+    auto admin = asAdministrator();
     QStringList warnings;
-    runSync(shareddb::migrate(*owner, [&](const QString& line) { warnings << line; }));
-    runSync(shareddb::migrate(*owner, [&](const QString& line) { warnings << line; }));
+    runSync(shareddb::migrate(*admin, [&](const QString& line) { warnings << line; }));
+    runSync(shareddb::migrate(*admin, [&](const QString& line) { warnings << line; }));
     EXPECT_TRUE(warnings.isEmpty()) << warnings.join('\n').toStdString();
 
-    const QString id = runSync(shareddb::addAccount(*owner, " Bob@Example.org ", "first password"));
+    const QString id = runSync(shareddb::addAccount(*admin, " Bob@Example.org ", "first password"));
     auto bob = asPerson("bob@example.org", "first password");
     EXPECT_EQ(runSync(bob->query("select auth.uid()")).rows.value(0).value(0), id.toUtf8());
     EXPECT_EQ(runSync(bob->query("select count(*) from public.todos")).rows.value(0).value(0), QByteArray("0"));
 
-    const DatabaseError again = failure([&] { runSync(shareddb::addAccount(*owner, "bob@example.org", "other")); });
+    const DatabaseError again = failure([&] { runSync(shareddb::addAccount(*admin, "bob@example.org", "other")); });
     EXPECT_EQ(again.sqlstate(), "42710") << again.what();
 }
 
 TEST_F(SharedDatabaseAdminTest, ResetPassword_TheOldOneNoLongerSignsIn)
 {
-    auto owner = asOwner();
-    runSync(shareddb::migrate(*owner));
-    runSync(shareddb::addAccount(*owner, "carol@example.org", "old password"));
-    runSync(shareddb::resetPassword(*owner, "Carol@example.org", "new password"));
+    auto admin = asAdministrator();
+    runSync(shareddb::migrate(*admin));
+    runSync(shareddb::addAccount(*admin, "carol@example.org", "old password"));
+    runSync(shareddb::resetPassword(*admin, "Carol@example.org", "new password"));
     EXPECT_EQ(failure([&] { asPerson("carol@example.org", "old password"); }).kind(), DatabaseError::Kind::BadPassword);
     EXPECT_EQ(runSync(asPerson("carol@example.org", "new password")->query("select session_user")).rows.value(0).value(0),
               QByteArray("carol@example.org"));
 
-    const DatabaseError nobody = failure([&] { runSync(shareddb::resetPassword(*owner, "nobody@example.org", "x")); });
+    const DatabaseError nobody = failure([&] { runSync(shareddb::resetPassword(*admin, "nobody@example.org", "x")); });
     EXPECT_EQ(nobody.sqlstate(), "P0002");
     // A role that is nobody's account keeps its password.
-    const DatabaseError owners = failure([&] { runSync(shareddb::resetPassword(*owner, "corvel_owner", "x")); });
-    EXPECT_EQ(owners.sqlstate(), "P0002");
+    const DatabaseError administrators = failure([&] { runSync(shareddb::resetPassword(*admin, "postgres", "x")); });
+    EXPECT_EQ(administrators.sqlstate(), "P0002");
 }
 
 TEST_F(SharedDatabaseAdminTest, WrongRoleOrOrder_IsExplained)
 {
-    auto owner = asOwner();
-    const DatabaseError early = failure([&] { runSync(shareddb::addAccount(*owner, "dave@example.org", "x")); });
+    auto admin = asAdministrator();
+    const DatabaseError early = failure([&] { runSync(shareddb::addAccount(*admin, "dave@example.org", "x")); });
     EXPECT_TRUE(shareddb::explain(early).contains("run --migrate first")) << shareddb::explain(early).toStdString();
 
-    runSync(shareddb::migrate(*owner));
-    runSync(shareddb::addAccount(*owner, "dave@example.org", "dave's"));
+    runSync(shareddb::migrate(*admin));
+    runSync(shareddb::addAccount(*admin, "dave@example.org", "dave's"));
     auto dave = asPerson("dave@example.org", "dave's");
-    const DatabaseError notOwner = failure([&] { runSync(shareddb::migrate(*dave)); });
-    EXPECT_EQ(notOwner.sqlstate(), "42501");
-    EXPECT_TRUE(shareddb::explain(notOwner).contains("the database's owner")) << shareddb::explain(notOwner).toStdString();
+    const DatabaseError notAdministrator = failure([&] { runSync(shareddb::migrate(*dave)); });
+    EXPECT_EQ(notAdministrator.sqlstate(), "42501");
+    EXPECT_TRUE(shareddb::explain(notAdministrator).contains("sudo -u postgres")) << shareddb::explain(notAdministrator).toStdString();
     const DatabaseError noAccounts = failure([&] { runSync(shareddb::addAccount(*dave, "eve@example.org", "x")); });
     EXPECT_EQ(noAccounts.sqlstate(), "42501");
 }

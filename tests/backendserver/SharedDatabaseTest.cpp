@@ -32,10 +32,10 @@ class SharedDatabaseTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
     {
-        s_cluster = new OwnerCluster;
+        s_cluster = new ServerCluster;
         ASSERT_TRUE(s_cluster->error().isEmpty()) << s_cluster->error().toStdString();
-        s_cluster->psql("create database corvel owner corvel_owner");
-        auto owner = runSync(PgConnection::open(s_cluster->socketConninfo("corvel", "corvel_owner")));
+        s_cluster->psql("create database corvel");
+        auto owner = runSync(PgConnection::open(s_cluster->socketConninfo("corvel")));
         runSync(shareddb::migrate(*owner));
         s_ann = QUuid::fromString(runSync(shareddb::addAccount(*owner, "ann@example.org", "ann's: \\ password")));
         runSync(shareddb::addAccount(*owner, "ben@example.org", "ben's password"));
@@ -50,11 +50,11 @@ protected:
     QString passFile() const { return m_dir.filePath("state/shared-database.pgpass"); }
 
     QTemporaryDir m_dir;
-    static OwnerCluster* s_cluster;
+    static ServerCluster* s_cluster;
     static QUuid s_ann;
 };
 
-OwnerCluster* SharedDatabaseTest::s_cluster = nullptr;
+ServerCluster* SharedDatabaseTest::s_cluster = nullptr;
 QUuid SharedDatabaseTest::s_ann;
 
 } // namespace

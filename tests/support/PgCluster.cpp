@@ -123,10 +123,9 @@ detail::EnglishMessages::~EnglishMessages()
     std::setlocale(LC_MESSAGES, m_saved.c_str());
 }
 
-OwnerCluster::OwnerCluster()
+ServerCluster::ServerCluster()
     : PgCluster({ .tcp = true })
 {
-    if (error().isEmpty()) psql(QStringLiteral("create role corvel_owner login createrole"));
 }
 
 } // namespace corvel::test

@@ -69,11 +69,11 @@ private:
 };
 } // namespace detail
 
-// A cluster over TCP with passwords and the owner of the shared database as the README has it
-// made: a role that may create roles and is no superuser, "corvel_owner".
-class OwnerCluster : private detail::EnglishMessages, public PgCluster {
+// A cluster over TCP with passwords, administered as the README has it: the superuser "postgres"
+// over the Unix socket (socketConninfo()), the people over TCP.
+class ServerCluster : private detail::EnglishMessages, public PgCluster {
 public:
-    OwnerCluster();
+    ServerCluster();
 };
 
 } // namespace corvel::test

@@ -21,9 +21,9 @@ SharedDatabaseRig::SharedDatabaseRig()
         m_error = m_cluster.error();
         return;
     }
-    m_cluster.psql("create database corvel owner corvel_owner");
+    m_cluster.psql("create database corvel");
     try {
-        m_owner = runSync(PgConnection::open(m_cluster.socketConninfo("corvel", "corvel_owner")));
+        m_owner = runSync(PgConnection::open(m_cluster.socketConninfo("corvel")));
         runSync(shareddb::migrate(*m_owner));
     } catch (const std::exception& e) {
         m_error = QString::fromUtf8(e.what());
@@ -41,7 +41,7 @@ PgResult SharedDatabaseRig::asOwner(const QString& sql, const PgConnection::Para
 {
     try {
         // The cluster may have been stopped and started under the test.
-        if (m_owner->isLost()) m_owner = runSync(PgConnection::open(m_cluster.socketConninfo("corvel", "corvel_owner")));
+        if (m_owner->isLost()) m_owner = runSync(PgConnection::open(m_cluster.socketConninfo("corvel")));
         return runSync(m_owner->query(sql, parameters));
     } catch (const DatabaseError& e) {
         ADD_FAILURE() << sql.toStdString() << ": " << e.what() << " " << e.detail().toStdString();

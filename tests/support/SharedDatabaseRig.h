@@ -16,10 +16,10 @@ class LocalBackend;
 
 namespace corvel::test {
 
-// A shared database as its owner prepares it: a throwaway cluster that takes passwords over TCP,
-// the database "corvel" owned by a role that may create roles (no superuser), migrated with the
-// sign-in by database login. People are added with the ids a test names; rows are written as the
-// owner, past the policies, from seed documents as the local backend reads them.
+// A shared database as its administrator prepares it: a throwaway cluster that takes passwords over
+// TCP, the database "corvel" migrated with the sign-in by database login by the superuser over the
+// Unix socket. People are added with the ids a test names; rows are written as the superuser,
+// past the policies, from seed documents as the local backend reads them.
 class SharedDatabaseRig {
 public:
     SharedDatabaseRig();
@@ -27,7 +27,7 @@ public:
 
     // Empty when it is ready, else what went wrong.
     QString error() const { return m_error; }
-    OwnerCluster& cluster() { return m_cluster; }
+    ServerCluster& cluster() { return m_cluster; }
     // The database as a computer's backend names it (no login: each person signs in as theirs).
     QString conninfo() const;
 
@@ -52,7 +52,7 @@ public:
     static QString signIn(const LocalBackend& backend, const QString& email, const QString& password);
 
 private:
-    OwnerCluster m_cluster;
+    ServerCluster m_cluster;
     std::unique_ptr<PgConnection> m_owner;
     QString m_error;
 };

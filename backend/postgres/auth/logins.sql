@@ -1,17 +1,44 @@
 -- Sign-in by database login, for several computers on one PostgreSQL without PostgREST or an
--- auth server: each person is a role that can log in (named as their e-mail, lower case) and a
--- member of "authenticated", and auth.uid() is the user id "auth.logins" holds for the session's
--- login. No client reads or writes that table, and no client can change its session's login
--- once connected: SET ROLE changes only current_user and SET SESSION AUTHORIZATION takes a
--- superuser. What a session sets for itself ("request.jwt.claims" and the like) counts for
--- nothing here.
--- Apply before the migrations (corvelfocus-backend --migrate does), as the database's owner, who
--- must be able to create roles. Safe to apply again.
+-- auth server: each person is a role that can log in, a member of "authenticated" and of
+-- "corvel_people" (the one group the server's pg_hba.conf admits from the network), and
+-- auth.uid() is the user id "auth.logins" holds for the session's login. No client reads or
+-- writes that table, and no client can change its session's login once connected: SET ROLE
+-- changes only current_user and SET SESSION AUTHORIZATION takes a superuser. What a session sets
+-- for itself ("request.jwt.claims" and the like) counts for nothing here.
+--
+-- Logins are made and given passwords only through auth.add_login and auth.set_password, which
+-- run as "corvel_accounts", a role that cannot sign in, and which only a superuser may call: the
+-- administrator, on the server itself over its Unix socket. No role the network reaches may make
+-- or change roles: on PostgreSQL 15 one that may could grant itself the server's predefined roles
+-- (running programs as the server's system user) and change anyone's password.
+-- Apply before the migrations (corvelfocus-backend --migrate does), as a superuser. Safe to
+-- apply again; applied to a database made the earlier way, it takes from its owner the right to
+-- make roles.
+
+do $$
+begin
+  if not (select r.rolsuper from pg_catalog.pg_roles r where r.rolname = current_user) then
+    raise exception 'the accounts are set up by a superuser, on the database server: sudo -u postgres corvelfocus-backend --database "dbname=%" --migrate',
+      current_database() using errcode = '42501';
+  end if;
+end
+$$;
 
 do $$
 begin
   if not exists (select from pg_roles where rolname = 'anon') then create role anon nologin; end if;
   if not exists (select from pg_roles where rolname = 'authenticated') then create role authenticated nologin; end if;
+  if not exists (select from pg_roles where rolname = 'corvel_people') then create role corvel_people nologin; end if;
+  if not exists (select from pg_roles where rolname = 'corvel_accounts') then create role corvel_accounts nologin; end if;
+  -- Only it makes roles, and only inside the two functions below.
+  alter role corvel_accounts nologin createrole nosuperuser nocreatedb noreplication nobypassrls;
+  -- The owner the earlier set-up made (a login that may create roles) keeps its database, not that.
+  if exists (select from pg_catalog.pg_database d join pg_catalog.pg_roles r on r.oid = d.datdba
+             where d.datname = current_database() and not r.rolsuper and r.rolcreaterole) then
+    execute pg_catalog.format('alter role %I nocreaterole',
+                              (select r.rolname from pg_catalog.pg_database d join pg_catalog.pg_roles r on r.oid = d.datdba
+                               where d.datname = current_database()));
+  end if;
 end
 $$;
 
@@ -25,7 +52,9 @@ create table if not exists auth.logins (
   constraint logins_pkey primary key (login),
   constraint logins_user_id_key unique (user_id)
 );
-revoke all on table auth.logins from public, anon, authenticated;
+revoke all on table auth.logins from public, anon, authenticated, corvel_people;
+grant usage on schema auth to corvel_accounts;
+grant select, insert on table auth.logins to corvel_accounts;
 
 -- Runs as the table's owner so that it reads the one row of the session's login; session_user is
 -- syntax, not a function a search path could stand in for.
@@ -37,12 +66,29 @@ revoke all on function auth.uid() from public;
 grant usage on schema auth to anon, authenticated;
 grant execute on function auth.uid() to anon, authenticated;
 
+-- What one person's sessions may take of the server, so that one cannot crowd out or hold up the
+-- others: a few connections (one per computer's backend, and psql), and statements, waits for a
+-- lock and transactions left open that end on their own. A session may lift the last three for
+-- itself; each backend keeps them for its own requests, so a person who holds a lock on purpose
+-- holds up the others' requests for seconds, not for good.
+create or replace function auth.limit_login(p_login text) returns void
+language plpgsql security definer set search_path = '' as $$
+begin
+  execute pg_catalog.format('alter role %I connection limit 8', p_login);
+  execute pg_catalog.format('alter role %I set statement_timeout = %L', p_login, '30s');
+  execute pg_catalog.format('alter role %I set lock_timeout = %L', p_login, '5s');
+  execute pg_catalog.format('alter role %I set idle_in_transaction_session_timeout = %L', p_login, '30s');
+end
+$$;
+alter function auth.limit_login(text) owner to corvel_accounts;
+revoke all on function auth.limit_login(text) from public, anon, authenticated, corvel_people;
+
 -- Makes a person: a login with this password, given as a SCRAM verifier the client made (so the
 -- password itself reaches neither the server nor its log), and a user id. Answers the id. The
 -- login is a member of both request roles: a backend signed in as it runs anonymous requests
 -- (the update check) as "anon".
 create or replace function auth.add_login(p_login text, p_verifier text) returns uuid
-language plpgsql set search_path = '' as $$
+language plpgsql security definer set search_path = '' as $$
 declare
   v_user uuid;
 begin
@@ -57,14 +103,15 @@ begin
     raise exception 'a role named % exists already', p_login using errcode = '42710';
   end if;
   execute pg_catalog.format('create role %I login nosuperuser nocreatedb nocreaterole noreplication nobypassrls'
-                            ' inherit password %L in role authenticated, anon', p_login, p_verifier);
+                            ' inherit password %L in role authenticated, anon, corvel_people', p_login, p_verifier);
+  perform auth.limit_login(p_login);
   insert into auth.logins (login) values (p_login) returning user_id into v_user;
   return v_user;
 end
 $$;
 
 create or replace function auth.set_password(p_login text, p_verifier text) returns void
-language plpgsql set search_path = '' as $$
+language plpgsql security definer set search_path = '' as $$
 begin
   if not exists (select from auth.logins l where l.login = p_login) then
     raise exception 'no account %', p_login using errcode = 'P0002';
@@ -75,4 +122,20 @@ begin
   execute pg_catalog.format('alter role %I password %L', p_login, p_verifier);
 end
 $$;
-revoke all on function auth.add_login(text, text), auth.set_password(text, text) from public, anon, authenticated;
+alter function auth.add_login(text, text) owner to corvel_accounts;
+alter function auth.set_password(text, text) owner to corvel_accounts;
+revoke all on function auth.add_login(text, text), auth.set_password(text, text) from public, anon, authenticated, corvel_people;
+
+-- People made before the group and the limits existed get them.
+do $$
+declare
+  person name;
+begin
+  for person in select l.login from auth.logins l join pg_catalog.pg_roles r on r.rolname = l.login loop
+    if not pg_catalog.pg_has_role(person, 'corvel_people', 'member') then
+      execute pg_catalog.format('grant corvel_people to %I', person);
+    end if;
+    perform auth.limit_login(person);
+  end loop;
+end
+$$;

@@ -82,7 +82,8 @@ QString explain(const DatabaseError& error)
 {
     const QString state = error.sqlstate();
     if (state == u"42501")
-        return QStringLiteral("%1: run this as the database's owner, a role that may create roles (createuser --createrole).")
+        return QStringLiteral("%1: run this on the database server as its superuser, over the server's own socket "
+                              "(sudo -u postgres corvelfocus-backend --database \"dbname=…\" …).")
             .arg(error.message());
     if (state == u"3F000" || state == u"42883")
         return QStringLiteral("%1: the database has no CorvelFocus accounts yet; run --migrate first.").arg(error.message());

@@ -10,9 +10,10 @@
 #include <functional>
 #include <optional>
 
-// What whoever owns the shared database does from the command line: apply the migrations with
-// the sign-in by database login, make a person's account and give it a new password. Each runs
-// on a connection as the database's owner, who may create roles.
+// What the shared database's administrator does from the command line on the server itself:
+// apply the migrations with the sign-in by database login, make a person's account and give it a
+// new password. Each runs on a connection as the superuser over the server's Unix socket; the
+// accounts are made through functions only a superuser may call.
 namespace corvel::shareddb {
 
 // The login (a role) of the person with this e-mail: the address in lower case; nullopt when

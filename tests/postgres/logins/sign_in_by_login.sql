@@ -5,7 +5,7 @@
 set search_path = public, tap;
 begin;
 
-select plan(43);
+select plan(46);
 
 -- Runs `steps` one after the other in a session of `who`'s login: the first column of the last
 -- step's first row as text, or "ERROR" and the code of the step that failed. Nothing stays.
@@ -51,7 +51,16 @@ select ok((select rolcanlogin and not rolsuper and not rolcreaterole and not rol
           'a person''s login can sign in and nothing more');
 select is(array(select r.rolname::text from pg_auth_members m join pg_roles r on r.oid = m.roleid
                 where m.member = '"b@example.org"'::regrole and not m.admin_option order by 1),
-          '{anon,authenticated}', 'and is a member of the request roles, without passing them on');
+          '{anon,authenticated,corvel_people}', 'and is a member of the request roles and the people''s group, without passing them on');
+select is((select array[r.rolconnlimit::text] || coalesce(s.setconfig, '{}') from pg_roles r
+           left join pg_db_role_setting s on s.setrole = r.oid and s.setdatabase = 0 where r.rolname = 'b@example.org'),
+          '{8,statement_timeout=30s,lock_timeout=5s,idle_in_transaction_session_timeout=30s}',
+          'with a few connections, and statements, lock waits and open transactions that end on their own');
+select is(array(select rolname::text from pg_roles where rolcreaterole and not rolsuper and (rolcanlogin or rolname <> 'corvel_accounts')),
+          '{}'::text[], 'no role that may sign in may make roles: only the accounts'' role, which cannot sign in');
+select is(array(select p.proname::text from pg_proc p where p.pronamespace = 'auth'::regnamespace and p.prosecdef
+                  and p.proowner = 'corvel_accounts'::regrole order by 1),
+          '{add_login,limit_login,set_password}', 'the logins are made and changed only as that role');
 select ok(pg_has_role('b@example.org', 'authenticated', 'usage') and not pg_has_role('b@example.org', 'corvel_procedure_owner', 'member'),
           'it holds what a signed-in user holds, not the procedures'' owner');
 select throws_ok($$ select auth.add_login('a@example.org', pg_temp.verifier()) $$, '42710', null, 'a login is made once');
