@@ -94,8 +94,9 @@ bool CorvelFocusApp::start()
     m_environment = std::make_unique<DashboardEnvironment>(m_collector->sync(), *m_collector, m_defaults, nullptr,
                                                            std::move(loginItem));
     if (m_startupError) {
-        // Where the store should be: often all the user needs to mend it.
-        const QString where = LocalStore::defaultDatabaseURL().toLocalFile();
+        // Where the store should be: often all the user needs to mend it. Naming it makes
+        // nothing, so a folder that could not be made cannot fail here a second time.
+        const QString where = LocalStore::defaultDatabasePath();
         m_environment->setStartupError(*m_startupError + u'\n' + QStringLiteral("기록을 두는 곳: ") + where + u'\n'
                                        + storageFailureHint);
     }

@@ -9,6 +9,7 @@
 #include "projects/data/FocusProject.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -272,17 +273,24 @@ void setProjectColumn(SQLite::Database& db, const char* column, const QHash<QUui
 
 } // namespace
 
-QUrl LocalStore::defaultDatabaseURL()
+QString LocalStore::defaultDatabasePath()
 {
     const QString dataHome = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
-    if (dataHome.isEmpty())
+    if (dataHome.isEmpty()) return {};
+    return QDir(dataHome).filePath(QStringLiteral("CorvelFocus/focus.sqlite"));
+}
+
+QUrl LocalStore::defaultDatabaseURL()
+{
+    const QString path = defaultDatabasePath();
+    if (path.isEmpty())
         throw LocalStoreError(LocalStoreError::Kind::Folder, QStringLiteral("no data location"));
-    const QString folder = QDir(dataHome).filePath(QStringLiteral("CorvelFocus"));
+    const QString folder = QFileInfo(path).path();
     // Window titles, addresses and screen text are for this user's eyes only.
     if (const SafeFileResult made = SafeFile::makePrivateFolder(folder); !made.ok())
         throw LocalStoreError(LocalStoreError::Kind::Folder,
                               QStringLiteral("cannot create %1: %2").arg(folder, made.reason()));
-    return QUrl::fromLocalFile(QDir(folder).filePath(QStringLiteral("focus.sqlite")));
+    return QUrl::fromLocalFile(path);
 }
 
 QStringList LocalStore::migrationIdentifiers()
@@ -533,6 +541,24 @@ QList<ActivityBlock> LocalStore::blocks(const QDateTime& on, const QTimeZone& zo
         bindTime(query, 2, end);
         return readBlocks(query);
     });
+}
+
+QList<QDate> LocalStore::recordedDays(const QDateTime& since, const QTimeZone& zone)
+{
+    const QList<QDateTime> starts = m_queue.read([&](SQLite::Database& db) {
+        SQLite::Statement query(db, "SELECT started_at FROM pending_blocks WHERE started_at >= ? ORDER BY started_at ASC");
+        bindTime(query, 1, since);
+        QList<QDateTime> out;
+        while (query.executeStep())
+            out.append(requiredTime(query.getColumn(0)));
+        return out;
+    });
+    QList<QDate> days;
+    for (const QDateTime& start : starts) {
+        const QDate day = start.toTimeZone(zone).date();
+        if (days.isEmpty() || days.last() != day) days.append(day);
+    }
+    return days;
 }
 
 void LocalStore::applyLiveLabels(const QList<LiveLabel>& labels)

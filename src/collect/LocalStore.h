@@ -43,6 +43,9 @@ public:
 
     // The file URL of "focus.sqlite" in $XDG_DATA_HOME/CorvelFocus, making the folders when missing.
     static QUrl defaultDatabaseURL();
+    // Where that file belongs, making nothing and never failing (empty without a data home): for
+    // telling the user where a store that could not open should be.
+    static QString defaultDatabasePath();
 
     // A file path or ":memory:"; applies the migrations the database has not had yet.
     explicit LocalStore(const QString& path, Clock& clock = Clock::system());
@@ -69,6 +72,8 @@ public:
     int setAsideCount();
     // Blocks starting on the calendar day of `on` in `zone`, uploaded or not.
     QList<ActivityBlock> blocks(const QDateTime& on, const QTimeZone& zone = QTimeZone::systemTimeZone());
+    // The calendar days in `zone` on which a block starts at or after `since`, oldest first.
+    QList<QDate> recordedDays(const QDateTime& since, const QTimeZone& zone);
     void applyLiveLabels(const QList<LiveLabel>& labels);
     // Deletes samples captured before now − days, then uploaded blocks that started before it.
     // Blocks the backend never accepted are kept whatever their age.

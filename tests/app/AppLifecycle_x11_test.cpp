@@ -21,8 +21,10 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <functional>
 #include <memory>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 using namespace corvel;
@@ -458,18 +460,54 @@ TEST_F(AppLifecycle, StoreThatCannotOpen_TheTrayPanelsQuitEndsTheProgram)
 }
 
 // The activity store cannot open, and a tray waits: the window opens at start all the same and
-// says why, with the way out.
+// says why, with the way out, whatever kept the store from opening.
 TEST_F(AppLifecycle, StoreThatCannotOpen_TheWindowOpensAtStartWithTheReason)
 {
-    ASSERT_TRUE(QDir(profile.path()).mkpath("data/CorvelFocus/focus.sqlite"));
+    // The tests run as root: "another user's folder" is only so for a program that lacks root's
+    // power over other users' files, as the user's own program does.
+    const QStringList asAUser{"setpriv", "--bounding-set", "-dac_override,-dac_read_search,-fowner", "--"};
+    const struct {
+        const char* name;
+        std::function<bool(const QString& data)> prepare;
+    } cases[] = {
+        {"a folder where the store's file would be",
+         [](const QString& data) { return QDir(data).mkpath("CorvelFocus/focus.sqlite"); }},
+        {"a file where the data folder would be",
+         [](const QString& data) {
+             QFile file(data + "/CorvelFocus");
+             return QDir(data).mkpath(".") && file.open(QIODevice::WriteOnly) && file.write("x") == 1;
+         }},
+        {"the data folder another user's, open to read",
+         [](const QString& data) {
+             const QByteArray folder = QFile::encodeName(data + "/CorvelFocus");
+             return QDir(data).mkpath("CorvelFocus") && ::chown(folder.constData(), 65534, 65534) == 0
+                    && ::chmod(folder.constData(), 0755) == 0;
+         }},
+        {"the data folder another user's and private",
+         [](const QString& data) {
+             const QByteArray folder = QFile::encodeName(data + "/CorvelFocus");
+             return QDir(data).mkpath("CorvelFocus") && ::chown(folder.constData(), 65534, 65534) == 0
+                    && ::chmod(folder.constData(), 0700) == 0;
+         }},
+    };
     url = QStringLiteral("http://127.0.0.1:9");
     serveTray();
-    start("CorvelFocus", {}, environment());
-    ASSERT_TRUE(waitFor([&] { return viewableWindow("Corvel Focus").has_value(); })) << "no window opened";
-    const QRect window = *viewableWindow("Corvel Focus");
-    ASSERT_TRUE(waitFor([&] { return screen.find(window, QStringLiteral("저장소를"), "lifecycle-storage-window").has_value(); }))
-        << "the window does not say why:\n" << screen.lastMiss.toStdString();
-    EXPECT_TRUE(screen.find(window, QStringLiteral("종료"), "lifecycle-storage-window").has_value());
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString data = profile.filePath("data");
+        ASSERT_TRUE(QDir(data).removeRecursively());
+        ASSERT_TRUE(c.prepare(data));
+        QProcess& app = run(asAUser + QStringList{builtProgram("CorvelFocus")}, environment(), "CorvelFocus");
+        ASSERT_TRUE(waitFor([&] { return viewableWindow("Corvel Focus").has_value() || app.state() == QProcess::NotRunning; }));
+        ASSERT_EQ(app.state(), QProcess::Running) << "the program ended, exit code " << app.exitCode();
+        const QRect window = *viewableWindow("Corvel Focus");
+        ASSERT_TRUE(waitFor([&] { return screen.find(window, QStringLiteral("저장소를"), "lifecycle-storage-window").has_value(); }))
+            << "the window does not say why:\n" << screen.lastMiss.toStdString();
+        EXPECT_TRUE(screen.find(window, QStringLiteral("종료"), "lifecycle-storage-window").has_value());
+        EXPECT_EQ(app.state(), QProcess::Running);
+        endProgram(app);
+        ASSERT_TRUE(waitFor([&] { return !viewableWindow("Corvel Focus").has_value(); }));
+    }
 }
 
 // Nobody is signed in, and a tray waits: the window opens on the sign-in at start instead of
