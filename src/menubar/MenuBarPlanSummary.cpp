@@ -23,14 +23,9 @@ MenuBarPlanSummary MenuBarPlanSummary::fromTodos(const QList<Todo>& todos, const
 
 QCoro::Task<QList<Todo>> SupabaseMenuBarPlanSource::fetchOpenTodos()
 {
-    PostgrestQuery query = m_sync.client().from(QStringLiteral("todos"));
-    query.select()
-        .anyOf({Filter::eq(QStringLiteral("is_completed"), false),
-                Filter::is(QStringLiteral("is_completed"), Filter::IsValue::Null)})
-        .order(QStringLiteral("created_at"), PostgrestQuery::Order::Descending, PostgrestQuery::Nulls::Last)
-        .limit(1000);
-    const QJsonArray rows = co_await query.rows();
-    co_return todosFromRows(rows);
+    // All of them: the count says how many remain, not how many one page holds.
+    auto all = fetchAllOpenTodos(m_sync);
+    co_return co_await std::move(all);
 }
 
 std::optional<QString> menuBarPlanSummaryText(const std::optional<MenuBarPlanSummary>& summary)

@@ -7,6 +7,7 @@
 #include "todos/TodoPatch.h"
 
 #include <QJsonArray>
+#include <QSet>
 
 #include <cmath>
 #include <exception>
@@ -16,7 +17,9 @@ namespace corvel {
 namespace {
 
 const QString todosTable = QStringLiteral("todos");
-constexpr int openTodoLimit = 1000;
+// Open to-dos come a page at a time, as many pages as there are: a list cut at any length would
+// hide its oldest to-dos, focus items among them.
+constexpr int openTodoPage = 1000;
 
 QCoro::Task<QJsonArray> fetchRows(PostgrestQuery query)
 {
@@ -49,28 +52,54 @@ PostgrestQuery SupabaseTodoListRepository::todos()
     return m_sync.client().from(todosTable);
 }
 
+QCoro::Task<QList<Todo>> fetchAllOpenTodos(SupabaseSync& sync)
+{
+    const auto page = [&sync](qsizetype offset) {
+        PostgrestQuery query = sync.client().from(todosTable);
+        // The id settles rows made at the same instant, so no row falls between two pages.
+        query.select()
+            .anyOf({Filter::eq(QStringLiteral("is_completed"), false),
+                    Filter::is(QStringLiteral("is_completed"), Filter::IsValue::Null)})
+            .order(QStringLiteral("created_at"), PostgrestQuery::Order::Descending, PostgrestQuery::Nulls::Last)
+            .order(QStringLiteral("id"), PostgrestQuery::Order::Descending)
+            .range(int(offset), int(offset) + openTodoPage - 1);
+        return fetchRows(query);
+    };
+    QList<Todo> all;
+    // A short page is the last one; a failed page fails the whole load, never a partial list.
+    for (qsizetype got = openTodoPage; got == openTodoPage;) {
+        auto next = page(all.size());
+        const QJsonArray rows = co_await std::move(next);
+        got = rows.size();
+        all.append(todosFromRows(rows));
+    }
+    // A to-do added while the pages came moves the later ones down by one: it is seen twice.
+    QSet<QUuid> seen;
+    seen.reserve(all.size());
+    all.removeIf([&seen](const Todo& todo) {
+        if (seen.contains(todo.id)) return true;
+        seen.insert(todo.id);
+        return false;
+    });
+    co_return all;
+}
+
 QCoro::Task<QList<Todo>> SupabaseTodoListRepository::fetchTodos(int completedLimit)
 {
-    PostgrestQuery openQuery = todos();
-    openQuery.select()
-        .anyOf({Filter::eq(QStringLiteral("is_completed"), false),
-                Filter::is(QStringLiteral("is_completed"), Filter::IsValue::Null)})
-        .order(QStringLiteral("created_at"), PostgrestQuery::Order::Descending, PostgrestQuery::Nulls::Last)
-        .limit(openTodoLimit);
     PostgrestQuery completedQuery = todos();
     completedQuery.select()
         .eq(QStringLiteral("is_completed"), true)
         .order(QStringLiteral("updated_at"), PostgrestQuery::Order::Descending, PostgrestQuery::Nulls::Last)
         .limit(completedLimit);
 
-    // Both requests are under way before either answer is awaited.
-    auto openRows = fetchRows(openQuery);
+    // The completed ones are under way while the open ones come.
     auto completedRows = fetchRows(completedQuery);
 
-    QJsonArray open;
+    QList<Todo> all;
     std::exception_ptr openFailure;
     try {
-        open = co_await std::move(openRows);
+        auto open = fetchAllOpenTodos(m_sync);
+        all = co_await std::move(open);
     } catch (...) {
         openFailure = std::current_exception();
     }
@@ -83,8 +112,6 @@ QCoro::Task<QList<Todo>> SupabaseTodoListRepository::fetchTodos(int completedLim
         std::rethrow_exception(openFailure);
     }
     const QJsonArray completed = co_await std::move(completedRows);
-
-    QList<Todo> all = todosFromRows(open);
     all.append(todosFromRows(completed));
     co_return all;
 }

@@ -48,5 +48,7 @@ Todo todoFromSingleRow(const QJsonObject& row);
 // The to-dos of a list answer: an undecodable row fails the whole answer; rows that give no
 // to-do (an id that is no UUID) are skipped.
 QList<Todo> todosFromRows(const QJsonArray& rows);
+// Every open to-do of the signed-in user, newest first, a page per request; all or a failure.
+QCoro::Task<QList<Todo>> fetchAllOpenTodos(SupabaseSync& sync);
 
 } // namespace corvel

@@ -17,15 +17,15 @@
 namespace corvel {
 
 // The one gateway to the user's to-dos ("todos") and the two category procedures. Every call is
-// one request (the list load two), keeps nothing and retries nothing; failures reach the caller
-// as the backend client threw them, and a row that came back but is no to-do fails a one-row
-// call with FocusRepositoryError.
+// one request (the list load one per page of open to-dos and one more), keeps nothing and
+// retries nothing; failures reach the caller as the backend client threw them, and a row that
+// came back but is no to-do fails a one-row call with FocusRepositoryError.
 class TodoListRepository {
 public:
     virtual ~TodoListRepository() = default;
 
-    // Open to-dos (at most 1000, newest first) then the latest `completedLimit` completed ones;
-    // both queries or nothing.
+    // Every open to-do (newest first, fetched in pages) then the latest `completedLimit` completed
+    // ones; all of it or nothing.
     virtual QCoro::Task<QList<Todo>> fetchTodos(int completedLimit) = 0;
     virtual QCoro::Task<Todo> fetchTodo(QUuid id) = 0;
     // Needs a signed-in session before anything is sent.

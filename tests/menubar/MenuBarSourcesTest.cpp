@@ -101,20 +101,25 @@ TEST_F(MenuBarSources, Writes_OneRowEach_DeletedElsewhereIsGone)
     EXPECT_EQ(kindOf([&] { runSync(source.setPosition(missing, 1)); }), TodoWriteFailureKind::Gone);
 }
 
-TEST_F(MenuBarSources, PlanSource_OpenTodosNewestFirst_AtMostAThousand)
+// The tray counts what remains: every open to-do, past the first page's thousand.
+TEST_F(MenuBarSources, PlanSource_EveryOpenTodoNewestFirst)
 {
-    backend.insertRows(QStringLiteral("todos"),
-                       QJsonArray{row("옛것", {{"is_completed", false}, {"created_at", "2026-03-01T00:00:00Z"}}),
-                                  row("새것", {{"is_completed", false}, {"created_at", "2026-03-02T00:00:00Z"}}),
-                                  row("끝남", {{"is_completed", true}})});
+    QJsonArray rows{row("새것", {{"is_completed", false}, {"created_at", "2026-03-02T00:00:00Z"}}),
+                    row("끝남", {{"is_completed", true}})};
+    for (int i = 0; i < 1000; ++i) rows.append(row("옛것", {{"is_completed", false}, {"created_at", "2026-03-01T00:00:00Z"}}));
+    backend.insertRows(QStringLiteral("todos"), rows);
     storeSession();
     auto sync = makeSync();
     SupabaseMenuBarPlanSource source(*sync);
-    EXPECT_EQ(titles(runSync(source.fetchOpenTodos())), (QStringList{"새것", "옛것"}));
+    const QStringList open = titles(runSync(source.fetchOpenTodos()));
+    ASSERT_EQ(open.size(), 1001);
+    EXPECT_EQ(open.first(), "새것");
+    EXPECT_EQ(open.count("옛것"), 1000);
     const auto requests = todoRequests();
-    ASSERT_EQ(requests.size(), 1);
-    EXPECT_EQ(requests[0].query, (QList<QPair<QString, QString>>{{"select", "*"},
+    ASSERT_EQ(requests.size(), 2);
+    EXPECT_EQ(requests[1].query, (QList<QPair<QString, QString>>{{"select", "*"},
                                                                   {"or", "(is_completed.eq.false,is_completed.is.null)"},
-                                                                  {"order", "created_at.desc.nullslast"},
-                                                                  {"limit", "1000"}}));
+                                                                  {"order", "created_at.desc.nullslast,id.desc"},
+                                                                  {"limit", "1000"},
+                                                                  {"offset", "1000"}}));
 }

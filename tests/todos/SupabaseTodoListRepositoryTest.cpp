@@ -9,6 +9,7 @@
 #include "todos/TodoErrorSignals.h"
 
 #include <QJsonArray>
+#include <QSet>
 #include <QTimeZone>
 
 #include <gtest/gtest.h>
@@ -58,12 +59,48 @@ TEST_F(SupabaseTodos, FetchTodos_OpenThenCompleted_WithTheExactQueries)
     const FakeRequest& done = requests[0].hasQuery("or") ? requests[1] : requests[0];
     EXPECT_EQ(open.query, (QList<QPair<QString, QString>>{{"select", "*"},
                                                            {"or", "(is_completed.eq.false,is_completed.is.null)"},
-                                                           {"order", "created_at.desc.nullslast"},
-                                                           {"limit", "1000"}}));
+                                                           {"order", "created_at.desc.nullslast,id.desc"},
+                                                           {"limit", "1000"},
+                                                           {"offset", "0"}}));
     EXPECT_EQ(done.query, (QList<QPair<QString, QString>>{{"select", "*"},
                                                            {"is_completed", "eq.true"},
                                                            {"order", "updated_at.desc.nullslast"},
                                                            {"limit", "2"}}));
+}
+
+// However many open to-dos there are, all come, the oldest focus item too, each once, in pages
+// that follow one another; a page that fails fails the load.
+TEST_F(SupabaseTodos, FetchTodos_EveryOpenTodoInPages)
+{
+    const QDateTime start(QDate(2025, 1, 1), QTime(0, 0), Qt::UTC);
+    QJsonArray rows;
+    // Three rows share each instant, so the pages' order must settle ties.
+    for (int i = 0; i < 2345; ++i)
+        rows.append(row(QStringLiteral("할일 %1").arg(i),
+                        {{"is_completed", false}, {"is_active", i == 0}, {"created_at", start.addSecs(i / 3).toString(Qt::ISODateWithMs)}}));
+    rows.append(row("끝난 것", {{"is_completed", true}}));
+    seed(rows);
+    auto sync = signedIn();
+    SupabaseTodoListRepository repository(*sync);
+
+    const QList<Todo> todos = runSync(repository.fetchTodos(5));
+    ASSERT_EQ(todos.size(), 2346);
+    QSet<QUuid> ids;
+    for (const Todo& todo : todos) ids.insert(todo.id);
+    EXPECT_EQ(ids.size(), 2346) << "a to-do came twice";
+    EXPECT_EQ(todos[0].title, "할일 2344");
+    EXPECT_EQ(todos[2344].title, "할일 0");
+    EXPECT_TRUE(todos[2344].isActive) << "the oldest focus item is missing";
+    EXPECT_EQ(todos.last().title, "끝난 것");
+    QStringList offsets;
+    for (const FakeRequest& r : todoRequests())
+        if (r.hasQuery("or")) offsets << r.queryValue("offset");
+    EXPECT_EQ(offsets, (QStringList{"0", "1000", "2000"}));
+
+    backend.clearRequests();
+    backend.respondWhen([](const FakeRequest& r) { return r.queryValue("offset") == "2000"; },
+                        FakeResponse::json(503, QJsonObject{{"message", "unavailable"}}));
+    EXPECT_EQ(kindOf([&] { runSync(repository.fetchTodos(5)); }), TodoWriteFailureKind::Other);
 }
 
 TEST_F(SupabaseTodos, FetchTodos_NeverAPartialList)
