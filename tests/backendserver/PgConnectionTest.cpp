@@ -209,6 +209,44 @@ TEST_F(PgConnectionTest, ServerGone_EndsTheConnection_AndItsStatements)
     EXPECT_EQ(runSync(again->query("select 1")).rows.value(0).value(0), QByteArray("1"));
 }
 
+// A network that goes silent under an open connection: the relay passes bytes both ways until
+// it is cut, then keeps both connections open and passes nothing, as a dropped route does.
+TEST_F(PgConnectionTest, NetworkGoesSilent_TheStatementEndsAtItsDeadline_AsALostConnection)
+{
+    QTcpServer relay;
+    ASSERT_TRUE(relay.listen(QHostAddress::LocalHost, 0));
+    bool cut = false;
+    QList<QTcpSocket*> sockets;
+    QObject::connect(&relay, &QTcpServer::newConnection, [&] {
+        QTcpSocket* caller = relay.nextPendingConnection();
+        auto* server = new QTcpSocket(&relay);
+        sockets << caller << server;
+        server->connectToHost(QHostAddress::LocalHost, s_cluster->port());
+        QObject::connect(caller, &QTcpSocket::readyRead, [&cut, caller, server] {
+            if (!cut) server->write(caller->readAll());
+        });
+        QObject::connect(server, &QTcpSocket::readyRead, [&cut, caller, server] {
+            if (!cut) caller->write(server->readAll());
+        });
+    });
+    auto connection = open(alice(QString("password=alice-secret port=%1").arg(relay.serverPort())));
+    EXPECT_EQ(runSync(connection->query("select 1")).rows.value(0).value(0), QByteArray("1"));
+    bool lost = false;
+    QObject::connect(connection.get(), &PgConnection::lost, [&] { lost = true; });
+    connection->setAnswerTimeout(std::chrono::milliseconds(500));
+    cut = true;
+    try {
+        runSync(connection->query("select 2"));
+        ADD_FAILURE() << "a statement answered through a silent network";
+    } catch (const DatabaseError& e) {
+        EXPECT_EQ(e.kind(), DatabaseError::Kind::Lost) << e.what();
+        EXPECT_TRUE(e.isConnectionFailure());
+        EXPECT_TRUE(e.message().contains("No answer")) << e.what();
+    }
+    EXPECT_TRUE(lost);
+    EXPECT_TRUE(connection->isLost());
+}
+
 TEST_F(PgConnectionTest, PasswordVerifier_IsScramAndHoldsNoPassword)
 {
     auto db = open(alice("password=alice-secret"));

@@ -85,6 +85,12 @@ PgConnection::PgConnection()
         failConnect(DatabaseError(DatabaseError::Kind::Unreachable,
                                   QStringLiteral("No answer from the database server within %1 s.").arg(m_connectDeadline.interval() / 1000)));
     });
+    m_answerDeadline.setSingleShot(true);
+    m_answerDeadline.setInterval(defaultAnswerTimeout);
+    connect(&m_answerDeadline, &QTimer::timeout, this, [this] {
+        endConnection(DatabaseError(DatabaseError::Kind::Lost,
+                                    QStringLiteral("No answer from the database server within %1 s.").arg(m_answerDeadline.interval() / 1000)));
+    });
 }
 
 PgConnection::~PgConnection()
@@ -133,8 +139,18 @@ QCoro::Task<std::unique_ptr<PgConnection>> PgConnection::open(QString conninfo, 
         keys->removeIf([&](const auto& k) { return k.first == key; });
         keys->append({ key, value });
     }
-    if (std::none_of(keys->begin(), keys->end(), [](const auto& k) { return k.first == "fallback_application_name"; }))
-        keys->append({ QByteArrayLiteral("fallback_application_name"), QByteArrayLiteral("corvelfocus-backend") });
+    // A network that drops the connection without a word ends it within about half a minute
+    // instead of leaving each request to wait for traffic to resume; the string may say otherwise.
+    const QList<QPair<QByteArray, QByteArray>> defaults {
+        { "fallback_application_name", "corvelfocus-backend" },
+        { "keepalives", "1" },
+        { "keepalives_idle", "10" },
+        { "keepalives_interval", "5" },
+        { "keepalives_count", "3" },
+        { "tcp_user_timeout", "20000" },
+    };
+    for (const auto& [key, value] : defaults)
+        if (std::none_of(keys->begin(), keys->end(), [&](const auto& k) { return k.first == key; })) keys->append({ key, value });
     QList<const char*> keywords;
     QList<const char*> values;
     for (const auto& [key, value] : *keys) {
@@ -287,6 +303,7 @@ void PgConnection::sendNext()
     if (m_current || m_queue.empty()) return;
     m_current = m_queue.front();
     m_queue.pop_front();
+    if (m_answerDeadline.interval() > 0) m_answerDeadline.start();
     if (m_lost || !m_conn) {
         m_current->error = DatabaseError(DatabaseError::Kind::Lost, QStringLiteral("The database connection was lost."));
         finish(std::exchange(m_current, {}));
@@ -351,6 +368,7 @@ void PgConnection::collect()
                 sendStep();
                 continue;
             }
+            m_answerDeadline.stop();
             finish(std::exchange(m_current, {}));
             sendNext();
             continue;
@@ -399,6 +417,7 @@ void PgConnection::endConnection(const DatabaseError& error)
 {
     if (m_lost) return;
     m_lost = true;
+    m_answerDeadline.stop();
     m_read.reset();
     m_write.reset();
     if (m_current) {
@@ -413,6 +432,12 @@ void PgConnection::endConnection(const DatabaseError& error)
 }
 
 // --- the rest
+
+void PgConnection::setAnswerTimeout(std::chrono::milliseconds timeout)
+{
+    m_answerDeadline.setInterval(timeout);
+    if (timeout.count() == 0) m_answerDeadline.stop();
+}
 
 QString PgConnection::user() const
 {

@@ -77,6 +77,9 @@ class PgConnection : public QObject {
 public:
     using Parameters = QList<std::optional<QString>>;
     static constexpr std::chrono::milliseconds defaultConnectTimeout{15'000};
+    // How long a statement may go without its answer before the connection counts as lost: longer
+    // than the people's statement_timeout, so that a slow statement fails as a statement.
+    static constexpr std::chrono::milliseconds defaultAnswerTimeout{45'000};
 
     ~PgConnection() override;
 
@@ -92,6 +95,9 @@ public:
     // Statements separated by semicolons, sent together: they run in one transaction unless
     // they say otherwise. Throws DatabaseError.
     QCoro::Task<void> execute(QString script);
+
+    // The time a statement may take to answer; zero: no limit (the administrator's migrations).
+    void setAnswerTimeout(std::chrono::milliseconds timeout);
 
     // Whether the connection ended (lost() was emitted).
     bool isLost() const { return m_lost; }
@@ -140,6 +146,7 @@ private:
     std::unique_ptr<QSocketNotifier> m_read;
     std::unique_ptr<QSocketNotifier> m_write;
     QTimer m_connectDeadline;
+    QTimer m_answerDeadline;
     std::shared_ptr<Operation> m_connecting;
     std::deque<std::shared_ptr<Operation>> m_queue;
     std::shared_ptr<Operation> m_current;

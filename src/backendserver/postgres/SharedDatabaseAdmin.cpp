@@ -40,6 +40,8 @@ QCoro::Task<void> migrate(PgConnection& connection, std::function<void(const QSt
     // "Already exists, skipping" about each thing a second run leaves alone is no news.
     const QString quiet = QStringLiteral("set client_min_messages = warning");
     co_await connection.execute(quiet);
+    // A migration may take its time over a year of rows.
+    connection.setAnswerTimeout(std::chrono::milliseconds(0));
     connection.setNoticeHandler(warn);
     const auto files = migrations();
     for (const auto& file : files) {
