@@ -220,15 +220,22 @@ QJsonValue projectWeekMinutes(const Call& call)
     const qint64 startMicros = nowMicros - *weeks * 7 * 86'400'000'000LL;
     const QString start = db::timestampText(QDateTime::fromMSecsSinceEpoch(startMicros / 1000, Qt::UTC));
     SqlStatement s;
+    // Overlapping blocks of two computers count once, as the migrations' function counts them:
+    // each stretch of a project's blocks in a week that overlap counts whole.
     s.sql = QStringLiteral(
         "SELECT project, week, CAST(round(sum(seconds) / 60.0) AS INTEGER) FROM ("
-        " SELECT coalesce(project_id, inferred_project_id) AS project,"
-        "  min(? - 1, (epoch_us(started_at) - ?) / 604800000000) AS week,"
-        "  (epoch_us(ended_at) - epoch_us(started_at)) / 1000000 AS seconds"
-        " FROM focus_activity_blocks"
-        " WHERE user_id = ? AND started_at >= ? AND started_at < ? AND ended_at > started_at"
-        "  AND ended_at NOT IN ('infinity', '-infinity')"
-        "  AND coalesce(project_id, inferred_project_id) IS NOT NULL)"
+        " SELECT project, week, (epoch_us(max(ended_at)) - epoch_us(min(started_at))) / 1000000 AS seconds FROM ("
+        "  SELECT *, sum(CASE WHEN started_at >= reach THEN 1 ELSE 0 END) OVER (PARTITION BY project, week"
+        "   ORDER BY started_at, ended_at ROWS BETWEEN UNBOUNDED PRECEDING AND CURRENT ROW) AS stretch FROM ("
+        "   SELECT *, max(ended_at) OVER (PARTITION BY project, week ORDER BY started_at, ended_at"
+        "    ROWS BETWEEN UNBOUNDED PRECEDING AND 1 PRECEDING) AS reach FROM ("
+        "    SELECT coalesce(project_id, inferred_project_id) AS project,"
+        "     min(? - 1, (epoch_us(started_at) - ?) / 604800000000) AS week, started_at, ended_at"
+        "    FROM focus_activity_blocks"
+        "    WHERE user_id = ? AND started_at >= ? AND started_at < ? AND ended_at > started_at"
+        "     AND ended_at NOT IN ('infinity', '-infinity')"
+        "     AND coalesce(project_id, inferred_project_id) IS NOT NULL)))"
+        " GROUP BY project, week, stretch)"
         " GROUP BY project, week HAVING sum(seconds) > 0 ORDER BY 1, 2");
     s.parameters = { *weeks, startMicros, user, start, now };
     s.columns = { { QStringLiteral("project_id"), db::Type { db::BaseType::Text } },
