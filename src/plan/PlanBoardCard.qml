@@ -36,6 +36,7 @@ Item {
         dueLocked: card.model.dueLocked
         isBusy: card.model.isBusy
         hasFailedWrite: card.model.hasFailedWrite
+        isWaiting: card.model.isWaiting
         isEditing: card.model.isEditing
         isPendingCompletion: card.model.isPendingCompletion
         hasFlameAction: true

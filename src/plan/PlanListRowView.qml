@@ -102,6 +102,7 @@ Item {
                 dueLocked: lifted.model.dueLocked
                 isBusy: lifted.model.isBusy
                 hasFailedWrite: lifted.model.hasFailedWrite
+                isWaiting: lifted.model.isWaiting
                 showsReminderHint: lifted.model.showsReminderHint
                 isSelecting: lifted.model.isSelecting
                 isSelected: lifted.model.isSelected

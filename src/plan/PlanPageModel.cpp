@@ -59,7 +59,8 @@ PlanPageModel::PlanPageModel(PlanViewModel& plan, CollectorService* collector, Q
         QMetaObject::invokeMethod(this, &PlanPageModel::rebuild, Qt::QueuedConnection);
     };
     for (auto signal : {&PlanViewModel::stateChanged, &PlanViewModel::todosChanged, &PlanViewModel::inFlightChanged,
-                        &PlanViewModel::failedWritesChanged, &PlanViewModel::nowChanged,
+                        &PlanViewModel::failedWritesChanged, &PlanViewModel::waitingWritesChanged,
+                        &PlanViewModel::nowChanged,
                         &PlanViewModel::filtersChanged, &PlanViewModel::hiddenColumnNamesChanged,
                         &PlanViewModel::pendingCompletionIdsChanged, &PlanViewModel::editingTodoChanged,
                         &PlanViewModel::reminderHintTodoIdChanged, &PlanViewModel::goalTitlesChanged,
@@ -160,6 +161,7 @@ QList<PlanRowsModel::Row> PlanPageModel::rowsOf(const PlanBoardColumn& column) c
     const bool isFocus = column.kind == PlanBoardColumn::Kind::Focus;
     const QSet<QUuid> inFlight = m_plan->inFlight();
     const auto failed = m_plan->failedWrites();
+    const auto waiting = m_plan->waitingWrites();
     const auto goals = m_plan->goalTitles();
     const std::optional<Todo> editing = m_plan->editingTodo();
     const QSet<QUuid> pending = m_plan->pendingCompletionIds();
@@ -171,6 +173,7 @@ QList<PlanRowsModel::Row> PlanPageModel::rowsOf(const PlanBoardColumn& column) c
         if (todo.goalId && goals.contains(*todo.goalId)) in.goalTitle = goals.value(*todo.goalId);
         in.isBusy = inFlight.contains(todo.id);
         in.hasFailedWrite = failed.contains(todo.id);
+        in.isWaiting = waiting.contains(todo.id);
         in.showsReminderHint = m_plan->reminderHintTodoId() == todo.id;
         in.nowText = nowText(todo, m_plan->now(), live, activity);
         in.isEditing = editing && editing->id == todo.id;

@@ -12,6 +12,8 @@
 #include "todos/TodoErrorSignals.h"
 #include "todos/TodoListRepository.h"
 
+#include <QTimer>
+
 #include <exception>
 
 namespace corvel {
@@ -48,8 +50,11 @@ PlanViewModel::PlanViewModel(Dependencies d, QObject* parent)
     , m_retryDelays(d.retryDelays)
     , m_waits(new SleepCanceller(this))
     , m_sleep(d.sleep ? d.sleep : timerSleeper(m_waits))
+    , m_waitingTimer(new QTimer(this))
     , m_now(d.clock.now())
 {
+    m_waitingTimer->setInterval(std::chrono::seconds(waitingResendSeconds));
+    connect(m_waitingTimer, &QTimer::timeout, this, [this] { spawn(sendWaitingWrites()); });
     if (const auto sort = m_defaults.text(QLatin1String(sortKey))) m_sort = todoListSortFromWire(*sort);
     if (m_defaults.text(QLatin1String(viewModeKey)) == QStringLiteral("board")) m_viewMode = PlanViewMode::Board;
     if (const auto hidden = m_defaults.textList(QLatin1String(hiddenColumnsKey)))
@@ -95,6 +100,15 @@ void PlanViewModel::setInFlight(QSet<QUuid> ids)
 void PlanViewModel::setFailedWrites(QHash<QUuid, PendingWrite> writes)
 {
     assign(m_failedWrites, std::move(writes), &PlanViewModel::failedWritesChanged);
+}
+
+void PlanViewModel::setWaitingWrites(QHash<QUuid, WaitingWrites> writes)
+{
+    if (writes.isEmpty())
+        m_waitingTimer->stop();
+    else if (!m_waitingTimer->isActive())
+        m_waitingTimer->start();
+    assign(m_waitingWrites, std::move(writes), &PlanViewModel::waitingWritesChanged);
 }
 
 void PlanViewModel::setOfflineNotice(std::optional<QString> text)
@@ -278,6 +292,7 @@ QCoro::Task<void> PlanViewModel::load()
         evaluateTriageCard();
         spawn(autoCategorize(false));
         setIsRefreshing(false);
+        if (!m_waitingWrites.isEmpty()) co_await sendWaitingWrites();
         co_return;
     }
     switch (todoWriteFailureKind(failure)) {
@@ -297,6 +312,7 @@ void PlanViewModel::mergeFetched(const QList<Todo>& fetched)
 {
     // Local copies whose state may be newer than the server's answer.
     QSet<QUuid> protectedIds = m_inFlight;
+    for (auto it = m_waitingWrites.cbegin(); it != m_waitingWrites.cend(); ++it) protectedIds.insert(it.key());
     if (m_editingTodo) protectedIds.insert(m_editingTodo->id);
 
     const auto local = [this](const QUuid& id) -> const Todo* {
@@ -326,7 +342,7 @@ void PlanViewModel::mergeFetched(const QList<Todo>& fetched)
 void PlanViewModel::adoptSaved(const Todo& todo)
 {
     // Unloaded, the first load brings it; a write or the editor here holds newer state.
-    if (!m_state.isLoaded() || m_inFlight.contains(todo.id)) return;
+    if (!m_state.isLoaded() || m_inFlight.contains(todo.id) || m_waitingWrites.contains(todo.id)) return;
     if (m_editingTodo && m_editingTodo->id == todo.id) return;
     QList<Todo> todos = m_todos;
     const auto at = std::find_if(todos.begin(), todos.end(), [&](const Todo& t) { return t.id == todo.id; });
@@ -434,6 +450,7 @@ void PlanViewModel::resetAfterSignOut()
     m_briefingRequestedDays.clear();
     setInFlight({});
     setFailedWrites({});
+    setWaitingWrites({});
     setEditingTodo(std::nullopt);
     setDeleteRequest(std::nullopt);
     setDraftTitle(QString());

@@ -30,6 +30,8 @@
 #include <functional>
 #include <optional>
 
+class QTimer;
+
 namespace corvel {
 
 class AccessibilitySettings;
@@ -164,6 +166,14 @@ public:
         void apply(Todo& todo) const;
     };
 
+    // Changes made while the backend could not be reached: shown as made and sent, oldest first,
+    // once it answers again.
+    struct WaitingWrites {
+        Todo stored; // the row as the backend last stored it
+        QList<PendingWrite> writes;
+        bool operator==(const WaitingWrites&) const = default;
+    };
+
     struct UndoableMove {
         struct Item {
             QUuid id;
@@ -206,9 +216,14 @@ public:
     static inline const QString sessionLostText = QStringLiteral("로그인이 풀렸어요. 설정에서 다시 로그인해 주세요.");
     static inline const QString offlineText = QStringLiteral("인터넷이 끊겨서 지금은 새로 고칠 수 없어요.");
     static inline const QString loadFailedText = QStringLiteral("할일을 불러오지 못했어요. 잠시 후 다시 시도해 주세요.");
+    static inline const QString waitingText = QStringLiteral("연결되면 보낼게요");
+    // How often changes that wait for the backend are offered to it again.
+    static constexpr int waitingResendSeconds = 15;
     static inline const QString goneText = QStringLiteral("폰에서 이미 지운 할일이에요");
     static inline const QString undoTitle = QStringLiteral("되돌리기");
     static constexpr int completedLimit = 20;
+    // The list's one section of open to-dos while sorted newest or due first.
+    static inline const QString sortedSectionId = QStringLiteral("sorted");
 
     static constexpr auto sortKey = "plan.sort";
     static constexpr auto viewModeKey = "focus.plan.viewMode";
@@ -228,6 +243,7 @@ public:
     void setToast(std::optional<QString> toast);
     QSet<QUuid> inFlight() const { return m_inFlight; }
     QHash<QUuid, PendingWrite> failedWrites() const { return m_failedWrites; }
+    QHash<QUuid, WaitingWrites> waitingWrites() const { return m_waitingWrites; }
     std::optional<QUuid> reminderHintTodoId() const { return m_reminderHintTodoId; }
     QStringList categories() const { return m_categories; }
     void setCategories(const QStringList& categories);
@@ -288,11 +304,14 @@ public:
     QCoro::Task<void> performWrite(PendingWrite write, Todo todo);
     Q_INVOKABLE void retryFailedWrite(const QUuid& id);
     QCoro::Task<void> retryFailedWriteTask(QUuid id);
+    // Offers every waiting change to the backend again; stops at the first that still cannot
+    // reach it. The resend timer's tick.
+    QCoro::Task<void> sendWaitingWrites();
     void reportWriteFailure(const std::exception_ptr& error, std::optional<QUuid> todoId, const QString& message);
     // One backend write for the change, with the status stamped now; the stored row.
     QCoro::Task<Todo> sendWrite(PendingWrite write, QUuid id);
     // sendWrite, resent after each of `retryDelays` unless the sign-in is lost or the row gone.
-    QCoro::Task<Todo> sendWithRetry(PendingWrite write, Todo todo);
+    QCoro::Task<Todo> sendWithRetry(PendingWrite write, Todo todo, bool stopWhenOffline = false);
 
     // Local patches: the first to-do with the id in `todos` and, when loaded, in each section.
     void applyOptimistic(const PendingWrite& write, const QUuid& id);
@@ -456,6 +475,7 @@ Q_SIGNALS:
     void todosChanged();
     void inFlightChanged();
     void failedWritesChanged();
+    void waitingWritesChanged();
     void categoriesChanged();
     void viewModeChanged();
     void sortChanged();
@@ -491,6 +511,10 @@ private:
     void setInFlight(QSet<QUuid> ids);
     void setFailedWrites(QHash<QUuid, PendingWrite> writes);
     void setOfflineNotice(std::optional<QString> text);
+    void setWaitingWrites(QHash<QUuid, WaitingWrites> writes);
+    void keepWaiting(const Todo& stored, const PendingWrite& write);
+    // Sends the id's waiting changes in order; false when the backend still cannot be reached.
+    QCoro::Task<bool> sendWaitingFor(QUuid id);
     void setSessionNotice(std::optional<QString> text);
     void setIsRefreshing(bool value);
     void setIsSignedIn(bool value);
@@ -558,6 +582,8 @@ private:
     TodoListSort m_sort = TodoListSort::Standard;
     bool m_isRefreshing = false;
     QHash<QUuid, PendingWrite> m_failedWrites;
+    QHash<QUuid, WaitingWrites> m_waitingWrites;
+    QTimer* m_waitingTimer;
     std::optional<QString> m_toast;
     std::optional<Todo> m_editingTodo;
     std::optional<QUuid> m_reminderHintTodoId;

@@ -61,7 +61,7 @@ QCoro::Task<void> PlanViewModel::toggleCompleted(Todo todo)
         co_return;
     }
     setUndoableCompletion(todo);
-    setToast(QStringLiteral("완료했어요"));
+    setToast(m_waitingWrites.contains(id) ? QStringLiteral("완료했어요. ") + waitingText : QStringLiteral("완료했어요"));
     // The row stays in place a moment before it leaves the open list, unless motion is reduced.
     if (!reduceMotion()) {
         co_await m_sleep(std::chrono::milliseconds(600));

@@ -124,7 +124,21 @@ QList<PlanBoardColumn> PlanViewModel::listColumns() const
         if (column.kind == PlanBoardColumn::Kind::Category) kept = sorted(m_sort, kept);
         column.todos = kept;
     }
-    return columns;
+    if (m_sort == TodoListSort::Standard) return columns;
+    // Newest or due first is one order over every category, so the list shows one section.
+    QList<PlanBoardColumn> merged;
+    PlanBoardColumn all{sortedSectionId, QStringLiteral("할일"), {}, PlanBoardColumn::Kind::Category, std::nullopt};
+    for (PlanBoardColumn& column : columns) {
+        if (column.kind != PlanBoardColumn::Kind::Category) continue;
+        all.todos.append(column.todos);
+    }
+    all.todos = sorted(m_sort, all.todos);
+    for (PlanBoardColumn& column : columns) {
+        if (column.kind == PlanBoardColumn::Kind::Category) continue;
+        if (column.kind == PlanBoardColumn::Kind::Completed) merged.append(all);
+        merged.append(std::move(column));
+    }
+    return merged;
 }
 
 QList<HiddenColumnSummary> PlanViewModel::hiddenColumnSummaries() const
@@ -271,7 +285,7 @@ std::optional<QString> PlanViewModel::toastUndoTitle() const
     if (!m_toast) return std::nullopt;
     if (m_undoableMove && m_undoableMove->message == *m_toast) return undoTitle;
     if (m_undoableCategorize && m_undoableCategorize->message == *m_toast) return undoTitle;
-    if (*m_toast == QStringLiteral("완료했어요") && m_undoableCompletion) return undoTitle;
+    if (m_toast->startsWith(QStringLiteral("완료했어요")) && m_undoableCompletion) return undoTitle;
     return std::nullopt;
 }
 

@@ -179,6 +179,9 @@ void PlanViewModel::removeTodoLocally(const QUuid& id)
     QHash<QUuid, PendingWrite> failed = m_failedWrites;
     failed.remove(id);
     setFailedWrites(std::move(failed));
+    QHash<QUuid, WaitingWrites> waiting = m_waitingWrites;
+    waiting.remove(id);
+    setWaitingWrites(std::move(waiting));
     if (const PlanSections* current = m_state.value()) {
         PlanSections sections = *current;
         drop(sections.briefingPlan);
@@ -223,7 +226,7 @@ QCoro::Task<void> PlanViewModel::wait(double seconds)
     co_await m_sleep(duration);
 }
 
-QCoro::Task<Todo> PlanViewModel::sendWithRetry(PendingWrite write, Todo todo)
+QCoro::Task<Todo> PlanViewModel::sendWithRetry(PendingWrite write, Todo todo, bool stopWhenOffline)
 {
     QPointer<PlanViewModel> self(this);
     const QList<double> delays = m_retryDelays;
@@ -238,6 +241,7 @@ QCoro::Task<Todo> PlanViewModel::sendWithRetry(PendingWrite write, Todo todo)
         // A lost sign-in or a row deleted elsewhere will not pass by waiting.
         if (kind == TodoWriteFailureKind::SessionLost || kind == TodoWriteFailureKind::Gone || attempt >= delays.size())
             std::rethrow_exception(failure);
+        if (stopWhenOffline && kind == TodoWriteFailureKind::Offline) std::rethrow_exception(failure);
         co_await wait(delays[attempt]);
         if (!self) std::rethrow_exception(failure);
     }
@@ -248,6 +252,13 @@ QCoro::Task<void> PlanViewModel::performWrite(PendingWrite write, Todo todo)
     if (m_inFlight.contains(todo.id)) co_return;
     QPointer<PlanViewModel> self(this);
     const QUuid id = todo.id;
+    if (m_waitingWrites.contains(id)) {
+        // Behind the changes already waiting, so the backend gets them in the order made.
+        applyOptimistic(write, id);
+        keepWaiting(todo, write);
+        co_await sendWaitingFor(id);
+        co_return;
+    }
     QSet<QUuid> flying = m_inFlight;
     flying.insert(id);
     setInFlight(std::move(flying));
@@ -259,7 +270,7 @@ QCoro::Task<void> PlanViewModel::performWrite(PendingWrite write, Todo todo)
     std::exception_ptr failure;
     std::optional<Todo> stored;
     try {
-        stored = co_await sendWithRetry(write, todo);
+        stored = co_await sendWithRetry(write, todo, true);
     } catch (...) {
         failure = std::current_exception();
     }
@@ -268,6 +279,7 @@ QCoro::Task<void> PlanViewModel::performWrite(PendingWrite write, Todo todo)
     if (stored) {
         replaceTodo(*stored);
         announceSaved(*stored);
+        setOfflineNotice(std::nullopt);
         if (const auto message = write.successMessage()) setToast(*message);
         const bool completedWithReminder = write.kind == PendingWrite::Kind::Completed && write.flag
             && todo.reminderOffset.has_value();
@@ -275,6 +287,11 @@ QCoro::Task<void> PlanViewModel::performWrite(PendingWrite write, Todo todo)
             m_hasShownReminderHint = true;
             assign(m_reminderHintTodoId, std::optional<QUuid>(id), &PlanViewModel::reminderHintTodoIdChanged);
         }
+    } else if (todoWriteFailureKind(failure) == TodoWriteFailureKind::Offline) {
+        // The user's change stands; it goes out when the backend answers again.
+        keepWaiting(todo, write);
+        setOfflineNotice(offlineText);
+        setToast(waitingText);
     } else {
         replaceTodo(todo);
         reportWriteFailure(failure, id, write.rollbackMessage());
@@ -288,6 +305,87 @@ QCoro::Task<void> PlanViewModel::performWrite(PendingWrite write, Todo todo)
     QSet<QUuid> remaining = m_inFlight;
     remaining.remove(id);
     setInFlight(std::move(remaining));
+    if (stored && !m_waitingWrites.isEmpty()) co_await sendWaitingWrites();
+}
+
+void PlanViewModel::keepWaiting(const Todo& stored, const PendingWrite& write)
+{
+    QHash<QUuid, WaitingWrites> waiting = m_waitingWrites;
+    auto entry = waiting.find(stored.id);
+    if (entry == waiting.end()) entry = waiting.insert(stored.id, WaitingWrites{stored, {}});
+    // A later change of the same kind supersedes the earlier one.
+    entry->writes.removeIf([&](const PendingWrite& w) { return w.kind == write.kind; });
+    entry->writes.append(write);
+    setWaitingWrites(std::move(waiting));
+}
+
+QCoro::Task<void> PlanViewModel::sendWaitingWrites()
+{
+    QPointer<PlanViewModel> self(this);
+    const QList<QUuid> ids = m_waitingWrites.keys();
+    for (const QUuid& id : ids) {
+        const bool reached = co_await sendWaitingFor(id);
+        if (!self || !reached) co_return;
+    }
+}
+
+QCoro::Task<bool> PlanViewModel::sendWaitingFor(QUuid id)
+{
+    if (m_inFlight.contains(id)) co_return true;
+    QPointer<PlanViewModel> self(this);
+    addInFlight(id);
+    bool reached = true;
+    while (m_waitingWrites.contains(id)) {
+        const PendingWrite write = m_waitingWrites.value(id).writes.first();
+        std::exception_ptr failure;
+        std::optional<Todo> stored;
+        try {
+            stored = co_await sendWrite(write, id);
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        if (!self) co_return false;
+        QHash<QUuid, WaitingWrites> waiting = m_waitingWrites;
+        const auto entry = waiting.find(id);
+        if (entry == waiting.end()) break; // signed out or deleted meanwhile
+        if (stored) {
+            entry->stored = *stored;
+            entry->writes.removeFirst();
+            Todo shown = *stored;
+            for (const PendingWrite& later : entry->writes) later.apply(shown);
+            if (entry->writes.isEmpty()) waiting.erase(entry);
+            setWaitingWrites(std::move(waiting));
+            replaceTodo(shown);
+            announceSaved(*stored);
+            setOfflineNotice(std::nullopt);
+            continue;
+        }
+        const TodoWriteFailureKind kind = todoWriteFailureKind(failure);
+        if (kind == TodoWriteFailureKind::Offline || kind == TodoWriteFailureKind::SessionLost) {
+            // Kept for the next try; a new sign-in or the backend's return sends them.
+            reached = false;
+            if (kind == TodoWriteFailureKind::Offline)
+                setOfflineNotice(offlineText);
+            else
+                setSessionNotice(sessionLostText);
+            break;
+        }
+        // Refused: the row goes back to what the backend holds and this change may be resent.
+        const Todo backendRow = entry->stored;
+        waiting.erase(entry);
+        setWaitingWrites(std::move(waiting));
+        replaceTodo(backendRow);
+        reportWriteFailure(failure, id, write.rollbackMessage());
+        if (kind != TodoWriteFailureKind::Gone) {
+            QHash<QUuid, PendingWrite> kept = m_failedWrites;
+            kept.insert(id, write);
+            setFailedWrites(std::move(kept));
+        }
+        break;
+    }
+    dropInFlight(id);
+    rebuildSections();
+    co_return reached;
 }
 
 void PlanViewModel::retryFailedWrite(const QUuid& id)
@@ -297,6 +395,10 @@ void PlanViewModel::retryFailedWrite(const QUuid& id)
 
 QCoro::Task<void> PlanViewModel::retryFailedWriteTask(QUuid id)
 {
+    if (m_waitingWrites.contains(id)) {
+        co_await sendWaitingFor(id);
+        co_return;
+    }
     const auto write = m_failedWrites.constFind(id);
     if (write == m_failedWrites.constEnd()) co_return;
     const auto todo = std::find_if(m_todos.begin(), m_todos.end(), [&](const Todo& t) { return t.id == id; });

@@ -45,6 +45,7 @@ QString accessibilityLabel(const TodoRowInputs& in)
     if (in.nowText) parts << *in.nowText;
     parts << (todo.isCompleted ? QStringLiteral("완료") : QStringLiteral("미완료"));
     if (in.hasFailedWrite) parts << failedWriteText;
+    if (in.isWaiting) parts << waitingWriteText;
     if (in.showsReminderHint) parts << reminderHintText;
     return parts.join(QStringLiteral(", "));
 }
@@ -71,6 +72,7 @@ QVariantMap viewProperties(const TodoRowInputs& in)
         {QStringLiteral("dueLocked"), todo.hasPhoneReminder()},
         {QStringLiteral("isBusy"), in.isBusy},
         {QStringLiteral("hasFailedWrite"), in.hasFailedWrite},
+        {QStringLiteral("isWaiting"), in.isWaiting},
         {QStringLiteral("showsReminderHint"), in.showsReminderHint},
         {QStringLiteral("isSelecting"), in.isSelecting},
         {QStringLiteral("isSelected"), in.isSelected},

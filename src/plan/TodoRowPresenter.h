@@ -20,6 +20,7 @@ struct TodoRowInputs {
     std::optional<QString> goalTitle{};
     bool isBusy = false;
     bool hasFailedWrite = false;
+    bool isWaiting = false; // made while the backend could not be reached; goes out on its return
     bool showsReminderHint = false;
     bool isSelecting = false;
     bool isSelected = false;
@@ -44,6 +45,7 @@ struct MetaPart {
 inline const QString untitledText = QStringLiteral("제목 없는 할일");
 inline const QString reminderHintText = QStringLiteral("폰 알림은 폰에서 꺼주세요");
 inline const QString failedWriteText = QStringLiteral("안 보냈어요");
+inline const QString waitingWriteText = QStringLiteral("연결되면 보내요");
 
 // "✨ " before an automatically categorised title; "제목 없는 할일" for an empty one.
 QString displayTitle(const Todo& todo, bool isAutoCategorized);

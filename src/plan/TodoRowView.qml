@@ -21,6 +21,8 @@ Item {
     property bool dueLocked: false
     property bool isBusy: false
     property bool hasFailedWrite: false
+    // Made while the backend could not be reached: shown as made, sent on its return.
+    property bool isWaiting: false
     property bool showsReminderHint: false
     property bool isSelecting: false
     property bool isSelected: false
@@ -207,17 +209,17 @@ Item {
     }
 
     // Its own accessible button: assistive tools reach the resend through it. Made only for a
-    // failed write, as are the busy mark and the menu: rows come and go as the list scrolls.
+    // failed or waiting write, as are the busy mark and the menu: rows come and go as the list scrolls.
     Loader {
         id: retry
-        active: row.hasFailedWrite
+        active: row.hasFailedWrite || row.isWaiting
         visible: active
         x: row.textX
         y: title.y + title.implicitHeight + row.metaHeight + row.hintHeight + 3
         sourceComponent: AbstractButton {
             id: retryLink
             objectName: "retryLink"
-            text: "안 보냈어요"
+            text: row.hasFailedWrite ? "안 보냈어요" : "연결되면 보내요"
             Accessible.role: Accessible.Button
             Accessible.name: "다시 보내기"
             Accessible.description: text

@@ -84,3 +84,44 @@ TEST(PlanOptions, ViewModeAndSort_StoredOnlyOnAChange)
     model->setSort(TodoListSort::Due);
     EXPECT_EQ(h.defaults.text(QLatin1String(PlanViewModel::sortKey)), QStringLiteral("due"));
 }
+
+TEST(PlanOptions, NewestOrDueFirst_ListsOneSectionAcrossCategories)
+{
+    PlanHarness h;
+    Todo work = makeTodo("보고서", 3);
+    work.category = QStringLiteral("업무");
+    Todo home = makeTodo("설거지", 5);
+    home.category = QStringLiteral("집");
+    Todo loose = makeTodo("메모 정리", 4);
+    Todo focus = makeTodo("지금 할 일", 1);
+    focus.isActive = true;
+    focus.position = 1;
+    h.repository.rows = {work, home, loose, focus};
+    h.categories.names = {"업무", "집"};
+    auto model = h.makeModel();
+    runSync(model->refresh(PlanRefreshTrigger::Appeared));
+    runSync(model->loadCategories());
+
+    const auto titlesOf = [](const QList<PlanBoardColumn>& columns) {
+        QList<QPair<QString, QStringList>> out;
+        for (const PlanBoardColumn& c : columns) {
+            QStringList titles;
+            for (const Todo& t : c.todos) titles << t.title;
+            if (!titles.isEmpty()) out.append({c.id, titles});
+        }
+        return out;
+    };
+    using Sections = QList<QPair<QString, QStringList>>;
+    // The standard order keeps a section per category.
+    EXPECT_EQ(titlesOf(model->listColumns()),
+              (Sections{{"focus", {"지금 할 일"}}, {"category:업무", {"보고서"}}, {"category:집", {"설거지"}},
+                        {"category:미지정", {"메모 정리"}}}));
+    model->setSort(TodoListSort::Newest);
+    EXPECT_EQ(titlesOf(model->listColumns()),
+              (Sections{{"focus", {"지금 할 일"}}, {PlanViewModel::sortedSectionId, {"설거지", "메모 정리", "보고서"}}}));
+    // A chosen category still narrows the one section; the board keeps its columns.
+    model->setSelectedCategory(QStringLiteral("업무"));
+    EXPECT_EQ(titlesOf(model->listColumns()),
+              (Sections{{PlanViewModel::sortedSectionId, {"보고서"}}}));
+    EXPECT_EQ(titlesOf(model->boardColumns()).size(), 4);
+}

@@ -73,24 +73,115 @@ TEST_F(PlanWrites, Gone_RemovesTheTodoWithoutAnEntryOrResend)
     EXPECT_TRUE(h.waits.isEmpty());
 }
 
-TEST_F(PlanWrites, Offline_FourAttemptsThenRollbackNoticeToastAndEntry)
+TEST_F(PlanWrites, ServerError_FourAttemptsThenRollbackToastAndEntry)
 {
-    for (int i = 0; i < 4; ++i) h.repository.failures.push_back(offline());
+    for (int i = 0; i < 4; ++i) h.repository.failures.push_back(std::make_exception_ptr(HttpError(503, {})));
     auto write = PendingWrite::toUrgency(TodoUrgency::Urgent);
     runSync(model->performWrite(write, todo));
     EXPECT_EQ(h.repository.calls.size(), 4);
     using std::chrono::milliseconds;
     EXPECT_EQ(h.waits, (QList<milliseconds>{milliseconds(2000), milliseconds(6000), milliseconds(18000)}));
     EXPECT_EQ(local(), todo);
-    EXPECT_EQ(model->offlineNotice(), PlanViewModel::offlineText);
     EXPECT_EQ(model->toast(), QStringLiteral("중요도를 저장하지 못했어요. 되돌렸어요."));
     EXPECT_EQ(model->failedWrites().value(todo.id), write);
+    EXPECT_TRUE(model->waitingWrites().isEmpty());
 
     // "다시 보내기" sends the kept write again and clears the entry.
     runSync(model->retryFailedWriteTask(todo.id));
     EXPECT_EQ(local().urgency, TodoUrgency::Urgent);
     EXPECT_TRUE(model->failedWrites().isEmpty());
     EXPECT_EQ(model->toast(), QStringLiteral("긴급으로 바꿨어요"));
+}
+
+TEST_F(PlanWrites, Offline_TickStaysWaitsAndGoesOutWhenTheBackendAnswers)
+{
+    h.repository.failures.push_back(offline());
+    runSync(model->toggleCompleted(todo));
+    // Kept at once, with no resend rounds that would hold the row busy: the one pause is the
+    // row's stay before it leaves the open list.
+    EXPECT_EQ(h.repository.calls.size(), 1);
+    EXPECT_EQ(h.waits, QList<std::chrono::milliseconds>{std::chrono::milliseconds(600)});
+    EXPECT_TRUE(local().isCompleted);
+    EXPECT_TRUE(model->inFlight().isEmpty());
+    EXPECT_TRUE(model->failedWrites().isEmpty());
+    EXPECT_EQ(model->waitingWrites().value(todo.id).writes, QList<PendingWrite>{PendingWrite::completed(true)});
+    EXPECT_EQ(model->offlineNotice(), PlanViewModel::offlineText);
+    EXPECT_EQ(model->toast(), QStringLiteral("완료했어요. ") + PlanViewModel::waitingText);
+    EXPECT_EQ(model->toastUndoTitle(), PlanViewModel::undoTitle);
+
+    // The resend tick while the backend is still away keeps everything as it is.
+    h.repository.failures.push_back(offline());
+    runSync(model->sendWaitingWrites());
+    EXPECT_EQ(h.repository.calls.size(), 2);
+    EXPECT_TRUE(local().isCompleted);
+    EXPECT_TRUE(model->waitingWrites().contains(todo.id));
+    EXPECT_FALSE(h.repository.rows.first().isCompleted);
+
+    // The backend is back: a reload keeps the tick over the backend's older row and sends it.
+    runSync(model->refresh(PlanRefreshTrigger::Requested));
+    EXPECT_TRUE(h.repository.rows.first().isCompleted);
+    EXPECT_TRUE(local().isCompleted);
+    EXPECT_TRUE(model->waitingWrites().isEmpty());
+    EXPECT_EQ(model->offlineNotice(), std::nullopt);
+    EXPECT_EQ(model->state().value()->completed.size(), 1);
+}
+
+TEST_F(PlanWrites, Waiting_LaterChangesGoOutInOrderOnTheResendOrARetry)
+{
+    struct Case {
+        const char* name;
+        bool byRetry; // "연결되면 보내요" on the row rather than the timer
+    };
+    for (const Case c : {Case{"timer", false}, Case{"retry", true}}) {
+        SCOPED_TRACE(c.name);
+        PlanHarness fresh;
+        Todo row = makeTodo("보고서");
+        fresh.repository.rows = {row};
+        auto m = fresh.makeModel();
+        runSync(m->refresh(PlanRefreshTrigger::Appeared));
+        fresh.repository.failures = {offline(), offline(), offline()};
+        runSync(m->performWrite(PendingWrite::toUrgency(TodoUrgency::Important), row));
+        runSync(m->performWrite(PendingWrite::completed(true), m->todos().first()));
+        runSync(m->performWrite(PendingWrite::toUrgency(TodoUrgency::Urgent), m->todos().first()));
+        // The last change of a kind replaces the earlier one; the order made is kept.
+        EXPECT_EQ(m->waitingWrites().value(row.id).writes,
+                  (QList<PendingWrite>{PendingWrite::completed(true), PendingWrite::toUrgency(TodoUrgency::Urgent)}));
+        fresh.repository.calls.clear();
+        if (c.byRetry)
+            runSync(m->retryFailedWriteTask(row.id));
+        else
+            runSync(m->sendWaitingWrites());
+        ASSERT_EQ(fresh.repository.calls.size(), 2);
+        EXPECT_EQ(fresh.repository.calls[0].name, QStringLiteral("setCompleted"));
+        EXPECT_EQ(fresh.repository.calls[1].name, QStringLiteral("setUrgency"));
+        EXPECT_TRUE(fresh.repository.rows.first().isCompleted);
+        EXPECT_EQ(fresh.repository.rows.first().urgency, TodoUrgency::Urgent);
+        EXPECT_TRUE(m->waitingWrites().isEmpty());
+        EXPECT_EQ(m->offlineNotice(), std::nullopt);
+    }
+}
+
+TEST_F(PlanWrites, Waiting_RefusedOnReturn_ShowsTheBackendRowAndOffersTheResend)
+{
+    h.repository.failures.push_back(offline());
+    runSync(model->performWrite(PendingWrite::toUrgency(TodoUrgency::Urgent), todo));
+    EXPECT_EQ(local().urgency, TodoUrgency::Urgent);
+    h.repository.failures.push_back(std::make_exception_ptr(HttpError(400, {})));
+    runSync(model->sendWaitingWrites());
+    EXPECT_EQ(local(), todo);
+    EXPECT_TRUE(model->waitingWrites().isEmpty());
+    EXPECT_EQ(model->failedWrites().value(todo.id), PendingWrite::toUrgency(TodoUrgency::Urgent));
+    EXPECT_EQ(model->toast(), QStringLiteral("중요도를 저장하지 못했어요. 되돌렸어요."));
+}
+
+TEST_F(PlanWrites, OfflineNotice_GoesWhenAWriteGetsThrough)
+{
+    // A reload that could not reach the backend, then a change that could.
+    h.repository.failures.push_back(offline());
+    runSync(model->refresh(PlanRefreshTrigger::Requested));
+    EXPECT_EQ(model->offlineNotice(), PlanViewModel::offlineText);
+    runSync(model->performWrite(PendingWrite::toUrgency(TodoUrgency::Urgent), todo));
+    EXPECT_EQ(model->offlineNotice(), std::nullopt);
 }
 
 TEST_F(PlanWrites, SessionLost_NoResendNoticeNoToastEntryKept)

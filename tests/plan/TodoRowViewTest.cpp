@@ -98,6 +98,11 @@ TEST(TodoRowPresenter, MetaLineAndLabelTable)
              in.isSelecting = true;
          },
          {"목표 · 운동", "·", "메모"}, "선택 안 됨, 보고서, 목표 운동, 완료"},
+        {"ticked while the backend is away", [](TodoRowInputs& in) {
+             in.todo.isCompleted = true;
+             in.isWaiting = true;
+         },
+         {}, "보고서, 완료, 연결되면 보내요"},
         {"empty title, auto category", [](TodoRowInputs& in) {
              in.todo.title.clear();
              in.isAutoCategorized = true;
@@ -165,6 +170,7 @@ TEST_F(TodoRowViewTest, EveryLook_LightAndDark)
          }},
         {"selected", [](TodoRowInputs& in) { in.isSelecting = true; in.isSelected = true; }},
         {"editing", [](TodoRowInputs& in) { in.isEditing = true; }},
+        {"waiting", [](TodoRowInputs& in) { in.isWaiting = true; in.todo.isCompleted = true; }},
     };
     for (Appearance appearance : {Appearance::Light, Appearance::Dark}) {
         for (const Look& look : looks) {
@@ -175,6 +181,12 @@ TEST_F(TodoRowViewTest, EveryLook_LightAndDark)
             ASSERT_NE(row, nullptr);
             scene.settle();
             scene.screenshot(QStringLiteral("TodoRowView-%1").arg(QLatin1String(look.name)));
+            // A change kept for the backend's return says so under the title.
+            if (in.isWaiting) {
+                QQuickItem* link = findItem(row, "retryLink");
+                ASSERT_TRUE(link && link->isVisible()) << look.name;
+                EXPECT_EQ(link->property("text").toString(), QStringLiteral("연결되면 보내요"));
+            }
             EXPECT_TRUE(scene.warnings().isEmpty()) << look.name << joined(scene.warnings()).toStdString();
         }
     }
