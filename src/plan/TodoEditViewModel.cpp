@@ -159,7 +159,12 @@ bool TodoEditViewModel::isDirty() const
 {
     const std::optional<Todo> todo = loadedTodo();
     if (!todo) return false;
-    return !m_draft.makeUpdate(*todo, !m_categories.isEmpty()).isEmpty();
+    const bool withCategory = !m_categories.isEmpty();
+    const TodoUpdate update = m_draft.makeUpdate(*todo, withCategory);
+    if (update.isEmpty()) return false;
+    // A due time stored with seconds goes out cut to the minute on save even from the untouched
+    // form; that alone is no edit of the user's.
+    return update != TodoDraft::fromTodo(*todo, m_now).makeUpdate(*todo, withCategory);
 }
 
 bool TodoEditViewModel::canSave() const

@@ -276,20 +276,30 @@ TEST_F(SheetModels, EditModel_SendsOnlyWhatChanged)
         QJsonObject row;
         std::function<void(TodoEditViewModel&)> edit;
         std::optional<QJsonObject> patch; // none: nothing sent, onSaved with the loaded copy
+        bool dirty; // whether closing asks before it drops the edit
     };
     const Case cases[] = {
-        {"untouched", {{"memo", "메모"}}, [](TodoEditViewModel&) {}, std::nullopt},
-        {"trailing blank", {}, [](TodoEditViewModel& m) { m.setTitle(m.title() + " "); }, std::nullopt},
+        {"untouched", {{"memo", "메모"}}, [](TodoEditViewModel&) {}, std::nullopt, false},
+        {"trailing blank", {}, [](TodoEditViewModel& m) { m.setTitle(m.title() + " "); }, std::nullopt, false},
         {"memo cleared", {{"memo", "메모"}}, [](TodoEditViewModel& m) { m.setMemo(""); },
-         QJsonObject{{"memo", QJsonValue::Null}}},
+         QJsonObject{{"memo", QJsonValue::Null}}, true},
         {"memo changed", {{"memo", "메모"}}, [](TodoEditViewModel& m) { m.setMemo("새 메모"); },
-         QJsonObject{{"memo", "새 메모"}}},
+         QJsonObject{{"memo", "새 메모"}}, true},
         {"whole day at 23:59:00", {{"due_date", "2026-03-20T14:59:00.000Z"}},
-         [](TodoEditViewModel& m) { m.setSpecifiesTime(true); }, std::nullopt},
+         [](TodoEditViewModel& m) { m.setSpecifiesTime(true); }, std::nullopt, false},
+        // Seconds stored elsewhere are sent cut to the minute, but alone they are no edit.
         {"whole day at 23:59:30", {{"due_date", "2026-03-20T14:59:30.000Z"}}, [](TodoEditViewModel&) {},
-         QJsonObject{{"due_date", "2026-03-20T14:59:00.000Z"}}},
+         QJsonObject{{"due_date", "2026-03-20T14:59:00.000Z"}}, false},
+        {"14:30:45 untouched", {{"due_date", "2026-03-20T05:30:45.000Z"}}, [](TodoEditViewModel&) {},
+         QJsonObject{{"due_date", "2026-03-20T05:30:00.000Z"}}, false},
+        {"14:30:45, memo added", {{"due_date", "2026-03-20T05:30:45.000Z"}},
+         [](TodoEditViewModel& m) { m.setMemo("메모"); },
+         QJsonObject{{"due_date", "2026-03-20T05:30:00.000Z"}, {"memo", "메모"}}, true},
+        {"14:30:45 moved to 15:00", {{"due_date", "2026-03-20T05:30:45.000Z"}},
+         [](TodoEditViewModel& m) { m.setDueTime(15, 0); }, QJsonObject{{"due_date", "2026-03-20T06:00:00.000Z"}},
+         true},
         {"no due turned on", {}, [](TodoEditViewModel& m) { m.setHasDueDate(true); },
-         QJsonObject{{"due_date", "2026-03-15T14:59:00.000Z"}}},
+         QJsonObject{{"due_date", "2026-03-15T14:59:00.000Z"}}, true},
     };
     for (const Case& c : cases) {
         backend.clearRequests();
@@ -299,7 +309,12 @@ TEST_F(SheetModels, EditModel_SendsOnlyWhatChanged)
         runSync(model->loadTask());
         ASSERT_TRUE(model->state().isLoaded()) << c.name;
         c.edit(*model);
-        EXPECT_EQ(model->isDirty(), c.patch.has_value()) << c.name;
+        EXPECT_EQ(model->isDirty(), c.dirty) << c.name;
+        const int closesBefore = closes;
+        model->requestClose();
+        EXPECT_EQ(model->isConfirmingDiscard(), c.dirty) << c.name;
+        EXPECT_EQ(closes - closesBefore, c.dirty ? 0 : 1) << c.name;
+        model->setConfirmingDiscard(false);
         runSync(model->saveTask());
         if (c.patch) {
             ASSERT_EQ(writes().size(), 1) << c.name;
