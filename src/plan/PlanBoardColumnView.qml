@@ -42,6 +42,11 @@ Rectangle {
     Accessible.role: Accessible.Grouping
     Accessible.name: title + " " + count + "개"
 
+    // Whether a wheel at `point` (in the column) is the cards' own: over cards that scroll.
+    function scrollsCardsAt(point) {
+        return cards.visible && cards.interactive && cards.contains(mapToItem(cards, point.x, point.y))
+    }
+
     function handleDrop(texts) {
         return columnView.page.dropTodos(texts, columnView.columnId)
     }

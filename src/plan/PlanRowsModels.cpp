@@ -8,7 +8,7 @@ namespace {
 const QList<QByteArray> rowRoleNames{
     "todoId",          "displayTitle",    "metaParts",   "accessibilityLabel", "isCompleted",
     "isActive",        "urgency",         "nowText",     "dueLocked",          "isBusy",
-    "hasFailedWrite",  "showsReminderHint", "isSelecting", "isSelected",       "isEditing",
+    "hasFailedWrite",  "isWaiting", "showsReminderHint", "isSelecting", "isSelected",       "isEditing",
     "isPendingCompletion", "hasFlameAction", "showsFlameButton", "canMoveUp",  "canMoveDown",
     "position",        "isFocusRow",      "leadingPadding", "trailingPadding", "title",
 };
@@ -88,6 +88,21 @@ QVariant PlanColumnsModel::data(const QModelIndex& index, int role) const
     }
 }
 
+int PlanColumnsModel::indexOf(const QString& columnId) const
+{
+    for (qsizetype i = 0; i < m_columns.size(); ++i)
+        if (m_columns[i].id == columnId) return int(i);
+    return -1;
+}
+
+QStringList PlanColumnsModel::titles() const
+{
+    QStringList out;
+    out.reserve(m_columns.size());
+    for (const Column& c : m_columns) out << c.title;
+    return out;
+}
+
 QHash<int, QByteArray> PlanColumnsModel::roleNames() const
 {
     return {{IdRole, "columnId"},          {TitleRole, "title"},
@@ -104,7 +119,9 @@ void PlanColumnsModel::setColumns(const QList<Column>& columns, const QHash<QStr
         if (!model) model = new PlanRowsModel(this);
         model->setRows(rows.value(c.id));
     }
+    const qsizetype before = m_columns.size();
     syncRows(m_columns, columns, [](const Column& c) { return c.id; });
+    if (m_columns.size() != before) Q_EMIT countChanged();
     for (auto it = m_rowsModels.begin(); it != m_rowsModels.end();) {
         const bool shown = std::any_of(columns.begin(), columns.end(), [&](const Column& c) { return c.id == it.key(); });
         if (shown) {

@@ -53,6 +53,7 @@ public:
 // The sections of the list form, one per board column in the plan's order.
 class PlanColumnsModel : public KeyedRowsModel {
     Q_OBJECT
+    Q_PROPERTY(int count READ count NOTIFY countChanged)
 
 public:
     enum Role {
@@ -81,6 +82,14 @@ public:
     void setColumns(const QList<Column>& columns, const QHash<QString, QList<PlanRowsModel::Row>>& rows);
     PlanRowsModel* rowsOf(const QString& columnId) const { return m_rowsModels.value(columnId); }
     QList<Column> columns() const { return m_columns; }
+    int count() const { return int(m_columns.size()); }
+    // The column's row, or -1.
+    Q_INVOKABLE int indexOf(const QString& columnId) const;
+    // The columns' titles, in order.
+    Q_INVOKABLE QStringList titles() const;
+
+Q_SIGNALS:
+    void countChanged();
 
 private:
     QList<Column> m_columns;

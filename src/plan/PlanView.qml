@@ -231,6 +231,16 @@ Item {
                             }
                         }
 
+                        // With many columns, one is found by its name.
+                        HeaderIconButton {
+                            objectName: "findColumnButton"
+                            visible: !view.listForm && view.page.columns.count > 6
+                            symbol: "magnifyingglass"
+                            Accessible.name: "칸 찾기"
+                            ToolTip.text: "칸 찾기"
+                            onClicked: if (list.footerItem && list.footerItem.item) list.footerItem.item.openColumnPicker()
+                        }
+
                         // Selection controls, list form only.
                         AbstractButton {
                             objectName: "selectAllButton"
@@ -308,6 +318,16 @@ Item {
                             ToolTip.text: "필터"
                             onClicked: filterMenu.open()
 
+                            NamePickerPopup {
+                                id: categoryPicker
+                                objectName: "categoryPicker"
+                                y: filterButton.height
+                                placeholder: "카테고리 이름으로 찾기"
+                                names: view.page.categories
+                                current: view.page.selectedCategory
+                                onChosen: (index, name) => view.page.selectCategory(name)
+                            }
+
                             CorvelMenu {
                                 id: filterMenu
                                 objectName: "filterMenu"
@@ -329,6 +349,14 @@ Item {
                                     on: view.page.selectedCategory === ""
                                     onTurned: wanted => { if (wanted) view.page.selectCategory("") }
                                 }
+                                // Many categories are found by typing rather than by scrolling.
+                                CorvelMenuItem {
+                                    objectName: "findCategory"
+                                    visible: view.page.categories.length > 12
+                                    height: visible ? implicitHeight : 0
+                                    text: "카테고리 찾기…"
+                                    onTriggered: categoryPicker.open()
+                                }
                                 // Made at the first opening: a plan with many categories pays
                                 // nothing for their items until the menu is wanted.
                                 onAboutToShow: categoryItems.active = true
@@ -343,7 +371,7 @@ Item {
                                         on: view.page.selectedCategory === modelData
                                         onTurned: wanted => view.page.selectCategory(wanted ? modelData : "")
                                     }
-                                    onObjectAdded: (index, object) => filterMenu.insertItem(3 + index, object)
+                                    onObjectAdded: (index, object) => filterMenu.insertItem(4 + index, object)
                                     onObjectRemoved: (index, object) => filterMenu.removeItem(object)
                                 }
                                 CorvelMenuSeparator {

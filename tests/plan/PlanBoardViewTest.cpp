@@ -261,3 +261,106 @@ TEST_F(PlanBoardView, CardDraggedOntoCategory_RenameHideAndShowFromTheHeader)
     EXPECT_TRUE(page.showingCompleted());
     EXPECT_TRUE(scene.warnings().isEmpty()) << joined(scene.warnings()).toStdString();
 }
+
+namespace {
+
+// One notch of a mouse wheel at `at` (a negative `notches` scrolls down), with `modifiers` held.
+void wheel(QQuickWindow& window, QPointF at, int notches, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+{
+    QWheelEvent event(at, window.mapToGlobal(at), QPoint(), QPoint(0, 120 * notches), Qt::NoButton, modifiers,
+                      Qt::NoScrollPhase, false);
+    QGuiApplication::sendEvent(&window, &event);
+}
+
+} // namespace
+
+// Many columns: only those in sight are made; the board moves sideways with a plain wheel over
+// a column's title, Shift+wheel over cards that scroll themselves, and a drag of its background;
+// and a column is found by its name.
+TEST_F(PlanBoardView, ManyColumns_MadeAsTheyShow_ScrolledEveryWayAndFoundByName)
+{
+    QStringList names;
+    for (int i = 1; i <= 40; ++i) names << QStringLiteral("칸 %1").arg(i, 2, 10, QLatin1Char('0'));
+    for (const QString& name : names) seed(QStringLiteral("%1의 할일").arg(name), {{"category", name}});
+    // A tall first column whose cards scroll inside it.
+    for (int i = 0; i < 30; ++i) seed(QStringLiteral("긴 칸 %1").arg(i), {{"category", names[0]}});
+    h.categories.names = names;
+    plan->setViewMode(PlanViewModel::PlanViewMode::Board);
+    PlanPageModel page(*plan, nullptr);
+    QmlScene shot(Appearance::Light, {960, 700});
+    QQuickItem* view = load(shot, page);
+    ASSERT_NE(view, nullptr);
+    ASSERT_TRUE(waitUntil([&] { return page.content() == QStringLiteral("board") && plan->categories().size() == 40; }));
+    shot.settle(200);
+    QQuickItem* list = findItem(view, "boardColumns");
+    ASSERT_NE(list, nullptr);
+    const auto made = [&] {
+        int count = 0;
+        for (QQuickItem* item : list->property("contentItem").value<QQuickItem*>()->childItems())
+            if (item->objectName().startsWith(QStringLiteral("boardColumn-"))) ++count;
+        return count;
+    };
+    EXPECT_LE(made(), 6) << "columns out of sight were made";
+    shot.screenshot(QStringLiteral("PlanBoard-manyColumns"));
+    const auto contentX = [&] { return list->property("contentX").toReal(); };
+
+    // A plain wheel over the first column's title moves the board, not the page.
+    QQuickItem* first = findItem(view, "boardColumn-focus");
+    ASSERT_NE(first, nullptr);
+    QQuickItem* header = findItem(findItem(view, "boardColumn-category:칸 01"), "columnHeader");
+    ASSERT_NE(header, nullptr);
+    double before = contentX();
+    wheel(shot.window(), centreOf(*header), -1);
+    shot.settle(50);
+    EXPECT_GT(contentX(), before + 40) << "a wheel over a title left the board in place";
+
+    // Over the tall column's cards a plain wheel scrolls the cards; Shift+wheel the board.
+    QQuickItem* tallCards = findItem(findItem(view, "boardColumn-category:칸 01"), "cards");
+    ASSERT_NE(tallCards, nullptr);
+    ASSERT_TRUE(tallCards->property("interactive").toBool());
+    before = contentX();
+    const double cardsBefore = tallCards->property("contentY").toReal();
+    wheel(shot.window(), centreOf(*tallCards), -1);
+    shot.settle(50);
+    EXPECT_EQ(contentX(), before);
+    EXPECT_GT(tallCards->property("contentY").toReal(), cardsBefore);
+    wheel(shot.window(), centreOf(*tallCards), -1, Qt::ShiftModifier);
+    shot.settle(50);
+    EXPECT_GT(contentX(), before + 40) << "Shift+wheel left the board in place";
+
+    // A drag of the background, below the short columns, moves it too.
+    before = contentX();
+    const QPointF press(list->mapToScene(QPointF(list->width() * 0.75, list->height() - 40)));
+    shot.mouse(QEvent::MouseButtonPress, press);
+    for (int i = 1; i <= 20; ++i) {
+        shot.mouse(QEvent::MouseMove, press - QPointF(15 * i, 0));
+        shot.settle(5);
+    }
+    shot.mouse(QEvent::MouseButtonRelease, press - QPointF(300, 0));
+    shot.settle(300);
+    EXPECT_GT(contentX(), before + 100) << "dragging the background left the board in place";
+
+    // "칸 찾기": typed, then Enter, brings the column into sight.
+    QQuickItem* find = findItem(view, "findColumnButton");
+    ASSERT_TRUE(find && find->isVisible());
+    shot.click(*find);
+    shot.settle(100);
+    auto* picker = view->findChild<QObject*>(QStringLiteral("columnPicker"));
+    ASSERT_NE(picker, nullptr);
+    ASSERT_TRUE(picker->property("visible").toBool());
+    QQuickItem* search = findItem(picker->property("contentItem").value<QQuickItem*>(), "pickerSearch");
+    ASSERT_TRUE(search && search->hasActiveFocus());
+    search->setProperty("text", QStringLiteral("칸 37"));
+    shot.settle(50);
+    shot.screenshot(QStringLiteral("PlanBoard-findColumn"));
+    key(shot, Qt::Key_Return, QStringLiteral("\r"));
+    shot.settle(200);
+    EXPECT_FALSE(picker->property("visible").toBool());
+    QQuickItem* found = findItem(view, "boardColumn-category:칸 37");
+    ASSERT_NE(found, nullptr);
+    const QRectF shown = found->mapRectToItem(list, found->boundingRect());
+    EXPECT_GE(shown.left(), 0);
+    EXPECT_LE(shown.right(), list->width());
+    EXPECT_LE(made(), 8);
+    EXPECT_TRUE(shot.warnings().isEmpty()) << joined(shot.warnings()).toStdString();
+}
