@@ -150,6 +150,8 @@ public:
 
 
     static QString frameSignature(const QRectF& frame);
+    // This program or its widget host: time spent in them is no work to record or review.
+    static bool isOwnApp(const FrontmostApp& app);
     static QString windowKey(const std::optional<QString>& bundleId, const std::optional<QString>& title,
                              const std::optional<QString>& signature);
 

@@ -10,9 +10,12 @@
 #include "core/Task.h"
 #include "platform/ActiveWindowReader.h"
 #include "platform/BrowserURLReader.h"
+#include "platform/DesktopEntry.h"
 #include "platform/IdleMonitor.h"
 #include "platform/ScreenOCR.h"
 #include "collect/PermissionMonitor.h"
+
+#include <QCoreApplication>
 
 #include <cmath>
 #include <limits>
@@ -52,6 +55,11 @@ const FocusProject* sampleProject(const Sample& sample, const QList<FocusProject
     return nullptr;
 }
 
+QString stripped(const QString& desktopFileName)
+{
+    return desktopFileName.chopped(int(qstrlen(".desktop")));
+}
+
 } // namespace
 
 QString CollectorService::frameSignature(const QRectF& frame)
@@ -64,6 +72,16 @@ QString CollectorService::frameSignature(const QRectF& frame)
     const auto y = wholeNumberOf(frame.y());
     if (!w || !h || !x || !y) return {};
     return QStringLiteral("%1x%2@%3,%4").arg(*w).arg(*h).arg(*x).arg(*y);
+}
+
+bool CollectorService::isOwnApp(const FrontmostApp& app)
+{
+    static const QSet<QString> ownIds{
+        stripped(LauncherEntry::fileName), stripped(LauncherEntry::widgetHostFileName),
+        // The window class where no desktop entry names the program.
+        QStringLiteral("corvelfocus"), LauncherEntry::widgetHostExecutableName,
+    };
+    return app.pid == qint32(QCoreApplication::applicationPid()) || ownIds.contains(app.bundleId);
 }
 
 QString CollectorService::windowKey(const std::optional<QString>& bundleId, const std::optional<QString>& title,
@@ -90,6 +108,10 @@ QCoro::Task<void> CollectorService::sampleTick(QDateTime now)
     const bool away = m_idle->isAway();
     const std::optional<FrontmostApp> app = co_await m_windowReader->current();
     if (!self) co_return;
+    if (app && isOwnApp(*app)) {
+        m_isTicking = false;
+        co_return;
+    }
 
     std::optional<QString> title;
     std::optional<QRectF> frame;
@@ -155,7 +177,11 @@ QCoro::Task<void> CollectorService::sampleTick(QDateTime now)
         sample.windowKey = signature;
     }
 
-    updateNowActivity(sample, now);
+    // With no window in front nothing is going on to tell of ("· 방금 시작" of nothing).
+    if (!app && !away)
+        setNowActivity(std::nullopt, std::nullopt);
+    else
+        updateNowActivity(sample, now);
     try {
         m_store->insertSample(sample);
     } catch (...) {

@@ -6,6 +6,7 @@
 #include "platform/IdleMonitor.h"
 #include "collect/PermissionMonitor.h"
 
+#include <QCoreApplication>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -91,6 +92,54 @@ TEST_F(CollectorSampling, PresentSample_HoldsEveryProbeAndPublishesTheActivity)
     EXPECT_EQ(h.collector().nowActivity()->title, QStringLiteral("notes.txt"));
     EXPECT_EQ(h.collector().nowActivity()->colorHex, QStringLiteral("#9AA0A6"));
     EXPECT_FALSE(h.collector().nowActivity()->isAway);
+}
+
+TEST_F(CollectorSampling, OwnWindows_LeaveNoSampleNoBlockAndNoActivity)
+{
+    const qint32 ownPid = qint32(QCoreApplication::applicationPid());
+    struct Case {
+        const char* name;
+        FrontmostApp app;
+    };
+    const Case cases[] = {
+        {"this process, whatever its id", {QStringLiteral("CorvelFocus"), QStringLiteral("unknown"), ownPid}},
+        {"the app's entry in another process", {QStringLiteral("CorvelFocus"), QStringLiteral("com.corvel.focus"), 77}},
+        {"the widget host", {QStringLiteral("CorvelFocus 위젯"), QStringLiteral("com.corvel.focus.widgets"), 78}},
+        {"the window class without an entry", {QStringLiteral("corvelfocus"), QStringLiteral("corvelfocus"), 79}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CollectorHarness fresh;
+        fresh.windows.window = FocusedWindow{QStringLiteral("할일 · 프로젝트 보드"), QRectF(0, 0, 960, 700)};
+        fresh.input.seconds = 3;
+        fresh.windows.app = editorApp();
+        fresh.tick();
+        fresh.windows.app = c.app;
+        fresh.ticks(9); // four and a half minutes in this program
+        EXPECT_EQ(fresh.samples().size(), 1);
+        ASSERT_TRUE(fresh.collector().nowActivity());
+        EXPECT_EQ(fresh.collector().nowActivity()->appName, QStringLiteral("Editor"));
+        runSync(fresh.collector().runBlockCycle(fresh.clock.now()));
+        const QList<ActivityBlock> blocks = fresh.collector().blocksForDay(fresh.clock.now());
+        ASSERT_EQ(blocks.size(), 1);
+        EXPECT_EQ(blocks[0].appName, QStringLiteral("Editor"));
+        EXPECT_EQ(blocks[0].endedAt, blocks[0].startedAt.addSecs(30));
+    }
+}
+
+TEST_F(CollectorSampling, NoWindowInFront_StoresTheSampleButNoCurrentActivity)
+{
+    h.tick();
+    ASSERT_TRUE(h.collector().nowActivity());
+    h.windows.app = std::nullopt;
+    h.tick();
+    EXPECT_EQ(h.samples().size(), 2);
+    EXPECT_EQ(h.collector().nowActivity(), std::nullopt);
+    // Away with nothing in front is still the away state.
+    h.input.seconds = 240;
+    h.tick();
+    ASSERT_TRUE(h.collector().nowActivity());
+    EXPECT_TRUE(h.collector().nowActivity()->isAway);
 }
 
 TEST_F(CollectorSampling, InputFlagCountsOnlyTheLast35Seconds)
