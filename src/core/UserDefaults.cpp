@@ -225,6 +225,15 @@ void UserDefaults::remove(const QString& key)
 void UserDefaults::load()
 {
     if (m_path.isEmpty()) return;
+    if (QFileInfo(m_path).isDir()) {
+        // Nothing set here can ever be kept: said from the start, not at the first change.
+        SafeFileResult blocked;
+        blocked.step = SafeFileResult::Step::Commit;
+        blocked.error = EISDIR;
+        m_lastSaveError = saveErrorText(m_path, blocked);
+        qWarning("%s", qUtf8Printable(m_lastSaveError));
+        return;
+    }
     QFile file(m_path);
     if (!file.exists() || !file.open(QIODevice::ReadOnly)) return;
     // A file an older version left readable by everyone becomes private now, not at the next change.

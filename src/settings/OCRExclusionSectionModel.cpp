@@ -79,8 +79,15 @@ QCoro::Task<void> OCRExclusionSectionModel::resolveIdentities()
 
 void OCRExclusionSectionModel::syncDefaultRows()
 {
+    // One application known under two ids (its package's and its window class) is one row.
     QList<AppRow> defaults;
-    for (const QString& id : defaultOrder()) defaults.append(rowFor(id, {}));
+    QSet<QString> names;
+    for (const QString& id : defaultOrder()) {
+        AppRow row = rowFor(id, {});
+        if (names.contains(row.name)) continue;
+        names.insert(row.name);
+        defaults.append(std::move(row));
+    }
     m_defaultRows.assign(defaults);
 }
 

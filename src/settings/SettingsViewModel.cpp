@@ -30,6 +30,11 @@ SettingsViewModel::SettingsViewModel(SettingsServices services, QObject* parent)
 {
     if (m_services.sync)
         connect(m_services.sync, &SupabaseSync::isSignedInChanged, this, &SettingsViewModel::accountChanged);
+    // A choice made here that cannot be kept is said where it was made.
+    if (m_services.defaults) {
+        connect(m_services.defaults, &UserDefaults::saveFailed, this, &SettingsViewModel::showToast);
+        if (!m_services.defaults->lastSaveError().isEmpty()) m_toast->show(m_services.defaults->lastSaveError());
+    }
 }
 
 SettingsViewModel::~SettingsViewModel() = default;

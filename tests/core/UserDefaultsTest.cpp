@@ -193,9 +193,12 @@ TEST(UserDefaults, FolderWhereTheFileShouldBe_IsReported)
 {
     DefaultsFile f;
     ASSERT_TRUE(QDir().mkpath(f.path()));
+    const QString said = QStringLiteral("설정을 저장하지 못했어요. 설정 파일 자리에 폴더가 있어요 (%1)").arg(f.path());
     UserDefaults d(f.path());
+    // Known from the start, before anything is set.
+    EXPECT_EQ(d.lastSaveError(), said);
     d.setBool(QStringLiteral("k"), true);
-    EXPECT_EQ(d.lastSaveError(), QStringLiteral("설정을 저장하지 못했어요. 설정 파일 자리에 폴더가 있어요 (%1)").arg(f.path()));
+    EXPECT_EQ(d.lastSaveError(), said);
     EXPECT_TRUE(QFileInfo(f.path()).isDir());
 }
 

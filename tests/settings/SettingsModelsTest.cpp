@@ -16,6 +16,8 @@
 #include "ui/ToastController.h"
 
 #include <QClipboard>
+#include <QDir>
+#include <QTemporaryDir>
 #include <QGuiApplication>
 #include <QImage>
 #include <QJsonArray>
@@ -369,7 +371,11 @@ TEST_F(InstalledAppsTest, SectionRowsFollowTheStoreAndThePickerClosesAfterAdding
     model->remove(QStringLiteral("org.kde.kate"));
     model->remove(QStringLiteral("org.gnome.TextEditor"));
     EXPECT_EQ(model->userRows()->rowCount(), 0);
-    EXPECT_EQ(model->defaultRows()->rowCount(), 10);
+    // Ten ids, eight applications: each is listed once.
+    QStringList names;
+    for (const AppRow& row : model->defaultRows()->rows()) names << row.name;
+    EXPECT_EQ(names.size(), 8);
+    EXPECT_EQ(QSet<QString>(names.begin(), names.end()).size(), names.size()) << names.join(", ").toStdString();
 }
 
 // --- the page's own operations
@@ -484,4 +490,22 @@ TEST(ExclusionNames, ReadableFromTheIdentifierWithoutAnEntry)
         {"org.keepassxc.KeePassXC", "KeePassXC"},
     };
     for (const auto& c : cases) EXPECT_EQ(readableAppName(QString::fromUtf8(c.id)), QString::fromUtf8(c.name)) << c.id;
+}
+
+TEST_F(SettingsPageTest, SettingsThatCannotBeKept_AreSaidOnThePage)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    // A folder where the settings file belongs: nothing chosen here can be kept.
+    const QString path = folder.filePath(QStringLiteral("settings.json"));
+    ASSERT_TRUE(QDir().mkpath(path));
+    UserDefaults blocked(path);
+    SettingsServices s = services();
+    s.defaults = &blocked;
+    SettingsViewModel page(std::move(s));
+    const QString said = QStringLiteral("설정을 저장하지 못했어요. 설정 파일 자리에 폴더가 있어요 (%1)").arg(path);
+    EXPECT_EQ(page.toast()->message(), said);
+    page.toast()->dismiss();
+    blocked.setBool(QStringLiteral("focus.some.choice"), true);
+    EXPECT_EQ(page.toast()->message(), said);
 }

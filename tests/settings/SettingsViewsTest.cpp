@@ -6,6 +6,7 @@
 #include "backend/DateHelpers.h"
 #include "collect/OCRExclusionStore.h"
 #include "platform/ScreenOCR.h"
+#include "settings/OCRExclusionSectionModel.h"
 #include "ui/ToastController.h"
 
 #include <QClipboard>
@@ -247,9 +248,14 @@ TEST_F(SettingsViewsTest, ExclusionTab_RemoveThenPickAndAdd)
         click(page, QStringLiteral("disclosureHeader"));
         page.scene->settle(200);
         QQuickItem* footnote = find(page, QStringLiteral("exclusion-defaults"));
-        const int always = int(ScreenOCR::alwaysExcludedBundleIds().size());
-        EXPECT_TRUE(footnote->property("title").toString().contains(QString::number(always)));
-        for (const QString& id : ScreenOCR::alwaysExcludedBundleIds()) EXPECT_TRUE(shown(QStringLiteral("exclusion-name-") + id)) << id.toStdString();
+        // Each application once, though some go by two ids.
+        QSet<QString> applications;
+        for (const QString& id : ScreenOCR::alwaysExcludedBundleIds()) applications.insert(readableAppName(id));
+        EXPECT_TRUE(footnote->property("title").toString().contains(QString::number(applications.size())));
+        int rows = 0;
+        for (const QString& id : ScreenOCR::alwaysExcludedBundleIds())
+            if (shown(QStringLiteral("exclusion-name-") + id)) ++rows;
+        EXPECT_EQ(rows, applications.size());
         page.scene->screenshot(QStringLiteral("settings-exclusion-always"));
         click(page, QStringLiteral("disclosureHeader"));
 
