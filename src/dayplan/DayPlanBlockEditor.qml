@@ -76,6 +76,16 @@ Column {
             color: ThemeColor.primaryText
         }
         Label {
+            textFormat: Text.PlainText
+            objectName: "dayPlanEditorCut"
+            visible: root.editor.cutNotice !== ""
+            width: 300
+            wrapMode: Text.WordWrap
+            text: root.editor.cutNotice
+            font: Kit.font(11)
+            color: ThemeColor.warningRed
+        }
+        Label {
             visible: root.editor.hasTodo
             text: "할일 마감도 이 시각으로 맞춰요"
             font: Kit.font(11)

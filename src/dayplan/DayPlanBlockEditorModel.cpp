@@ -46,6 +46,13 @@ QString DayPlanBlockEditorModel::rangeText() const
     return dayPlanTimeRangeText(startMinute(), endMinute());
 }
 
+QString DayPlanBlockEditorModel::cutNotice() const
+{
+    if (startMinute() + m_duration <= 1440) return {};
+    return QStringLiteral("하루는 자정에 끝나서 ") + formatScheduleDuration(endMinute() - startMinute())
+           + QStringLiteral("으로 저장돼요");
+}
+
 bool DayPlanBlockEditorModel::hasChanges() const
 {
     return startMinute() != m_block.startMinute || endMinute() != m_block.endMinute;

@@ -25,6 +25,7 @@ class DayPlanBlockEditorModel : public QObject {
     Q_PROPERTY(QStringList durationLabels READ durationLabels CONSTANT)
     Q_PROPERTY(int durationIndex READ durationIndex NOTIFY changed)
     Q_PROPERTY(QString rangeText READ rangeText NOTIFY changed)
+    Q_PROPERTY(QString cutNotice READ cutNotice NOTIFY changed)
     Q_PROPERTY(bool hasChanges READ hasChanges NOTIFY changed)
 
 public:
@@ -48,6 +49,9 @@ public:
     int startMinute() const { return m_hour * 60 + m_minute; }
     int endMinute() const { return std::min(startMinute() + m_duration, 1440); }
     QString rangeText() const;
+    // Said when the chosen length runs past midnight: the day's plan ends there, so the block
+    // is saved shorter. Empty while it fits.
+    QString cutNotice() const;
     bool hasChanges() const;
 
     Q_INVOKABLE void setStart(int hour, int minute);

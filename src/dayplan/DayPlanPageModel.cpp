@@ -790,7 +790,18 @@ void DayPlanPageModel::focusBlock(const QString& blockId)
 
 void DayPlanPageModel::adoptBriefing()
 {
-    if (m_plan) spawn(m_plan->adoptBriefingPlan());
+    if (m_plan) spawn(adoptBriefingTask());
+}
+
+QCoro::Task<void> DayPlanPageModel::adoptBriefingTask()
+{
+    QPointer<DayPlanPageModel> self(this);
+    const QPointer<PlanViewModel> plan = m_plan;
+    co_await plan->adoptBriefingPlan();
+    // The plan tells how it went (taken, already taken, failed) in its toast, which this page
+    // does not show: said here too, so the button is never silent.
+    if (!self || !plan) co_return;
+    if (const std::optional<QString> said = plan->toast()) setToast(*said);
 }
 
 void DayPlanPageModel::dismissBriefing()

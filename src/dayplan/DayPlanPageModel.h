@@ -191,6 +191,7 @@ private:
     void setBlocks(QList<DayPlanBlock> blocks);
     void rebuild();
     void setToast(const QString& text);
+    QCoro::Task<void> adoptBriefingTask();
     std::optional<DayPlanBlock> blockById(const QString& id) const;
     std::optional<Todo> todoInPlan(const QUuid& id) const;
     void changeBlockTimes(const QUuid& id, int startMinute, int endMinute);

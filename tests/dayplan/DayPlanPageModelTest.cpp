@@ -212,6 +212,12 @@ TEST_F(Page, BriefingStripTakesTwoTitlesAndGoesWhenDismissed)
     DayPlanPageModel& p = makePage();
     loadAll(p);
     EXPECT_EQ(p.briefingTitles(), (QStringList { "첫째", "둘째" }));
+    // Taken, then asked again: each time the page says how it went.
+    p.adoptBriefing();
+    ASSERT_TRUE(waitUntil([&] { return p.toast()->message() == QStringLiteral("오늘 계획 2개를 받았어요"); }));
+    p.toast()->dismiss();
+    p.adoptBriefing();
+    ASSERT_TRUE(waitUntil([&] { return p.toast()->message() == QStringLiteral("이미 받은 계획이에요"); }));
     p.dismissBriefing();
     ASSERT_TRUE(waitUntil([&] { return !p.hasBriefingStrip(); }));
 }

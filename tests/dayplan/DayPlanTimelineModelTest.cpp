@@ -436,6 +436,27 @@ TEST(BlockEditorModel, OptionsRangeAndChanges)
     EXPECT_FALSE(lastHour.hasChanges());
 }
 
+TEST(BlockEditorModel, ALengthPastMidnightSaysWhatIsSaved)
+{
+    struct Case {
+        int hour, minute, duration;
+        QString notice;
+    };
+    const Case cases[] = {
+        {23, 0, 60, ""},
+        {23, 0, 120, "하루는 자정에 끝나서 1시간으로 저장돼요"},
+        {22, 30, 180, "하루는 자정에 끝나서 1시간 30분으로 저장돼요"},
+        {23, 45, 30, "하루는 자정에 끝나서 15분으로 저장돼요"},
+        {9, 0, 180, ""},
+    };
+    for (const Case& c : cases) {
+        DayPlanBlockEditorModel editor(QStringLiteral("t"), block(540, 600), false, kst(9, 7));
+        editor.setStart(c.hour, c.minute);
+        editor.setDuration(c.duration);
+        EXPECT_EQ(editor.cutNotice(), c.notice) << c.hour << ":" << c.minute << " +" << c.duration;
+    }
+}
+
 TEST(TimelineDrop, SnapsBeforeReadingAndIgnoresNonUuidText)
 {
     TimelineDropTarget target(1440);
