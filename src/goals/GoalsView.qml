@@ -124,6 +124,8 @@ Item {
             FocusToast {
                 anchors.bottomMargin: addButton.visible ? addButton.height + 20 : 0
                 controller: root.vm.toast
+                actionTitle: root.vm.toastActionTitle
+                onActionTriggered: root.vm.runToastAction()
             }
         }
 

@@ -62,6 +62,7 @@ GoalsViewModel::GoalsViewModel(GoalsRepository& repository, YearGoalTextReposito
 {
     m_status.assign(m_state);
     m_observedDay = dayKey(m_now);
+    connect(&m_toast, &ToastController::messageChanged, this, &GoalsViewModel::undoChanged);
     // The centre queues a post from another thread onto this object's thread.
     NotificationCenter::instance().observe(Notifications::signedOut, this,
                                            [this](const QVariant&) { resetForSignedOut(); });
@@ -554,7 +555,37 @@ QCoro::Task<void> GoalsViewModel::unlinkProject(QUuid projectId)
     // The board's words for the same change; arguments as locals, as above.
     const std::optional<QUuid> none;
     const QString message = project.name + QStringLiteral("의 목표 연결을 끊었어요");
-    co_await linkProject(project, none, message);
+    const QUuid goalId = *project.goalId;
+    QPointer<GoalsViewModel> self(this);
+    const bool unlinked = co_await linkProject(project, none, message);
+    if (!self || !unlinked) co_return;
+    m_unlinked = Unlinked{project.id, goalId, message};
+    Q_EMIT undoChanged();
+}
+
+QString GoalsViewModel::toastActionTitle() const
+{
+    return m_unlinked && m_toast.message() == m_unlinked->message ? QStringLiteral("되돌리기") : QString();
+}
+
+QCoro::Task<void> GoalsViewModel::undoUnlink()
+{
+    if (!m_unlinked) co_return;
+    const Unlinked unlinked = *m_unlinked;
+    m_unlinked.reset();
+    Q_EMIT undoChanged();
+    const auto at = std::find_if(m_projects.cbegin(), m_projects.cend(),
+                                 [&](const FocusProject& p) { return p.id == unlinked.projectId; });
+    if (at == m_projects.cend() || at->goalId) co_return;
+    const FocusProject project = *at;
+    const std::optional<QUuid> goalId = unlinked.goalId;
+    const QString message = QStringLiteral("되돌렸어요");
+    co_await linkProject(project, goalId, message);
+}
+
+void GoalsViewModel::runToastAction()
+{
+    spawn(undoUnlink());
 }
 
 // ---- QML

@@ -51,6 +51,8 @@ class GoalsViewModel : public QObject {
     Q_PROPERTY(QDateTime now READ now NOTIFY nowChanged)
     Q_PROPERTY(QString alignedPercentText READ alignedPercentText NOTIFY alignmentSummaryChanged)
     Q_PROPERTY(QVariantMap projectWeekMinutes READ projectWeekMinutesValue NOTIFY projectWeekMinutesChanged)
+    // "되돌리기" on the toast while it tells of an unlinked project; empty otherwise.
+    Q_PROPERTY(QString toastActionTitle READ toastActionTitle NOTIFY undoChanged)
 
 public:
     enum class DeadlineChoice { Same, Changed, Ongoing };
@@ -110,6 +112,9 @@ public:
     void removeGoal(const QUuid& id);
     // A card's "×": the project leaves its goal; the page's copy follows once it is written.
     QCoro::Task<void> unlinkProject(QUuid projectId);
+    // Links the last unlinked project to its goal again.
+    QCoro::Task<void> undoUnlink();
+    QString toastActionTitle() const;
 
     // Work minutes per project from the minute rows of work hanils that have a project.
     static QHash<QUuid, double> weeklyProjectMinutes(const QList<HanilMinuteRow>& rows, const QList<Hanil>& hanils);
@@ -120,6 +125,7 @@ public:
     Q_INVOKABLE void dismissDeadlineSheet();
     Q_INVOKABLE void confirmDeadlineWith(const QString& choice, const QDateTime& date);
     Q_INVOKABLE void requestUnlink(const QString& projectId);
+    Q_INVOKABLE void runToastAction();
 
 Q_SIGNALS:
     void stateChanged();
@@ -135,6 +141,7 @@ Q_SIGNALS:
     void projectsChanged();
     void alignmentSummaryChanged();
     void projectWeekMinutesChanged();
+    void undoChanged();
 
 private:
     void setState(LoadState<QList<Goal>> state);
@@ -182,6 +189,12 @@ private:
     bool m_isSignedIn = true;
     bool m_isRefreshing = false;
     ToastController m_toast;
+    struct Unlinked {
+        QUuid projectId;
+        QUuid goalId;
+        QString message;
+    };
+    std::optional<Unlinked> m_unlinked;
     std::optional<Goal> m_deadlineTarget;
     std::optional<QUuid> m_confirmingGoalId;
     std::optional<QString> m_sessionNotice;

@@ -85,6 +85,7 @@ Item {
 
                 T.Button {
                     id: actionButton
+                    objectName: "toastAction"
                     visible: root.actionTitle !== ""
                     anchors.verticalCenter: parent.verticalCenter
                     implicitWidth: actionLabel.implicitWidth

@@ -88,8 +88,10 @@ TEST(GoalProgressPercentage, CountsSummaryAndCompletion)
     EXPECT_EQ(counted(30, 10, std::nullopt, third).summaryText(), QStringLiteral("30%"));
     EXPECT_EQ(counted(std::nullopt, 10, QStringLiteral("권"), third).summaryText(), QStringLiteral("3 / 10권"));
     EXPECT_EQ(counted(std::nullopt, std::nullopt, std::nullopt, third).summaryText(), std::nullopt);
-    EXPECT_EQ(counted(30, 10, QStringLiteral("권"), Values{0.0}).summaryText(), QStringLiteral("30%"))
-        << "no month above zero: no count";
+    // No month above zero yet: the count starts at zero rather than going missing.
+    EXPECT_EQ(counted(0, 12, QStringLiteral("권"), Values{0.0}).summaryText(), QStringLiteral("0 / 12권 (0%)"));
+    EXPECT_EQ(counted(0, 12, QStringLiteral("권"), std::nullopt).summaryText(), QStringLiteral("0 / 12권 (0%)"));
+    EXPECT_EQ(counted(std::nullopt, 12, QStringLiteral("권"), std::nullopt).summaryText(), QStringLiteral("0 / 12권"));
 
     EXPECT_TRUE(counted(100, std::nullopt, std::nullopt, std::nullopt).isComplete());
     EXPECT_FALSE(counted(99.99, std::nullopt, std::nullopt, std::nullopt).isComplete());

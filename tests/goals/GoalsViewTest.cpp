@@ -235,6 +235,20 @@ TEST_P(GoalsView, CardUnlinksAProjectWithItsCross)
     QQuickItem* cross = item("unlink-" + projectP);
     EXPECT_TRUE(!cross || !cross->isVisible());
     EXPECT_EQ(page->detail(), nullptr) << "the press on the cross also opened the card";
+    scene.screenshot("goals-unlinked-undo");
+
+    // The toast's "되돌리기" links it back to the goal it left.
+    ASSERT_TRUE(shows("toastAction"));
+    EXPECT_EQ(page->viewModel()->toastActionTitle(), QStringLiteral("되돌리기"));
+    backend.clearRequests();
+    click("toastAction");
+    ASSERT_TRUE(waitUntil([&] { return page->viewModel()->projects().size() == 1 && page->viewModel()->projects()[0].goalId; }));
+    const auto relinks = backend.requestsTo("/rest/v1/focus_projects");
+    ASSERT_FALSE(relinks.isEmpty());
+    EXPECT_TRUE(relinks[0].json().toObject().value("goal_id").isString());
+    EXPECT_EQ(page->viewModel()->toast()->message(), QStringLiteral("되돌렸어요"));
+    EXPECT_EQ(page->viewModel()->toastActionTitle(), QString());
+    drainRequests();
     expectClean();
 }
 

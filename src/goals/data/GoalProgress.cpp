@@ -107,9 +107,10 @@ std::optional<QString> GoalProgress::summaryText() const
     const std::optional<double> target = measured(targetValue);
     std::optional<QString> count;
     if (target && targetUnit) {
-        if (const auto month = lastRecordedMonth())
-            count = goalNumberText(progressByMonth.value(*month)) + QStringLiteral(" / ") + goalNumberText(*target)
-                    + *targetUnit;
+        // Before the first record the count starts at nothing done: "0 / 12권", not a bare "0%".
+        const auto month = lastRecordedMonth();
+        const double done = month ? progressByMonth.value(*month) : 0.0;
+        count = goalNumberText(done) + QStringLiteral(" / ") + goalNumberText(*target) + *targetUnit;
     }
     const std::optional<double> percentage = measured(this->percentage);
     if (!percentage) return count;
