@@ -1,6 +1,9 @@
 #include "menubar/MenuBarPlanViewModel.h"
 
 #include "backend/FocusSessionState.h"
+#include "core/Clock.h"
+#include "core/Task.h"
+#include "todos/TodoChangeFeed.h"
 
 #include <QPointer>
 
@@ -14,6 +17,26 @@ MenuBarPlanViewModel::MenuBarPlanViewModel(std::unique_ptr<MenuBarPlanSummarySou
                                            const FocusSessionState& session, QObject* parent)
     : QObject(parent), m_source(std::move(source)), m_session(session)
 {
+    m_afterChange.setSingleShot(true);
+    m_afterChange.setInterval(changeSettleMs);
+    connect(&m_afterChange, &QTimer::timeout, this, [this] {
+        // Only a line that was shown is fetched again; a closed panel fetches when it opens.
+        if (!m_clock || !m_lastLoadedAt) return;
+        if (m_isLoading) {
+            m_changedWhileLoading = true;
+            return;
+        }
+        m_lastLoadedAt.reset();
+        spawn(reloadIfStale(m_clock->now()));
+    });
+}
+
+void MenuBarPlanViewModel::setChangeFeed(TodoChangeFeed* feed, const Clock& clock)
+{
+    m_clock = &clock;
+    if (!feed) return;
+    connect(feed, &TodoChangeFeed::saved, this, [this] { m_afterChange.start(); });
+    connect(feed, &TodoChangeFeed::deleted, this, [this] { m_afterChange.start(); });
 }
 
 MenuBarPlanViewModel::~MenuBarPlanViewModel() = default;
@@ -55,6 +78,10 @@ QCoro::Task<void> MenuBarPlanViewModel::reloadIfStale(QDateTime now)
         setSummary(std::nullopt);
     }
     m_isLoading = false;
+    if (m_changedWhileLoading) {
+        m_changedWhileLoading = false;
+        m_afterChange.start();
+    }
 }
 
 } // namespace corvel

@@ -3,13 +3,17 @@
 #include "menubar/MenuBarPlanSummary.h"
 
 #include <QObject>
+#include <QPointer>
 #include <QString>
+#include <QTimer>
 
 #include <memory>
 
 namespace corvel {
 
+class Clock;
 class FocusSessionState;
+class TodoChangeFeed;
 
 // The plan line's model: one per run, reloaded by the panel at most every 10 seconds.
 class MenuBarPlanViewModel : public QObject {
@@ -32,6 +36,10 @@ public:
     QCoro::Task<void> reloadIfStale(QDateTime now);
     // What the panel does on sign-out: the line goes and the next reload fetches at once.
     void resetForSignedOut();
+    // A to-do stored or deleted anywhere in the app makes the shown line old: it is fetched
+    // again a moment later (a burst of changes costs one fetch), whatever the guard says.
+    void setChangeFeed(TodoChangeFeed* feed, const Clock& clock);
+    static constexpr int changeSettleMs = 300;
 
 Q_SIGNALS:
     void summaryChanged();
@@ -44,6 +52,9 @@ private:
     const FocusSessionState& m_session;
     std::optional<QDateTime> m_lastLoadedAt;
     bool m_isLoading = false;
+    bool m_changedWhileLoading = false;
+    QTimer m_afterChange;
+    const Clock* m_clock = nullptr;
 };
 
 } // namespace corvel

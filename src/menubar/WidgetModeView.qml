@@ -323,7 +323,7 @@ Item {
                     x: 14
                     y: 4
                     width: parent.width - 28
-                    spacing: 9
+                    spacing: 6
                     AbstractButton {
                         objectName: "widgetCheck"
                         implicitWidth: 16
@@ -334,12 +334,24 @@ Item {
                         onClicked: root.focusModel.completeRow(focusRow.todoId)
                     }
                     Text {
+                        id: rowTitle
+                        objectName: "widgetRowTitle"
                         Layout.fillWidth: true
                         text: focusRow.displayTitle
                         textFormat: Text.PlainText
-                        font: Kit.font(13)
+                        font: Kit.font(12)
                         color: ThemeColor.primaryText
                         elide: Text.ElideRight
+                        maximumLineCount: 1
+
+                        // The whole title, only where the row cut it.
+                        HoverHandler { id: rowTitleHover }
+                        PlainToolTip {
+                            objectName: "widgetRowTip"
+                            text: focusRow.displayTitle
+                            visible: rowTitleHover.hovered && rowTitle.truncated
+                            delay: 800
+                        }
                     }
                 }
             }

@@ -3,7 +3,9 @@
 
 #include "backend/BackendError.h"
 #include "backend/FocusSessionState.h"
+#include "core/Clock.h"
 #include "menubar/MenuBarPlanViewModel.h"
+#include "todos/TodoChangeFeed.h"
 
 #include <QTimeZone>
 
@@ -123,4 +125,26 @@ TEST(MenuBarPlanViewModel, TenSecondGuard_FailureHidesTheLine_SignOutClears)
     EXPECT_FALSE(model.hasSummary());
     EXPECT_FALSE(model.lastLoadedAt());
     EXPECT_EQ(source->fetches, 5);
+}
+
+TEST(MenuBarPlanViewModel, ChangesElsewhere_RefreshAShownLineOnceAfterTheBurst)
+{
+    Session session;
+    auto owned = std::make_unique<ScriptedPlanSource>();
+    ScriptedPlanSource* source = owned.get();
+    source->todos = {open(), open(), open()};
+    MenuBarPlanViewModel model(std::move(owned), session);
+    TodoChangeFeed feed;
+    ManualClock clock(utc(2, 0));
+    model.setChangeFeed(&feed, clock);
+
+    runSync(model.reloadIfStale(clock.now()));
+    EXPECT_EQ(model.summaryText(), "남은 할일 3개");
+    // A to-do ticked in the list while the panel is open, inside the ten-second guard.
+    source->todos.removeLast();
+    const Todo ticked = open();
+    feed.announceSaved(ticked, nullptr);
+    feed.announceDeleted(ticked.id, nullptr);
+    ASSERT_TRUE(waitUntil([&] { return model.summaryText() == "남은 할일 2개"; }, 5'000));
+    EXPECT_EQ(source->fetches, 2);
 }
