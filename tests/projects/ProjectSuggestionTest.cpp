@@ -2,6 +2,7 @@
 #include "ScopedTimeZone.h"
 
 #include "backend/DateHelpers.h"
+#include "core/KoreanParticles.h"
 #include "core/UserDefaults.h"
 #include "core/UuidText.h"
 #include "projects/review/DeclinedSuggestions.h"
@@ -258,6 +259,27 @@ TEST_F(SuggestionEngine, NewProjects)
     EXPECT_EQ(result[0].hanilSuggestionId, hanils[2].id);
     EXPECT_TRUE(result[0].projects.isEmpty());
     EXPECT_TRUE(build({}).isEmpty());
+}
+
+TEST_F(SuggestionEngine, NewProject_ATitleThatAlreadyAsksIsAskedOnceAndNamedWithoutTheQuestion)
+{
+    struct Case {
+        QString title;
+        QString name;
+    };
+    const Case cases[] = {
+        {"디자인 리뉴얼, 새 프로젝트로 묶을까요?", "디자인 리뉴얼"},
+        {"사진 편집을 새 프로젝트로 묶을까요?", "사진 편집"},
+        {"블로그 글쓰기를 새 프로젝트로 묶을까요?", "블로그 글쓰기"},
+        {" 새 프로젝트로 묶을까요?", "새 프로젝트로 묶을까요?"}, // nothing else to name it by
+        {"을지로 답사", "을지로 답사"},
+    };
+    for (const Case& c : cases) {
+        const QList<ProjectSuggestion> result = build({}, {hanil(c.title, 30)});
+        ASSERT_EQ(result.size(), 1) << c.title.toStdString();
+        EXPECT_EQ(result[0].newProjectName, c.name) << c.title.toStdString();
+        EXPECT_EQ(result[0].title, c.name + objectParticle(c.name) + " 새 프로젝트로 묶을까요?") << c.title.toStdString();
+    }
 }
 
 TEST_F(SuggestionEngine, RestAndParkedProjectsStayOut)

@@ -57,6 +57,26 @@ ProjectSuggestion make(QString id, Kind kind, QList<BoardProject> projects, QStr
     return s;
 }
 
+const QString newProjectQuestion = QStringLiteral("새 프로젝트로 묶을까요?");
+
+// The flow's name without a question its title may already end with ("X, 새 프로젝트로 묶을까요?"
+// or "X를 새 프로젝트로 묶을까요?"): the question is asked once and never becomes the name.
+QString flowName(const QString& title)
+{
+    QString name = title.trimmed();
+    if (!name.endsWith(newProjectQuestion)) return name;
+    name.chop(newProjectQuestion.size());
+    name = name.trimmed();
+    if (name.endsWith(u',')) {
+        name.chop(1);
+    } else if (name.size() > 1 && (name.endsWith(u'을') || name.endsWith(u'를'))
+               && objectParticle(name.chopped(1)) == name.right(1)) {
+        name.chop(1);
+    }
+    name = name.trimmed();
+    return name.isEmpty() ? title.trimmed() : name;
+}
+
 } // namespace
 
 QString toWire(ProjectSuggestion::Kind kind)
@@ -251,11 +271,12 @@ QList<ProjectSuggestion> ProjectSuggestion::buildAll(const QList<BoardProject>& 
             + formatKoreanDuration(roundedMinutes(hanil.minutes).value_or(0))
             + QStringLiteral("짜리 흐름으로 보였어요.");
         const QString when = hanil.day ? storedDayLabel(*hanil.day, now) : QString();
+        const QString name = flowName(hanil.title);
         ProjectSuggestion s = make(QStringLiteral("newProject:") + canonicalUuidText(hanil.id), Kind::NewProject, {},
-                                   hanil.title + objectParticle(hanil.title) + QStringLiteral(" 새 프로젝트로 묶을까요?"),
+                                   name + objectParticle(name) + QStringLiteral(" ") + newProjectQuestion,
                                    when.isEmpty() ? sentence : when + QStringLiteral(" ") + sentence);
         s.hanilSuggestionId = hanil.id;
-        s.newProjectName = hanil.title;
+        s.newProjectName = name;
         appendIfRoom(s, result, used);
     }
     return result;
