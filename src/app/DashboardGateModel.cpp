@@ -72,7 +72,13 @@ void DashboardGateModel::continueFromAISetup()
 
 void DashboardGateModel::finishOnboarding(bool openDayPlan)
 {
-    if (openDayPlan) m_defaults.setText(storedRouteKey, QStringLiteral("dayPlan"));
+    const std::optional<QString> stored = m_defaults.text(storedRouteKey);
+    if (openDayPlan)
+        m_defaults.setText(storedRouteKey, QStringLiteral("dayPlan"));
+    else if (!stored || *stored == QStringLiteral("dayPlan"))
+        // "나중에" leaves the day's plan for later: the dashboard opens on the to-dos instead of
+        // the day plan it would open on by default.
+        m_defaults.setText(storedRouteKey, QStringLiteral("plan"));
     ++m_checkGeneration;
     setAIVerified(true);
     m_collector.setPausedUntil(std::nullopt);

@@ -63,10 +63,10 @@ Item {
             anchors.horizontalCenter: parent.horizontalCenter
             spacing: 6
             Repeater {
-                model: 6
+                model: root.model.markCount
                 Rectangle {
                     required property int index
-                    readonly property bool current: index === root.model.stepIndex
+                    readonly property bool current: index === root.model.markIndex
                     objectName: "onboarding-mark-" + index
                     width: current ? 18 : 6
                     height: 6

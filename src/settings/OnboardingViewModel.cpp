@@ -387,9 +387,46 @@ void OnboardingViewModel::relaunchApp()
 
 void OnboardingViewModel::setStep(Step step)
 {
-    if (m_step == step) return;
+    const unsigned bit = 1u << int(step);
+    const bool firstShown = !(m_shownSteps & bit);
+    m_shownSteps |= bit;
+    if (m_step == step) {
+        if (firstShown) Q_EMIT stepChanged();
+        return;
+    }
     m_step = step;
     Q_EMIT stepChanged();
+}
+
+bool OnboardingViewModel::countsAsMark(Step step) const
+{
+    if (step == m_step || (m_shownSteps & (1u << int(step)))) return true;
+    if (int(step) < int(m_step)) return false; // passed over
+    switch (step) {
+    case Step::done: return true;
+    case Step::projects: return m_services.projectsRepository && !m_resolvedProjectsStep;
+    case Step::ai: return m_services.aiService;
+    case Step::login:
+    case Step::screenRecording:
+    case Step::accessibility: return false;
+    }
+    return false;
+}
+
+int OnboardingViewModel::markCount() const
+{
+    int count = 0;
+    for (int s = int(Step::login); s <= int(Step::done); ++s)
+        if (countsAsMark(Step(s))) ++count;
+    return count;
+}
+
+int OnboardingViewModel::markIndex() const
+{
+    int index = 0;
+    for (int s = int(Step::login); s < int(m_step); ++s)
+        if (countsAsMark(Step(s))) ++index;
+    return index;
 }
 
 void OnboardingViewModel::setSubmitting(bool submitting)

@@ -35,6 +35,10 @@ class OnboardingViewModel : public QObject {
     QML_UNCREATABLE("Built by the dashboard content")
 
     Q_PROPERTY(int stepIndex READ stepIndex NOTIFY stepChanged)
+    // The progress marks: one per screen shown so far, the current one, and each still to come
+    // for sure (a permission screen joins only when it shows; those passed over are none).
+    Q_PROPERTY(int markCount READ markCount NOTIFY stepChanged)
+    Q_PROPERTY(int markIndex READ markIndex NOTIFY stepChanged)
     Q_PROPERTY(QString stepName READ stepName NOTIFY stepChanged)
     Q_PROPERTY(QString email READ email WRITE setEmail NOTIFY emailChanged)
     Q_PROPERTY(QString password READ password WRITE setPassword NOTIFY passwordChanged)
@@ -114,6 +118,8 @@ public:
 
     Step step() const { return m_step; }
     int stepIndex() const { return int(m_step); }
+    int markCount() const;
+    int markIndex() const;
     QString stepName() const;
     QString email() const { return m_email; }
     void setEmail(const QString& email);
@@ -183,6 +189,8 @@ private:
     OnboardingDraftsModel m_drafts;
     QTimer m_ticker;
     Step m_step = Step::login;
+    unsigned m_shownSteps = 0; // bits by step
+    bool countsAsMark(Step step) const;
     QString m_email;
     QString m_password;
     bool m_isSubmitting = false;

@@ -119,6 +119,17 @@ TEST_F(DashboardGateTest, FinishingOnboardingResumesCollectionAndStoresTheChoice
     DashboardGateModel again(harness.sync(), harness.collector(), harness.defaults, [] { return answer(false); });
     again.finishOnboarding(true);
     EXPECT_EQ(harness.defaults.text("dashboard.lastRoute"), QStringLiteral("dayPlan"));
+
+    // "나중에" on a first start (or over the day plan) is not "하루 계획 열기": the to-dos open.
+    for (const std::optional<QString> before : {std::optional<QString>(), std::optional<QString>("dayPlan")}) {
+        if (before)
+            harness.defaults.setText("dashboard.lastRoute", *before);
+        else
+            harness.defaults.remove("dashboard.lastRoute");
+        DashboardGateModel later(harness.sync(), harness.collector(), harness.defaults, [] { return answer(false); });
+        later.finishOnboarding(false);
+        EXPECT_EQ(harness.defaults.text("dashboard.lastRoute"), QStringLiteral("plan"));
+    }
 }
 
 class DashboardWindowModelTest : public AppFixture {

@@ -95,6 +95,51 @@ TEST_F(OnboardingModelTest, Start_SignedOutShowsSignInAndTicksThereDoNothing)
     EXPECT_EQ(ai.calls, 0);
 }
 
+// The marks under the steps count the screens this run shows, never the six steps there are.
+TEST_F(OnboardingModelTest, Marks_CountTheScreensThisRunShows)
+{
+    struct Case {
+        const char* name;
+        bool screen, windows, aiService;
+        QList<QPair<Step, QPair<int, int>>> seen; // step → (marks, current mark)
+    };
+    const Case cases[] = {
+        {"local backend, permissions given", true, true, false,
+         {{Step::login, {3, 0}}, {Step::projects, {3, 1}}, {Step::done, {3, 2}}}},
+        {"a permission to give", false, true, false,
+         {{Step::login, {3, 0}}, {Step::screenRecording, {4, 1}}, {Step::projects, {4, 2}}, {Step::done, {4, 3}}}},
+        {"hosted backend with its AI step", true, true, true,
+         {{Step::login, {4, 0}}, {Step::projects, {4, 1}}, {Step::ai, {4, 2}}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        OnboardingRig fixture;
+        fixture.probe.screenRecording = c.screen;
+        fixture.probe.accessibility = c.windows;
+        fixture.aiService = c.aiService;
+        // Without the backend's AI service its check answers ready and the step never comes.
+        fixture.ai.answers = {c.aiService ? AIScript::Answer::no : AIScript::Answer::yes};
+        runSync(fixture.model().start());
+        for (const auto& [step, marks] : c.seen) {
+            if (fixture.model().step() != step) {
+                // Each screen is left the way the user leaves it.
+                switch (fixture.model().step()) {
+                case Step::login: fixture.auth->signedIn = true; break;
+                case Step::screenRecording: fixture.probe.screenRecording = true; break;
+                case Step::accessibility: fixture.probe.accessibility = true; break;
+                case Step::projects: fixture.model().setResolvedProjectsStep(true); break;
+                case Step::ai:
+                case Step::done: break;
+                }
+                runSync(fixture.model().advance());
+            }
+            ASSERT_EQ(fixture.model().step(), step);
+            EXPECT_EQ(fixture.model().markCount(), marks.first) << int(step);
+            EXPECT_EQ(fixture.model().markIndex(), marks.second) << int(step);
+        }
+    }
+}
+
 // Installed software signs in on its own while the sign-in step shows: the next beat moves on.
 TEST_F(OnboardingModelTest, Tick_OnTheSignInStepMovesOnOnceTheAppSignedInOnItsOwn)
 {
