@@ -5,6 +5,7 @@
 #include "menubar/QuickAddPanel.h"
 #include "menubar/WidgetModeController.h"
 
+#include <QCoreApplication>
 #include <QTimer>
 
 namespace corvel {
@@ -48,6 +49,12 @@ void CorvelCommands::openRoute(const QString& rawValue)
 void CorvelCommands::openSettings()
 {
     openRoute(DashboardRoute::Settings);
+}
+
+void CorvelCommands::quit()
+{
+    // After the menu has closed and the action returned.
+    QMetaObject::invokeMethod(QCoreApplication::instance(), &QCoreApplication::quit, Qt::QueuedConnection);
 }
 
 void CorvelCommands::openRoute(DashboardRoute route)

@@ -40,6 +40,8 @@ public:
     // A go-menu item, by the route's raw value.
     Q_INVOKABLE void openRoute(const QString& rawValue);
     Q_INVOKABLE void openSettings();
+    // "종료": the whole program, as the tray's item does; the window is no way out of it alone.
+    Q_INVOKABLE void quit();
 
     void openRoute(DashboardRoute route);
     void openDashboardForNewItem(DashboardRoute route, const QString& notification);

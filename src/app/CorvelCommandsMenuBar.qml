@@ -24,6 +24,8 @@ CorvelMenuBar {
             enabled: bar.commands.quickAddAvailable
             onTriggered: bar.commands.toggleQuickAdd()
         }
+        CorvelMenuSeparator {}
+        Action { text: "종료"; onTriggered: bar.commands.quit() }
     }
     CorvelMenu {
         title: "보기"
