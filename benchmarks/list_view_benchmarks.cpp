@@ -13,6 +13,7 @@
 #include "../tests/record/RecordBackendTest.h"
 #include "FakeFocusSession.h"
 #include "QmlScene.h"
+#include "RunSync.h"
 #include "TodoBackendTest.h"
 
 #include "core/Task.h"
@@ -149,7 +150,7 @@ void reportEach(benchmark::State& state, Measure measure)
 
 // --- the plan page -----------------------------------------------------------------------------
 
-enum class PlanShape { ThirtyCategories, OneCategory, FortyInFocus };
+enum class PlanShape { ThirtyCategories, OneCategory, FortyInFocus, ManyCategories };
 
 class PlanRig : public TodoBackendTest {
 public:
@@ -164,9 +165,11 @@ public:
         storeSession();
         sync = makeSync();
         repository = std::make_unique<SupabaseTodoListRepository>(*sync);
-        for (int i = 0; i < 30; ++i) h.categories.names << QStringLiteral("카테고리 %1").arg(i);
+        const int categories = shape == PlanShape::ManyCategories ? 250 : 30;
+        const int todos = shape == PlanShape::ManyCategories ? 1005 : 1000;
+        for (int i = 0; i < categories; ++i) h.categories.names << QStringLiteral("카테고리 %1").arg(i);
         QJsonArray rows;
-        for (int i = 0; i < 1000; ++i) {
+        for (int i = 0; i < todos; ++i) {
             QJsonObject extra{{"created_at", now.addSecs(-60LL * (i + 1)).toString(Qt::ISODateWithMs)},
                               {"updated_at", now.addSecs(-60LL * (i + 1)).toString(Qt::ISODateWithMs)},
                               {"status", "active"}};
@@ -174,7 +177,7 @@ public:
                 extra.insert("is_active", true);
                 extra.insert("position", i + 1);
             } else {
-                extra.insert("category", h.categories.names[shape == PlanShape::OneCategory ? 0 : i % 30]);
+                extra.insert("category", h.categories.names[shape == PlanShape::OneCategory ? 0 : i % categories]);
             }
             if (i % 10 == 3) extra.insert("due_date", now.addDays(1 + i % 20).toString(Qt::ISODateWithMs));
             if (i % 7 == 0) extra.insert("urgency", "important");
@@ -221,6 +224,18 @@ void BM_PlanFirstFrame(benchmark::State& state)
 BENCHMARK(BM_PlanFirstFrame)
     ->ArgName("shape")->DenseRange(0, 2)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
 
+// The page loaded in `scene` until its first frame with rows; none when it never showed.
+QQuickItem* showPlanPage(PlanRig& rig, PlanViewModel& plan, PlanPageModel& page, QmlScene& scene, FrameClock& frames)
+{
+    QObject::connect(&plan, &PlanViewModel::todosChanged, &plan, [&] {
+        if (!plan.todos().isEmpty()) frames.answered();
+    });
+    QQuickItem* view = scene.load(QStringLiteral("plan/PlanView.qml"), {{"page", QVariant::fromValue(&page)}}, true);
+    if (!view || !frames.firstFrame()) return nullptr;
+    rig.drainRequests();
+    return view;
+}
+
 void BM_PlanScrollStep(benchmark::State& state)
 {
     PlanRig rig(PlanShape(state.range(0)));
@@ -228,20 +243,62 @@ void BM_PlanScrollStep(benchmark::State& state)
     PlanPageModel page(*plan, nullptr);
     QmlScene scene(Appearance::Light, {900, 800});
     FrameClock frames(scene, QStringLiteral("row-"));
-    QObject::connect(plan.get(), &PlanViewModel::todosChanged, plan.get(), [&] {
-        if (!plan->todos().isEmpty()) frames.answered();
-    });
-    QQuickItem* view = scene.load(QStringLiteral("plan/PlanView.qml"), {{"page", QVariant::fromValue(&page)}}, true);
-    if (!view || !frames.firstFrame()) {
+    QQuickItem* view = showPlanPage(rig, *plan, page, scene, frames);
+    if (!view) {
         state.SkipWithError("the page did not show");
         return;
     }
-    rig.drainRequests();
     QQuickItem* list = findNamed(view, QStringLiteral("planList"));
     reportEach(state, [&] { return frames.scrollStep(*list); });
 }
 BENCHMARK(BM_PlanScrollStep)
     ->ArgName("shape")->DenseRange(0, 2)->UseManualTime()->Iterations(60)->Unit(benchmark::kMillisecond);
+
+// 할일 → 칸 and back with 1,005 to-dos in 250 categories: wall time from the switch to the first
+// frame that shows the other form (the engine builds what shows on the GUI thread, so this is
+// the time the window stands still).
+void BM_PlanBoardSwitch(benchmark::State& state)
+{
+    const bool toBoard = state.range(0) == 0;
+    PlanRig rig(PlanShape::ManyCategories);
+    std::unique_ptr<PlanViewModel> plan = rig.makePlan();
+    PlanPageModel page(*plan, nullptr);
+    QmlScene scene(Appearance::Light, {960, 700});
+    FrameClock frames(scene, QStringLiteral("row-"));
+    if (!showPlanPage(rig, *plan, page, scene, frames)) {
+        state.SkipWithError("the page did not show");
+        return;
+    }
+    runSync(plan->loadCategories());
+    scene.settle();
+    int swapped = 0;
+    QObject::connect(&scene.window(), &QQuickWindow::frameSwapped, &page, [&] { ++swapped; });
+    const auto shows = [&](const QString& prefix) { return hasItemNamed(scene.window().contentItem(), prefix); };
+    for (auto _ : state) {
+        if (!toBoard) {
+            page.setViewMode(QStringLiteral("board"));
+            spinUntil([&] { return shows(QStringLiteral("boardColumn-")); });
+            scene.settle();
+        }
+        QElapsedTimer timer;
+        timer.start();
+        page.setViewMode(toBoard ? QStringLiteral("board") : QStringLiteral("list"));
+        const QString target = toBoard ? QStringLiteral("boardColumn-") : QStringLiteral("row-");
+        const int before = swapped;
+        if (!spinUntil([&] { return swapped > before && shows(target) && (toBoard || !shows(QStringLiteral("boardColumn-"))); })) {
+            state.SkipWithError("the other form did not show");
+            return;
+        }
+        state.SetIterationTime(timer.nsecsElapsed() / 1e9);
+        if (toBoard) {
+            page.setViewMode(QStringLiteral("list"));
+            spinUntil([&] { return !shows(QStringLiteral("boardColumn-")); });
+            scene.settle();
+        }
+    }
+}
+BENCHMARK(BM_PlanBoardSwitch)
+    ->ArgName("toList")->DenseRange(0, 1)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
 
 // --- the project board --------------------------------------------------------------------------
 
