@@ -5,8 +5,8 @@
 // error rate against the drawn text, spaces left out) with the engine's memory, and what ending
 // and loading the engine again costs. Where a capture reads new lines, floor_ms is what reading
 // just those lines costs the loaded engine, one at a time: the least the capture can cost.
-#include "platform/ScreenOCR.h"
-#include "platform/TesseractRecognizer.h"
+#include "platform/ocr/ScreenOCR.h"
+#include "platform/ocr/TesseractRecognizer.h"
 
 #include "FakeScreenCapture.h"
 #include "RenderedScreens.h"

@@ -1,9 +1,9 @@
 // One sampling tick's window reads (active window, application, title, frame, idle seconds)
 // against a real X server. Screen text has its own benchmark.
 #include "platform/DesktopEntryIndex.h"
-#include "platform/X11ActiveWindowReader.h"
-#include "platform/X11Connection.h"
-#include "platform/X11InputIdleSource.h"
+#include "platform/x11/X11ActiveWindowReader.h"
+#include "platform/x11/X11Connection.h"
+#include "platform/x11/X11InputIdleSource.h"
 
 #include <QGuiApplication>
 

@@ -4,6 +4,7 @@
 #include "menubar/QuickAddPanel.h"
 #include "menubar/WidgetModeController.h"
 #include "platform/GlobalShortcut.h"
+#include "platform/SessionSensors.h"
 #include "ui/QmlModule.h"
 
 #include "ai/FocusAnalyzeClient.h"
@@ -24,7 +25,7 @@
 #include "hanil/HanilScheduler.h"
 #include "hanil/SupabaseHanilRepository.h"
 #include "platform/LoginItemBackend.h"
-#include "platform/PortalAccessibilitySettings.h"
+#include "platform/portal/PortalAccessibilitySettings.h"
 #include "settings/LoginItemService.h"
 #include "menubar/MenuBarFocusViewModel.h"
 #include "menubar/MenuBarPlanViewModel.h"
@@ -208,8 +209,7 @@ QuickAddPanel& DashboardEnvironment::quickAddPanel()
     if (!m_quickAddPanel) {
         m_quickAddPanel = std::make_unique<QuickAddPanel>(
             *m_menuBarFocus, m_sync, AppDelegate::pendingQuickAdd, [this]() -> QQmlEngine& { return viewEngine(); },
-            X11GlobalShortcut::forApplication(X11GlobalShortcut::keysymN,
-                                              X11GlobalShortcut::controlMask | X11GlobalShortcut::alt1Mask));
+            SessionSensors::current().quickAddShortcut());
         connect(m_quickAddPanel.get(), &QuickAddPanel::shortcutTakenChanged, this,
                 [this] { setQuickAddKeyTaken(m_quickAddPanel->shortcutTaken()); });
     }

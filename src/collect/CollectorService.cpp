@@ -11,7 +11,7 @@
 #include "platform/ActiveWindowReader.h"
 #include "platform/BrowserURLReader.h"
 #include "platform/IdleMonitor.h"
-#include "platform/ScreenOCR.h"
+#include "platform/ocr/ScreenOCR.h"
 #include "platform/SessionEventSource.h"
 #include "projects/data/SupabaseFocusProjectsRepository.h"
 #include "collect/OCRExclusionStore.h"

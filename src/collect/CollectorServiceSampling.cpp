@@ -12,7 +12,7 @@
 #include "platform/BrowserURLReader.h"
 #include "platform/DesktopEntry.h"
 #include "platform/IdleMonitor.h"
-#include "platform/ScreenOCR.h"
+#include "platform/ocr/ScreenOCR.h"
 #include "collect/PermissionMonitor.h"
 
 #include <QCoreApplication>

@@ -1,7 +1,7 @@
 #include "collect/OCRExclusionStore.h"
 
 #include "core/UserDefaults.h"
-#include "platform/ScreenOCR.h"
+#include "platform/ocr/ScreenOCR.h"
 
 #include <algorithm>
 

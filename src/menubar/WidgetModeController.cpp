@@ -8,7 +8,7 @@
 #include "menubar/MenuBarCurrentWork.h"
 #include "menubar/MenuBarFocusViewModel.h"
 #include "menubar/MenuBarViewModel.h"
-#include "platform/X11WindowHints.h"
+#include "platform/WindowHints.h"
 #include "ui/QmlModule.h"
 
 #include <QCursor>
@@ -94,7 +94,7 @@ void WidgetModeController::show()
         else m_tick.stop();
     });
     m_window->show();
-    X11WindowHints::showOnAllDesktops(*m_window);
+    WindowHints::system().showOnAllDesktops(*m_window);
     Q_EMIT changed();
 }
 

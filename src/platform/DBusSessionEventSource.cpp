@@ -75,10 +75,4 @@ void DBusSessionEventSource::onSessionUnlock()
     Q_EMIT screenUnlocked();
 }
 
-SessionEventSource& SessionEventSource::system()
-{
-    static auto* source = new DBusSessionEventSource(QDBusConnection::sessionBus(), QDBusConnection::systemBus());
-    return *source;
-}
-
 } // namespace corvel

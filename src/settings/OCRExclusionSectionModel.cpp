@@ -2,7 +2,7 @@
 
 #include "core/Task.h"
 #include "platform/DesktopEntryIndex.h"
-#include "platform/ScreenOCR.h"
+#include "platform/ocr/ScreenOCR.h"
 #include "settings/AppIdentityResolver.h"
 #include "collect/OCRExclusionStore.h"
 

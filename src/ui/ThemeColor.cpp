@@ -1,6 +1,6 @@
 #include "ui/ThemeColor.h"
 
-#include "platform/PortalAppearanceSource.h"
+#include "platform/portal/PortalAppearanceSource.h"
 #include "ui/ColorText.h"
 #include "ui/Contrast.h"
 

@@ -4,7 +4,7 @@
 // would send them (the XTEST extension), the top-level windows where they are, and the screen
 // read back through the OCR.
 
-#include "platform/TesseractRecognizer.h"
+#include "platform/ocr/TesseractRecognizer.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -5,7 +5,7 @@
 #include "RunSync.h"
 
 #include "collect/LocalStore.h"
-#include "platform/X11ActiveWindowReader.h"
+#include "platform/x11/X11ActiveWindowReader.h"
 
 #include <QGuiApplication>
 #include <QJsonArray>

@@ -3,7 +3,7 @@
 #include "collect/Compression.h"
 #include "collect/SampleText.h"
 #include "core/ScreenTextSummary.h"
-#include "platform/ScreenOCR.h"
+#include "platform/ocr/ScreenOCR.h"
 
 #include "FakeTextRecognizer.h"
 

@@ -1,5 +1,5 @@
 #include "platform/DesktopEntryIndex.h"
-#include "platform/X11ActiveWindowReader.h"
+#include "platform/x11/X11ActiveWindowReader.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,5 +1,5 @@
-#include "platform/LineReader.h"
-#include "platform/ScreenOCR.h"
+#include "platform/ocr/LineReader.h"
+#include "platform/ocr/ScreenOCR.h"
 
 #include "RenderedScreens.h"
 

@@ -1,4 +1,4 @@
-#include "platform/PortalAccessibilitySettings.h"
+#include "platform/portal/PortalAccessibilitySettings.h"
 
 #include "PrivateSessionBus.h"
 #include "RunSync.h"

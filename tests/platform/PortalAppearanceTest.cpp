@@ -1,4 +1,4 @@
-#include "platform/PortalAppearanceSource.h"
+#include "platform/portal/PortalAppearanceSource.h"
 
 #include "PrivateSessionBus.h"
 #include "RunSync.h"

@@ -1,4 +1,4 @@
-#include "platform/ScreenTextThread.h"
+#include "platform/ocr/ScreenTextThread.h"
 
 #include "FakeTextRecognizer.h"
 #include "RunSync.h"

@@ -1,6 +1,6 @@
 #include "core/Error.h"
-#include "platform/ScreenOCR.h"
-#include "platform/TesseractRecognizer.h"
+#include "platform/ocr/ScreenOCR.h"
+#include "platform/ocr/TesseractRecognizer.h"
 
 #include "FakeScreenCapture.h"
 #include "RenderedScreens.h"

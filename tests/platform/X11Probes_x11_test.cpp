@@ -1,11 +1,11 @@
 #include "platform/DesktopEntryIndex.h"
-#include "platform/ScreenOCR.h"
-#include "platform/SystemPermissionProbe.h"
-#include "platform/TesseractRecognizer.h"
-#include "platform/X11ActiveWindowReader.h"
-#include "platform/X11Connection.h"
-#include "platform/X11InputIdleSource.h"
-#include "platform/X11ScreenCapture.h"
+#include "platform/ocr/ScreenOCR.h"
+#include "platform/x11/X11PermissionProbe.h"
+#include "platform/ocr/TesseractRecognizer.h"
+#include "platform/x11/X11ActiveWindowReader.h"
+#include "platform/x11/X11Connection.h"
+#include "platform/x11/X11InputIdleSource.h"
+#include "platform/x11/X11ScreenCapture.h"
 
 #include "QtPrinters.h"
 #include "RunSync.h"
@@ -202,7 +202,7 @@ TEST_F(X11Fixture, NothingActive_NoApplication)
     X11ActiveWindowReader reader(source(), *index);
     EXPECT_EQ(test::runSync(reader.current()), std::nullopt);
     // The window manager publishes the property, so window reads are allowed.
-    SystemPermissionProbe probe(source());
+    X11PermissionProbe probe(source());
     EXPECT_TRUE(test::runSync(probe.currentStatus(PermissionKind::accessibility)));
     EXPECT_TRUE(test::runSync(probe.currentStatus(PermissionKind::screenRecording)));
 }
@@ -214,7 +214,7 @@ TEST_F(X11Fixture, NoDisplay_EveryProbeAnswersNone)
     EXPECT_EQ(test::runSync(reader.current()), std::nullopt);
     EXPECT_EQ(test::runSync(reader.focusedWindow(FrontmostApp{QStringLiteral("a"), QStringLiteral("b"), 1})), FocusedWindow{});
     EXPECT_EQ(X11InputIdleSource(none).secondsSinceLastInput(), std::nullopt);
-    EXPECT_FALSE(test::runSync(SystemPermissionProbe(none).currentStatus(PermissionKind::screenRecording)));
+    EXPECT_FALSE(test::runSync(X11PermissionProbe(none).currentStatus(PermissionKind::screenRecording)));
     EXPECT_FALSE(X11ScreenCapture(none, *index).shareableContent());
 }
 

@@ -5,7 +5,7 @@
 
 #include "backend/DateHelpers.h"
 #include "collect/OCRExclusionStore.h"
-#include "platform/ScreenOCR.h"
+#include "platform/ocr/ScreenOCR.h"
 #include "settings/OCRExclusionSectionModel.h"
 #include "ui/ToastController.h"
 

@@ -1,4 +1,4 @@
-#include "platform/PortalAppearanceSource.h"
+#include "platform/portal/PortalAppearanceSource.h"
 #include "ui/AdaptiveColor.h"
 #include "ui/ButtonMetrics.h"
 #include "ui/ColorText.h"

@@ -1,8 +1,8 @@
 #include "BridgeRig.h"
 #include "QmlScene.h"
 
-#include "platform/TesseractRecognizer.h"
-#include "platform/X11DesktopWidgetHints.h"
+#include "platform/ocr/TesseractRecognizer.h"
+#include "platform/x11/X11DesktopWidgetHints.h"
 #include "widget/extension/WidgetHost.h"
 
 #include <QMouseEvent>

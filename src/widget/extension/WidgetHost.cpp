@@ -2,7 +2,7 @@
 
 #include "core/Clock.h"
 #include "platform/LoginItemBackend.h"
-#include "platform/X11DesktopWidgetHints.h"
+#include "platform/WindowHints.h"
 #include "ui/MenuLook.h"
 #include "ui/QmlModule.h"
 #include "widget/extension/CorvelProvider.h"
@@ -117,7 +117,7 @@ void WidgetHost::open(const WidgetPlacement& placement)
                                                 primary ? primary->availableGeometry() : QRect()));
     window->create();
     if (m_desktopHints)
-        applyDesktopWidgetHints(*window);
+        WindowHints::system().keepAsDesktopWidget(*window);
     window->installEventFilter(this);
     connect(window.get(), &QWindow::xChanged, this, [this] { m_saveTimer.start(); });
     connect(window.get(), &QWindow::yChanged, this, [this] { m_saveTimer.start(); });

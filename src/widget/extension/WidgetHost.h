@@ -39,7 +39,7 @@ public:
         QQmlEngine* engine = nullptr;
         std::unique_ptr<XdgLoginItemBackend> autostart; // none: no record is kept
         HostWidgetActions::LinkOpener openLink;
-        bool desktopHints = true; // the X11 desktop-widget hints on each window
+        bool desktopHints = true; // the desktop's widget hints on each window (kept below, on every workspace)
     };
 
     explicit WidgetHost(Options options, QObject* parent = nullptr);

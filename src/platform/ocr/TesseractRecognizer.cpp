@@ -1,4 +1,4 @@
-#include "platform/TesseractRecognizer.h"
+#include "platform/ocr/TesseractRecognizer.h"
 
 #include "core/Error.h"
 

@@ -1,4 +1,4 @@
-#include "platform/PortalSettings.h"
+#include "platform/portal/PortalSettings.h"
 
 #include <QDBusMessage>
 #include <QDBusPendingCallWatcher>

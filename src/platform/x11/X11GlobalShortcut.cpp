@@ -1,4 +1,4 @@
-#include "platform/GlobalShortcut.h"
+#include "platform/x11/X11GlobalShortcut.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/LineReader.h"
+#include "platform/ocr/LineReader.h"
 
 #include <QMutex>
 #include <QString>

@@ -1,18 +1,18 @@
-#include "platform/SystemPermissionProbe.h"
+#include "platform/x11/X11PermissionProbe.h"
 
 #include <QCoroFuture>
 #include <QtConcurrent/QtConcurrentRun>
 
 namespace corvel {
 
-QCoro::Task<bool> SystemPermissionProbe::currentStatus(PermissionKind kind)
+QCoro::Task<bool> X11PermissionProbe::currentStatus(PermissionKind kind)
 {
     // A named future: GCC 12 destroys a lambda temporary inside co_await twice.
     auto status = QtConcurrent::run([this, kind] { return readStatus(kind); });
     co_return co_await status;
 }
 
-bool SystemPermissionProbe::readStatus(PermissionKind kind)
+bool X11PermissionProbe::readStatus(PermissionKind kind)
 {
     const auto x = m_connection();
     if (!x) return false;
@@ -23,12 +23,6 @@ bool SystemPermissionProbe::readStatus(PermissionKind kind)
         return x->publishesActiveWindow();
     }
     return false;
-}
-
-PermissionProbing& PermissionProbing::system()
-{
-    static SystemPermissionProbe probe;
-    return probe;
 }
 
 } // namespace corvel

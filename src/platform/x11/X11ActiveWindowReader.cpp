@@ -1,4 +1,4 @@
-#include "platform/X11ActiveWindowReader.h"
+#include "platform/x11/X11ActiveWindowReader.h"
 
 #include "platform/DesktopEntryIndex.h"
 #include "platform/WorkContextReader.h"
@@ -17,12 +17,6 @@ X11ActiveWindowReader::X11ActiveWindowReader(X11Connection::Source connection, D
 X11ActiveWindowReader::X11ActiveWindowReader()
     : X11ActiveWindowReader(&X11Connection::session, DesktopEntryIndex::system())
 {
-}
-
-ActiveWindowReader& ActiveWindowReader::system()
-{
-    static X11ActiveWindowReader reader;
-    return reader;
 }
 
 QCoro::Task<std::optional<FrontmostApp>> X11ActiveWindowReader::current()

@@ -1,4 +1,4 @@
-#include "platform/ScreenOCR.h"
+#include "platform/ocr/ScreenOCR.h"
 
 #include "core/ControlCharacters.h"
 #include "core/Graphemes.h"

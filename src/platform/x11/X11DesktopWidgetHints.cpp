@@ -1,4 +1,4 @@
-#include "platform/X11DesktopWidgetHints.h"
+#include "platform/x11/X11DesktopWidgetHints.h"
 
 #include <QGuiApplication>
 #include <QtGui/qguiapplication_platform.h>

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/SessionDesktop.h"
+
 #include <QByteArray>
 #include <QList>
 #include <QRectF>
@@ -12,12 +14,6 @@
 struct xcb_connection_t;
 
 namespace corvel {
-
-enum class DisplayServer { X11, Wayland, None };
-
-// The kind of display this session runs on. Under Wayland the X server (if any) only sees X
-// clients, so nothing is read from it.
-DisplayServer sessionDisplayServer();
 
 // The raw facts of one top-level window, read in one round trip.
 struct X11WindowFacts {

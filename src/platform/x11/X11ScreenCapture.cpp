@@ -1,7 +1,7 @@
-#include "platform/X11ScreenCapture.h"
+#include "platform/x11/X11ScreenCapture.h"
 
 #include "platform/DesktopEntryIndex.h"
-#include "platform/X11ActiveWindowReader.h"
+#include "platform/x11/X11ActiveWindowReader.h"
 
 #include <QPainter>
 
@@ -70,12 +70,6 @@ X11ScreenCapture::X11ScreenCapture(X11Connection::Source connection, DesktopEntr
 }
 
 X11ScreenCapture::X11ScreenCapture() : X11ScreenCapture(&X11Connection::session, DesktopEntryIndex::system()) {}
-
-ScreenCapture& ScreenCapture::system()
-{
-    static X11ScreenCapture capture;
-    return capture;
-}
 
 std::optional<ShareableContent> X11ScreenCapture::shareableContent()
 {

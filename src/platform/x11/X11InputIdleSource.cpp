@@ -1,4 +1,4 @@
-#include "platform/X11InputIdleSource.h"
+#include "platform/x11/X11InputIdleSource.h"
 
 namespace corvel {
 
@@ -9,12 +9,6 @@ std::optional<double> X11InputIdleSource::secondsSinceLastInput()
     const auto ms = x->millisecondsSinceInput();
     if (!ms) return std::nullopt;
     return *ms / 1000.0;
-}
-
-InputIdleSource& InputIdleSource::system()
-{
-    static X11InputIdleSource source;
-    return source;
 }
 
 } // namespace corvel

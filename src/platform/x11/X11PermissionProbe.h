@@ -1,7 +1,7 @@
 #pragma once
 
 #include "platform/PermissionProbing.h"
-#include "platform/X11Connection.h"
+#include "platform/x11/X11Connection.h"
 
 
 namespace corvel {
@@ -9,9 +9,9 @@ namespace corvel {
 // Answers from what the X server lets this process read: screen recording when a pixel of the
 // root window can be read, accessibility when the window manager publishes the active window.
 // Wayland and no display: neither.
-class SystemPermissionProbe final : public PermissionProbing {
+class X11PermissionProbe final : public PermissionProbing {
 public:
-    explicit SystemPermissionProbe(X11Connection::Source connection = &X11Connection::session)
+    explicit X11PermissionProbe(X11Connection::Source connection = &X11Connection::session)
         : m_connection(std::move(connection))
     {
     }

@@ -1,6 +1,6 @@
-#include "platform/PortalAccessibilitySettings.h"
+#include "platform/portal/PortalAccessibilitySettings.h"
 
-#include "platform/PortalSettings.h"
+#include "platform/portal/PortalSettings.h"
 
 namespace corvel {
 

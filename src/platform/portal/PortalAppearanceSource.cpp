@@ -1,6 +1,6 @@
-#include "platform/PortalAppearanceSource.h"
+#include "platform/portal/PortalAppearanceSource.h"
 
-#include "platform/PortalSettings.h"
+#include "platform/portal/PortalSettings.h"
 
 #include <QDBusConnection>
 #include <QDBusVariant>

@@ -1,4 +1,4 @@
-#include "platform/X11Connection.h"
+#include "platform/x11/X11Connection.h"
 
 #include <QMutex>
 #include <QMutexLocker>
@@ -77,14 +77,6 @@ QString decodeText(const xcb_get_property_reply_t* reply, xcb_atom_t utf8)
 }
 
 } // namespace
-
-DisplayServer sessionDisplayServer()
-{
-    const QByteArray type = qgetenv("XDG_SESSION_TYPE").toLower();
-    if (type == "wayland" || !qgetenv("WAYLAND_DISPLAY").isEmpty()) return DisplayServer::Wayland;
-    if (qgetenv("DISPLAY").isEmpty()) return DisplayServer::None;
-    return DisplayServer::X11;
-}
 
 X11Connection::~X11Connection()
 {

@@ -2,7 +2,7 @@
 
 #include "platform/FrontmostApp.h"
 #include "platform/ScreenCapture.h"
-#include "platform/ScreenTextThread.h"
+#include "platform/ocr/ScreenTextThread.h"
 #include "platform/TextRecognizer.h"
 
 #include <QCoroTask>
