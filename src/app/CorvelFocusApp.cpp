@@ -24,6 +24,7 @@
 #include "platform/FreedesktopNotifier.h"
 #include "platform/LoginItemBackend.h"
 #include "platform/SingleInstance.h"
+#include "platform/SystemNotifier.h"
 #include "ui/PretendardFont.h"
 #include "ui/QmlModule.h"
 
@@ -32,6 +33,7 @@
 #include <QFileInfo>
 #include <QQmlEngine>
 #include <QTimer>
+#include <QUuid>
 
 #include <utility>
 
@@ -116,6 +118,8 @@ bool CorvelFocusApp::start()
     DockPresence::setHost(m_dashboard.get());
     m_tray = std::make_unique<TrayController>(m_mode, *m_environment, *m_engine, m_aiStatusMonitor.get());
     m_hasTray = m_tray->show();
+    // Without a tray nothing shows the program runs once its window is closed: it says so.
+    if (!m_hasTray) connect(m_dashboard.get(), &DashboardWindowHost::closed, this, &CorvelFocusApp::sayRunningWithoutWindow);
     m_label = std::make_unique<MenuBarLabel>(*m_environment, m_defaults);
 
     if (m_mode != AppMode::TestHarness && m_options.installDesktopEntry
@@ -146,6 +150,17 @@ bool CorvelFocusApp::start()
         else showDashboardWhenUserMustAct();
     });
     return true;
+}
+
+void CorvelFocusApp::sayRunningWithoutWindow()
+{
+    if (QCoreApplication::closingDown()) return;
+    SystemNotification notice;
+    notice.identifier = QUuid::createUuid().toString(QUuid::WithoutBraces);
+    notice.title = runningWithoutWindowTitle;
+    notice.body = runningWithoutWindowBody;
+    notice.playsDefaultSound = false;
+    SystemNotifier::system().post(notice);
 }
 
 void CorvelFocusApp::showDashboardWhenUserMustAct()

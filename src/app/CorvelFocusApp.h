@@ -91,6 +91,7 @@ private:
     void signInOnItsOwn(QString email, QString password);
     // With a tray, the window waits there unless the user must act now (userMustActAtStart).
     void showDashboardWhenUserMustAct();
+    void sayRunningWithoutWindow();
 
     Options m_options;
     UserDefaults& m_defaults;

@@ -28,6 +28,8 @@
 #include "platform/DesktopSettingsOpener.h"
 #include "platform/PermissionProbing.h"
 #include "platform/PermissionRequesting.h"
+#include "platform/SessionSensors.h"
+#include "platform/TrayHostSwitch.h"
 #include "platform/UrlOpener.h"
 #include "plan/PlanPageModel.h"
 #include "projects/ProjectsPageModel.h"
@@ -81,7 +83,7 @@ DashboardContent::DashboardContent(DashboardEnvironment& environment, QObject* p
     connect(m_aiSidebar, &AISidebarModel::settingsRequested, m_window,
             [window = m_window] { window->select(QStringLiteral("settings")); });
     m_permissionBanner = new PermissionBannerModel(env.collector().permissions(), DesktopSettingsOpener::system(),
-                                                   sessionDisplayServer(), this);
+                                                   PermissionRequesting::system(), sessionDesktop(), this);
     m_sessionKeeping = new SessionKeepingNotice(env.sync().client(), this);
 }
 
@@ -101,7 +103,8 @@ OnboardingViewModel* DashboardContent::makeOnboarding()
     services.urlOpener = &UrlOpener::system();
     services.settingsOpener = &DesktopSettingsOpener::system();
     services.relaunch = [] { AppRelauncher::relaunch(); };
-    services.displayServer = sessionDisplayServer();
+    services.desktop = sessionDesktop();
+    services.trayHost = &TrayHostSwitch::system();
     services.backendBaseURL = backendBaseURL();
     // A shared database's accounts are made by its owner, not by scripts/run on this computer.
     if (const auto& local = backendChoice().local; local && local->database.isEmpty()) {
@@ -197,7 +200,8 @@ SettingsViewModel* DashboardContent::makeSettingsPage(QObject* owner) const
     services.permissionProbe = &PermissionProbing::system();
     services.browserProbe = &BrowserLinkProbe::system();
     services.settingsOpener = &DesktopSettingsOpener::system();
-    services.displayServer = sessionDisplayServer();
+    services.permissionRequester = &PermissionRequesting::system();
+    services.desktop = sessionDesktop();
     services.installedApps = &InstalledAppsSource::system();
     services.desktopEntries = &DesktopEntryIndex::system();
     services.clock = &Clock::system();

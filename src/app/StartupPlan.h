@@ -39,6 +39,10 @@ bool userMustActAtStart(AppMode mode, bool signInChecked, bool signedIn, bool on
 
 inline const QString storageFailureMessage = QStringLiteral("활동 기록 저장소를 열지 못했어요");
 inline const QString storageFailureHint = QStringLiteral("앱을 다시 켜 볼래요? 계속 이러면 알려주세요.");
+// Said when the dashboard closes on a desktop without a tray.
+inline const QString runningWithoutWindowTitle = QStringLiteral("CorvelFocus는 창을 닫아도 계속 기록해요");
+inline const QString runningWithoutWindowBody = QStringLiteral("앱 목록에서 CorvelFocus를 다시 열면 창이 돌아와요. 끝내려면 창의 "
+                                                              "‘파일’ 메뉴에서 ‘종료’를 고르세요.");
 inline const QString testHarnessText = QStringLiteral("테스트 중");
 
 } // namespace corvel

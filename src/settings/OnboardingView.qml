@@ -285,8 +285,10 @@ Item {
                         Label {
                             textFormat: Text.PlainText
                             Layout.fillWidth: true
-                            text: permissionPage.screen ? "X11 세션 › 다른 프로그램이 화면을 읽을 수 있음"
-                                                                     : "창 관리자 › 활성 창 알리기 (_NET_ACTIVE_WINDOW)"
+                            text: root.model.grantsInApp
+                                  ? (permissionPage.screen ? "화면 공유 › 이 화면을 CorvelFocus와 공유" : "확장 › CorvelFocus")
+                                  : (permissionPage.screen ? "X11 세션 › 다른 프로그램이 화면을 읽을 수 있음"
+                                                           : "창 관리자 › 활성 창 알리기 (_NET_ACTIVE_WINDOW)")
                             font: Kit.font(11)
                             color: "#8E8E93"
                             elide: Text.ElideRight
@@ -317,17 +319,17 @@ Item {
                 }
 
                 Line {
-                    objectName: "onboarding-wayland"
-                    visible: root.model.isWayland
+                    objectName: "onboarding-unsupported-desktop"
+                    visible: root.model.readsNothingHere
                     Layout.topMargin: 24
                     Layout.preferredWidth: 420
-                    text: root.model.waylandMessage
+                    text: root.model.unsupportedDesktopMessage
                     font: Kit.font(13, Font.DemiBold)
                     color: ThemeColor.systemRed
                 }
 
                 ColumnLayout {
-                    visible: !root.model.isWayland && permissionPage.screen
+                    visible: !root.model.readsNothingHere && (permissionPage.screen || root.model.grantsInApp)
                     Layout.topMargin: 24
                     Layout.alignment: Qt.AlignHCenter
                     spacing: 0
@@ -345,10 +347,29 @@ Item {
                         font: Kit.font(11.5)
                         color: ThemeColor.tertiaryText
                     }
+                    // Stock GNOME has no tray: its AppIndicator extension, when installed, gives one.
+                    RowLayout {
+                        objectName: "onboarding-tray-host"
+                        visible: root.model.suggestsTrayHost
+                        Layout.topMargin: 14
+                        Layout.alignment: Qt.AlignHCenter
+                        spacing: 8
+                        Line {
+                            text: "트레이 아이콘을 보려면 AppIndicator 확장을 켜 주세요."
+                            font: Kit.font(11.5)
+                            color: ThemeColor.secondaryText
+                        }
+                        CorvelSecondaryButtonStyle {
+                            objectName: "onboarding-tray-host-on"
+                            controlSize: ControlSize.Small
+                            text: "켜기"
+                            onClicked: root.model.switchOnTrayHost()
+                        }
+                    }
                 }
 
                 ColumnLayout {
-                    visible: !root.model.isWayland && !permissionPage.screen
+                    visible: !root.model.readsNothingHere && !permissionPage.screen && !root.model.grantsInApp
                     Layout.topMargin: 24
                     Layout.alignment: Qt.AlignHCenter
                     spacing: 0

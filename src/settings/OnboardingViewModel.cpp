@@ -7,6 +7,7 @@
 #include "platform/DesktopSettingsOpener.h"
 #include "platform/PermissionProbing.h"
 #include "platform/PermissionRequesting.h"
+#include "platform/TrayHostSwitch.h"
 #include "platform/UrlOpener.h"
 #include "projects/data/FocusProjectsRepository.h"
 #include "settings/OnboardingAuthenticating.h"
@@ -14,7 +15,9 @@
 #include "settings/SessionKeepingNotice.h"
 #include "ui/ColorText.h"
 
+#include <QCoroFuture>
 #include <QPointer>
+#include <QtConcurrent/QtConcurrentRun>
 
 #include <optional>
 
@@ -75,9 +78,19 @@ QString OnboardingViewModel::stepName() const
     return {};
 }
 
-QString OnboardingViewModel::waylandMessage()
+bool OnboardingViewModel::readsNothingHere() const
 {
-    return waylandSessionMessage();
+    return readsNothingOn(m_services.desktop);
+}
+
+bool OnboardingViewModel::grantsInApp() const
+{
+    return corvel::grantsInApp(m_services.desktop);
+}
+
+QString OnboardingViewModel::unsupportedDesktopMessage()
+{
+    return corvel::unsupportedDesktopMessage();
 }
 
 QString OnboardingViewModel::ownLocalAccountMessage(const QString& email, SessionKeeping keeping)
@@ -287,6 +300,7 @@ QCoro::Task<void> OnboardingViewModel::saveProjects()
 void OnboardingViewModel::appear()
 {
     spawn(start());
+    spawn(lookForTrayHost());
     m_ticker.start();
 }
 
@@ -373,6 +387,27 @@ void OnboardingViewModel::openBrowserSignIn()
     if (notice == m_browserNotice) return;
     m_browserNotice = notice;
     Q_EMIT browserNoticeChanged();
+}
+
+QCoro::Task<void> OnboardingViewModel::lookForTrayHost()
+{
+    if (!m_services.trayHost) co_return;
+    QPointer<OnboardingViewModel> self(this);
+    auto look = QtConcurrent::run([host = m_services.trayHost] { return host->isInstalledButOff(); });
+    const bool off = co_await look;
+    if (!self || off == m_suggestsTrayHost) co_return;
+    m_suggestsTrayHost = off;
+    Q_EMIT suggestsTrayHostChanged();
+}
+
+void OnboardingViewModel::switchOnTrayHost()
+{
+    if (!m_services.trayHost) return;
+    spawn([](QPointer<OnboardingViewModel> self, TrayHostSwitch* host) -> QCoro::Task<void> {
+        auto on = QtConcurrent::run([host] { host->switchOn(); });
+        co_await on;
+        if (self) co_await self->lookForTrayHost();
+    }(QPointer<OnboardingViewModel>(this), m_services.trayHost));
 }
 
 void OnboardingViewModel::openDesktopSettings()

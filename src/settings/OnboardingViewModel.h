@@ -2,7 +2,7 @@
 
 #include "backend/AuthStorage.h"
 #include "backend/BackendConfig.h"
-#include "platform/X11Connection.h"
+#include "platform/SessionDesktop.h"
 #include "settings/OnboardingDraftsModel.h"
 
 #include <QCoroTask>
@@ -18,6 +18,8 @@
 Q_MOC_INCLUDE("settings/OnboardingDraftsModel.h")
 
 namespace corvel {
+
+class TrayHostSwitch;
 
 class DesktopSettingsOpener;
 class FocusProjectsRepository;
@@ -45,8 +47,12 @@ class OnboardingViewModel : public QObject {
     Q_PROPERTY(corvel::OnboardingDraftsModel* projectDrafts READ projectDrafts CONSTANT)
     Q_PROPERTY(bool isSubmitting READ isSubmitting NOTIFY isSubmittingChanged)
     Q_PROPERTY(QString errorMessage READ errorMessage NOTIFY errorMessageChanged)
-    Q_PROPERTY(bool isWayland READ isWayland CONSTANT)
-    Q_PROPERTY(QString waylandMessage READ waylandMessage CONSTANT)
+    Q_PROPERTY(bool readsNothingHere READ readsNothingHere CONSTANT)
+    Q_PROPERTY(QString unsupportedDesktopMessage READ unsupportedDesktopMessage CONSTANT)
+    // Whether "허용하기" grants both permissions from the app (GNOME), rather than the desktop's settings.
+    Q_PROPERTY(bool grantsInApp READ grantsInApp CONSTANT)
+    // A tray the desktop has installed but switched off (GNOME's AppIndicator extension).
+    Q_PROPERTY(bool suggestsTrayHost READ suggestsTrayHost NOTIFY suggestsTrayHostChanged)
     // Empty while the session can be kept and no account of the app's own needs a word; read
     // again at each step.
     Q_PROPERTY(QString sessionNotice READ sessionNotice NOTIFY stepChanged)
@@ -100,7 +106,8 @@ public:
         UrlOpener* urlOpener = nullptr;
         DesktopSettingsOpener* settingsOpener = nullptr;
         std::function<void()> relaunch;
-        DisplayServer displayServer = DisplayServer::X11;
+        Desktop desktop = Desktop::X11;
+        TrayHostSwitch* trayHost = nullptr;
         // The backend's base address, for the browser sign-in page.
         QUrl backendBaseURL;
         // Whether the backend this app runs on this computer waits for its data (made with the
@@ -128,8 +135,12 @@ public:
     OnboardingDraftsModel* projectDrafts() { return &m_drafts; }
     bool isSubmitting() const { return m_isSubmitting; }
     QString errorMessage() const { return m_errorMessage; }
-    bool isWayland() const { return m_services.displayServer == DisplayServer::Wayland; }
-    static QString waylandMessage();
+    bool readsNothingHere() const;
+    bool grantsInApp() const;
+    bool suggestsTrayHost() const { return m_suggestsTrayHost; }
+    // Looks whether the desktop's tray is installed but off.
+    QCoro::Task<void> lookForTrayHost();
+    static QString unsupportedDesktopMessage();
     QString sessionNotice() const;
     bool offersBrowserSignIn() const;
     bool hasAIService() const { return m_services.aiService; }
@@ -167,12 +178,14 @@ public:
     Q_INVOKABLE void finish(bool openDayPlan);
     Q_INVOKABLE void openBrowserSignIn();
     Q_INVOKABLE void openDesktopSettings();
+    Q_INVOKABLE void switchOnTrayHost();
     Q_INVOKABLE void relaunchApp();
 
     // The backend's page for a browser sign-in; invalid when the address cannot be formed.
     static QUrl browserSignInURL(const QUrl& backendBaseURL);
 
 Q_SIGNALS:
+    void suggestsTrayHostChanged();
     void browserNoticeChanged();
     void stepChanged();
     void emailChanged();
@@ -196,6 +209,7 @@ private:
     bool m_isSubmitting = false;
     QString m_errorMessage;
     QString m_browserNotice;
+    bool m_suggestsTrayHost = false;
     bool m_didFinish = false;
     bool m_resolvedProjectsStep = false;
     bool m_checkedExistingProjects = false;

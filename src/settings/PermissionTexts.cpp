@@ -12,22 +12,50 @@ const QString secondary = QStringLiteral("secondary");
 
 } // namespace
 
-PermissionRowTexts permissionRowTexts(PermissionKind kind, bool granted)
+bool grantsInApp(Desktop desktop)
 {
+    return desktop == Desktop::Gnome;
+}
+
+bool readsNothingOn(Desktop desktop)
+{
+    switch (desktop) {
+    case Desktop::X11:
+    case Desktop::Gnome:
+    case Desktop::None:
+        return false;
+    case Desktop::Plasma:
+    case Desktop::Wlroots:
+    case Desktop::OtherWayland:
+        return true;
+    }
+    return true;
+}
+
+PermissionRowTexts permissionRowTexts(PermissionKind kind, bool granted, Desktop desktop)
+{
+    const bool gnome = desktop == Desktop::Gnome;
     PermissionRowTexts row;
     row.icon = granted ? okIcon : warningIcon;
     row.iconTone = granted ? green : orange;
     row.state = granted ? QStringLiteral("허용됨") : QStringLiteral("꺼져 있어요");
     row.stateTone = granted ? secondary : orange;
-    row.button = QStringLiteral("시스템 설정 열기");
+    row.button = grantsInApp(desktop) ? (granted ? QString() : QStringLiteral("허용하기")) : QStringLiteral("시스템 설정 열기");
     switch (kind) {
     case PermissionKind::screenRecording:
         row.title = QStringLiteral("화면 기록");
-        row.description = QStringLiteral("화면에서 글자만 읽어 활동을 정리해요. 이미지는 컴퓨터 밖으로 나가지 않아요.");
+        row.description = QStringLiteral("화면에서 글자만 읽어 활동을 정리해요. 이미지는 컴퓨터 밖으로 나가지 않고, 제외한 앱의 "
+                                         "창은 읽지 않아요. ")
+            + (gnome ? QStringLiteral("GNOME에서는 처음 한 번 화면 공유를 허락받고, 글자를 읽을 때만 화면을 잠깐 받아요. 그만 "
+                                      "읽게 하려면 CorvelFocus를 종료하세요.")
+                     : QStringLiteral("X11에서는 앞의 창이 보이는 부분만 읽어요. 그만 읽게 하려면 CorvelFocus를 종료하세요."));
         break;
     case PermissionKind::accessibility:
         row.title = QStringLiteral("손쉬운 사용");
-        row.description = QStringLiteral("지금 보고 있는 창 제목과 브라우저 주소를 읽어 활동을 구분해요.");
+        row.description = QStringLiteral("지금 보고 있는 창 제목과 브라우저 주소를 읽어 활동을 구분해요. ")
+            + (gnome ? QStringLiteral("GNOME에서는 CorvelFocus 확장이 앞의 앱과 창 제목·위치를 이 컴퓨터 안에서만 알려 줘요. 끄려면 "
+                                      "‘확장’ 앱에서 CorvelFocus를 끄세요.")
+                     : QStringLiteral("X11에서는 창 관리자가 알리는 앞의 창을 읽어요. 그만 읽게 하려면 CorvelFocus를 종료하세요."));
         break;
     }
     return row;
@@ -64,14 +92,17 @@ PermissionRowTexts browserRowTexts(BrowserURLReader::AutomationLinkStatus link, 
     return row;
 }
 
-std::optional<PermissionNotice> permissionNotice(const PermissionStatus& status, DisplayServer displayServer)
+std::optional<PermissionNotice> permissionNotice(const PermissionStatus& status, Desktop desktop)
 {
-    const bool wayland = displayServer == DisplayServer::Wayland;
     PermissionNotice notice;
     if (!status.screenRecording) {
         notice.title = QStringLiteral("화면 기록 권한이 꺼져 있어요");
         notice.detail = QStringLiteral("꺼져 있는 동안은 화면을 읽을 수 없어 기록이 쌓이지 않아요. 할일·프로젝트·목표는 그대로 쓸 수 "
                                        "있어요.");
+    } else if (!status.accessibility && desktop == Desktop::Gnome) {
+        notice.title = QStringLiteral("CorvelFocus 확장이 꺼져 있어요");
+        notice.detail = QStringLiteral("꺼져 있는 동안은 창 제목을 못 읽어서 기록이 「미분류」로 쌓여요. 할일·프로젝트·목표는 그대로 "
+                                       "쓸 수 있어요.");
     } else if (!status.accessibility) {
         notice.title = QStringLiteral("손쉬운 사용 권한이 꺼져 있어요");
         notice.detail = QStringLiteral("꺼져 있는 동안은 창 제목을 못 읽어서 기록이 「미분류」로 쌓여요. 할일·프로젝트·목표는 그대로 "
@@ -79,17 +110,17 @@ std::optional<PermissionNotice> permissionNotice(const PermissionStatus& status,
     } else {
         return std::nullopt;
     }
-    if (wayland) {
-        notice.detail = waylandSessionMessage();
+    if (readsNothingOn(desktop)) {
+        notice.detail = unsupportedDesktopMessage();
         notice.offersSettings = false;
     }
     return notice;
 }
 
-QString waylandSessionMessage()
+QString unsupportedDesktopMessage()
 {
-    return QStringLiteral("Wayland 세션에서는 화면과 창 정보를 읽을 수 없어요. 로그아웃한 뒤 로그인 화면에서 X11(Xorg) 세션을 골라 "
-                          "주세요.");
+    return QStringLiteral("이 데스크톱은 다른 프로그램이 창과 화면을 읽는 방법을 주지 않아서 활동을 기록할 수 없어요. 할일·프로젝트·"
+                          "목표는 그대로 쓸 수 있어요.");
 }
 
 } // namespace corvel

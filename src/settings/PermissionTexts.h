@@ -1,7 +1,7 @@
 #pragma once
 
 #include "platform/BrowserURLReader.h"
-#include "platform/X11Connection.h"
+#include "platform/SessionDesktop.h"
 #include "platform/PermissionStatus.h"
 
 #include <QString>
@@ -25,22 +25,28 @@ struct PermissionRowTexts {
     bool operator==(const PermissionRowTexts&) const = default;
 };
 
-PermissionRowTexts permissionRowTexts(PermissionKind kind, bool granted);
+// Where "허용하기" grants a permission from inside the app (GNOME: our Shell extension, the
+// screen-sharing dialog) rather than in the desktop's settings.
+bool grantsInApp(Desktop desktop);
+// A desktop that gives no program a way to read other windows or the screen.
+bool readsNothingOn(Desktop desktop);
+
+PermissionRowTexts permissionRowTexts(PermissionKind kind, bool granted, Desktop desktop);
 PermissionRowTexts browserRowTexts(BrowserURLReader::AutomationLinkStatus link, bool isConnecting);
 
 // The dashboard's warning strip: the first missing permission, none when both are on.
 struct PermissionNotice {
     QString title;
     QString detail;
-    // Under Wayland no desktop setting helps: the strip says so and offers no button.
+    // Where the desktop offers no way, the strip says so and offers no button.
     bool offersSettings = true;
 
     bool operator==(const PermissionNotice&) const = default;
 };
 
-std::optional<PermissionNotice> permissionNotice(const PermissionStatus& status, DisplayServer displayServer);
+std::optional<PermissionNotice> permissionNotice(const PermissionStatus& status, Desktop desktop);
 
-// The plain words for a Wayland session, shared by every view that probes.
-QString waylandSessionMessage();
+// The plain words for a desktop that gives no way in, shared by every view that probes.
+QString unsupportedDesktopMessage();
 
 } // namespace corvel

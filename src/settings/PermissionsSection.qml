@@ -25,10 +25,10 @@ ColumnLayout {
     Component.onDestruction: root.model.disappear()
 
     Label {
-        objectName: "permissions-wayland"
-        visible: root.model.isWayland
+        objectName: "permissions-unsupported-desktop"
+        visible: root.model.readsNothingHere
         Layout.fillWidth: true
-        text: root.model.waylandMessage
+        text: root.model.unsupportedDesktopMessage
         textFormat: Text.PlainText
         wrapMode: Text.Wrap
         font: Kit.font(12, Font.DemiBold)
@@ -134,7 +134,7 @@ ColumnLayout {
                             description: permission.description
                             buttonTitle: permission.buttonTitle
                             buttonName: "permission-open-" + permission.kind
-                            onPressed: root.model.openSettings()
+                            onPressed: root.model.grant(permission.kind)
                         }
                         Rectangle {
                             Layout.fillWidth: true

@@ -4,6 +4,7 @@
 #include "platform/BrowserLinkProbe.h"
 #include "platform/DesktopSettingsOpener.h"
 #include "platform/PermissionProbing.h"
+#include "platform/PermissionRequesting.h"
 #include "collect/PermissionMonitor.h"
 #include "settings/PermissionTexts.h"
 
@@ -20,7 +21,7 @@ QVariant PermissionRowsModel::data(const QModelIndex& index, int role) const
 {
     if (!index.isValid() || index.row() >= m_rows.size()) return {};
     const PermissionRow& row = m_rows.at(index.row());
-    const PermissionRowTexts texts = permissionRowTexts(row.kind, row.granted);
+    const PermissionRowTexts texts = permissionRowTexts(row.kind, row.granted, m_desktop);
     switch (role) {
     case KindRole: return toWire(row.kind);
     case GrantedRole: return row.granted;
@@ -64,20 +65,28 @@ void PermissionRowsModel::assign(const QList<PermissionRow>& rows)
 }
 
 PermissionsViewModel::PermissionsViewModel(PermissionProbing& probe, BrowserLinkProbe& browserProbe,
-                                           DesktopSettingsOpener& opener, DisplayServer displayServer, QObject* parent)
+                                           DesktopSettingsOpener& opener, PermissionRequesting& requester, Desktop desktop,
+                                           QObject* parent)
     : QObject(parent)
     , m_probe(probe)
     , m_browserProbe(browserProbe)
     , m_opener(opener)
-    , m_displayServer(displayServer)
+    , m_requester(requester)
+    , m_desktop(desktop)
 {
+    m_rows.setDesktop(desktop);
     m_ticker.setInterval(tickInterval);
     connect(&m_ticker, &QTimer::timeout, this, &PermissionsViewModel::tick);
 }
 
-QString PermissionsViewModel::waylandMessage()
+bool PermissionsViewModel::readsNothingHere() const
 {
-    return waylandSessionMessage();
+    return readsNothingOn(m_desktop);
+}
+
+QString PermissionsViewModel::unsupportedDesktopMessage()
+{
+    return corvel::unsupportedDesktopMessage();
 }
 
 QCoro::Task<void> PermissionsViewModel::refresh()
@@ -118,6 +127,18 @@ void PermissionsViewModel::openSettings()
     m_opener.open();
 }
 
+void PermissionsViewModel::grant(const QString& kind)
+{
+    const auto permission = permissionKindFromWire(kind);
+    if (!permission || !grantsInApp(m_desktop)) {
+        m_opener.open();
+        return;
+    }
+    m_requester.request(*permission);
+    // The answer shows at the next look, sooner than the 3 s beat.
+    spawn(refresh());
+}
+
 QVariantMap PermissionsViewModel::browserRow(int link, bool isConnecting) const
 {
     const auto texts = browserRowTexts(BrowserURLReader::AutomationLinkStatus(link), isConnecting);
@@ -132,41 +153,49 @@ QVariantMap PermissionsViewModel::browserRow(int link, bool isConnecting) const
 }
 
 PermissionBannerModel::PermissionBannerModel(PermissionMonitor& monitor, DesktopSettingsOpener& opener,
-                                             DisplayServer displayServer, QObject* parent)
+                                             PermissionRequesting& requester, Desktop desktop, QObject* parent)
     : QObject(parent)
     , m_monitor(monitor)
     , m_opener(opener)
-    , m_displayServer(displayServer)
+    , m_requester(requester)
+    , m_desktop(desktop)
 {
     connect(&m_monitor, &PermissionMonitor::statusChanged, this, &PermissionBannerModel::changed);
 }
 
 bool PermissionBannerModel::shown() const
 {
-    return permissionNotice(m_monitor.status(), m_displayServer).has_value();
+    return permissionNotice(m_monitor.status(), m_desktop).has_value();
 }
 
 QString PermissionBannerModel::title() const
 {
-    const auto notice = permissionNotice(m_monitor.status(), m_displayServer);
+    const auto notice = permissionNotice(m_monitor.status(), m_desktop);
     return notice ? notice->title : QString();
 }
 
 QString PermissionBannerModel::detail() const
 {
-    const auto notice = permissionNotice(m_monitor.status(), m_displayServer);
+    const auto notice = permissionNotice(m_monitor.status(), m_desktop);
     return notice ? notice->detail : QString();
 }
 
 bool PermissionBannerModel::offersSettings() const
 {
-    const auto notice = permissionNotice(m_monitor.status(), m_displayServer);
+    const auto notice = permissionNotice(m_monitor.status(), m_desktop);
     return notice && notice->offersSettings;
 }
 
 void PermissionBannerModel::openSettings()
 {
-    m_opener.open();
+    if (!grantsInApp(m_desktop)) {
+        m_opener.open();
+        return;
+    }
+    // The strip names the first missing permission: its grant.
+    const PermissionStatus status = m_monitor.status();
+    if (!status.screenRecording) m_requester.request(PermissionKind::screenRecording);
+    else if (!status.accessibility) m_requester.request(PermissionKind::accessibility);
 }
 
 } // namespace corvel

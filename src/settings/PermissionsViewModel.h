@@ -1,7 +1,7 @@
 #pragma once
 
 #include "platform/BrowserURLReader.h"
-#include "platform/X11Connection.h"
+#include "platform/SessionDesktop.h"
 #include "platform/PermissionStatus.h"
 
 #include <QAbstractListModel>
@@ -20,6 +20,7 @@ class BrowserLinkProbe;
 class DesktopSettingsOpener;
 class PermissionMonitor;
 class PermissionProbing;
+class PermissionRequesting;
 
 struct PermissionRow {
     PermissionKind kind = PermissionKind::screenRecording;
@@ -46,9 +47,11 @@ public:
 
     const QList<PermissionRow>& rows() const { return m_rows; }
     void assign(const QList<PermissionRow>& rows);
+    void setDesktop(Desktop desktop) { m_desktop = desktop; }
 
 private:
     QList<PermissionRow> m_rows;
+    Desktop m_desktop = Desktop::X11;
 };
 
 // The permissions tab: one row per permission and the browser link, looked at again every 3 s
@@ -60,21 +63,23 @@ class PermissionsViewModel : public QObject {
 
     Q_PROPERTY(corvel::PermissionRowsModel* rows READ rowsModel CONSTANT)
     Q_PROPERTY(int browserLink READ browserLinkValue NOTIFY browserLinkChanged)
-    Q_PROPERTY(bool isWayland READ isWayland CONSTANT)
-    Q_PROPERTY(QString waylandMessage READ waylandMessage CONSTANT)
+    Q_PROPERTY(bool readsNothingHere READ readsNothingHere CONSTANT)
+    Q_PROPERTY(QString unsupportedDesktopMessage READ unsupportedDesktopMessage CONSTANT)
 
 public:
     static constexpr std::chrono::milliseconds tickInterval{3000};
 
+    // `requester` grants where the app itself can (grantsInApp); elsewhere the opener shows the
+    // desktop's settings.
     PermissionsViewModel(PermissionProbing& probe, BrowserLinkProbe& browserProbe, DesktopSettingsOpener& opener,
-                         DisplayServer displayServer, QObject* parent = nullptr);
+                         PermissionRequesting& requester, Desktop desktop, QObject* parent = nullptr);
 
     PermissionRowsModel* rowsModel() { return &m_rows; }
     const QList<PermissionRow>& rows() const { return m_rows.rows(); }
     BrowserURLReader::AutomationLinkStatus browserLink() const { return m_browserLink; }
     int browserLinkValue() const { return int(m_browserLink); }
-    bool isWayland() const { return m_displayServer == DisplayServer::Wayland; }
-    static QString waylandMessage();
+    bool readsNothingHere() const;
+    static QString unsupportedDesktopMessage();
     const QTimer& ticker() const { return m_ticker; }
 
     // Both permissions in order, assigned in one step, then the browser link.
@@ -84,6 +89,8 @@ public:
     Q_INVOKABLE void disappear();
     Q_INVOKABLE void tick();
     Q_INVOKABLE void openSettings();
+    // A row's button: the grant where the app can give it, else the desktop's settings.
+    Q_INVOKABLE void grant(const QString& kind);
     // The browser row for a link state and the parent's connection test.
     Q_INVOKABLE QVariantMap browserRow(int link, bool isConnecting) const;
 
@@ -94,7 +101,8 @@ private:
     PermissionProbing& m_probe;
     BrowserLinkProbe& m_browserProbe;
     DesktopSettingsOpener& m_opener;
-    DisplayServer m_displayServer;
+    PermissionRequesting& m_requester;
+    Desktop m_desktop;
     PermissionRowsModel m_rows;
     BrowserURLReader::AutomationLinkStatus m_browserLink = BrowserURLReader::AutomationLinkStatus::browserNotRunning;
     QTimer m_ticker;
@@ -112,8 +120,8 @@ class PermissionBannerModel : public QObject {
     Q_PROPERTY(bool offersSettings READ offersSettings NOTIFY changed)
 
 public:
-    PermissionBannerModel(PermissionMonitor& monitor, DesktopSettingsOpener& opener, DisplayServer displayServer,
-                          QObject* parent = nullptr);
+    PermissionBannerModel(PermissionMonitor& monitor, DesktopSettingsOpener& opener, PermissionRequesting& requester,
+                          Desktop desktop, QObject* parent = nullptr);
 
     bool shown() const;
     QString title() const;
@@ -128,7 +136,8 @@ Q_SIGNALS:
 private:
     PermissionMonitor& m_monitor;
     DesktopSettingsOpener& m_opener;
-    DisplayServer m_displayServer;
+    PermissionRequesting& m_requester;
+    Desktop m_desktop;
 };
 
 } // namespace corvel

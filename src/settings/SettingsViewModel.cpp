@@ -210,7 +210,8 @@ void SettingsViewModel::copyDiagnostics()
 PermissionsViewModel* SettingsViewModel::makePermissions(QObject* owner) const
 {
     auto* model = new PermissionsViewModel(*m_services.permissionProbe, *m_services.browserProbe,
-                                           *m_services.settingsOpener, m_services.displayServer, owner);
+                                           *m_services.settingsOpener, *m_services.permissionRequester,
+                                           m_services.desktop, owner);
     QQmlEngine::setObjectOwnership(model, QQmlEngine::CppOwnership);
     return model;
 }

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "ai/NodeRuntime.h"
-#include "platform/X11Connection.h"
+#include "platform/SessionDesktop.h"
 #include "settings/DiagnosticsSnapshot.h"
 #include "settings/SettingsTab.h"
 
@@ -32,6 +32,7 @@ class DesktopEntryIndex;
 class DesktopSettingsOpener;
 class DevicesSectionModel;
 class HanilRepository;
+class PermissionRequesting;
 class HanilScheduler;
 class InstalledAppsSource;
 class LocalAIRunner;
@@ -59,7 +60,8 @@ struct SettingsServices {
     PermissionProbing* permissionProbe = nullptr;
     BrowserLinkProbe* browserProbe = nullptr;
     DesktopSettingsOpener* settingsOpener = nullptr;
-    DisplayServer displayServer = DisplayServer::X11;
+    PermissionRequesting* permissionRequester = nullptr;
+    Desktop desktop = Desktop::X11;
     InstalledAppsSource* installedApps = nullptr;
     DesktopEntryIndex* desktopEntries = nullptr;
     Clock* clock = nullptr;

@@ -106,23 +106,58 @@ TEST_F(OnboardingViewTest, EveryStepInBothAppearances)
     }
 }
 
-TEST_F(OnboardingViewTest, WaylandSaysSoWithoutButtons)
+// A desktop with no way in says so and offers no button; on GNOME "허용하기" grants both
+// permissions from the app; on X11 the window step sends the user to the desktop's settings.
+TEST_F(OnboardingViewTest, PermissionStepsPerDesktop)
 {
-    displayServer = DisplayServer::Wayland;
+    const struct {
+        Desktop desktop;
+        bool screenGranted;
+        Step step;
+        bool note, allow, openSettings;
+        const char* screenshot;
+    } cases[] = {
+        {Desktop::OtherWayland, false, Step::screenRecording, true, false, false, "onboarding-unsupported-desktop"},
+        {Desktop::Gnome, false, Step::screenRecording, false, true, false, "onboarding-gnome-screen"},
+        {Desktop::Gnome, true, Step::accessibility, false, true, false, "onboarding-gnome-windows"},
+        {Desktop::X11, true, Step::accessibility, false, false, true, nullptr},
+    };
     auth->signedIn = true;
-    for (const auto appearance : {Appearance::Light, Appearance::Dark}) {
-        QmlScene scene(appearance, QSize(860, 620));
-        auto* root = scene.load("settings/OnboardingView.qml", properties(), true);
-        ASSERT_TRUE(root) << scene.warnings().join('\n').toStdString();
-        ASSERT_TRUE(waitUntil([&] { return model().step() == Step::screenRecording; }));
-        scene.settle(100);
-        auto* note = findItem(root, "onboarding-wayland");
-        ASSERT_TRUE(note);
-        EXPECT_TRUE(note->isVisible());
-        EXPECT_EQ(note->property("text").toString(), OnboardingViewModel::waylandMessage());
-        EXPECT_FALSE(findItem(root, "onboarding-allow")->isVisible());
-        scene.screenshot("onboarding-wayland");
-        EXPECT_TRUE(scene.warnings().isEmpty()) << scene.warnings().join('\n').toStdString();
+    for (const auto& c : cases) {
+        for (const auto appearance : {Appearance::Light, Appearance::Dark}) {
+            resetModel();
+            desktop = c.desktop;
+            probe.screenRecording = c.screenGranted;
+            trayHost.off = true;
+            trayHost.switchedOn = 0;
+            QmlScene scene(appearance, QSize(860, 620));
+            auto* root = scene.load("settings/OnboardingView.qml", properties(), true);
+            ASSERT_TRUE(root) << scene.warnings().join('\n').toStdString();
+            ASSERT_TRUE(waitUntil([&] { return model().step() == c.step; }));
+            scene.settle(100);
+            auto* note = findItem(root, "onboarding-unsupported-desktop");
+            ASSERT_TRUE(note);
+            EXPECT_EQ(note->isVisible(), c.note);
+            EXPECT_EQ(note->property("text").toString(), OnboardingViewModel::unsupportedDesktopMessage());
+            EXPECT_EQ(findItem(root, "onboarding-allow")->isVisible(), c.allow);
+            EXPECT_EQ(findItem(root, "onboarding-open-settings")->isVisible(), c.openSettings);
+            if (c.allow) {
+                scene.click(*findItem(root, "onboarding-allow"));
+                EXPECT_EQ(requester.requests.value(0), c.step == Step::screenRecording ? PermissionKind::screenRecording
+                                                                                       : PermissionKind::accessibility);
+            }
+            // Where GNOME's tray is installed but off, the step offers to switch it on.
+            if (c.desktop == Desktop::Gnome && c.step == Step::accessibility) {
+                auto* tray = findItem(root, "onboarding-tray-host");
+                ASSERT_TRUE(tray);
+                EXPECT_TRUE(waitUntil([&] { return tray->isVisible(); }));
+                scene.click(*findItem(root, "onboarding-tray-host-on"));
+                EXPECT_TRUE(waitUntil([&] { return !tray->isVisible(); }));
+                EXPECT_EQ(trayHost.switchedOn, 1);
+            }
+            if (c.screenshot) scene.screenshot(c.screenshot);
+            EXPECT_TRUE(scene.warnings().isEmpty()) << scene.warnings().join('\n').toStdString();
+        }
     }
 }
 

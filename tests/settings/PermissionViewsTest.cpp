@@ -5,6 +5,7 @@
 #include "FakeBrowserLinkProbe.h"
 #include "FakeDesktopSettingsOpener.h"
 #include "FakePermissionProbe.h"
+#include "FakePermissionRequester.h"
 #include "QmlScene.h"
 #include "RunSync.h"
 
@@ -16,40 +17,64 @@ using namespace corvel;
 using namespace corvel::test;
 using Link = BrowserURLReader::AutomationLinkStatus;
 
-TEST(PermissionTexts, BannerPerStatus)
+TEST(PermissionTexts, BannerPerStatusAndDesktop)
 {
     const struct {
         bool screen, windows;
-        DisplayServer display;
+        Desktop desktop;
         std::optional<QString> title;
         bool offersSettings;
     } cases[] = {
-        {false, false, DisplayServer::X11, QStringLiteral("화면 기록 권한이 꺼져 있어요"), true},
-        {false, true, DisplayServer::X11, QStringLiteral("화면 기록 권한이 꺼져 있어요"), true},
-        {true, false, DisplayServer::X11, QStringLiteral("손쉬운 사용 권한이 꺼져 있어요"), true},
-        {true, true, DisplayServer::X11, std::nullopt, false},
-        {false, false, DisplayServer::Wayland, QStringLiteral("화면 기록 권한이 꺼져 있어요"), false},
+        {false, false, Desktop::X11, QStringLiteral("화면 기록 권한이 꺼져 있어요"), true},
+        {false, true, Desktop::X11, QStringLiteral("화면 기록 권한이 꺼져 있어요"), true},
+        {true, false, Desktop::X11, QStringLiteral("손쉬운 사용 권한이 꺼져 있어요"), true},
+        {true, true, Desktop::X11, std::nullopt, false},
+        // On GNOME window reading is our extension: the strip names it, and its button switches it on.
+        {true, false, Desktop::Gnome, QStringLiteral("CorvelFocus 확장이 꺼져 있어요"), true},
+        {false, true, Desktop::Gnome, QStringLiteral("화면 기록 권한이 꺼져 있어요"), true},
+        {true, true, Desktop::Gnome, std::nullopt, false},
+        {false, false, Desktop::OtherWayland, QStringLiteral("화면 기록 권한이 꺼져 있어요"), false},
     };
     for (const auto& c : cases) {
-        const auto notice = permissionNotice(PermissionStatus{c.screen, c.windows}, c.display);
+        const auto notice = permissionNotice(PermissionStatus{c.screen, c.windows}, c.desktop);
         ASSERT_EQ(notice.has_value(), c.title.has_value());
         if (!notice) continue;
         EXPECT_EQ(notice->title, *c.title);
         EXPECT_EQ(notice->offersSettings, c.offersSettings);
-        EXPECT_EQ(notice->detail.contains(u"Wayland"), c.display == DisplayServer::Wayland);
+        EXPECT_EQ(notice->detail == unsupportedDesktopMessage(), c.desktop == Desktop::OtherWayland);
+        // Nobody is sent to another session any more.
+        EXPECT_FALSE(notice->detail.contains(u"X11"));
     }
 }
 
 TEST(PermissionTexts, RowsPerStateAndBrowserPerLink)
 {
-    const auto on = permissionRowTexts(PermissionKind::screenRecording, true);
-    const auto off = permissionRowTexts(PermissionKind::accessibility, false);
+    const auto on = permissionRowTexts(PermissionKind::screenRecording, true, Desktop::X11);
+    const auto off = permissionRowTexts(PermissionKind::accessibility, false, Desktop::X11);
     EXPECT_EQ((QStringList{on.icon, on.iconTone, on.title, on.state, on.button}),
               (QStringList{"checkmark.circle.fill", "green", "화면 기록", "허용됨", "시스템 설정 열기"}));
     EXPECT_EQ((QStringList{off.icon, off.iconTone, off.title, off.state, off.stateTone, off.button}),
               (QStringList{"exclamationmark.triangle.fill", "orange", "손쉬운 사용", "꺼져 있어요", "orange",
                            "시스템 설정 열기"}));
     EXPECT_FALSE(on.description.contains(u"맥"));
+    // Each desktop's row says what is read there and how to stop it; on GNOME the app grants.
+    const struct {
+        PermissionKind kind;
+        bool granted;
+        Desktop desktop;
+        QString names, button;
+    } rows[] = {
+        {PermissionKind::accessibility, false, Desktop::X11, "X11", "시스템 설정 열기"},
+        {PermissionKind::screenRecording, false, Desktop::X11, "X11", "시스템 설정 열기"},
+        {PermissionKind::accessibility, false, Desktop::Gnome, "‘확장’ 앱에서 CorvelFocus를 끄세요", "허용하기"},
+        {PermissionKind::accessibility, true, Desktop::Gnome, "CorvelFocus 확장", ""},
+        {PermissionKind::screenRecording, false, Desktop::Gnome, "화면 공유", "허용하기"},
+    };
+    for (const auto& r : rows) {
+        const auto texts = permissionRowTexts(r.kind, r.granted, r.desktop);
+        EXPECT_TRUE(texts.description.contains(r.names)) << texts.description.toStdString();
+        EXPECT_EQ(texts.button, r.button) << texts.description.toStdString();
+    }
 
     const struct {
         Link link;
@@ -77,11 +102,12 @@ protected:
     FakePermissionProbe probe;
     FakeBrowserLinkProbe browser;
     FakeDesktopSettingsOpener opener;
+    FakePermissionRequester requester;
 };
 
 TEST_F(PermissionViewsTest, Refresh_AssignsBothRowsInOrderThenTheBrowserLink)
 {
-    PermissionsViewModel model(probe, browser, opener, DisplayServer::X11);
+    PermissionsViewModel model(probe, browser, opener, requester, Desktop::X11);
     EXPECT_TRUE(model.rows().isEmpty());
     EXPECT_EQ(model.browserLink(), Link::browserNotRunning);
     probe.accessibility = true;
@@ -111,7 +137,7 @@ TEST_F(PermissionViewsTest, Section_RowsOfEveryStateWithAndWithoutTheBrowserRow)
 {
     for (const auto appearance : {Appearance::Light, Appearance::Dark}) {
         for (const bool withBrowser : {true, false}) {
-            PermissionsViewModel model(probe, browser, opener, DisplayServer::X11);
+            PermissionsViewModel model(probe, browser, opener, requester, Desktop::X11);
             probe.accessibility = true;
             browser.answer = Link::disconnected;
             QmlScene scene(appearance, QSize(620, 300));
@@ -163,7 +189,7 @@ TEST_F(PermissionViewsTest, Banner_NamesTheFirstMissingPermissionAndHidesWhenBot
 {
     PermissionMonitor monitor(probe);
     runSync(monitor.refresh());
-    PermissionBannerModel banner(monitor, opener, DisplayServer::X11);
+    PermissionBannerModel banner(monitor, opener, requester, Desktop::X11);
     for (const auto appearance : {Appearance::Light, Appearance::Dark}) {
         QmlScene scene(appearance, QSize(760, 120));
         auto* root = scene.load("settings/PermissionBanner.qml", {{"model", QVariant::fromValue(&banner)}});
@@ -189,4 +215,27 @@ TEST_F(PermissionViewsTest, Banner_NamesTheFirstMissingPermissionAndHidesWhenBot
         runSync(monitor.refresh());
         EXPECT_TRUE(scene.warnings().isEmpty()) << scene.warnings().join('\n').toStdString();
     }
+}
+
+// Where the app grants (GNOME), the strip's and the rows' buttons ask for the permission they
+// name; elsewhere they open the desktop's settings.
+TEST_F(PermissionViewsTest, Buttons_GrantFromTheAppOnGnomeAndOpenSettingsOnX11)
+{
+    PermissionMonitor monitor(probe);
+    probe.screenRecording = true;
+    runSync(monitor.refresh());
+    PermissionBannerModel gnomeBanner(monitor, opener, requester, Desktop::Gnome);
+    gnomeBanner.openSettings();
+    PermissionsViewModel gnome(probe, browser, opener, requester, Desktop::Gnome);
+    gnome.grant(toWire(PermissionKind::screenRecording));
+    EXPECT_EQ(requester.requests, (QList<PermissionKind>{PermissionKind::accessibility, PermissionKind::screenRecording}));
+    EXPECT_EQ(opener.opens, 0);
+
+    requester.requests.clear();
+    PermissionBannerModel x11Banner(monitor, opener, requester, Desktop::X11);
+    x11Banner.openSettings();
+    PermissionsViewModel x11(probe, browser, opener, requester, Desktop::X11);
+    x11.grant(toWire(PermissionKind::accessibility));
+    EXPECT_TRUE(requester.requests.isEmpty());
+    EXPECT_EQ(opener.opens, 2);
 }

@@ -6,6 +6,7 @@
 #include "FakeDesktopSettingsOpener.h"
 #include "FakeInstalledAppsSource.h"
 #include "FakePermissionProbe.h"
+#include "FakePermissionRequester.h"
 
 #include "ai/LocalAIRunner.h"
 #include "backend/DateHelpers.h"
@@ -76,7 +77,8 @@ protected:
         s.permissionProbe = &probe;
         s.browserProbe = &browserProbe;
         s.settingsOpener = &opener;
-        s.displayServer = DisplayServer::X11;
+        s.permissionRequester = &requester;
+        s.desktop = Desktop::X11;
         s.installedApps = &apps;
         s.desktopEntries = &entries;
         s.clock = &harness.clock;
@@ -99,6 +101,7 @@ protected:
     FakePermissionProbe probe;
     FakeBrowserLinkProbe browserProbe;
     FakeDesktopSettingsOpener opener;
+    FakePermissionRequester requester;
     FakeInstalledAppsSource apps;
     DesktopEntryIndex entries{QStringList{applicationsFolder()}};
     int quits = 0;

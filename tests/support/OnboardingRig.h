@@ -11,11 +11,13 @@
 #include "ai/AISetupGateModel.h"
 #include "core/Error.h"
 #include "settings/OnboardingAuthenticating.h"
+#include "platform/TrayHostSwitch.h"
 #include "settings/OnboardingViewModel.h"
 
 #include <QCoroSignal>
 #include <QTimer>
 
+#include <atomic>
 #include <memory>
 
 namespace corvel::test {
@@ -62,7 +64,8 @@ struct OnboardingRig {
         if (!m_model) {
             OnboardingViewModel::Services services;
             services.auth = otherAuth ? otherAuth : std::shared_ptr<OnboardingAuthenticating>(auth);
-            services.displayServer = displayServer;
+            services.desktop = desktop;
+            services.trayHost = &trayHost;
             services.probe = &probe;
             services.requester = &requester;
             if (withRepository) services.projectsRepository = projects;
@@ -89,6 +92,13 @@ struct OnboardingRig {
         return *m_model;
     }
 
+    // A fresh model for the next case (after its view is gone), with the requests forgotten.
+    void resetModel()
+    {
+        m_model.reset();
+        requester.requests.clear();
+    }
+
     void grantBoth()
     {
         probe.screenRecording = true;
@@ -98,7 +108,18 @@ struct OnboardingRig {
     std::shared_ptr<FakeAuth> auth = std::make_shared<FakeAuth>();
     // Replaces the fake sign-in (the backend's, say).
     std::shared_ptr<OnboardingAuthenticating> otherAuth;
-    DisplayServer displayServer = DisplayServer::X11;
+    Desktop desktop = Desktop::X11;
+    // A tray the desktop has but keeps off until switched on.
+    struct TrayHost final : TrayHostSwitch {
+        std::atomic<bool> off{false};
+        std::atomic<int> switchedOn{0};
+        bool isInstalledButOff() override { return off; }
+        void switchOn() override
+        {
+            ++switchedOn;
+            off = false;
+        }
+    } trayHost;
     std::shared_ptr<FakeProjectsRepository> projects = std::make_shared<FakeProjectsRepository>();
     bool withRepository = true;
     FakePermissionProbe probe;

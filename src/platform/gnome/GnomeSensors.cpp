@@ -1,0 +1,108 @@
+#include "platform/SessionSensors.h"
+
+#include "platform/DesktopEntryIndex.h"
+#include "platform/InputIdleSource.h"
+#include "platform/PermissionProbing.h"
+#include "platform/PermissionRequesting.h"
+#include "platform/TrayHostSwitch.h"
+#include "platform/WindowHints.h"
+#include "platform/gnome/GnomeActiveWindowReader.h"
+#include "platform/gnome/GnomeShell.h"
+#include "platform/gnome/GnomeShortcut.h"
+
+#include <QCoroFuture>
+#include <QDBusMessage>
+#include <QWindow>
+#include <QtConcurrent/QtConcurrentRun>
+
+#include <unistd.h>
+
+namespace corvel {
+
+namespace {
+
+class MutterIdleSource final : public InputIdleSource {
+public:
+    std::optional<double> secondsSinceLastInput() override
+    {
+        const auto ms = m_shell.idleMilliseconds();
+        if (!ms) return std::nullopt;
+        return *ms / 1000.0;
+    }
+
+private:
+    GnomeShell m_shell;
+};
+
+// Window reading is granted while our extension runs: the user switches it on and off in the
+// onboarding or GNOME's Extensions app.
+class ExtensionProbe final : public PermissionProbing {
+public:
+    QCoro::Task<bool> currentStatus(PermissionKind) override
+    {
+        auto answers = QtConcurrent::run([shell = m_shell] { return shell.extensionAnswers(); });
+        co_return co_await answers;
+    }
+
+private:
+    GnomeShell m_shell;
+};
+
+class ExtensionRequester final : public PermissionRequesting {
+public:
+    void request(PermissionKind kind) override
+    {
+        if (kind != PermissionKind::accessibility) return;
+        // The Shell asks nothing back; the next probe sees the extension answer.
+        (void)QtConcurrent::run([shell = m_shell] { shell.enableExtension(shell.extensionUuid()); });
+    }
+
+private:
+    GnomeShell m_shell;
+};
+
+// The widgets' own program is known to the extension by its application id: it keeps them
+// below and on every workspace from their first frame.
+class ExtensionWindowHints final : public WindowHints {
+public:
+    bool keepAsDesktopWidget(QWindow&) override { return m_shell.extensionAnswers(); }
+    void showOnAllDesktops(QWindow& window) override
+    {
+        auto message = QDBusMessage::createMethodCall(QLatin1String(GnomeShell::extensionBusName), QLatin1String(GnomeShell::extensionPath),
+                                                      QLatin1String(GnomeShell::extensionInterface), QStringLiteral("KeepOnAllWorkspaces"));
+        message << quint32(::getpid()) << window.title();
+        m_shell.bus().call(message, QDBus::NoBlock);
+    }
+
+private:
+    GnomeShell m_shell;
+};
+
+// Stock GNOME has no tray; Debian's AppIndicator extension gives it one once switched on.
+class AppIndicatorSwitch final : public TrayHostSwitch {
+public:
+    bool isInstalledButOff() override
+    {
+        const auto state = m_shell.extensionState(QLatin1String(GnomeShell::appIndicatorUuid));
+        return state == GnomeShell::ExtensionState::Disabled || state == GnomeShell::ExtensionState::Initialized;
+    }
+    void switchOn() override { m_shell.enableExtension(QLatin1String(GnomeShell::appIndicatorUuid)); }
+
+private:
+    GnomeShell m_shell;
+};
+
+} // namespace
+
+void addGnomeSensors(SessionSensors& s)
+{
+    s.windowReader = std::make_unique<GnomeActiveWindowReader>(GnomeShell(), DesktopEntryIndex::system());
+    s.inputIdle = std::make_unique<MutterIdleSource>();
+    s.windowReadingProbe = std::make_unique<ExtensionProbe>();
+    s.requester = std::make_unique<ExtensionRequester>();
+    s.windowHints = std::make_unique<ExtensionWindowHints>();
+    s.trayHost = std::make_unique<AppIndicatorSwitch>();
+    s.quickAddShortcut = [] { return std::make_unique<GnomeShortcut>(GnomeShell(), QStringLiteral("<Control><Alt>n")); };
+}
+
+} // namespace corvel

@@ -1,0 +1,256 @@
+#include "HeadlessDesktop.h"
+
+#include "RunSync.h"
+
+#include "platform/gnome/GnomeShell.h"
+
+#include <QDBusConnectionInterface>
+#include <QDBusMessage>
+#include <QDBusObjectPath>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QUuid>
+
+#include <csignal>
+
+#include <sys/prctl.h>
+
+namespace corvel::test {
+
+namespace {
+
+constexpr int startTimeoutMs = 60'000;
+
+QString extensionsBuildDir()
+{
+    return QStringLiteral(CORVEL_GNOME_EXTENSIONS_DIR);
+}
+
+bool linkExtension(const QString& from, const QString& extensionsDir)
+{
+    const QString to = QDir(extensionsDir).filePath(QFileInfo(from).fileName());
+    return QFile::link(from, to);
+}
+
+} // namespace
+
+HeadlessDesktop::HeadlessDesktop() = default;
+
+HeadlessDesktop::~HeadlessDesktop()
+{
+    // Programs of the session first, the compositor last: a client whose display vanishes
+    // under it may write a core file.
+    for (auto it = m_processes.rbegin(); it != m_processes.rend(); ++it) {
+        (*it)->terminate();
+        if (!(*it)->waitForFinished(5000)) (*it)->kill();
+        (*it)->waitForFinished(2000);
+    }
+    m_processes.clear();
+    QDBusConnection::disconnectFromBus(m_bus.name());
+    QDBusConnection::disconnectFromBus(m_systemBus.name());
+}
+
+QString HeadlessDesktop::dataHome() const
+{
+    return m_dir.filePath(QStringLiteral("data"));
+}
+
+std::unique_ptr<HeadlessDesktop> HeadlessDesktop::startGnome(const Options& options, QString* failure)
+{
+    auto fail = [failure](const QString& why) {
+        if (failure) *failure = why;
+        return std::unique_ptr<HeadlessDesktop>();
+    };
+    std::unique_ptr<HeadlessDesktop> d(new HeadlessDesktop);
+    if (!d->m_dir.isValid()) return fail(QStringLiteral("no temporary folder"));
+    if (d->m_session.address().isEmpty() || d->m_system.address().isEmpty()) return fail(QStringLiteral("no private bus"));
+
+    const QString runtime = d->m_dir.filePath(QStringLiteral("runtime"));
+    QDir().mkpath(runtime);
+    QFile::setPermissions(runtime, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    const QString data = d->dataHome();
+    const QString extensions = QDir(data).filePath(QStringLiteral("gnome-shell/extensions"));
+    QDir().mkpath(extensions);
+    QDir().mkpath(QDir(data).filePath(QStringLiteral("applications")));
+    if (options.withCorvelExtension) {
+        for (const QString& uuid : QDir(extensionsBuildDir()).entryList(QDir::Dirs | QDir::NoDotAndDotDot))
+            if (!linkExtension(QDir(extensionsBuildDir()).filePath(uuid), extensions)) return fail(QStringLiteral("extension link"));
+    }
+    for (const QString& uuid : options.systemExtensions)
+        if (!linkExtension(QStringLiteral("/usr/share/gnome-shell/extensions/") + uuid, extensions))
+            return fail(QStringLiteral("no extension ") + uuid);
+
+    const QString display = QStringLiteral("wayland-corvel");
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "XAUTHORITY", "SESSION_MANAGER", "XDG_SESSION_ID", "SWAYSOCK"})
+        env.remove(QString::fromLatin1(name));
+    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime);
+    env.insert(QStringLiteral("XDG_DATA_HOME"), data);
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), d->m_dir.filePath(QStringLiteral("config")));
+    env.insert(QStringLiteral("XDG_CACHE_HOME"), d->m_dir.filePath(QStringLiteral("cache")));
+    env.insert(QStringLiteral("XDG_STATE_HOME"), d->m_dir.filePath(QStringLiteral("state")));
+    env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), d->m_session.address());
+    env.insert(QStringLiteral("DBUS_SYSTEM_BUS_ADDRESS"), d->m_system.address());
+    env.insert(QStringLiteral("XDG_SESSION_TYPE"), QStringLiteral("wayland"));
+    env.insert(QStringLiteral("XDG_CURRENT_DESKTOP"), QStringLiteral("GNOME"));
+    // The Shell's settings live in memory: the buses start no settings service.
+    env.insert(QStringLiteral("GSETTINGS_BACKEND"), QStringLiteral("memory"));
+    env.insert(QStringLiteral("NO_AT_BRIDGE"), QStringLiteral("1"));
+
+    d->m_environment = env;
+    if (options.withLockScreen) {
+        d->m_systemBus = QDBusConnection::connectToBus(d->m_system.address(), QStringLiteral("desktop-system-") + QUuid::createUuid().toString(QUuid::Id128));
+        if (!d->m_systemBus.registerObject(QStringLiteral("/org/gnome/DisplayManager/Manager"), &d->m_displayManager,
+                                           QDBusConnection::ExportAllSlots | QDBusConnection::ExportAllProperties)
+            || !d->m_systemBus.registerService(QStringLiteral("org.gnome.DisplayManager")))
+            return fail(QStringLiteral("no display manager stand-in"));
+    }
+    QStringList arguments{QStringLiteral("--headless"), QStringLiteral("--wayland"), QStringLiteral("--no-x11"),
+                          QStringLiteral("--wayland-display"), display,
+                          QStringLiteral("--virtual-monitor"),
+                          QStringLiteral("%1x%2").arg(options.monitor.width()).arg(options.monitor.height())};
+    d->m_compositor = d->start(QStringLiteral("gnome-shell"), arguments, {}, d->m_dir.filePath(QStringLiteral("gnome-shell.log")));
+    if (!d->m_compositor) return fail(QStringLiteral("gnome-shell did not start"));
+
+    d->m_bus = QDBusConnection::connectToBus(d->m_session.address(), QStringLiteral("desktop-") + QUuid::createUuid().toString(QUuid::Id128));
+    const bool up = waitUntil([&] {
+        return d->m_compositor->state() == QProcess::Running && d->m_bus.interface()
+            && d->m_bus.interface()->isServiceRegistered(QStringLiteral("org.gnome.Shell")).value()
+            && d->m_bus.interface()->isServiceRegistered(QStringLiteral("org.gnome.Mutter.RemoteDesktop")).value()
+            && QFile::exists(QDir(runtime).filePath(display));
+    }, startTimeoutMs);
+    if (!up) return fail(QStringLiteral("gnome-shell did not come up: ") + d->log());
+
+    if (options.enableCorvelExtension) {
+        const QString uuid = GnomeShell(d->m_bus).extensionUuid();
+        auto call = QDBusMessage::createMethodCall(QStringLiteral("org.gnome.Shell"), QStringLiteral("/org/gnome/Shell"),
+                                                   QStringLiteral("org.gnome.Shell.Extensions"), QStringLiteral("EnableExtension"));
+        call << uuid;
+        const QDBusMessage reply = d->m_bus.call(call, QDBus::Block, 10'000);
+        if (reply.type() != QDBusMessage::ReplyMessage || !reply.arguments().value(0).toBool())
+            return fail(QStringLiteral("extension %1 not enabled: %2").arg(uuid, d->log()));
+    }
+
+    env.insert(QStringLiteral("WAYLAND_DISPLAY"), display);
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("wayland"));
+    env.insert(QStringLiteral("GDK_BACKEND"), QStringLiteral("wayland"));
+    d->m_environment = env;
+
+    if (options.withPipeWire) {
+        if (!d->start(QStringLiteral("pipewire"), {}, {}, d->m_dir.filePath(QStringLiteral("pipewire.log"))))
+            return fail(QStringLiteral("pipewire did not start"));
+        if (!d->start(QStringLiteral("wireplumber"), {}, {}, d->m_dir.filePath(QStringLiteral("wireplumber.log"))))
+            return fail(QStringLiteral("wireplumber did not start"));
+    }
+    return d;
+}
+
+QProcess* HeadlessDesktop::start(const QString& program, const QStringList& arguments, const QProcessEnvironment& extra)
+{
+    return start(program, arguments, extra, {});
+}
+
+QProcess* HeadlessDesktop::start(const QString& program, const QStringList& arguments, const QProcessEnvironment& extra,
+                                 const QString& logFile)
+{
+    auto process = std::make_unique<QProcess>();
+    QProcessEnvironment env = m_environment.isEmpty() ? QProcessEnvironment::systemEnvironment() : m_environment;
+    for (const QString& key : extra.keys()) env.insert(key, extra.value(key));
+    process->setProcessEnvironment(env);
+    process->setProcessChannelMode(QProcess::MergedChannels);
+    // A service's chatter goes to a file: unread, a pipe would fill and stop it.
+    if (!logFile.isEmpty()) process->setStandardOutputFile(logFile, QIODevice::Append);
+    // It ends with the test program, however that ends.
+    process->setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGTERM); });
+    process->start(program, arguments);
+    if (!process->waitForStarted(startTimeoutMs)) return nullptr;
+    m_processes.push_back(std::move(process));
+    return m_processes.back().get();
+}
+
+QProcess* HeadlessDesktop::openWindow(Toolkit toolkit, const QString& appId, const QString& title)
+{
+    QProcess* window = toolkit == Toolkit::Qt
+        ? start(QStringLiteral(CORVEL_TEST_WINDOW), {appId, title})
+        : start(QStringLiteral("/usr/bin/python3"), {QStringLiteral(CORVEL_GTK_TEST_WINDOW), appId, title}); // Debian's, with its GTK bindings
+    if (!window) return nullptr;
+    waitUntil([&] { return window->canReadLine() || window->state() != QProcess::Running; }, startTimeoutMs);
+    return window->canReadLine() && window->readLine().trimmed() == "exposed" ? window : nullptr;
+}
+
+QString HeadlessDesktop::applicationsFolder() const
+{
+    return QDir(dataHome()).filePath(QStringLiteral("applications"));
+}
+
+bool HeadlessDesktop::addDesktopEntry(const QString& id, const QString& name) const
+{
+    QFile file(QDir(applicationsFolder()).filePath(id + QStringLiteral(".desktop")));
+    if (!file.open(QIODevice::WriteOnly)) return false;
+    return file.write(QStringLiteral("[Desktop Entry]\nType=Application\nName=%1\nExec=true\n").arg(name).toUtf8()) > 0;
+}
+
+QString HeadlessDesktop::log() const
+{
+    QFile file(m_dir.filePath(QStringLiteral("gnome-shell.log")));
+    if (!file.open(QIODevice::ReadOnly)) return {};
+    return QString::fromUtf8(file.readAll()).right(4000);
+}
+
+// ---
+
+namespace {
+const QString remoteDesktop = QStringLiteral("org.gnome.Mutter.RemoteDesktop");
+const QString sessionInterface = QStringLiteral("org.gnome.Mutter.RemoteDesktop.Session");
+constexpr quint32 buttonLeft = 0x110; // evdev BTN_LEFT
+} // namespace
+
+MutterRemoteInput::MutterRemoteInput(QDBusConnection bus) : m_bus(std::move(bus))
+{
+    const QDBusMessage created = m_bus.call(QDBusMessage::createMethodCall(remoteDesktop, QStringLiteral("/org/gnome/Mutter/RemoteDesktop"),
+                                                                           remoteDesktop, QStringLiteral("CreateSession")),
+                                            QDBus::Block, 10'000);
+    if (created.type() != QDBusMessage::ReplyMessage || created.arguments().isEmpty()) return;
+    const QString path = created.arguments().at(0).value<QDBusObjectPath>().path();
+    const QDBusMessage started = m_bus.call(QDBusMessage::createMethodCall(remoteDesktop, path, sessionInterface, QStringLiteral("Start")),
+                                            QDBus::Block, 10'000);
+    if (started.type() != QDBusMessage::ReplyMessage) return;
+    m_session = path;
+}
+
+MutterRemoteInput::~MutterRemoteInput()
+{
+    if (ok()) m_bus.call(QDBusMessage::createMethodCall(remoteDesktop, m_session, sessionInterface, QStringLiteral("Stop")), QDBus::Block, 5000);
+}
+
+void MutterRemoteInput::call(const QString& method, const QVariantList& arguments)
+{
+    if (!ok()) return;
+    auto message = QDBusMessage::createMethodCall(remoteDesktop, m_session, sessionInterface, method);
+    message.setArguments(arguments);
+    m_bus.call(message, QDBus::Block, 5000);
+}
+
+void MutterRemoteInput::pressKeys(const QList<quint32>& keysyms)
+{
+    for (quint32 keysym : keysyms) call(QStringLiteral("NotifyKeyboardKeysym"), {keysym, true});
+    for (auto it = keysyms.rbegin(); it != keysyms.rend(); ++it) call(QStringLiteral("NotifyKeyboardKeysym"), {*it, false});
+}
+
+void MutterRemoteInput::moveTo(int x, int y)
+{
+    // Relative motion needs no screen-cast stream: against the top-left corner first, where the
+    // pointer stops, then to the point.
+    call(QStringLiteral("NotifyPointerMotionRelative"), {-100000.0, -100000.0});
+    call(QStringLiteral("NotifyPointerMotionRelative"), {double(x), double(y)});
+}
+
+void MutterRemoteInput::click(int x, int y)
+{
+    moveTo(x, y);
+    call(QStringLiteral("NotifyPointerButton"), {int(buttonLeft), true});
+    call(QStringLiteral("NotifyPointerButton"), {int(buttonLeft), false});
+}
+
+} // namespace corvel::test
