@@ -21,6 +21,7 @@ namespace {
 
 constexpr quint32 keyAlt = 0xffe9;
 constexpr quint32 keyTab = 0xff09;
+
 constexpr quint32 keyShift = 0xffe1;
 
 // Counts a D-Bus signal without arguments.
@@ -87,6 +88,7 @@ TEST_F(GnomeSession, FocusAndTitleOfQtAndGtkWindows_ReadRightAfterEachChange)
     int before = changes.count;
     QProcess* qt = desktop->openWindow(HeadlessDesktop::Toolkit::Qt, QStringLiteral("corvel-qt-test"), QStringLiteral("첫 번째 창"));
     ASSERT_TRUE(qt);
+    input.click(640, 400);
     auto [app, window] = readWhenInFront(changes, before, QStringLiteral("첫 번째 창"));
     ASSERT_TRUE(app);
     EXPECT_EQ(app->bundleId, QStringLiteral("corvel-qt-test"));
@@ -94,18 +96,21 @@ TEST_F(GnomeSession, FocusAndTitleOfQtAndGtkWindows_ReadRightAfterEachChange)
     EXPECT_EQ(app->pid, qt->processId());
     EXPECT_EQ(window.title, QStringLiteral("첫 번째 창"));
     ASSERT_TRUE(window.frame);
-    EXPECT_GE(window.frame->width(), 480);
+    EXPECT_GE(window.frame->width(), 900);
 
     before = changes.count;
     QProcess* gtk = desktop->openWindow(HeadlessDesktop::Toolkit::Gtk, QStringLiteral("corvel-gtk-test"), QStringLiteral("GTK 창"));
     ASSERT_TRUE(gtk);
+    // Opened without the user's action, it waits below the window in front: the keys a user
+    // presses to switch.
+    input.pressKeys({keyAlt, keyTab});
     std::tie(app, window) = readWhenInFront(changes, before, QStringLiteral("GTK 창"));
     ASSERT_TRUE(app);
     EXPECT_EQ(app->bundleId, QStringLiteral("corvel-gtk-test"));
     EXPECT_EQ(app->name, QStringLiteral("지티케이 시험 창"));
     EXPECT_EQ(window.title, QStringLiteral("GTK 창"));
 
-    // Back with the keys a user presses.
+    // Back with the same keys.
     before = changes.count;
     input.pressKeys({keyAlt, keyTab});
     std::tie(app, window) = readWhenInFront(changes, before, QStringLiteral("첫 번째 창"));

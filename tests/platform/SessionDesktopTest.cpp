@@ -2,6 +2,7 @@
 #include "platform/SessionSensors.h"
 
 #include "platform/ActiveWindowReader.h"
+#include "platform/GlobalShortcut.h"
 #include "platform/InputIdleSource.h"
 #include "platform/PermissionProbing.h"
 #include "platform/ScreenCapture.h"

@@ -7,6 +7,7 @@
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
 #include <QDBusObjectPath>
+#include <QDBusVariant>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -122,6 +123,23 @@ std::unique_ptr<HeadlessDesktop> HeadlessDesktop::startGnome(const Options& opti
     }, startTimeoutMs);
     if (!up) return fail(QStringLiteral("gnome-shell did not come up: ") + d->log());
 
+    // The Shell opens on its overview, where no window has the focus: to the desktop, as a user
+    // who starts working.
+    {
+        auto set = QDBusMessage::createMethodCall(QStringLiteral("org.gnome.Shell"), QStringLiteral("/org/gnome/Shell"),
+                                                  QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Set"));
+        set << QStringLiteral("org.gnome.Shell") << QStringLiteral("OverviewActive") << QVariant::fromValue(QDBusVariant(false));
+        d->m_bus.call(set, QDBus::Block, 10'000);
+        auto get = QDBusMessage::createMethodCall(QStringLiteral("org.gnome.Shell"), QStringLiteral("/org/gnome/Shell"),
+                                                  QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Get"));
+        get << QStringLiteral("org.gnome.Shell") << QStringLiteral("OverviewActive");
+        if (!waitUntil([&] {
+                const QDBusMessage reply = d->m_bus.call(get, QDBus::Block, 10'000);
+                return reply.type() == QDBusMessage::ReplyMessage
+                    && !reply.arguments().value(0).value<QDBusVariant>().variant().toBool();
+            }, startTimeoutMs))
+            return fail(QStringLiteral("the overview stayed open"));
+    }
     if (options.enableCorvelExtension) {
         const QString uuid = GnomeShell(d->m_bus).extensionUuid();
         auto call = QDBusMessage::createMethodCall(QStringLiteral("org.gnome.Shell"), QStringLiteral("/org/gnome/Shell"),

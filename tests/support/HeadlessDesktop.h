@@ -72,7 +72,9 @@ public:
     QProcess* start(const QString& program, const QStringList& arguments, const QProcessEnvironment& extra, const QString& logFile);
     // A plain window of a toolkit, started in the session with its application id and title; a
     // line "title <text>" on its input renames it. Returns once it is on screen, null when it
-    // did not get there.
+    // did not get there. The Shell centres new windows and, with no user action behind them,
+    // leaves the focus where it was: a click gives it. The Qt window is 900×600, the GTK one
+    // 400×300, so both can be reached.
     enum class Toolkit { Qt, Gtk };
     QProcess* openWindow(Toolkit toolkit, const QString& appId, const QString& title);
     // A desktop entry `id`.desktop named `name` in the session's applications folder.

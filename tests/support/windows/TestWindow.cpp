@@ -16,7 +16,7 @@ protected:
     void paintEvent(QPaintEvent*) override
     {
         QPainter painter(this);
-        painter.fillRect(rect(), QColor(0x2e, 0x7d, 0x32));
+        painter.fillRect(QRect(QPoint(), size()), QColor(0x2e, 0x7d, 0x32));
     }
     void exposeEvent(QExposeEvent* event) override
     {
@@ -42,7 +42,7 @@ int main(int argc, char** argv)
     QGuiApplication::setDesktopFileName(args.at(1));
     Window window;
     window.setTitle(args.at(2));
-    window.resize(480, 320);
+    window.resize(900, 600);
     window.show();
     QSocketNotifier input(STDIN_FILENO, QSocketNotifier::Read);
     QObject::connect(&input, &QSocketNotifier::activated, &app, [&] {

@@ -10,7 +10,7 @@ from gi.repository import GLib, Gtk  # noqa: E402
 app_id, title = sys.argv[1], sys.argv[2]
 GLib.set_prgname(app_id)
 window = Gtk.Window(title=title)
-window.set_default_size(480, 320)
+window.set_default_size(400, 300)
 window.connect("destroy", Gtk.main_quit)
 
 
