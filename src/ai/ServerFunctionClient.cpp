@@ -2,6 +2,7 @@
 
 #include "backend/BackendClient.h"
 #include "backend/BackendError.h"
+#include "backend/BackendRoute.h"
 #include "backend/ReplyEnd.h"
 
 #include <QJsonDocument>
@@ -71,7 +72,7 @@ QCoro::Task<ServerFunctionReply> ServerFunctionClient::post(QString function,
     } else if (reply->error() != QNetworkReply::NoError) {
         // Only the transfer time-out and the application's end cancel our replies.
         throw NetworkError(reply->error() == QNetworkReply::OperationCanceledError ? QNetworkReply::TimeoutError
-                                                                                    : reply->error());
+                                                                                    : BackendRoute::failureOf(*reply));
     }
     answer.body = reply->readAll();
     co_return answer;

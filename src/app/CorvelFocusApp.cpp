@@ -80,7 +80,6 @@ bool CorvelFocusApp::start()
         });
         // Only the copy that stays: a launch that handed over never starts or stops a backend.
         if (const auto& local = backendChoice().local) {
-            recordLocalBackendPort(local->port);
             recordLocalBackendDatabase(local->database);
             m_localBackend = std::make_unique<LocalBackendKeeper>(LocalBackendKeeper::forLocalBackend(*local));
             m_localBackend->start();

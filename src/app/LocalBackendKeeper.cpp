@@ -1,6 +1,7 @@
 #include "app/LocalBackendKeeper.h"
 
 #include "backend/BackendConfig.h"
+#include "backend/BackendRoute.h"
 #include "core/SafeFile.h"
 
 #include <QCoreApplication>
@@ -8,6 +9,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHostAddress>
 #include <QThread>
 
 #include <csignal>
@@ -21,7 +23,11 @@ LocalBackendKeeper::Options LocalBackendKeeper::forLocalBackend(const LocalBacke
 {
     Options options;
     options.program = setup.program;
-    options.arguments = {QStringLiteral("--port"), QString::number(setup.port), QStringLiteral("--data"), setup.dataFile};
+    if (setup.fixedPort)
+        options.arguments = {QStringLiteral("--port"), QString::number(*setup.fixedPort)};
+    else
+        options.address = setup.url();
+    options.arguments << QStringLiteral("--data") << setup.dataFile;
     options.logFile = QFileInfo(setup.dataFile).dir().filePath(QStringLiteral("backend.log"));
     if (setup.database.isEmpty()) {
         options.waitsFor = setup.dataFile;
@@ -81,6 +87,7 @@ void LocalBackendKeeper::stop()
 {
     m_stopped = true;
     m_restart.stop();
+    unpin();
     if (m_preparing) {
         // Cut short, it could leave a data file without its account.
         m_preparing->disconnect(this);
@@ -166,11 +173,13 @@ void LocalBackendKeeper::launch()
         m_process.release()->deleteLater();
     }
     m_listening = false;
+    unpin();
     if (!m_options.waitsFor.isEmpty() && !QFileInfo::exists(m_options.waitsFor)) {
         m_restart.start(waitCheck);
         return;
     }
     m_pending.clear();
+    m_certificateLine.clear();
     m_process = std::make_unique<QProcess>();
     m_process->setProgram(m_options.program);
     m_process->setArguments(m_options.arguments);
@@ -206,17 +215,34 @@ void LocalBackendKeeper::readOutput()
     while ((end = m_pending.indexOf('\n')) >= 0) {
         const QByteArray line = m_pending.left(end);
         m_pending.remove(0, end + 1);
-        if (line.startsWith("listening on ") && !m_listening) {
-            m_listening = true;
-            Q_EMIT listening();
+        if (line.startsWith("certificate ")) m_certificateLine = line;
+        if (!line.startsWith("listening on ") || m_listening) continue;
+        if (!m_options.address.isEmpty()) {
+            // Pinned before anything is sent there; a start that proves nothing is not listened to.
+            const QUrl origin(QString::fromUtf8(line.mid(13).split(' ').value(0)));
+            const auto certificate = BackendRoute::certificateFromLine(m_certificateLine);
+            if (origin.scheme() != u"https" || !QHostAddress(origin.host()).isLoopback() || !certificate) {
+                qWarning("The local backend did not say which certificate it proves itself with.");
+                continue;
+            }
+            BackendRoute::pin(m_options.address, BackendPin { origin, *certificate });
         }
+        m_listening = true;
+        Q_EMIT listening();
     }
+}
+
+void LocalBackendKeeper::unpin()
+{
+    // What listens on the port from now on is not ours: nothing goes there.
+    if (!m_options.address.isEmpty()) BackendRoute::pin(m_options.address, std::nullopt);
 }
 
 void LocalBackendKeeper::ended()
 {
     const bool wasListening = m_listening;
     m_listening = false;
+    unpin();
     if (m_stopped || m_restart.isActive())
         return;
     if (std::chrono::milliseconds(m_running.elapsed()) >= steadyRun)

@@ -9,6 +9,7 @@
 #include <QString>
 #include <QStringList>
 #include <QTimer>
+#include <QUrl>
 
 #include <chrono>
 #include <memory>
@@ -22,7 +23,7 @@ struct LocalBackendSetup;
 // Keeps the local backend program running for as long as this app runs: the running copy of the
 // app owns it, so a later launch that only hands its links over never starts or stops one. A
 // backend that ends (killed, crashed) is started again at once, and again at a slower pace while
-// it cannot start (another process holds its port or its data file). It goes with the app: asked
+// it cannot start (its data file held, say). It goes with the app: asked
 // to stop at the app's end, and by the system should the app be killed. Main thread only.
 class LocalBackendKeeper : public QObject {
     Q_OBJECT
@@ -39,6 +40,10 @@ public:
         QStringList prepareArguments;
         // Put into the program's environment: what must not show in the process list.
         QList<QPair<QString, QString>> environment;
+        // The app's stable address of the backend (BackendRoute): each start's port and
+        // certificate, as the program prints them, are pinned to it, and unpinned when it ends.
+        // Empty: nothing pinned (a developer's fixed port).
+        QUrl address;
     };
 
     // An account a preparing run made, with the password it printed.
@@ -81,7 +86,7 @@ public:
     int starts() const { return m_starts; }
 
 Q_SIGNALS:
-    // The program said it listens (after each start).
+    // The program said it listens (after each start), and proved where (its certificate pinned).
     void listening();
     // A preparation that outlasted start() ended: with an account (takeMadeAccount) or without.
     void preparationEnded();
@@ -93,6 +98,7 @@ private:
     void launch();
     void readOutput();
     void ended();
+    void unpin();
 
     Options m_options;
     std::unique_ptr<QProcess> m_process;
@@ -101,6 +107,7 @@ private:
     QElapsedTimer m_running;
     std::chrono::milliseconds m_delay = firstRestartDelay;
     QByteArray m_pending;
+    QByteArray m_certificateLine;
     std::optional<Account> m_madeAccount;
     bool m_stopped = false;
     bool m_listening = false;

@@ -1,4 +1,5 @@
 #include "backend/BackendClient.h"
+#include "backend/BackendRoute.h"
 
 #include "backend/KeychainAuthStorage.h"
 #include "backend/ReplyEnd.h"
@@ -142,7 +143,7 @@ QNetworkAccessManager& networkAccessManager()
 {
     Q_ASSERT(QThread::currentThread() == QCoreApplication::instance()->thread());
     if (!sharedManager) {
-        sharedManager = new QNetworkAccessManager;
+        sharedManager = new RoutingAccessManager;
         // Every request sets its own time-out; redirects are not expected from the backend.
         sharedManager->setRedirectPolicy(QNetworkRequest::ManualRedirectPolicy);
         // Ended once while every owner is still there, and again in the teardown for any sent later.
@@ -273,7 +274,7 @@ QCoro::Task<BackendClient::Reply> BackendClient::transfer(QByteArray method, QUr
     // The connection went before the answer and the body was not sent again: a lost connection.
     const bool notResent = reply->error() == QNetworkReply::ContentReSendError;
     if (!status.isValid() || cutOff || notResent) {
-        auto kind = reply->error() == QNetworkReply::NoError ? QNetworkReply::UnknownNetworkError : reply->error();
+        auto kind = reply->error() == QNetworkReply::NoError ? QNetworkReply::UnknownNetworkError : BackendRoute::failureOf(*reply);
         if (notResent) kind = QNetworkReply::RemoteHostClosedError;
         throw NetworkError(kind);
     }

@@ -12,7 +12,6 @@ namespace corvel {
 
 namespace {
 
-const QString recordedPortKey = QStringLiteral("localBackend.port");
 const QString recordedDatabaseKey = QStringLiteral("localBackend.database");
 
 std::optional<quint16> portOf(qint64 value)
@@ -43,7 +42,7 @@ BackendSources BackendSources::ofThisRun()
     if (QCoreApplication::instance()) sources.programFolder = QCoreApplication::applicationDirPath();
     sources.dataHome = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
     sources.port = qgetenv("CORVEL_LOCAL_BACKEND_PORT");
-    sources.recordedPort = UserDefaults::standard().integer(recordedPortKey);
+    sources.certificate = qEnvironmentVariable("CORVEL_BACKEND_CERTIFICATE");
     sources.installed = LauncherEntry::isInstalledBeside(sources.programFolder);
     if (qEnvironmentVariableIsSet("CORVEL_DATABASE")) sources.database = qEnvironmentVariable("CORVEL_DATABASE");
     sources.recordedDatabase = UserDefaults::standard().text(recordedDatabaseKey);
@@ -56,6 +55,8 @@ BackendChoice chooseBackend(const BackendSources& sources)
     choice.url = runtimeBackendURL(sources.url).value_or(QUrl(sources.builtURL));
     choice.anonKey = sources.anonKey.value_or(sources.builtAnonKey);
     const bool named = !sources.url.isEmpty() || sources.builtURL != placeholderBackendURL();
+    if (named && !sources.certificate.isEmpty() && choice.url.scheme() == u"https")
+        choice.certificate = BackendRoute::certificateFromFile(sources.certificate).value_or(QSslCertificate());
     if (named || sources.programFolder.isEmpty()) return choice;
     const QFileInfo program(QDir(sources.programFolder).filePath(LocalBackendSetup::programName));
     if (!program.isFile() || !program.isExecutable()) return choice;
@@ -70,8 +71,7 @@ BackendChoice chooseBackend(const BackendSources& sources)
     local.makesAccount = sources.installed && local.database.isEmpty();
     bool given = false;
     const qint64 port = sources.port.toLongLong(&given);
-    local.port = (given ? portOf(port) : std::nullopt)
-                     .value_or(portOf(sources.recordedPort.value_or(0)).value_or(LocalBackendSetup::defaultPort));
+    if (given) local.fixedPort = portOf(port);
     choice.url = local.url();
     choice.anonKey = sources.anonKey.value_or(LocalBackendSetup::anonKey);
     choice.local = local;
@@ -80,14 +80,12 @@ BackendChoice chooseBackend(const BackendSources& sources)
 
 const BackendChoice& backendChoice()
 {
-    static const BackendChoice choice = chooseBackend(BackendSources::ofThisRun());
+    static const BackendChoice choice = [] {
+        BackendChoice made = chooseBackend(BackendSources::ofThisRun());
+        if (made.certificate) BackendRoute::pin(made.url, BackendPin { made.url, *made.certificate });
+        return made;
+    }();
     return choice;
-}
-
-void recordLocalBackendPort(quint16 port)
-{
-    UserDefaults& defaults = UserDefaults::standard();
-    if (defaults.integer(recordedPortKey) != qint64(port)) defaults.setInteger(recordedPortKey, port);
 }
 
 void recordLocalBackendDatabase(const QString& database)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "backend/BackendRoute.h"
+
 #include <QByteArray>
 #include <QHostAddress>
 #include <QString>
@@ -44,7 +46,6 @@ inline bool isOnThisMachine(const QUrl& url)
 
 // The local backend as this app runs it (LocalBackendKeeper) when no backend is named.
 struct LocalBackendSetup {
-    static constexpr quint16 defaultPort = 54321;
     static inline const QString programName = QStringLiteral("corvelfocus-backend");
     static inline const QString anonKey = QStringLiteral("local-anon-key");
     // The one account of the user's data (scripts/run's, or the installed app's own).
@@ -58,7 +59,10 @@ struct LocalBackendSetup {
     // The user's own data: $XDG_DATA_HOME/CorvelFocus/local-backend/backend.sqlite. Over a shared
     // database, what the backend keeps of this computer's sign-ins there: shared-database.sqlite.
     QString dataFile;
-    quint16 port = defaultPort;
+    // A port a developer fixed (CORVEL_LOCAL_BACKEND_PORT): plain HTTP there, which any user of
+    // this computer can take first. None: the backend picks a free port at each start and proves
+    // itself with a certificate made for that start (BackendRoute).
+    std::optional<quint16> fixedPort;
     // Installed software makes the account itself at its first start and signs in with it; a
     // program run from its build waits for scripts/run to make it.
     bool makesAccount = false;
@@ -67,7 +71,10 @@ struct LocalBackendSetup {
     // empty: the user's own file.
     QString database;
 
-    QUrl url() const { return QUrl(QStringLiteral("http://127.0.0.1:%1").arg(port)); }
+    QUrl url() const
+    {
+        return fixedPort ? QUrl(QStringLiteral("http://127.0.0.1:%1").arg(*fixedPort)) : BackendRoute::localAddress();
+    }
     bool operator==(const LocalBackendSetup&) const = default;
 };
 
@@ -76,6 +83,9 @@ struct BackendChoice {
     QUrl url;
     QString anonKey;
     std::optional<LocalBackendSetup> local;
+    // The certificate a named backend must prove (CORVEL_BACKEND_CERTIFICATE); set and unreadable:
+    // a null one, which nothing proves.
+    std::optional<QSslCertificate> certificate;
     bool operator==(const BackendChoice&) const = default;
 };
 
@@ -88,7 +98,7 @@ struct BackendSources {
     QString programFolder; // the running executable's folder
     QString dataHome;      // $XDG_DATA_HOME
     QByteArray port;       // CORVEL_LOCAL_BACKEND_PORT
-    std::optional<qint64> recordedPort;
+    QString certificate;   // CORVEL_BACKEND_CERTIFICATE: the PEM file a named backend must prove
     bool installed = false; // the program runs as installed software (its package's entry beside it)
     std::optional<QString> database; // CORVEL_DATABASE (set and empty: the user's own file again)
     std::optional<QString> recordedDatabase;
@@ -101,9 +111,10 @@ struct BackendSources {
 QString placeholderBackendURL();
 
 // A backend named by the environment (CORVEL_BACKEND_URL) or by the build is the one, with its
-// key (CORVEL_BACKEND_ANON_KEY over the build's). Neither named, with the backend program
-// installed beside the app: the local backend on this machine, on the port
-// CORVEL_LOCAL_BACKEND_PORT names, else the one it last ran on, else the default; over the shared
+// key (CORVEL_BACKEND_ANON_KEY over the build's); an https one with a certificate file named is
+// pinned to exactly that certificate. Neither named, with the backend program installed beside the
+// app: the local backend on this machine, on a port of its own at each start (or the fixed one
+// CORVEL_LOCAL_BACKEND_PORT names, for developers); over the shared
 // database CORVEL_DATABASE names, else the one it last ran over, else the user's own data.
 // scripts/run starts the app the same way, so every start (login, links, the menu) meets the
 // same backend. Installed software makes the account of the user's own data itself.
@@ -112,9 +123,8 @@ BackendChoice chooseBackend(const BackendSources& sources);
 // This run's choice, made once.
 const BackendChoice& backendChoice();
 
-// Kept for the starts that do not name them (the login's, say), in the user's defaults, which
-// only the user can read.
-void recordLocalBackendPort(quint16 port);
+// Kept for the starts that do not name it (the login's, say), in the user's defaults, which only
+// the user can read.
 void recordLocalBackendDatabase(const QString& database);
 
 // The backend every request starts from, and its public (anonymous) key.

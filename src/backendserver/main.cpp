@@ -1,9 +1,12 @@
 // The local backend as a program, for running CorvelFocus on a machine without a hosted backend:
 //
 //   corvelfocus-backend --data ~/.local/share/CorvelFocus/backend/backend.sqlite --first-account me@corvel.local
-//   CORVEL_BACKEND_URL=http://127.0.0.1:54321 CORVEL_BACKEND_ANON_KEY=local-anon-key CorvelFocus
+//   CORVEL_BACKEND_URL=https://127.0.0.1:<port> CORVEL_BACKEND_CERTIFICATE=<its certificate, PEM>
+//   CORVEL_BACKEND_ANON_KEY=local-anon-key CorvelFocus
 //
-// It listens on 127.0.0.1 only. With --data it keeps accounts, sessions and rows in that SQLite
+// It listens on 127.0.0.1 only: on a port it picks, over TLS with a key made for this start (the
+// certificate printed for whoever started it to trust), or for development on a fixed --port in
+// plain HTTP. It answers no request a web page could send (see LocalBackend). With --data it keeps accounts, sessions and rows in that SQLite
 // file, in the tables the migrations of backend/postgres/ define (built into the program), and
 // answers a write only once it is on disk; without it everything stays in memory. A file of an
 // earlier version is brought to those tables at the first start; rows they refuse are kept in
@@ -11,7 +14,8 @@
 // --first-account makes an account with a fresh password when the file has none yet and prints
 // "account <e-mail> password <password>" once. --no-serve stops there, without listening (one
 // backend at a time holds a data file). --reset-password <e-mail> gives that account of the file a
-// fresh password and prints it the same way, once; only the salted hash is kept. Both end with
+// fresh password and prints it the same way, once; only the salted hash is kept, and every session
+// of that account ends (its tokens are refused from then on). Both end with
 // status 3 while a running backend holds the file, and without --data they take the user's own
 // (the file the app runs its local backend over), so
 //
@@ -50,6 +54,7 @@
 #include "backendserver/http/LocalBackend.h"
 #include "backendserver/postgres/PgConnection.h"
 #include "backendserver/postgres/SharedDatabaseAdmin.h"
+#include "backendserver/http/TlsIdentity.h"
 #include "core/Task.h"
 
 #include <QCommandLineParser>
@@ -136,8 +141,15 @@ int main(int argc, char** argv)
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("The CorvelFocus backend on this machine (loopback only)."));
     parser.addHelpOption();
-    QCommandLineOption portOption(QStringLiteral("port"), QStringLiteral("Port on 127.0.0.1 (0: any free one)."),
-                                  QStringLiteral("port"), QStringLiteral("54321"));
+    QCommandLineOption portOption(
+        QStringLiteral("port"),
+        QStringLiteral("For development: listen on this port of 127.0.0.1 (0: any free one) in plain HTTP. This gives up "
+                       "what the default keeps: another user of this computer can listen on a fixed port first, or take "
+                       "it once this backend has ended, and receive the passwords, tokens and rows sent there. Without "
+                       "it the backend picks a free port and serves TLS with a key and certificate made for this start "
+                       "in memory; it prints the certificate (\"certificate <base64 DER>\") before \"listening on\", and "
+                       "the app that started it trusts that certificate alone."),
+        QStringLiteral("port"));
     const QString userData = corvel::LocalBackendSetup::dataFileIn(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation));
     QCommandLineOption dataOption(
         QStringLiteral("data"),
@@ -243,6 +255,8 @@ int main(int argc, char** argv)
         }
         const QString password = freshPassword();
         backend.addUser(user->email, password, user->id);
+        // Whoever held the old password may hold a session: every one of them ends.
+        backend.revokeSessions(user->id);
         out << "account " << user->email << " password " << password << Qt::endl;
         return 0;
     }
@@ -285,11 +299,20 @@ int main(int argc, char** argv)
     }
     if (parser.isSet(noServeOption)) return 0;
 
-    bool ok = false;
-    const auto port = parser.value(portOption).toUShort(&ok);
-    if (!ok || !backend.listen(port)) {
-        err << "cannot listen on 127.0.0.1:" << parser.value(portOption) << Qt::endl;
-        return 1;
+    if (parser.isSet(portOption)) {
+        bool ok = false;
+        const auto port = parser.value(portOption).toUShort(&ok);
+        if (!ok || !backend.listen(port)) {
+            err << "cannot listen on 127.0.0.1:" << parser.value(portOption) << Qt::endl;
+            return 1;
+        }
+    } else {
+        const auto identity = corvel::TlsIdentity::make();
+        if (!identity || !backend.listenSecurely(0, *identity)) {
+            err << "cannot listen on 127.0.0.1 over TLS" << Qt::endl;
+            return 1;
+        }
+        out << "certificate " << identity->certificate.toDer().toBase64() << Qt::endl;
     }
     out << "listening on " << backend.url().toString() << " with anonymous key " << backend.anonKey() << Qt::endl;
     if (parser.isSet(logOption)) {

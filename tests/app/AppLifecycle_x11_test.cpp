@@ -3,6 +3,7 @@
 // open. Keys and clicks go through the XTEST extension; the screens are read back through the OCR.
 
 #include "DesktopAppTest.h"
+#include "OtherUser.h"
 #include "StandInTrayWatcher.h"
 
 #include "core/UserDefaults.h"
@@ -13,10 +14,14 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
+#include <QSet>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
+
+#include <SQLiteCpp/SQLiteCpp.h>
 
 #include <gtest/gtest.h>
 
@@ -84,6 +89,40 @@ QStringList execCommand(const QString& entry, const QString& link = {})
         return command;
     }
     return {};
+}
+
+// The loopback ports process `pid` listens on.
+QList<quint16> listeningPortsOf(qint64 pid)
+{
+    QSet<QByteArray> sockets;
+    QDirIterator fds(QStringLiteral("/proc/%1/fd").arg(pid), QDir::System | QDir::NoDotAndDotDot);
+    while (fds.hasNext()) {
+        const QString target = QFileInfo(fds.next()).symLinkTarget().section('/', -1);
+        if (target.startsWith("socket:[")) sockets << target.mid(8).chopped(1).toUtf8();
+    }
+    QList<quint16> ports;
+    QFile table(QStringLiteral("/proc/%1/net/tcp").arg(pid));
+    if (!table.open(QIODevice::ReadOnly)) return ports;
+    for (const QByteArray& line : table.readAll().split('\n').mid(1)) {
+        const QList<QByteArray> fields = line.simplified().split(' ');
+        // local address, state 0A (listening), inode
+        if (fields.size() > 9 && fields[3] == "0A" && sockets.contains(fields[9]))
+            ports << quint16(fields[1].section(':', 1).toUShort(nullptr, 16));
+    }
+    return ports;
+}
+
+// The titles of the to-dos in a local backend's data file, read beside the backend that holds it.
+QStringList storedTodoTitles(const QString& dataFile)
+{
+    QStringList titles;
+    try {
+        SQLite::Database database(dataFile.toStdString(), SQLite::OPEN_READONLY);
+        SQLite::Statement select(database, "SELECT title FROM todos");
+        while (select.executeStep()) titles << QString::fromStdString(select.getColumn(0).getString());
+    } catch (const std::exception&) {
+    }
+    return titles;
 }
 
 class AppLifecycle : public DesktopAppTest {
@@ -278,8 +317,8 @@ TEST_F(AppLifecycle, DemoSignInWaitsForTheBackendToListen)
 
 // The app's later starts as the desktop makes them, with none of the variables of scripts/run: at
 // the next login through the autostart entry its first start wrote, and for a link through its
-// applications entry. They run the same local backend on the port the first start was given, the
-// sign-in reaches it, and a to-do typed then is stored in it.
+// applications entry. They run the same local backend (on a port of its own: the first start's
+// fixed one is not kept), the sign-in reaches it, and a to-do typed then is stored in it.
 TEST_F(AppLifecycle, StartedAtLoginAndForALink_RunsTheSameLocalBackend)
 {
     ASSERT_NO_FATAL_FAILURE(prepareLocalData());
@@ -302,13 +341,15 @@ TEST_F(AppLifecycle, StartedAtLoginAndForALink_RunsTheSameLocalBackend)
     ASSERT_TRUE(app.waitForFinished(patienceMs));
     ASSERT_TRUE(waitFor([&] { return backends().isEmpty(); })) << "the backend outlived the app";
 
-    // The next login.
+    // The next login, which a developer's fixed port does not reach: the backend on a port of its
+    // own, proven by its certificate.
     const auto session = sessionEnvironment();
     const QStringList login = execCommand(autostart);
     ASSERT_FALSE(login.isEmpty()) << "no Exec in the autostart entry";
     QProcess& again = run(login, session, "CorvelFocus");
-    ASSERT_TRUE(waitFor([&] { return backends().size() == 1 && listensOn(port); }))
-        << "the app started at login runs no local backend on its port";
+    ASSERT_TRUE(waitFor([&] { return backends().size() == 1 && !listeningPortsOf(backends().value(0)).isEmpty(); }))
+        << "the app started at login runs no local backend over the user's data";
+    EXPECT_FALSE(listeningPortsOf(backends().value(0)).contains(port)) << "the fixed port was kept for later starts";
 
     // A link, as xdg-open starts the applications entry: the dashboard, on its sign-in screen.
     QProcess& link = run(execCommand(launcher, "corvelfocus://plan"), session, "CorvelFocus");
@@ -322,9 +363,76 @@ TEST_F(AppLifecycle, StartedAtLoginAndForALink_RunsTheSameLocalBackend)
 
     const QString title = QStringLiteral("Renew the passport %1").arg(QCoreApplication::applicationPid());
     ASSERT_NO_FATAL_FAILURE(quickAdd(session, title, execCommand(launcher, "corvelfocus://add")));
-    EXPECT_TRUE(waitFor([&] { return hasTodo(title); })) << "the typed to-do never reached the local backend";
+    EXPECT_TRUE(waitFor([&] { return storedTodoTitles(localData()).contains(title); }))
+        << "the typed to-do never reached the local backend";
     EXPECT_EQ(backends().size(), 1);
     EXPECT_EQ(again.state(), QProcess::Running);
+}
+
+// Another user of the computer listens where a backend might be looked for: on the port that was
+// every backend's once, before the app starts, and on the port the user's backend used, once that
+// is killed. The app goes to neither. While its own backend cannot start (a backend of the test
+// holds the data), a sign-in says the backend is not answering; then it signs in to its own, and
+// a to-do typed before and after the kill is stored there. Nothing that reaches the other user
+// carries the password, a token or a row: not one request in the clear.
+TEST_F(AppLifecycle, AnotherUsersListener_GetsNothing_TheAppSaysItsBackendIsNotAnsweringAndRecovers)
+{
+    const auto other = OtherUser::throwawayId();
+    if (!other) GTEST_SKIP() << "switching to another user takes root";
+    ForeignListener early;
+    ASSERT_TRUE(early.start(*other, { 54321 })) << "the other user's listener did not start";
+
+    ASSERT_NO_FATAL_FAILURE(prepareLocalData());
+    QProcess& holder = start("corvelfocus-backend", { "--port", "0", "--data", localData() }, environment());
+    ASSERT_NO_FATAL_FAILURE(awaitBackend(holder));
+    serveTray();
+    QProcess& app = start("CorvelFocus", {}, sessionEnvironment());
+    const auto backends = [&] { return processesWith("corvelfocus-backend", localData()); };
+
+    // A second launch brings the window forward, on its sign-in screen.
+    QProcess& forward = start("CorvelFocus", {}, sessionEnvironment());
+    EXPECT_TRUE(forward.waitForFinished(patienceMs));
+    ASSERT_TRUE(waitFor([&] { return viewableWindow("Corvel Focus").has_value(); })) << "no dashboard window";
+    const QRect window = *viewableWindow("Corvel Focus");
+    const auto signIn = findSignInScreen(screen, window, "own-backend-sign-in");
+    ASSERT_TRUE(signIn) << "no sign-in screen";
+    ASSERT_TRUE(signInThroughTheScreen(input, *signIn, email, password)) << "the dashboard never took the keys";
+    EXPECT_TRUE(waitFor([&] { return screen.find(window, QStringLiteral("서버에 연결하지 못했어요"), "own-backend-not-answering").has_value(); }))
+        << "the sign-in did not say the backend is not answering:\n" << screen.lastMiss.toStdString();
+    EXPECT_FALSE(signedIn());
+
+    // The test's backend lets go of the data: the app's own starts, and the sign-in goes through.
+    endProgram(holder);
+    ASSERT_TRUE(waitFor([&] { return backends().size() == 1; })) << "the app's own backend never started";
+    input.click(signIn->button);
+    ASSERT_TRUE(waitFor([&] { return signedIn(); })) << "the sign-in never reached the app's own backend";
+
+    const QString before = QStringLiteral("Water the plants %1").arg(QCoreApplication::applicationPid());
+    ASSERT_NO_FATAL_FAILURE(quickAdd(sessionEnvironment(), before));
+    ASSERT_TRUE(waitFor([&] { return storedTodoTitles(localData()).contains(before); })) << "the to-do never reached the backend";
+
+    // Killed, its port taken by the other user at once: the app starts its own again elsewhere.
+    const qint64 first = backends().value(0);
+    const QList<quint16> used = listeningPortsOf(first);
+    ASSERT_EQ(used.size(), 1) << "the backend listens on no port, or on several";
+    ASSERT_NE(used.first(), 54321);
+    ::kill(pid_t(first), SIGKILL);
+    ForeignListener late;
+    ASSERT_TRUE(late.start(*other, used));
+    ASSERT_TRUE(waitFor([&] { return backends().size() == 1 && backends().value(0) != first; })) << "not started again";
+    // Where the new start took that very port, the other user could not.
+    EXPECT_TRUE(late.listensOn(used.first()) || listeningPortsOf(backends().value(0)).contains(used.first()));
+
+    const QString after = QStringLiteral("Fix the bike %1").arg(QCoreApplication::applicationPid());
+    ASSERT_NO_FATAL_FAILURE(quickAdd(sessionEnvironment(), after));
+    EXPECT_TRUE(waitFor([&] { return storedTodoTitles(localData()).contains(after); })) << "the to-do after the kill was lost";
+    EXPECT_EQ(app.state(), QProcess::Running);
+
+    const QByteArray received = early.received() + late.received();
+    for (const QByteArray& secret : { password.toUtf8(), QByteArray("Bearer"), QByteArray("local-anon-key"),
+                                      QByteArray("refresh_token"), before.toUtf8(), after.toUtf8(), QByteArray("HTTP/1.1"),
+                                      QByteArray("/rest/v1"), QByteArray("/auth/v1") })
+        EXPECT_FALSE(received.contains(secret)) << "the other user received " << secret.toStdString();
 }
 
 // scripts/run --demo, the gallery's "중간" → "추가": the widget shows the focus list within

@@ -1,6 +1,8 @@
 #include "app/LocalBackendKeeper.h"
 
 #include "backend/BackendConfig.h"
+#include "backend/BackendRoute.h"
+#include "backendserver/http/TlsIdentity.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -9,15 +11,19 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
+
 using namespace corvel;
 
 TEST(LocalBackendKeeper, RunsTheBackendBesideTheAppOverTheUsersData)
 {
     const LocalBackendSetup setup{"/opt/corvel/corvelfocus-backend", "/home/me/.local/share/CorvelFocus/local-backend/backend.sqlite",
-                                  54450, false, {}};
+                                  std::nullopt, false, {}};
     const auto options = LocalBackendKeeper::forLocalBackend(setup);
     EXPECT_EQ(options.program, setup.program);
-    EXPECT_EQ(options.arguments, QStringList({"--port", "54450", "--data", setup.dataFile}));
+    // A port of its own at each start, pinned to the app's address of it.
+    EXPECT_EQ(options.arguments, QStringList({"--data", setup.dataFile}));
+    EXPECT_EQ(options.address, BackendRoute::localAddress());
     EXPECT_EQ(options.logFile, "/home/me/.local/share/CorvelFocus/local-backend/backend.log");
     EXPECT_EQ(options.waitsFor, setup.dataFile);
     EXPECT_EQ(options.prepareArguments, QStringList());
@@ -28,6 +34,57 @@ TEST(LocalBackendKeeper, RunsTheBackendBesideTheAppOverTheUsersData)
     installed.makesAccount = true;
     EXPECT_EQ(LocalBackendKeeper::forLocalBackend(installed).prepareArguments,
               QStringList({"--data", setup.dataFile, "--first-account", "me@corvel.local", "--no-serve"}));
+
+    // A developer's fixed port: plain HTTP there, nothing pinned.
+    LocalBackendSetup fixed = setup;
+    fixed.fixedPort = 54450;
+    const auto onFixed = LocalBackendKeeper::forLocalBackend(fixed);
+    EXPECT_EQ(onFixed.arguments, QStringList({"--port", "54450", "--data", setup.dataFile}));
+    EXPECT_TRUE(onFixed.address.isEmpty());
+    EXPECT_EQ(fixed.url(), QUrl("http://127.0.0.1:54450"));
+}
+
+// Each start's port and certificate, as the program prints them, are pinned to the app's address
+// of its backend while it runs, and unpinned the moment it ends: nothing is sent to a port it
+// left. A start that names no certificate is not listened to.
+TEST(LocalBackendKeeper, PinsEachStartsPortAndCertificateUntilItEnds)
+{
+    const auto identity = TlsIdentity::make();
+    ASSERT_TRUE(identity);
+    const QString proof = QStringLiteral("certificate ") + QString::fromLatin1(identity->certificate.toDer().toBase64());
+    const QUrl address = BackendRoute::localAddress();
+    const struct {
+        const char* name;
+        QString output;
+        std::optional<BackendPin> pin;
+    } cases[] = {
+        { "proven", proof + "\nlistening on https://127.0.0.1:45678 with anonymous key k",
+          BackendPin { QUrl("https://127.0.0.1:45678"), identity->certificate } },
+        { "no certificate", "listening on https://127.0.0.1:45678 with anonymous key k", std::nullopt },
+        { "plain HTTP", proof + "\nlistening on http://127.0.0.1:45678 with anonymous key k", std::nullopt },
+        { "not on this computer", proof + "\nlistening on https://10.0.0.7:45678 with anonymous key k", std::nullopt },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        LocalBackendKeeper::Options options;
+        options.program = "/bin/sh";
+        options.arguments = QStringList { "-c", "printf '%s\\n' \"$0\"; exec sleep 60", c.output };
+        options.address = address;
+        LocalBackendKeeper keeper(options);
+        keeper.start(std::chrono::milliseconds(c.pin ? 20'000 : 1'000));
+        EXPECT_EQ(keeper.isListening(), c.pin.has_value());
+        EXPECT_EQ(BackendRoute::pinned(address), c.pin);
+        if (!c.pin) continue;
+        const qint64 first = keeper.processId();
+        ::kill(pid_t(first), SIGKILL);
+        // Unpinned before the slower restart comes.
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !BackendRoute::pinned(address); }, 20'000)) << "the ended start stayed pinned";
+        // Started again, it is pinned again.
+        ASSERT_TRUE(QTest::qWaitFor([&] { return keeper.isListening(); }, 20'000));
+        EXPECT_EQ(BackendRoute::pinned(address), c.pin);
+        keeper.stop();
+        EXPECT_FALSE(BackendRoute::pinned(address));
+    }
 }
 
 // A missing data file is prepared by a run of the program before the first start; the account
@@ -48,7 +105,7 @@ TEST(LocalBackendKeeper, PreparesAMissingDataFileAndHandsItsAccountOutOnce)
         QTemporaryDir dir;
         const QString data = dir.filePath("local-backend/backend.sqlite");
         const QString log = dir.filePath("local-backend/backend.log");
-        LocalBackendKeeper keeper({"/bin/sh", {"-c", serve}, log, data, {"-c", c.prepare, data}, {}});
+        LocalBackendKeeper keeper({"/bin/sh", {"-c", serve}, log, data, {"-c", c.prepare, data}, {}, {}});
         keeper.start();
         EXPECT_EQ(QFileInfo(dir.filePath("local-backend")).permissions() & (QFile::ReadGroup | QFile::ReadOther),
                   QFile::Permissions());
@@ -81,7 +138,7 @@ TEST(LocalBackendKeeper, APreparationSlowerThanTheStartGoesOnAndThenStartsThePro
     const QString data = dir.filePath("local-backend/backend.sqlite");
     const QString prepare = QStringLiteral("sleep 1; touch \"$0\" && echo 'account me@corvel.local password Pw3xK'");
     LocalBackendKeeper keeper({"/bin/sh", {"-c", QStringLiteral("echo 'listening on here'; exec sleep 60")},
-                               dir.filePath("local-backend/backend.log"), data, {"-c", prepare, data}, {}});
+                               dir.filePath("local-backend/backend.log"), data, {"-c", prepare, data}, {}, {}});
     int ended = 0;
     QObject::connect(&keeper, &LocalBackendKeeper::preparationEnded, [&] { ++ended; });
     keeper.start(std::chrono::milliseconds(100));
@@ -107,7 +164,7 @@ TEST(LocalBackendKeeper, HandsTheSharedDatabaseOverInTheEnvironment)
     QTemporaryDir dir;
     const QString conninfo = "host=db.example.org dbname=corvel password=in-the-string sslmode=verify-full";
     // Its folder not made yet: nothing waits for a data file here.
-    const LocalBackendSetup setup{"/bin/sh", dir.filePath("local-backend/shared-database.sqlite"), 54450, false, conninfo};
+    const LocalBackendSetup setup{"/bin/sh", dir.filePath("local-backend/shared-database.sqlite"), std::nullopt, false, conninfo};
     auto options = LocalBackendKeeper::forLocalBackend(setup);
     EXPECT_TRUE(options.waitsFor.isEmpty());
     EXPECT_FALSE(options.arguments.join(' ').contains("in-the-string"));
@@ -115,6 +172,7 @@ TEST(LocalBackendKeeper, HandsTheSharedDatabaseOverInTheEnvironment)
 
     const QString seen = dir.filePath("seen");
     options.arguments = QStringList{"-c", "printf %s \"$CORVEL_DATABASE\" > \"$0\"; echo 'listening on here'; exec sleep 60", seen};
+    options.address.clear(); // the stand-in proves no certificate
     LocalBackendKeeper keeper(options);
     keeper.start();
     ASSERT_TRUE(QTest::qWaitFor([&] { return keeper.isListening(); }, 20'000));
@@ -136,7 +194,7 @@ TEST(LocalBackendKeeper, WaitsForTheDataFileThenStarts)
 {
     QTemporaryDir dir;
     const QString data = dir.filePath("backend.sqlite");
-    LocalBackendKeeper keeper({"/bin/sh", {"-c", "echo 'listening on here'; exec sleep 60"}, {}, data, {}, {}});
+    LocalBackendKeeper keeper({"/bin/sh", {"-c", "echo 'listening on here'; exec sleep 60"}, {}, data, {}, {}, {}});
     int listening = 0;
     QObject::connect(&keeper, &LocalBackendKeeper::listening, [&] { ++listening; });
     keeper.start();

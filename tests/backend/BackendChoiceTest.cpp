@@ -1,4 +1,6 @@
 #include "backend/BackendConfig.h"
+#include "backend/BackendRoute.h"
+#include "backendserver/http/TlsIdentity.h"
 
 #include <QDir>
 #include <QFile>
@@ -39,9 +41,10 @@ TEST(BackendChoice, NamedBackendElseTheLocalOneBesideTheApp)
     const QString hosted = QStringLiteral("https://focus.example.org");
     const QString dataHome = QStringLiteral("/home/me/.local/share");
     const QString data = dataHome + QStringLiteral("/CorvelFocus/local-backend/backend.sqlite");
-    const auto local = [&](quint16 port, bool makesAccount = false) {
+    const auto local = [&](std::optional<quint16> port, bool makesAccount = false) {
         return LocalBackendSetup{beside + "/corvelfocus-backend", data, port, makesAccount, {}};
     };
+    const QUrl own = BackendRoute::localAddress();
 
     const struct {
         const char* name;
@@ -50,31 +53,23 @@ TEST(BackendChoice, NamedBackendElseTheLocalOneBesideTheApp)
         QString builtURL;
         QString programFolder;
         QByteArray port;
-        std::optional<qint64> recordedPort;
         BackendChoice choice;
         bool installed = false;
     } cases[] = {
-        {"the environment names one", "http://127.0.0.1:6000", QStringLiteral("run-key"), placeholder, beside, "", {},
-         {QUrl("http://127.0.0.1:6000"), "run-key", std::nullopt}},
-        {"the environment names a refused one", "http://10.0.0.5:54321", {}, placeholder, beside, "", {},
-         {QUrl(placeholder), "built-key", std::nullopt}},
-        {"the build names one", "", {}, hosted, beside, "54450", {}, {QUrl(hosted), "built-key", std::nullopt}},
-        {"none named, the program beside", "", {}, placeholder, beside, "", {},
-         {QUrl("http://127.0.0.1:54321"), "local-anon-key", local(54321)}},
-        {"none named, a port named", "", {}, placeholder, beside, "54450", 60000,
-         {QUrl("http://127.0.0.1:54450"), "local-anon-key", local(54450)}},
-        {"none named, the port last run on", "", {}, placeholder, beside, "", 60000,
-         {QUrl("http://127.0.0.1:60000"), "local-anon-key", local(60000)}},
-        {"none named, ports out of range", "", {}, placeholder, beside, "70000", 0,
-         {QUrl("http://127.0.0.1:54321"), "local-anon-key", local(54321)}},
-        {"none named, a port that is no number", "", {}, placeholder, beside, "port", 60000,
-         {QUrl("http://127.0.0.1:60000"), "local-anon-key", local(60000)}},
-        {"none named, no program beside", "", {}, placeholder, none, "", {}, {QUrl(placeholder), "built-key", std::nullopt}},
-        {"none named, a program that cannot run", "", {}, placeholder, unusable, "", {},
-         {QUrl(placeholder), "built-key", std::nullopt}},
-        {"installed, none named", "", {}, placeholder, beside, "", {},
-         {QUrl("http://127.0.0.1:54321"), "local-anon-key", local(54321, true)}, true},
-        {"installed, the build names one", "", {}, hosted, beside, "", {}, {QUrl(hosted), "built-key", std::nullopt}, true},
+        {"the environment names one", "http://127.0.0.1:6000", QStringLiteral("run-key"), placeholder, beside, "",
+         {QUrl("http://127.0.0.1:6000"), "run-key", std::nullopt, std::nullopt}},
+        {"the environment names a refused one", "http://10.0.0.5:54321", {}, placeholder, beside, "",
+         {QUrl(placeholder), "built-key", std::nullopt, std::nullopt}},
+        {"the build names one", "", {}, hosted, beside, "54450", {QUrl(hosted), "built-key", std::nullopt, std::nullopt}},
+        {"none named, the program beside", "", {}, placeholder, beside, "", {own, "local-anon-key", local(std::nullopt), std::nullopt}},
+        {"none named, a developer's fixed port", "", {}, placeholder, beside, "54450",
+         {QUrl("http://127.0.0.1:54450"), "local-anon-key", local(54450), std::nullopt}},
+        {"none named, a port out of range", "", {}, placeholder, beside, "70000", {own, "local-anon-key", local(std::nullopt), std::nullopt}},
+        {"none named, a port that is no number", "", {}, placeholder, beside, "port", {own, "local-anon-key", local(std::nullopt), std::nullopt}},
+        {"none named, no program beside", "", {}, placeholder, none, "", {QUrl(placeholder), "built-key", std::nullopt, std::nullopt}},
+        {"none named, a program that cannot run", "", {}, placeholder, unusable, "", {QUrl(placeholder), "built-key", std::nullopt, std::nullopt}},
+        {"installed, none named", "", {}, placeholder, beside, "", {own, "local-anon-key", local(std::nullopt, true), std::nullopt}, true},
+        {"installed, the build names one", "", {}, hosted, beside, "", {QUrl(hosted), "built-key", std::nullopt, std::nullopt}, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -86,7 +81,6 @@ TEST(BackendChoice, NamedBackendElseTheLocalOneBesideTheApp)
         sources.programFolder = c.programFolder;
         sources.dataHome = dataHome;
         sources.port = c.port;
-        sources.recordedPort = c.recordedPort;
         sources.installed = c.installed;
         const BackendChoice choice = chooseBackend(sources);
         EXPECT_EQ(choice.url, c.choice.url);
@@ -95,9 +89,41 @@ TEST(BackendChoice, NamedBackendElseTheLocalOneBesideTheApp)
         if (choice.local && c.choice.local) {
             EXPECT_EQ(choice.local->program, c.choice.local->program);
             EXPECT_EQ(choice.local->dataFile, c.choice.local->dataFile);
-            EXPECT_EQ(choice.local->port, c.choice.local->port);
+            EXPECT_EQ(choice.local->fixedPort, c.choice.local->fixedPort);
             EXPECT_EQ(choice.local->makesAccount, c.choice.local->makesAccount);
         }
+    }
+}
+
+// A named backend over TLS with a certificate file named is trusted for that certificate alone; a
+// file that cannot be read leaves a certificate nothing proves, never the system's trust.
+TEST(BackendChoice, NamedBackendWithACertificateIsPinnedToIt)
+{
+    QTemporaryDir dir;
+    const auto identity = TlsIdentity::make();
+    ASSERT_TRUE(identity);
+    QFile pem(dir.filePath("backend.pem"));
+    ASSERT_TRUE(pem.open(QIODevice::WriteOnly));
+    pem.write(identity->certificate.toPem());
+    pem.close();
+    const struct {
+        const char* name;
+        QByteArray url;
+        QString file;
+        std::optional<QSslCertificate> certificate;
+    } cases[] = {
+        {"https and the file", "https://127.0.0.1:6000", pem.fileName(), identity->certificate},
+        {"https and no such file", "https://127.0.0.1:6000", dir.filePath("gone.pem"), QSslCertificate()},
+        {"https and no file named", "https://127.0.0.1:6000", QString(), std::nullopt},
+        {"plain http", "http://127.0.0.1:6000", pem.fileName(), std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        BackendSources sources;
+        sources.url = c.url;
+        sources.builtURL = placeholderBackendURL();
+        sources.certificate = c.file;
+        EXPECT_EQ(chooseBackend(sources).certificate, c.certificate);
     }
 }
 
@@ -139,6 +165,6 @@ TEST(BackendChoice, SharedDatabaseNamedOnceIsKeptForLaterStarts)
         ASSERT_TRUE(choice.local.has_value());
         EXPECT_EQ(choice.local->database, c.database);
         EXPECT_EQ(choice.local->dataFile, c.dataFile);
-        EXPECT_EQ(choice.url, QUrl("http://127.0.0.1:54321"));
+        EXPECT_EQ(choice.url, BackendRoute::localAddress());
     }
 }

@@ -1,6 +1,8 @@
 #include "backendserver/http/BackendSchema.h"
 #include "backendserver/http/LocalBackend.h"
 
+#include "backend/BackendRoute.h"
+
 #include "RunSync.h"
 
 #include <QCoreApplication>
@@ -34,7 +36,13 @@ struct Answer {
 // Talks to a backend the way the app does, by address and anonymous key.
 class Wire {
 public:
-    Wire(QUrl url, QString key) : m_url(std::move(url)), m_key(std::move(key)) {}
+    Wire(QUrl url, QString key, const QSslCertificate& certificate = QSslCertificate())
+        : m_url(std::move(url))
+        , m_key(std::move(key))
+    {
+        // A backend that serves TLS is trusted for the certificate it printed, as the app trusts it.
+        if (m_url.scheme() == u"https") BackendRoute::pin(m_url, BackendPin { m_url, certificate });
+    }
 
     Answer send(const QByteArray& method, const QString& path, const QJsonObject& body = {}, const QString& token = {})
     {
@@ -62,7 +70,7 @@ public:
 private:
     QUrl m_url;
     QString m_key;
-    QNetworkAccessManager m_network;
+    RoutingAccessManager m_network;
 };
 
 int modeOf(const QString& path)
@@ -129,7 +137,8 @@ public:
     {
         const QString program = QDir(QCoreApplication::applicationDirPath()).filePath("../src/corvelfocus-backend");
         m_process.setProcessChannelMode(QProcess::SeparateChannels);
-        m_process.start(program, { "--port", "0", "--data", dataFile, "--first-account", "me@corvel.local" });
+        // As the app starts it: on a port of its own, over TLS with the certificate it prints.
+        m_process.start(program, { "--data", dataFile, "--first-account", "me@corvel.local" });
         EXPECT_TRUE(m_process.waitForStarted(5000)) << program.toStdString();
         const QRegularExpression listening(QStringLiteral("^listening on (\\S+) with anonymous key (\\S+)$"));
         const QRegularExpression account(QStringLiteral("^account (\\S+) password (\\S+)$"));
@@ -137,6 +146,7 @@ public:
             while (m_process.canReadLine()) {
                 const QString line = QString::fromUtf8(m_process.readLine()).trimmed();
                 if (const auto m = account.match(line); m.hasMatch()) password = m.captured(2);
+                if (const auto proof = BackendRoute::certificateFromLine(line.toUtf8())) certificate = *proof;
                 if (const auto m = listening.match(line); m.hasMatch()) {
                     url = QUrl(m.captured(1));
                     key = m.captured(2);
@@ -162,6 +172,7 @@ public:
     QUrl url;
     QString key;
     QString password;
+    QSslCertificate certificate;
 
 private:
     QProcess m_process;
@@ -179,7 +190,7 @@ TEST(LocalBackendOnDisk, AnAcknowledgedWriteSurvivesSigkillOfTheProgram)
         ASSERT_TRUE(first.url.isValid());
         ASSERT_FALSE(first.password.isEmpty()) << "the first start prints the account it made";
         password = first.password;
-        Wire wire(first.url, first.key);
+        Wire wire(first.url, first.key, first.certificate);
         const QString token = wire.signIn("me@corvel.local", password).value("access_token").toString();
         ASSERT_FALSE(token.isEmpty());
         ASSERT_EQ(wire.send("POST", "/rest/v1/todos", QJsonObject { { "title", "죽기 전에 적은 일" } }, token).status, 201);
@@ -188,7 +199,7 @@ TEST(LocalBackendOnDisk, AnAcknowledgedWriteSurvivesSigkillOfTheProgram)
     BackendProgram second(data);
     ASSERT_TRUE(second.url.isValid());
     EXPECT_TRUE(second.password.isEmpty()) << "a second start makes no new account";
-    Wire wire(second.url, second.key);
+    Wire wire(second.url, second.key, second.certificate);
     const QString token = wire.signIn("me@corvel.local", password).value("access_token").toString();
     ASSERT_FALSE(token.isEmpty());
     const QJsonArray todos = wire.send("GET", "/rest/v1/todos?select=title", {}, token).body.toArray();
@@ -242,9 +253,16 @@ TEST(LocalBackendOnDisk, AccountPreparedWithoutServingAndAPasswordResetFromTheTe
     EXPECT_EQ(again.status, 0);
     EXPECT_EQ(again.out, QString()) << "a second preparation made another account";
 
+    QString earlierAccess, earlierRefresh;
     {
         BackendProgram running(data);
         ASSERT_TRUE(running.url.isValid());
+        EXPECT_EQ(running.url.scheme(), "https");
+        // A session of whoever held the first password, which the reset ends.
+        const QJsonObject session = Wire(running.url, running.key, running.certificate).signIn("me@corvel.local", first);
+        earlierAccess = session.value("access_token").toString();
+        earlierRefresh = session.value("refresh_token").toString();
+        ASSERT_FALSE(earlierAccess.isEmpty());
         for (const QStringList& arguments : {QStringList{"--data", data, "--reset-password", "me@corvel.local"},
                                              QStringList{"--data", data, "--first-account", "me@corvel.local", "--no-serve"}}) {
             const ProgramRun refused = runBackendProgram(arguments);
@@ -270,9 +288,15 @@ TEST(LocalBackendOnDisk, AccountPreparedWithoutServingAndAPasswordResetFromTheTe
     BackendProgram backend(data);
     ASSERT_TRUE(backend.url.isValid());
     EXPECT_TRUE(backend.password.isEmpty());
-    Wire wire(backend.url, backend.key);
+    Wire wire(backend.url, backend.key, backend.certificate);
     EXPECT_EQ(wire.signIn("me@corvel.local", first).value("error_code").toString(), "invalid_credentials");
-    EXPECT_FALSE(wire.signIn("me@corvel.local", reset).value("access_token").toString().isEmpty());
+    EXPECT_EQ(wire.send("GET", "/auth/v1/user", {}, earlierAccess).status, 401) << "the earlier access token still works";
+    EXPECT_EQ(wire.send("GET", "/rest/v1/todos?select=id", {}, earlierAccess).status, 401);
+    const Answer refreshed = wire.send("POST", "/auth/v1/token?grant_type=refresh_token", QJsonObject { { "refresh_token", earlierRefresh } });
+    EXPECT_EQ(refreshed.body.toObject().value("error_code").toString(), "refresh_token_not_found");
+    const QString now = wire.signIn("me@corvel.local", reset).value("access_token").toString();
+    EXPECT_FALSE(now.isEmpty());
+    EXPECT_EQ(wire.send("GET", "/auth/v1/user", {}, now).status, 200);
 }
 
 // Without --data the terminal's commands take the user's own file, the one the app runs its local
@@ -297,6 +321,6 @@ TEST(LocalBackendOnDisk, WithoutADataFileTheCommandsTakeTheUsersOwn)
     ASSERT_TRUE(printed.hasMatch()) << reset.out.toStdString();
     BackendProgram backend(data);
     ASSERT_TRUE(backend.url.isValid());
-    Wire wire(backend.url, backend.key);
+    Wire wire(backend.url, backend.key, backend.certificate);
     EXPECT_FALSE(wire.signIn("me@corvel.local", printed.captured(1)).value("access_token").toString().isEmpty());
 }

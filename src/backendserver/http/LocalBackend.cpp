@@ -1,11 +1,13 @@
 #include "backendserver/http/LocalBackend.h"
 
 #include "backendserver/rest/PostgrestGrammar.h"
+#include "backendserver/http/TlsIdentity.h"
 
 #include "core/Clock.h"
 
 #include <QHostAddress>
 #include <QJsonDocument>
+#include <QSslServer>
 #include <QTcpServer>
 #include <QTcpSocket>
 
@@ -39,6 +41,23 @@ QByteArray reasonPhrase(int status)
     case 500: return "Internal Server Error";
     default: return "Status";
     }
+}
+
+// Whether a request may be one of a web page's: a browser names the page's origin or how its site
+// relates to ours, and sends a preflight before anything else a page asks. The app sends none of
+// them; a page in the user's browser, however it reached 127.0.0.1, gets nothing here.
+std::optional<QString> foreignReason(const LocalRequest& request)
+{
+    // Only a loopback name: a page whose own name resolves to 127.0.0.1 (DNS rebinding) sends that.
+    const QByteArray host = request.header("Host").toLower();
+    const qsizetype colon = host.startsWith('[') ? host.indexOf("]:") + 1 : host.lastIndexOf(':');
+    const QByteArray name = colon > 0 ? host.left(colon) : host;
+    if (name != "127.0.0.1" && name != "localhost" && name != "[::1]") return QStringLiteral("foreign Host");
+    if (request.method == "OPTIONS") return QStringLiteral("preflight");
+    if (request.hasHeader("Origin")) return QStringLiteral("web page origin");
+    const QByteArray site = request.header("Sec-Fetch-Site").toLower();
+    if (!site.isEmpty() && site != "none") return QStringLiteral("cross-site request");
+    return std::nullopt;
 }
 
 QString decodeComponent(QByteArray part)
@@ -123,6 +142,20 @@ bool LocalBackend::listen(quint16 port)
     return m_server->listen(QHostAddress::LocalHost, port);
 }
 
+bool LocalBackend::listenSecurely(quint16 port, const TlsIdentity& identity)
+{
+    auto* server = new QSslServer(this);
+    server->setSslConfiguration(identity.serverConfiguration());
+    // A handshake that never ends holds no socket for long.
+    server->setHandshakeTimeout(10'000);
+    // A connection is handed over once its handshake is done, never before.
+    connect(server, &QSslServer::pendingConnectionAvailable, this, &LocalBackend::onNewConnection);
+    delete m_server;
+    m_server = server;
+    m_secure = true;
+    return m_server->listen(QHostAddress::LocalHost, port);
+}
+
 quint16 LocalBackend::port() const
 {
     return m_server->serverPort();
@@ -130,7 +163,7 @@ quint16 LocalBackend::port() const
 
 QUrl LocalBackend::url() const
 {
-    return QUrl(QStringLiteral("http://127.0.0.1:%1").arg(port()));
+    return QUrl(QStringLiteral("%1://127.0.0.1:%2").arg(m_secure ? QStringLiteral("https") : QStringLiteral("http")).arg(port()));
 }
 
 QDateTime LocalBackend::now() const
@@ -147,6 +180,10 @@ void LocalBackend::handle(QTcpSocket* socket, const LocalRequest& request)
 {
     if (m_keepsLog) m_requests.append(request);
     Q_EMIT requestReceived(request);
+    if (const auto reason = foreignReason(request)) {
+        write(socket, LocalResponse::json(403, QJsonObject { { QStringLiteral("message"), QStringLiteral("refused: ") + *reason } }));
+        return;
+    }
     if (m_holdPrefix && request.path.startsWith(*m_holdPrefix)) {
         m_held.append({QPointer<QTcpSocket>(socket), request});
         return;

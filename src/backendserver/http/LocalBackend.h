@@ -34,6 +34,7 @@ class QTcpSocket;
 
 namespace corvel {
 class Clock;
+struct TlsIdentity;
 }
 
 namespace corvel {
@@ -90,6 +91,9 @@ public:
 
     // Listens on 127.0.0.1; port 0 picks a free one. Answers whether it listens.
     bool listen(quint16 port = 0);
+    // The same over TLS with `identity`: only a client that trusts its certificate gets past the
+    // handshake, and nothing is read before it.
+    bool listenSecurely(quint16 port, const TlsIdentity& identity);
     quint16 port() const;
     QUrl url() const;
     QString anonKey() const { return m_anonKey; }
@@ -104,7 +108,8 @@ public:
     void setAccessTokenLifetime(qint64 seconds) { m_tokenLifetime = seconds; }
     // Every access token issued so far counts as expired from now on.
     void expireAccessTokens();
-    // Revokes every session (refresh token) of the user, as an administrator would.
+    // Ends every session of the user, as an administrator would: their refresh and access tokens
+    // are refused from now on.
     void revokeSessions(const QUuid& user);
     bool isRefreshTokenValid(const QString& refreshToken) const;
     int sessionCount(const QUuid& user) const;
@@ -207,9 +212,12 @@ private:
     // The role a caller's statements run as on a connection of the shared database: none for a
     // person (their own login), "anon" for a signed-out caller.
     static QString sharedRole(const SqlCaller& caller);
+    // Ends every session of the person on this computer and forgets their password.
+    void endSharedSessions(const QUuid& user, const QString& login);
 
     const Clock* m_clock;
     QTcpServer* m_server;
+    bool m_secure = false;
     QString m_anonKey = QStringLiteral("local-anon-key");
     qint64 m_tokenLifetime = 3600;
     std::unique_ptr<BackendDatabase> m_database;
