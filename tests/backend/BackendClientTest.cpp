@@ -159,7 +159,7 @@ TEST_F(BackendClientTest, Session_RefreshThatCouldNotBeTried_KeepsTheSession)
 TEST_F(BackendClientTest, SignOut_GlobalScope_EndsEverySessionOfTheUser)
 {
     const auto mine = storeSession(3600);
-    backend.issueSession(userId); // the same account on another Mac
+    const AuthSession other = backend.issueSession(userId); // the same account on another computer
     ASSERT_EQ(backend.sessionCount(userId), 2);
     auto client = makeClient();
 
@@ -171,6 +171,18 @@ TEST_F(BackendClientTest, SignOut_GlobalScope_EndsEverySessionOfTheUser)
     EXPECT_EQ(backend.sessionCount(userId), 0);
     EXPECT_FALSE(client->currentSession());
     EXPECT_FALSE(storedSession());
+    // The other computer's tokens are refused at once, its access token as well as its refresh token.
+    EXPECT_FALSE(backend.isRefreshTokenValid(other.refreshToken));
+    for (const QString& token : { mine.accessToken, other.accessToken }) {
+        QNetworkAccessManager network;
+        QNetworkRequest request(QUrl(backend.url().toString() + "/auth/v1/user"));
+        request.setRawHeader("apikey", backend.anonKey().toUtf8());
+        request.setRawHeader("Authorization", "Bearer " + token.toUtf8());
+        QNetworkReply* reply = network.get(request);
+        ASSERT_TRUE(waitUntil([&] { return reply->isFinished(); }));
+        EXPECT_EQ(reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(), 401);
+        reply->deleteLater();
+    }
 }
 
 TEST_F(BackendClientTest, SignOut_ServerFailure_KeepsTheSession)

@@ -120,6 +120,16 @@ begin
     raise exception 'the password comes as a SCRAM verifier' using errcode = '22023';
   end if;
   execute pg_catalog.format('alter role %I password %L', p_login, p_verifier);
+  -- Whoever held the old password is signed out at once: the login's open connections end, and each
+  -- computer's backend, refused when it connects again with the old password, ends the person's
+  -- sessions there. An owner without the right to end them (neither superuser nor a member of
+  -- pg_signal_backend) is told so; the sessions then end at their next refresh.
+  begin
+    perform pg_catalog.pg_terminate_backend(a.pid) from pg_catalog.pg_stat_activity a
+     where a.usename = p_login and a.pid <> pg_catalog.pg_backend_pid();
+  exception when insufficient_privilege then
+    raise warning 'the open connections of % stay until they end: grant pg_signal_backend to the owner to end them at once', p_login;
+  end;
 end
 $$;
 alter function auth.add_login(text, text) owner to corvel_accounts;

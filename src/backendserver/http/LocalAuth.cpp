@@ -118,7 +118,6 @@ void LocalBackend::expireAccessTokens()
     m_database->expireAccessTokens(now().addSecs(-1));
 }
 
-// Access tokens stay good until they expire, as a signed token does; the sessions end.
 void LocalBackend::revokeSessions(const QUuid& user)
 {
     for (const auto& session : m_database->sessionsOf(user)) m_database->endSession(session.id);

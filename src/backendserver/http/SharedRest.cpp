@@ -73,6 +73,27 @@ QCoro::Task<LocalResponse> LocalBackend::sharedDispatch(LocalRequest request)
         co_return LocalResponse::json(401, QJsonObject { { QStringLiteral("message"), QStringLiteral("Invalid API key") } });
     if (request.path == u"/auth/v1/token" && request.method == "POST" && request.queryValue(QStringLiteral("grant_type")) == u"password")
         co_return co_await sharedSignIn(request);
+    if (request.path == u"/auth/v1/token" && request.queryValue(QStringLiteral("grant_type")) == u"refresh_token") {
+        // A session lasts only while the database takes the person's password: after a reset (or
+        // with the login removed) every session of theirs on this computer ends.
+        const auto session = m_database->sessionByRefreshToken(request.json().toObject().value(QStringLiteral("refresh_token")).toString());
+        const auto account = session ? m_database->user(session->user) : std::nullopt;
+        if (account) {
+            std::optional<LocalResponse> failed;
+            try {
+                co_await m_shared->confirm(account->email);
+            } catch (const DatabaseError& e) {
+                if (e.kind() == DatabaseError::Kind::BadPassword || e.kind() == DatabaseError::Kind::NoPassword) {
+                    endSharedSessions(account->id, account->email);
+                    failed = LocalResponse::authError(400, QStringLiteral("refresh_token_not_found"),
+                                                      QStringLiteral("Invalid Refresh Token: Refresh Token Not Found"));
+                } else {
+                    failed = unreachableAnswer(e);
+                }
+            }
+            if (failed) co_return *failed;
+        }
+    }
     if (request.path.startsWith(QLatin1String("/auth/v1/"))) {
         Caller caller;
         authenticate(request, caller, false);
@@ -111,6 +132,12 @@ QCoro::Task<LocalResponse> LocalBackend::sharedSignIn(LocalRequest request)
     co_return LocalResponse::json(200, newSession(user, freshSessionId()));
 }
 
+void LocalBackend::endSharedSessions(const QUuid& user, const QString& login)
+{
+    revokeSessions(user);
+    m_shared->forget(login);
+}
+
 QString LocalBackend::sharedRole(const SqlCaller& caller)
 {
     return caller.signedIn() ? QString() : QStringLiteral("anon");
@@ -131,10 +158,12 @@ QCoro::Task<LocalResponse> LocalBackend::sharedRest(LocalRequest request, Caller
             if (!account) throw DatabaseError(DatabaseError::Kind::NoPassword, QStringLiteral("no such sign-in"));
             connection = co_await m_shared->connectionOf(account->email);
         } catch (const DatabaseError& e) {
-            // Signed in here, but no longer in the database's eyes from this computer: the app signs in again.
-            if (e.kind() == DatabaseError::Kind::NoPassword)
+            // Signed in here, but no longer in the database's eyes from this computer (its password
+            // reset, the login removed): the app signs in again.
+            if (e.kind() == DatabaseError::Kind::NoPassword || e.kind() == DatabaseError::Kind::BadPassword) {
+                if (account) endSharedSessions(account->id, account->email);
                 failed = LocalResponse::postgrestError(401, QStringLiteral("PGRST301"), QStringLiteral("JWT is no longer valid here"));
-            else
+            } else
                 failed = unreachableAnswer(e);
         }
     } else {

@@ -87,6 +87,15 @@ QCoro::Task<PgConnection*> SharedDatabase::connectionOf(QString login)
     co_return kept;
 }
 
+QCoro::Task<void> SharedDatabase::confirm(QString login)
+{
+    if (!m_passFile.find(login))
+        throw DatabaseError(DatabaseError::Kind::NoPassword, QStringLiteral("%1 is not signed in on this computer.").arg(login));
+    const QList<QPair<QByteArray, QByteArray>> secret { { QByteArrayLiteral("passfile"), m_passFile.path().toUtf8() } };
+    std::unique_ptr<PgConnection> connection = co_await connectAs(login, secret);
+    keep(login, std::move(connection));
+}
+
 PgConnection* SharedDatabase::anyConnection() const
 {
     for (PgConnection* c : m_connections)

@@ -37,6 +37,10 @@ public:
     // The connection of `login`, made again with the kept password when it was lost or the
     // program restarted. Throws DatabaseError.
     QCoro::Task<PgConnection*> connectionOf(QString login);
+    // Connects as `login` anew with the kept password, in place of the open connection: whether
+    // the database still takes that password (reset, or the login removed, it does not). Throws
+    // DatabaseError.
+    QCoro::Task<void> confirm(QString login);
     // Any open connection (for what a signed-out caller may read); none when nobody is.
     PgConnection* anyConnection() const;
     // Closes `login`'s connection and forgets its password.

@@ -750,9 +750,14 @@ QList<BackendDatabase::Session> BackendDatabase::sessionsOf(const QUuid& user)
 
 void BackendDatabase::endSession(const QString& sessionId)
 {
-    SQLite::Statement s(*m_db, "DELETE FROM sessions WHERE id = ?");
-    s.bind(1, utf8(sessionId));
-    s.exec();
+    // Its access tokens go with it: an ended session lets nothing in from then on.
+    SQLite::Transaction transaction(*m_db, SQLite::TransactionBehavior::IMMEDIATE);
+    for (const char* sql : { "DELETE FROM access_tokens WHERE session_id = ?", "DELETE FROM sessions WHERE id = ?" }) {
+        SQLite::Statement s(*m_db, sql);
+        s.bind(1, utf8(sessionId));
+        s.exec();
+    }
+    transaction.commit();
 }
 
 void BackendDatabase::putAccessToken(const AccessToken& token)

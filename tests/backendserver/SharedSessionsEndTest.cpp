@@ -1,0 +1,104 @@
+// On the shared PostgreSQL database a person's sessions last only while the database takes their
+// password: the owner's reset ends the connections opened with the old one, and each computer's
+// backend, refused when it connects again, ends the person's sessions there. Tokens issued before
+// are refused from then on, access and refresh tokens alike.
+
+#include "backendserver/http/LocalBackend.h"
+#include "backendserver/postgres/SharedDatabaseAdmin.h"
+
+#include "RunSync.h"
+#include "SharedDatabaseRig.h"
+
+#include <QCoreApplication>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using namespace corvel;
+using namespace corvel::test;
+
+namespace {
+
+struct Answer {
+    int status = 0;
+    QJsonObject body;
+};
+
+Answer send(const LocalBackend& backend, const QByteArray& method, const QString& path, const QJsonObject& body = {},
+            const QString& token = {})
+{
+    QNetworkAccessManager network;
+    QNetworkRequest request(QUrl(backend.url().toString() + path));
+    request.setRawHeader("apikey", backend.anonKey().toUtf8());
+    if (!token.isEmpty()) request.setRawHeader("Authorization", "Bearer " + token.toUtf8());
+    request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/json"));
+    QNetworkReply* reply = network.sendCustomRequest(request, method, body.isEmpty() ? QByteArray() : QJsonDocument(body).toJson());
+    EXPECT_TRUE(waitUntil([&] { return reply->isFinished(); }));
+    Answer answer { reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(), QJsonDocument::fromJson(reply->readAll()).object() };
+    reply->deleteLater();
+    return answer;
+}
+
+} // namespace
+
+TEST(SharedSessionsEnd, APasswordResetRefusesTheTokensIssuedBefore)
+{
+    SharedDatabaseRig rig;
+    ASSERT_TRUE(rig.error().isEmpty()) << rig.error().toStdString();
+    // As the owner's setup says: it may end the connections of the people it manages.
+    rig.cluster().psql("grant pg_signal_backend to corvel_owner");
+    rig.addPerson("dana@example.org", QUuid::createUuid(), "old password");
+    rig.addPerson("eve@example.org", QUuid::createUuid(), "eve's password");
+    QTemporaryDir dir;
+    auto backend = rig.backend(dir.filePath("state/shared-database.sqlite"));
+
+    const QJsonObject credentials { { "email", "dana@example.org" }, { "password", "old password" } };
+    const Answer signedIn = send(*backend, "POST", "/auth/v1/token?grant_type=password", credentials);
+    const QString access = signedIn.body.value("access_token").toString();
+    const QString refresh = signedIn.body.value("refresh_token").toString();
+    ASSERT_FALSE(access.isEmpty());
+    const QString eve = SharedDatabaseRig::signIn(*backend, "eve@example.org", "eve's password");
+    ASSERT_FALSE(eve.isEmpty());
+    ASSERT_EQ(send(*backend, "GET", "/rest/v1/todos?select=id", {}, access).status, 200);
+
+    auto owner = runSync(PgConnection::open(rig.cluster().socketConninfo("corvel", "corvel_owner")));
+    runSync(shareddb::resetPassword(*owner, "dana@example.org", "new password"));
+    const auto connectionsOf = [&](const QString& login) {
+        return rig.asOwner("select count(*) from pg_catalog.pg_stat_activity where usename = $1", { login }).rows.value(0).value(0);
+    };
+    ASSERT_TRUE(waitUntil([&] { return connectionsOf("dana@example.org") == "0"; })) << "the old password's connection stayed";
+    // The backend reads the end of its connection.
+    QCoreApplication::processEvents();
+
+    EXPECT_EQ(send(*backend, "GET", "/rest/v1/todos?select=id", {}, access).status, 401) << "the earlier access token still works";
+    EXPECT_EQ(send(*backend, "POST", "/auth/v1/token?grant_type=refresh_token", { { "refresh_token", refresh } })
+                  .body.value("error_code").toString(),
+              "refresh_token_not_found");
+    // Another person's session is not touched; the new password signs in.
+    EXPECT_EQ(send(*backend, "GET", "/rest/v1/todos?select=id", {}, eve).status, 200);
+    EXPECT_FALSE(SharedDatabaseRig::signIn(*backend, "dana@example.org", "new password").isEmpty());
+}
+
+// An owner who may not end people's connections still resets the password; the sessions then end
+// at their next refresh, which asks the database again.
+TEST(SharedSessionsEnd, WithoutTheRightToEndConnectionsTheRefreshIsRefused)
+{
+    SharedDatabaseRig rig;
+    ASSERT_TRUE(rig.error().isEmpty()) << rig.error().toStdString();
+    rig.addPerson("dana@example.org", QUuid::createUuid(), "old password");
+    QTemporaryDir dir;
+    auto backend = rig.backend(dir.filePath("state/shared-database.sqlite"));
+    const QJsonObject credentials { { "email", "dana@example.org" }, { "password", "old password" } };
+    const QString refresh = send(*backend, "POST", "/auth/v1/token?grant_type=password", credentials).body.value("refresh_token").toString();
+    ASSERT_FALSE(refresh.isEmpty());
+
+    auto owner = runSync(PgConnection::open(rig.cluster().socketConninfo("corvel", "corvel_owner")));
+    runSync(shareddb::resetPassword(*owner, "dana@example.org", "new password"));
+    EXPECT_EQ(send(*backend, "POST", "/auth/v1/token?grant_type=refresh_token", { { "refresh_token", refresh } })
+                  .body.value("error_code").toString(),
+              "refresh_token_not_found");
+}
