@@ -1,0 +1,150 @@
+// The wlroots sensors against a real sway on its headless backend: the active window from the
+// window list (with the process and place from sway's IPC) and the idle time.
+
+#include "RunSync.h"
+#include "WaylandDesktops.h"
+
+#include "platform/DesktopEntryIndex.h"
+#include "platform/ocr/ScreenOCR.h"
+#include "platform/ocr/TesseractRecognizer.h"
+#include "platform/wayland/CompositorActiveWindowReader.h"
+#include "platform/wayland/WaylandClient.h"
+#include "platform/wayland/WaylandInputIdleSource.h"
+#include "platform/wlroots/ForeignToplevelWatcher.h"
+#include "platform/wlroots/WlrScreencopy.h"
+
+#include <QTemporaryDir>
+#include <QtCore/qtestsupport_core.h>
+
+#include <gtest/gtest.h>
+
+namespace corvel {
+namespace {
+
+using test::WaylandDesktop;
+
+constexpr int patienceMs = 60'000;
+
+class SwaySession : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        QString error;
+        s_desktop = WaylandDesktop::startSway(QString(), &error).release();
+        s_startError = error;
+    }
+    static void TearDownTestSuite()
+    {
+        delete s_desktop;
+        s_desktop = nullptr;
+    }
+    void SetUp() override
+    {
+        ASSERT_NE(s_desktop, nullptr) << s_startError.toStdString();
+        s_desktop->closeWindows();
+    }
+
+    static inline WaylandDesktop* s_desktop = nullptr;
+    static inline QString s_startError;
+};
+
+struct Seen {
+    QString bundleId;
+    qint32 pid = 0;
+    std::optional<QString> title;
+    bool hasFrame = false;
+    bool operator==(const Seen&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& out, const Seen& seen)
+{
+    return out << seen.bundleId.toStdString() << " pid " << seen.pid << " / "
+               << seen.title.value_or(QStringLiteral("(none)")).toStdString() << (seen.hasFrame ? " framed" : "");
+}
+
+Seen read(ActiveWindowReader& reader)
+{
+    const auto app = test::runSync(reader.current());
+    if (!app) return {};
+    const auto window = test::runSync(reader.focusedWindow(app));
+    return {app->bundleId, app->pid, window.title, window.frame.has_value()};
+}
+
+TEST_F(SwaySession, FocusMovesBetweenQtAndGtkWindows_ReportedWithApplicationTitleAndProcess)
+{
+    auto client = WaylandClient::connectTo(s_desktop->socketPath());
+    ASSERT_TRUE(client);
+    const QString swaySocket = s_desktop->clientEnvironment().value(QStringLiteral("SWAYSOCK"));
+    ASSERT_FALSE(swaySocket.isEmpty());
+    auto watcher = ForeignToplevelWatcher::create(*client, swaySocket);
+    ASSERT_TRUE(watcher);
+    QTemporaryDir empty;
+    DesktopEntryIndex applications(QStringList {empty.path()});
+    CompositorActiveWindowReader reader(*watcher, applications);
+
+    QProcess* qt = s_desktop->openWindow(WaylandDesktop::Toolkit::Qt, QStringLiteral("보고서 초안"), QStringLiteral("org.corvel.QtProbe"));
+    ASSERT_NE(qt, nullptr);
+    const Seen qtSeen {QStringLiteral("org.corvel.QtProbe"), qint32(qt->processId()), QStringLiteral("보고서 초안"), true};
+    EXPECT_TRUE(QTest::qWaitFor([&] { return read(reader) == qtSeen; }, patienceMs)) << read(reader);
+
+    QProcess* gtk = s_desktop->openWindow(WaylandDesktop::Toolkit::Gtk, QStringLiteral("받은 편지함"), QStringLiteral("org.corvel.GtkProbe"));
+    ASSERT_NE(gtk, nullptr);
+    const Seen gtkSeen {QStringLiteral("org.corvel.GtkProbe"), qint32(gtk->processId()), QStringLiteral("받은 편지함"), true};
+    EXPECT_TRUE(QTest::qWaitFor([&] { return read(reader) == gtkSeen; }, patienceMs)) << read(reader);
+
+    ASSERT_TRUE(s_desktop->swayFocus(QStringLiteral("org.corvel.QtProbe")));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return read(reader) == qtSeen; }, patienceMs)) << read(reader);
+
+    WaylandDesktop::retitle(qt, QStringLiteral("보고서 최종"));
+    Seen retitled = qtSeen;
+    retitled.title = QStringLiteral("보고서 최종");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return read(reader) == retitled; }, patienceMs)) << read(reader);
+}
+
+TEST_F(SwaySession, KnownTextOnTheFocusedWindow_IsReadFromTheScreen)
+{
+    auto client = WaylandClient::connectTo(s_desktop->socketPath());
+    ASSERT_TRUE(client);
+    auto watcher = ForeignToplevelWatcher::create(*client, s_desktop->clientEnvironment().value(QStringLiteral("SWAYSOCK")));
+    ASSERT_TRUE(watcher);
+    QTemporaryDir empty;
+    DesktopEntryIndex applications(QStringList {empty.path()});
+    CompositorActiveWindowReader reader(*watcher, applications);
+    WlrScreencopy capture(s_desktop->socketPath(), [&] { return watcher->activeWindow(); });
+    ASSERT_TRUE(capture.isAvailable());
+
+    QProcess* window = s_desktop->openWindow(WaylandDesktop::Toolkit::Qt, QStringLiteral("읽을 창"), QStringLiteral("org.corvel.TextProbe"),
+                                             QStringLiteral("Quarterly report 4721"));
+    ASSERT_NE(window, nullptr);
+    const Seen framed {QStringLiteral("org.corvel.TextProbe"), qint32(window->processId()), QStringLiteral("읽을 창"), true};
+    ASSERT_TRUE(QTest::qWaitFor([&] { return read(reader) == framed; }, patienceMs)) << read(reader);
+
+    TesseractRecognizer recognizer;
+    const ScreenOCR ocr(capture, recognizer);
+    const auto app = test::runSync(reader.current());
+    const auto focused = test::runSync(reader.focusedWindow(app));
+    const auto text = test::runSync(ocr.recognizeText(app, focused.frame, {}), patienceMs);
+    ASSERT_TRUE(text);
+    EXPECT_TRUE(text->contains(QLatin1String("Quarterly report 4721"))) << text->toStdString();
+}
+
+TEST_F(SwaySession, IdleSecondsGrowWithoutInput_AndResetOnAKey)
+{
+    auto client = WaylandClient::connectTo(s_desktop->socketPath());
+    ASSERT_TRUE(client);
+    auto idle = WaylandInputIdleSource::create(*client);
+    ASSERT_TRUE(idle);
+    ASSERT_TRUE(s_desktop->pressKey(QStringLiteral("a")));
+
+    double seen = 0;
+    EXPECT_TRUE(QTest::qWaitFor([&] { seen = idle->secondsSinceLastInput().value_or(-1); return seen >= 1.5; }, patienceMs));
+    const double earlier = seen;
+    EXPECT_TRUE(QTest::qWaitFor([&] { return idle->secondsSinceLastInput().value_or(-1) >= earlier + 1; }, patienceMs));
+
+    ASSERT_TRUE(s_desktop->pressKey(QStringLiteral("a")));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return idle->secondsSinceLastInput() == 0.0; }, patienceMs))
+        << idle->secondsSinceLastInput().value_or(-1);
+}
+
+} // namespace
+} // namespace corvel

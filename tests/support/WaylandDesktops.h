@@ -1,0 +1,79 @@
+#pragma once
+
+// Headless Wayland desktops the tests start as the X11 suites start their Xvfb: KWin on its
+// virtual backend and sway on the wlroots headless backend, each with a runtime folder of its own
+// on the test's private session bus, and input as that desktop takes it (KWin's fake input, sway's
+// IPC and wtype).
+
+#include <QPoint>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QString>
+#include <QTemporaryDir>
+
+#include <memory>
+#include <optional>
+
+struct org_kde_kwin_fake_input;
+
+namespace corvel {
+class WaylandClient;
+}
+
+namespace corvel::test {
+
+class WaylandDesktop {
+public:
+    enum class Kind { KWin, Sway };
+    enum class Toolkit { Qt, Gtk };
+
+    // kwin_wayland --virtual at 1280×800. None (with the reason in `error`) when it does not start.
+    static std::unique_ptr<WaylandDesktop> startKWin(const QString& busAddress, QString* error = nullptr);
+    // sway on the headless backend at 1280×800, Xwayland off. sway refuses to run as root: as
+    // root it runs as nobody, in a runtime folder handed to it.
+    static std::unique_ptr<WaylandDesktop> startSway(const QString& busAddress, QString* error = nullptr);
+    ~WaylandDesktop();
+    WaylandDesktop(const WaylandDesktop&) = delete;
+    WaylandDesktop& operator=(const WaylandDesktop&) = delete;
+
+    Kind kind() const { return m_kind; }
+    // The Wayland socket's full path, what WAYLAND_DISPLAY names for a client.
+    QString socketPath() const;
+    QString runtimeFolder() const { return m_runtime.path(); }
+    qint64 compositorPid() const { return m_compositor.processId(); }
+    // For a program of this session: its Wayland socket, runtime folder and bus.
+    QProcessEnvironment clientEnvironment() const;
+
+    // Opens a test window and waits until it is shown; the process belongs to this desktop.
+    QProcess* openWindow(Toolkit toolkit, const QString& title, const QString& appId, const QString& text = {});
+    // Closes every window openWindow opened.
+    void closeWindows();
+    // Retitles a window openWindow opened.
+    static void retitle(QProcess* window, const QString& title);
+
+    // A click of the left button at a point of the screen.
+    bool click(QPoint at);
+    // A key press and release, with modifiers held: a lower-case letter or digit, modifiers
+    // "ctrl", "alt", "shift", "logo".
+    bool pressKey(const QString& key, const QStringList& modifiers = {});
+    // Gives the keyboard focus to the window of a sway application id through its IPC.
+    bool swayFocus(const QString& appId);
+    // Runs a sway IPC command (swaymsg); its output.
+    std::optional<QByteArray> swayMessage(const QStringList& arguments);
+
+private:
+    WaylandDesktop(Kind kind);
+    bool waitForSocket(QString* error);
+    bool connectInput();
+
+    Kind m_kind;
+    QTemporaryDir m_runtime;
+    QString m_socketName;
+    QString m_busAddress;
+    QProcess m_compositor;
+    QList<QProcess*> m_windows;
+    std::unique_ptr<WaylandClient> m_input;
+    org_kde_kwin_fake_input* m_fakeInput = nullptr;
+};
+
+} // namespace corvel::test
