@@ -107,7 +107,7 @@ QList<quint16> listeningPortsOf(qint64 pid)
         const QList<QByteArray> fields = line.simplified().split(' ');
         // local address, state 0A (listening), inode
         if (fields.size() > 9 && fields[3] == "0A" && sockets.contains(fields[9]))
-            ports << quint16(fields[1].section(':', 1).toUShort(nullptr, 16));
+            ports << quint16(fields[1].mid(fields[1].indexOf(':') + 1).toUShort(nullptr, 16));
     }
     return ports;
 }
