@@ -121,7 +121,7 @@ TEST_F(DashboardGateTest, FinishingOnboardingResumesCollectionAndStoresTheChoice
     EXPECT_EQ(harness.defaults.text("dashboard.lastRoute"), QStringLiteral("dayPlan"));
 
     // "나중에" on a first start (or over the day plan) is not "하루 계획 열기": the to-dos open.
-    for (const std::optional<QString> before : {std::optional<QString>(), std::optional<QString>("dayPlan")}) {
+    for (const std::optional<QString>& before : {std::optional<QString>(), std::optional<QString>("dayPlan")}) {
         if (before)
             harness.defaults.setText("dashboard.lastRoute", *before);
         else

@@ -23,12 +23,12 @@ using namespace corvel::test;
 
 namespace {
 
-struct Answer {
+struct SessionAnswer {
     int status = 0;
     QJsonObject body;
 };
 
-Answer send(const LocalBackend& backend, const QByteArray& method, const QString& path, const QJsonObject& body = {},
+SessionAnswer sessionSend(const LocalBackend& backend, const QByteArray& method, const QString& path, const QJsonObject& body = {},
             const QString& token = {})
 {
     QNetworkAccessManager network;
@@ -38,7 +38,7 @@ Answer send(const LocalBackend& backend, const QByteArray& method, const QString
     request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/json"));
     QNetworkReply* reply = network.sendCustomRequest(request, method, body.isEmpty() ? QByteArray() : QJsonDocument(body).toJson());
     EXPECT_TRUE(waitUntil([&] { return reply->isFinished(); }));
-    Answer answer { reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(), QJsonDocument::fromJson(reply->readAll()).object() };
+    SessionAnswer answer { reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(), QJsonDocument::fromJson(reply->readAll()).object() };
     reply->deleteLater();
     return answer;
 }
@@ -57,13 +57,13 @@ TEST(SharedSessionsEnd, APasswordResetRefusesTheTokensIssuedBefore)
     auto backend = rig.backend(dir.filePath("state/shared-database.sqlite"));
 
     const QJsonObject credentials { { "email", "dana@example.org" }, { "password", "old password" } };
-    const Answer signedIn = send(*backend, "POST", "/auth/v1/token?grant_type=password", credentials);
+    const SessionAnswer signedIn = sessionSend(*backend, "POST", "/auth/v1/token?grant_type=password", credentials);
     const QString access = signedIn.body.value("access_token").toString();
     const QString refresh = signedIn.body.value("refresh_token").toString();
     ASSERT_FALSE(access.isEmpty());
     const QString eve = SharedDatabaseRig::signIn(*backend, "eve@example.org", "eve's password");
     ASSERT_FALSE(eve.isEmpty());
-    ASSERT_EQ(send(*backend, "GET", "/rest/v1/todos?select=id", {}, access).status, 200);
+    ASSERT_EQ(sessionSend(*backend, "GET", "/rest/v1/todos?select=id", {}, access).status, 200);
 
     auto owner = runSync(PgConnection::open(rig.cluster().socketConninfo("corvel", "corvel_owner")));
     runSync(shareddb::resetPassword(*owner, "dana@example.org", "new password"));
@@ -74,12 +74,12 @@ TEST(SharedSessionsEnd, APasswordResetRefusesTheTokensIssuedBefore)
     // The backend reads the end of its connection.
     QCoreApplication::processEvents();
 
-    EXPECT_EQ(send(*backend, "GET", "/rest/v1/todos?select=id", {}, access).status, 401) << "the earlier access token still works";
-    EXPECT_EQ(send(*backend, "POST", "/auth/v1/token?grant_type=refresh_token", { { "refresh_token", refresh } })
+    EXPECT_EQ(sessionSend(*backend, "GET", "/rest/v1/todos?select=id", {}, access).status, 401) << "the earlier access token still works";
+    EXPECT_EQ(sessionSend(*backend, "POST", "/auth/v1/token?grant_type=refresh_token", { { "refresh_token", refresh } })
                   .body.value("error_code").toString(),
               "refresh_token_not_found");
     // Another person's session is not touched; the new password signs in.
-    EXPECT_EQ(send(*backend, "GET", "/rest/v1/todos?select=id", {}, eve).status, 200);
+    EXPECT_EQ(sessionSend(*backend, "GET", "/rest/v1/todos?select=id", {}, eve).status, 200);
     EXPECT_FALSE(SharedDatabaseRig::signIn(*backend, "dana@example.org", "new password").isEmpty());
 }
 
@@ -93,12 +93,12 @@ TEST(SharedSessionsEnd, WithoutTheRightToEndConnectionsTheRefreshIsRefused)
     QTemporaryDir dir;
     auto backend = rig.backend(dir.filePath("state/shared-database.sqlite"));
     const QJsonObject credentials { { "email", "dana@example.org" }, { "password", "old password" } };
-    const QString refresh = send(*backend, "POST", "/auth/v1/token?grant_type=password", credentials).body.value("refresh_token").toString();
+    const QString refresh = sessionSend(*backend, "POST", "/auth/v1/token?grant_type=password", credentials).body.value("refresh_token").toString();
     ASSERT_FALSE(refresh.isEmpty());
 
     auto owner = runSync(PgConnection::open(rig.cluster().socketConninfo("corvel", "corvel_owner")));
     runSync(shareddb::resetPassword(*owner, "dana@example.org", "new password"));
-    EXPECT_EQ(send(*backend, "POST", "/auth/v1/token?grant_type=refresh_token", { { "refresh_token", refresh } })
+    EXPECT_EQ(sessionSend(*backend, "POST", "/auth/v1/token?grant_type=refresh_token", { { "refresh_token", refresh } })
                   .body.value("error_code").toString(),
               "refresh_token_not_found");
 }
