@@ -49,8 +49,8 @@ TEST(SharedSessionsEnd, APasswordResetRefusesTheTokensIssuedBefore)
 {
     SharedDatabaseRig rig;
     ASSERT_TRUE(rig.error().isEmpty()) << rig.error().toStdString();
-    // As the owner's setup says: it may end the connections of the people it manages.
-    rig.cluster().psql("grant pg_signal_backend to corvel_owner");
+    // The accounts role, which resets passwords, may end the connections of the people it manages.
+    rig.cluster().psql("grant pg_signal_backend to corvel_accounts", "corvel");
     rig.addPerson("dana@example.org", QUuid::createUuid(), "old password");
     rig.addPerson("eve@example.org", QUuid::createUuid(), "eve's password");
     QTemporaryDir dir;
@@ -65,7 +65,7 @@ TEST(SharedSessionsEnd, APasswordResetRefusesTheTokensIssuedBefore)
     ASSERT_FALSE(eve.isEmpty());
     ASSERT_EQ(sessionSend(*backend, "GET", "/rest/v1/todos?select=id", {}, access).status, 200);
 
-    auto owner = runSync(PgConnection::open(rig.cluster().socketConninfo("corvel", "corvel_owner")));
+    auto owner = runSync(PgConnection::open(rig.cluster().socketConninfo("corvel")));
     runSync(shareddb::resetPassword(*owner, "dana@example.org", "new password"));
     const auto connectionsOf = [&](const QString& login) {
         return rig.asOwner("select count(*) from pg_catalog.pg_stat_activity where usename = $1", { login }).rows.value(0).value(0);
@@ -96,7 +96,7 @@ TEST(SharedSessionsEnd, WithoutTheRightToEndConnectionsTheRefreshIsRefused)
     const QString refresh = sessionSend(*backend, "POST", "/auth/v1/token?grant_type=password", credentials).body.value("refresh_token").toString();
     ASSERT_FALSE(refresh.isEmpty());
 
-    auto owner = runSync(PgConnection::open(rig.cluster().socketConninfo("corvel", "corvel_owner")));
+    auto owner = runSync(PgConnection::open(rig.cluster().socketConninfo("corvel")));
     runSync(shareddb::resetPassword(*owner, "dana@example.org", "new password"));
     EXPECT_EQ(sessionSend(*backend, "POST", "/auth/v1/token?grant_type=refresh_token", { { "refresh_token", refresh } })
                   .body.value("error_code").toString(),

@@ -16,6 +16,8 @@
 
 #include <xcb/xcb.h>
 
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 using namespace corvel;
@@ -23,21 +25,32 @@ using namespace corvel::test;
 
 namespace {
 
+void setProperty(xcb_window_t target, const QByteArray& name, xcb_atom_t type, quint32 value)
+{
+    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    ASSERT_NE(x11, nullptr);
+    xcb_connection_t* c = x11->connection();
+    xcb_intern_atom_reply_t* atom =
+        xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, quint16(name.size()), name.constData()), nullptr);
+    ASSERT_NE(atom, nullptr);
+    xcb_change_property(c, XCB_PROP_MODE_REPLACE, target, atom->atom, type, 32, 1, &value);
+    free(atom);
+    xcb_flush(c);
+}
+
 // Without a window manager nobody announces the active window: do it as one would.
 void announceActiveWindow(WId window)
 {
     auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
     ASSERT_NE(x11, nullptr);
-    xcb_connection_t* c = x11->connection();
-    const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
-    const char name[] = "_NET_ACTIVE_WINDOW";
-    xcb_intern_atom_reply_t* atom =
-        xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, sizeof(name) - 1, name), nullptr);
-    ASSERT_NE(atom, nullptr);
-    const auto id = static_cast<xcb_window_t>(window);
-    xcb_change_property(c, XCB_PROP_MODE_REPLACE, screen->root, atom->atom, XCB_ATOM_WINDOW, 32, 1, &id);
-    free(atom);
-    xcb_flush(c);
+    const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(x11->connection())).data;
+    setProperty(screen->root, "_NET_ACTIVE_WINDOW", XCB_ATOM_WINDOW, quint32(window));
+}
+
+// The collector leaves its own process's windows out: this window claims the test runner's pid.
+void claimAnotherProcess(WId window)
+{
+    setProperty(xcb_window_t(window), "_NET_WM_PID", XCB_ATOM_CARDINAL, quint32(getppid()));
 }
 
 } // namespace
@@ -51,6 +64,7 @@ TEST(CollectorEndToEnd, WindowInFront_BecomesSamplesBlocksUploadedRowsAndTodaysS
     window.setGeometry(40, 60, 640, 480);
     window.show();
     ASSERT_TRUE(waitUntil([&] { return window.isVisible() && window.windowHandle()->isExposed(); }));
+    claimAnotherProcess(window.winId());
     announceActiveWindow(window.winId());
 
     QTemporaryDir dir;
