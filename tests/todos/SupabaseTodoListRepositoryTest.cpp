@@ -9,6 +9,7 @@
 #include "todos/TodoErrorSignals.h"
 
 #include <QJsonArray>
+#include <algorithm>
 #include <QSet>
 #include <QTimeZone>
 
@@ -88,9 +89,11 @@ TEST_F(SupabaseTodos, FetchTodos_EveryOpenTodoInPages)
     QSet<QUuid> ids;
     for (const Todo& todo : todos) ids.insert(todo.id);
     EXPECT_EQ(ids.size(), 2346) << "a to-do came twice";
-    EXPECT_EQ(todos[0].title, "할일 2344");
-    EXPECT_EQ(todos[2344].title, "할일 0");
-    EXPECT_TRUE(todos[2344].isActive) << "the oldest focus item is missing";
+    // Rows of one instant come in the order of their random ids.
+    EXPECT_TRUE(QStringList({"할일 2342", "할일 2343", "할일 2344"}).contains(todos[0].title)) << todos[0].title.toStdString();
+    EXPECT_TRUE(QStringList({"할일 0", "할일 1", "할일 2"}).contains(todos[2344].title)) << todos[2344].title.toStdString();
+    EXPECT_TRUE(std::any_of(todos.end() - 4, todos.end() - 1, [](const Todo& t) { return t.title == "할일 0" && t.isActive; }))
+        << "the oldest focus item is missing";
     EXPECT_EQ(todos.last().title, "끝난 것");
     QStringList offsets;
     for (const FakeRequest& r : todoRequests())
