@@ -73,9 +73,10 @@ TEST_F(CollectorOnSharedDatabase, DatabaseDownForAWhile_BlocksWaitAndGoUpOnceItI
 }
 
 // The person's password changed in the database while this computer kept the old one: once its
-// connection is made again, the database reads as unreachable (the offline text, blocks kept), and
-// they go up once the password that computer knows works again.
-TEST_F(CollectorOnSharedDatabase, PasswordChangedUnderIt_BlocksWaitUntilTheKeptOneWorksAgain)
+// connection is made again and the database refuses the old password, this computer's sessions of that
+// person end, and the password that worked before does not bring them back. Nothing goes up under the
+// ended session, and no block is lost.
+TEST_F(CollectorOnSharedDatabase, PasswordChangedUnderIt_TheSessionEndsAndBlocksStayKept)
 {
     ASSERT_TRUE(rig.error().isEmpty()) << rig.error().toStdString();
     CollectorHarness& h = *harness;
@@ -86,13 +87,14 @@ TEST_F(CollectorOnSharedDatabase, PasswordChangedUnderIt_BlocksWaitUntilTheKeptO
     rig.cluster().startServer();
     h.ticks(10);
     runSync(h.collector().runBlockCycle(h.clock.now()));
-    EXPECT_EQ(h.collector().lastErrorMessage(), QStringLiteral("서버에 올리지 못했어요. 연결되면 다시 보낼게요"));
+    EXPECT_TRUE(h.collector().lastErrorMessage().has_value());
     EXPECT_EQ(h.collector().pendingBlockCount(), 1);
 
     rig.asOwner(QStringLiteral("alter role \"%1\" password '%2'").arg(testEmail, testPassword));
     h.ticks(10);
     runSync(h.collector().runBlockCycle(h.clock.now()));
-    EXPECT_EQ(h.collector().lastErrorMessage(), std::nullopt);
-    EXPECT_EQ(h.collector().pendingBlockCount(), 0);
-    EXPECT_EQ(rig.asOwner("select count(*) from public.focus_activity_blocks").rows.value(0).value(0), QByteArray("2"));
+    EXPECT_TRUE(h.collector().lastErrorMessage().has_value());
+    EXPECT_EQ(h.collector().pendingBlockCount(), 2);
+    EXPECT_EQ(h.store().pendingBlocks().size(), 2);
+    EXPECT_EQ(rig.asOwner("select count(*) from public.focus_activity_blocks").rows.value(0).value(0), QByteArray("0"));
 }
