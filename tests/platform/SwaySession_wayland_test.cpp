@@ -123,9 +123,12 @@ TEST_F(SwaySession, KnownTextOnTheFocusedWindow_IsReadFromTheScreen)
     const ScreenOCR ocr(capture, recognizer);
     const auto app = test::runSync(reader.current());
     const auto focused = test::runSync(reader.focusedWindow(app));
-    const auto text = test::runSync(ocr.recognizeText(app, focused.frame, {}), patienceMs);
-    ASSERT_TRUE(text);
-    EXPECT_TRUE(text->contains(QLatin1String("Quarterly report 4721"))) << text->toStdString();
+    // The window is in front before its first frame is drawn: read until its text is on screen.
+    decltype(test::runSync(ocr.recognizeText(app, focused.frame, {}), patienceMs)) text;
+    EXPECT_TRUE(QTest::qWaitFor([&] {
+        text = test::runSync(ocr.recognizeText(app, focused.frame, {}), patienceMs);
+        return text && text->contains(QLatin1String("Quarterly report 4721"));
+    }, patienceMs)) << (text ? text->toStdString() : std::string("nothing read"));
 }
 
 TEST_F(SwaySession, IdleSecondsGrowWithoutInput_AndResetOnAKey)
