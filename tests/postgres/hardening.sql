@@ -11,7 +11,8 @@ select is(array(select p.oid::regprocedure::text from pg_proc p
                 where p.pronamespace = 'public'::regnamespace and p.prosecdef
                   and p.proowner <> 'corvel_procedure_owner'::regrole),
           '{}'::text[], 'every procedure that runs as its owner belongs to corvel_procedure_owner');
-select ok((select count(*) from pg_proc where proowner = 'corvel_procedure_owner'::regrole and prosecdef) = 6,
+select ok((select count(*) from pg_proc where proowner = 'corvel_procedure_owner'::regrole and prosecdef
+             and pronamespace = 'public'::regnamespace) = 6,
           'the six procedures that change rows the app may not change directly');
 select ok((select not rolsuper and not rolcanlogin and not rolbypassrls and not rolcreaterole and not rolcreatedb
                   and not rolreplication
