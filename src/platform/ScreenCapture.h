@@ -48,6 +48,8 @@ public:
     virtual std::optional<QImage> captureDisplay(quint32 displayID, const QList<quint32>& excludedWindows,
                                                  QSize size)
         = 0;
+    // Gives back memory kept between captures; the next capture makes it again.
+    virtual void release() {}
 
     static ScreenCapture& system();
 };

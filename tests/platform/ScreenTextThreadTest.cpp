@@ -1,5 +1,6 @@
 #include "platform/ocr/ScreenTextThread.h"
 
+#include "FakeScreenCapture.h"
 #include "FakeTextRecognizer.h"
 #include "RunSync.h"
 
@@ -47,18 +48,20 @@ TEST(ScreenTextThread, ReadsRunOnOneThreadOfTheirOwnAtIdlePriority)
     EXPECT_EQ(sched_getscheduler(0), SCHED_OTHER);
 }
 
-TEST(ScreenTextThread, QuietSpell_GivesTheEngineBack_EachTimeAfterReading)
+TEST(ScreenTextThread, QuietSpell_GivesTheEngineAndTheCaptureMemoryBack_EachTimeAfterReading)
 {
     test::FakeTextRecognizer recognizer;
-    ScreenTextThread thread(recognizer, std::chrono::milliseconds(20));
+    test::FakeScreenCapture capture;
+    ScreenTextThread thread(recognizer, std::chrono::milliseconds(20), &capture);
     const auto read = [](const std::function<bool()>&) { return std::optional<QString>(QStringLiteral("글자")); };
     waitFor(thread.run(read));
-    EXPECT_TRUE(test::waitUntil([&] { return recognizer.releases == 1; }, idleReadWaitMs));
+    EXPECT_TRUE(test::waitUntil([&] { return recognizer.releases == 1 && capture.releases == 1; }, idleReadWaitMs));
     waitFor(thread.run(read));
-    EXPECT_TRUE(test::waitUntil([&] { return recognizer.releases == 2; }, idleReadWaitMs));
+    EXPECT_TRUE(test::waitUntil([&] { return recognizer.releases == 2 && capture.releases == 2; }, idleReadWaitMs));
     // No read, no release: the spell starts only with a read.
     QCoreApplication::processEvents();
     EXPECT_EQ(recognizer.releases, 2);
+    EXPECT_EQ(capture.releases, 2);
 }
 
 TEST(ScreenTextThread, Finish_EndsARunningRead_ReleasesAndAnswersLaterReadsWithNothing)

@@ -256,6 +256,103 @@ TEST_F(X11Fixture, WindowCapture_ThePixelsTheTestDrew_ExcludedCoverBlackedOut)
     EXPECT_EQ(QColor(display->pixel(560, 350)), QColor(Qt::black));
 }
 
+// Every pixel different from its neighbours, so a row or column out of place shows.
+QImage patterned(QSize size, int seed)
+{
+    QImage image(size, QImage::Format_RGB32);
+    for (int y = 0; y < size.height(); ++y)
+        for (int x = 0; x < size.width(); ++x)
+            image.setPixel(x, y, qRgb((x + seed) & 0xFF, (y * 3 + seed) & 0xFF, (x ^ y) & 0xFF));
+    return image;
+}
+
+TEST_F(X11Fixture, SharedMemoryCapture_SamePixelsAsGetImage_OnScreenPartlyOffAndDisplay)
+{
+    const QSize root(int(x->rootFrame().width()), int(x->rootFrame().height()));
+    struct Case {
+        const char* name;
+        QRect frame;
+    } cases[] = {
+        {"on screen", QRect(40, 30, 333, 211)},
+        // Past the right edge: the visible part comes from the root.
+        {"partly off", QRect(root.width() - 120, 60, 300, 150)},
+    };
+    for (const auto& t : cases) {
+        const xcb_window_t w = makeWindow(t.frame, QByteArray("corvel-test\0CorvelTest\0", 23), QByteArray("그림"));
+        const QImage picture = patterned(t.frame.size(), 17);
+        draw(w, picture);
+        activate(w);
+
+        X11ScreenCapture shared(source(), *index);
+        X11ScreenCapture plain(source(), *index, X11ScreenCapture::Transfer::GetImageOnly);
+        std::optional<QImage> viaShared = shared.captureWindow(w, {}, t.frame.size());
+        ASSERT_TRUE(viaShared) << t.name;
+        EXPECT_TRUE(shared.lastCaptureShared()) << t.name;
+        const auto viaGetImage = plain.captureWindow(w, {}, t.frame.size());
+        ASSERT_TRUE(viaGetImage) << t.name;
+        EXPECT_FALSE(plain.lastCaptureShared()) << t.name;
+        EXPECT_EQ(*viaShared, *viaGetImage) << t.name;
+        const QRect visible = t.frame.intersected(QRect(QPoint(0, 0), root));
+        EXPECT_EQ(viaShared->size(), visible.size()) << t.name;
+        EXPECT_EQ(*viaShared, picture.copy(QRect(QPoint(0, 0), visible.size()))) << t.name;
+        viaShared.reset(); // gives the shared memory back for the next capture
+
+        const auto displayShared = shared.captureDisplay(0, {}, root);
+        ASSERT_TRUE(displayShared) << t.name;
+        EXPECT_TRUE(shared.lastCaptureShared()) << t.name;
+        EXPECT_EQ(*displayShared, *plain.captureDisplay(0, {}, root)) << t.name;
+
+        xcb_destroy_window(c, w);
+        windows.removeOne(w);
+        sync();
+    }
+}
+
+TEST_F(X11Fixture, SharedMemoryCapture_AnImageStillHeldIsNeverWrittenOver)
+{
+    const QRect frame(100, 80, 240, 120);
+    const xcb_window_t w = makeWindow(frame, QByteArray("corvel-test\0CorvelTest\0", 23), QByteArray("그림"));
+    draw(w, patterned(frame.size(), 1));
+    activate(w);
+    X11ScreenCapture capture(source(), *index);
+
+    std::optional<QImage> first = capture.captureWindow(w, {}, frame.size());
+    ASSERT_TRUE(first);
+    EXPECT_TRUE(capture.lastCaptureShared());
+    draw(w, patterned(frame.size(), 2));
+    // The first image still holds the shared memory: this capture goes around it.
+    const auto second = capture.captureWindow(w, {}, frame.size());
+    ASSERT_TRUE(second);
+    EXPECT_FALSE(capture.lastCaptureShared());
+    EXPECT_EQ(*first, patterned(frame.size(), 1));
+    EXPECT_EQ(*second, patterned(frame.size(), 2));
+
+    // A copy of the image holds it as well.
+    QImage copy = *first;
+    first.reset();
+    ASSERT_TRUE(capture.captureWindow(w, {}, frame.size()));
+    EXPECT_FALSE(capture.lastCaptureShared());
+    EXPECT_EQ(copy, patterned(frame.size(), 1));
+    copy = QImage();
+    draw(w, patterned(frame.size(), 3));
+    const auto fourth = capture.captureWindow(w, {}, frame.size());
+    ASSERT_TRUE(fourth);
+    EXPECT_TRUE(capture.lastCaptureShared());
+    EXPECT_EQ(*fourth, patterned(frame.size(), 3));
+    EXPECT_EQ(*second, patterned(frame.size(), 2));
+
+    // Given back while an image still uses it: the image keeps its pixels, the next capture
+    // makes new memory.
+    capture.release();
+    EXPECT_EQ(*fourth, patterned(frame.size(), 3));
+    draw(w, patterned(frame.size(), 4));
+    const auto fifth = capture.captureWindow(w, {}, frame.size());
+    ASSERT_TRUE(fifth);
+    EXPECT_TRUE(capture.lastCaptureShared());
+    EXPECT_EQ(*fifth, patterned(frame.size(), 4));
+    EXPECT_EQ(*fourth, patterned(frame.size(), 3));
+}
+
 TEST_F(X11Fixture, ScreenText_OfTheFrontWindowEndToEnd_LightAndDark)
 {
     for (const bool dark : {false, true}) {

@@ -2,6 +2,8 @@
 
 #include "platform/ScreenCapture.h"
 
+#include <atomic>
+
 namespace corvel::test {
 
 // Serves the content and image the test set and records what was asked for.
@@ -17,6 +19,7 @@ public:
         QSize size;
     };
     QList<Request> requests;
+    std::atomic<int> releases{0};
 
     std::optional<ShareableContent> shareableContent() override { return content; }
     std::optional<QImage> captureWindow(quint32 windowID, const QList<quint32>& covering, QSize size) override
@@ -29,6 +32,7 @@ public:
         requests << Request{Request::Display, displayID, excluded, size};
         return image;
     }
+    void release() override { ++releases; }
 };
 
 } // namespace corvel::test
