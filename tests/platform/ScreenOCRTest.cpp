@@ -146,6 +146,83 @@ TEST(ScreenOCRCapture, OnItsReadingThread_SameAnswer)
     EXPECT_EQ(recognizer.calls, 1);
 }
 
+QImage filled(QRgb colour)
+{
+    QImage image(40, 30, QImage::Format_RGB32);
+    image.fill(colour);
+    return image;
+}
+
+TEST(ScreenOCRCapture, SameWindowWithTheSamePixels_NotReadAgain_AChangedOneIs)
+{
+    test::FakeScreenCapture capture;
+    test::FakeTextRecognizer recognizer;
+    recognizer.lines = {line("문서 제목", 0.1)};
+    const QRectF first(0, 0, 640, 480);
+    const QRectF second(700, 0, 400, 300);
+    capture.content = ShareableContent{{window(2, 7, first), window(3, 7, second)}, {{0, QRectF(0, 0, 1920, 1080)}}};
+    ScreenOCR ocr(capture, recognizer);
+    const FrontmostApp app{QStringLiteral("앱"), QStringLiteral("app"), 7};
+    QImage oneDotOff = filled(0xFFFFFFFF);
+    oneDotOff.setPixel(39, 29, 0xFFFFFFFE);
+
+    const struct {
+        const char* step;
+        QRectF window;
+        QImage pixels;
+        bool read;
+    } steps[] = {
+        {"first look", first, filled(0xFFFFFFFF), true},
+        {"nothing changed", first, filled(0xFFFFFFFF), false},
+        {"again", first, filled(0xFFFFFFFF), false},
+        {"one pixel of the last row", first, oneDotOff, true},
+        {"another window, same pixels", second, oneDotOff, true},
+        {"that window unchanged", second, oneDotOff, false},
+        {"back to the first: only the last read is kept", first, oneDotOff, true},
+        {"the same size, other pixels", first, filled(0xFF000000), true},
+    };
+    int calls = 0;
+    for (const auto& s : steps) {
+        capture.image = s.pixels;
+        const auto text = test::runSync(ocr.recognizeText(app, s.window, {}));
+        EXPECT_EQ(text, QStringLiteral("문서 제목")) << s.step;
+        if (s.read) ++calls;
+        EXPECT_EQ(recognizer.calls, calls) << s.step;
+    }
+    // The capture itself is always taken: it is what tells whether anything changed.
+    EXPECT_EQ(capture.requests.size(), qsizetype(std::size(steps)));
+}
+
+TEST(ScreenOCRCapture, AReadCutShortOrFailed_IsReadAgainWithTheSamePixels)
+{
+    test::FakeScreenCapture capture;
+    test::FakeTextRecognizer recognizer;
+    for (int i = 0; i < 5; ++i) recognizer.lines << line(QStringLiteral("줄 %1").arg(i), 0.1 * (i + 1));
+    recognizer.newLinesPerBudget = 2;
+    capture.content = ShareableContent{{window(2, 7, QRectF(0, 0, 640, 480))}, {{0, QRectF(0, 0, 1920, 1080)}}};
+    capture.image = filled(0xFFFFFFFF);
+    ScreenOCR ocr(capture, recognizer);
+    const FrontmostApp app{QStringLiteral("앱"), QStringLiteral("app"), 7};
+
+    recognizer.fails = true;
+    EXPECT_EQ(test::runSync(ocr.recognizeText(app, std::nullopt, {})), std::nullopt);
+    recognizer.fails = false;
+    const QString all = QStringLiteral("줄 0\n줄 1\n줄 2\n줄 3\n줄 4");
+    const struct {
+        QString text;
+        int calls;
+    } reads[] = {
+        {QStringLiteral("줄 0\n줄 1"), 2},
+        {QStringLiteral("줄 0\n줄 1\n줄 2\n줄 3"), 3},
+        {all, 4},
+        {all, 4}, // read whole: not again
+    };
+    for (const auto& r : reads) {
+        EXPECT_EQ(test::runSync(ocr.recognizeText(app, std::nullopt, {})), r.text);
+        EXPECT_EQ(recognizer.calls, r.calls) << r.text.toStdString();
+    }
+}
+
 TEST(ScreenOCRCapture, NoWindowOfTheProcess_NoDisplay_Nothing)
 {
     test::FakeScreenCapture capture;

@@ -3,6 +3,8 @@
 #include "core/Error.h"
 #include "platform/TextRecognizer.h"
 
+#include <QSet>
+
 namespace corvel::test {
 
 // The page holds `lines`; the plan is followed as the real engine follows it, and the lines
@@ -15,6 +17,9 @@ public:
     int linesRead = 0;
     int releases = 0;
     QString lastPage;
+    // Under a plan with a budget, a call reads at most this many lines it has not read before
+    // and leaves the rest for later calls; lines read before come back. None: no limit.
+    std::optional<int> newLinesPerBudget;
 
     using TextRecognizer::recognize;
     QList<RecognizedLine> recognize(const QImage&, const LinePlan& plan) override
@@ -25,7 +30,13 @@ public:
         QList<QRectF> boxes;
         for (const auto& l : std::as_const(lines)) boxes << l.box;
         QList<RecognizedLine> read;
+        int fresh = 0;
         for (qsizetype i : readingOrder(plan, boxes)) {
+            if (plan.budget && newLinesPerBudget && !m_readBefore.contains(i)) {
+                if (fresh >= *newLinesPerBudget) continue;
+                ++fresh;
+                m_readBefore.insert(i);
+            }
             read << lines[i];
             ++linesRead;
             if (plan.enough && plan.enough(read)) break;
@@ -33,6 +44,9 @@ public:
         return read;
     }
     void release() override { ++releases; }
+
+private:
+    QSet<qsizetype> m_readBefore;
 };
 
 } // namespace corvel::test

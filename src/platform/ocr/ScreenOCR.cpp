@@ -13,6 +13,18 @@
 
 namespace corvel {
 
+namespace {
+
+size_t hashOfPixels(const QImage& image)
+{
+    size_t hash = qHashMulti(0, image.width(), image.height(), int(image.format()));
+    const qsizetype rowBytes = qsizetype(image.width()) * image.depth() / 8;
+    for (int y = 0; y < image.height(); ++y) hash = qHashBits(image.constScanLine(y), size_t(rowBytes), hash);
+    return hash;
+}
+
+} // namespace
+
 ScreenOCR::ScreenOCR(ScreenCapture& capture, TextRecognizer& recognizer, int maxLines, int maxCharacters,
                      ScreenTextThread* thread)
     : m_capture(capture)
@@ -96,6 +108,28 @@ std::optional<QString> ScreenOCR::captureAndRecognize(const FrontmostApp& app, s
     }
     if (!image || image->isNull()) return std::nullopt;
 
+    // Reading would give the same text again: it is a function of the pixels alone.
+    const size_t pixels = hashOfPixels(*image);
+    {
+        QMutexLocker lock(&m_lastMutex);
+        if (m_last && m_last->page == plan.page && m_last->pixels == pixels) return m_last->text;
+    }
+    // Whether the read takes every line the plan asks for, or stops where the plan has enough:
+    // a read the budget cut short goes on with the next capture, same pixels or not.
+    struct Progress {
+        qsizetype asked = -1;
+        bool enough = false;
+    };
+    const auto progress = std::make_shared<Progress>();
+    plan.order = [order = plan.order, progress](const QList<QRectF>& boxes) {
+        QList<qsizetype> indices = order(boxes);
+        progress->asked = indices.size();
+        return indices;
+    };
+    plan.enough = [enough = plan.enough, progress](const QList<RecognizedLine>& read) {
+        return progress->enough = enough(read);
+    };
+
     if (stopping) {
         // The program is ending: the read stops after the line at hand.
         plan.enough = [stopping, enough = plan.enough](const QList<RecognizedLine>& read) {
@@ -103,7 +137,13 @@ std::optional<QString> ScreenOCR::captureAndRecognize(const FrontmostApp& app, s
         };
     }
     try {
-        return assembleLines(m_recognizer.recognize(*image, plan), m_maxLines, m_maxCharacters);
+        const QList<RecognizedLine> lines = m_recognizer.recognize(*image, plan);
+        std::optional<QString> text = assembleLines(lines, m_maxLines, m_maxCharacters);
+        const bool whole = progress->enough || (progress->asked >= 0 && lines.size() >= progress->asked);
+        QMutexLocker lock(&m_lastMutex);
+        if (whole) m_last = LastRead{plan.page, pixels, text};
+        else m_last.reset();
+        return text;
     } catch (...) {
         return std::nullopt;
     }

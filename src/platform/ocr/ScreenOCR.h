@@ -6,6 +6,7 @@
 #include "platform/TextRecognizer.h"
 
 #include <QCoroTask>
+#include <QMutex>
 #include <QSet>
 
 #include <optional>
@@ -13,7 +14,8 @@
 namespace corvel {
 
 // Turns what the frontmost application shows into a short text: its window is captured (else
-// the display, with the windows of excluded applications blacked out) and recognised.
+// the display, with the windows of excluded applications blacked out) and recognised. A capture
+// of the same window with the same pixels as the last one read whole is not read again.
 class ScreenOCR {
 public:
     // Without a reading thread the reads run on the shared pool.
@@ -53,11 +55,20 @@ private:
                                                const QSet<QString>& excluding,
                                                const std::function<bool()>& stopping) const;
 
+    // The last capture read whole: its window or display, a hash of its pixels and its text.
+    struct LastRead {
+        QString page;
+        size_t pixels = 0;
+        std::optional<QString> text;
+    };
+
     ScreenCapture& m_capture;
     TextRecognizer& m_recognizer;
     ScreenTextThread* m_thread;
     int m_maxLines;
     int m_maxCharacters;
+    mutable QMutex m_lastMutex;
+    mutable std::optional<LastRead> m_last;
 };
 
 } // namespace corvel
