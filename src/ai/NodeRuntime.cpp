@@ -88,12 +88,17 @@ QCoro::Task<std::optional<QString>> NodeRuntime::loginShellNodePath(Options opti
     co_return trimmed;
 }
 
-QCoro::Task<QStringList> NodeRuntime::candidatePaths(Options options)
+QCoro::Task<std::optional<NodeRuntime::Status>> NodeRuntime::statusOf(QString candidate,
+                                                                    std::chrono::milliseconds timeout)
 {
-    QStringList candidates = options.fixedCandidates;
-    if (const auto fromShell = co_await loginShellNodePath(options); fromShell && !candidates.contains(*fromShell))
-        candidates.append(*fromShell);
-    co_return candidates;
+    if (!isExecutableFile(candidate)) co_return std::nullopt;
+    const QStringList arguments{QStringLiteral("--version")};
+    const auto output = co_await run(candidate, arguments, timeout);
+    if (!output) co_return std::nullopt;
+    const QString version = output->trimmed();
+    if (version.isEmpty()) co_return std::nullopt;
+    if (majorVersion(version) < minimumMajorVersion) co_return Status::tooOld(candidate, version);
+    co_return Status::ready(candidate, version);
 }
 
 QCoro::Task<NodeRuntime::Status> NodeRuntime::detect()
@@ -104,17 +109,13 @@ QCoro::Task<NodeRuntime::Status> NodeRuntime::detect()
 
 QCoro::Task<NodeRuntime::Status> NodeRuntime::detect(Options options)
 {
-    const QStringList candidates = co_await candidatePaths(options);
-    for (const QString& candidate : candidates) {
-        if (!isExecutableFile(candidate)) continue;
-        const QStringList arguments{QStringLiteral("--version")};
-        const auto output = co_await run(candidate, arguments, options.versionTimeout);
-        if (!output) continue;
-        const QString version = output->trimmed();
-        if (version.isEmpty()) continue;
-        if (majorVersion(version) < minimumMajorVersion) co_return Status::tooOld(candidate, version);
-        co_return Status::ready(candidate, version);
-    }
+    for (const QString& candidate : std::as_const(options.fixedCandidates))
+        if (auto status = co_await statusOf(candidate, options.versionTimeout)) co_return *status;
+    // The login shell reads the user's profile, where a version manager can take seconds: it is
+    // asked only when no fixed place has a Node that answers, and its answer comes after them.
+    const auto fromShell = co_await loginShellNodePath(options);
+    if (fromShell && !options.fixedCandidates.contains(*fromShell))
+        if (auto status = co_await statusOf(*fromShell, options.versionTimeout)) co_return *status;
     co_return Status::missing();
 }
 

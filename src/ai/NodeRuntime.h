@@ -58,10 +58,10 @@ public:
     static QStringList defaultCandidates();
 
     static QCoro::Task<Status> detect();
-    static QCoro::Task<Status> detect(Options options);
 
-    // The fixed candidates, then the login shell's answer unless already listed.
-    static QCoro::Task<QStringList> candidatePaths(Options options);
+    // The fixed candidates in turn, then the login shell's answer unless already listed; the
+    // first that tells its version decides.
+    static QCoro::Task<Status> detect(Options options);
 
     // The path of Node that the user's login shell finds, or none.
     static QCoro::Task<std::optional<QString>> loginShellNodePath(Options options);
@@ -81,6 +81,10 @@ public:
     static bool isExecutableFile(const QString& path);
 
     NodeRuntime() = delete;
+
+private:
+    // Ready or too old when `candidate` runs and tells a version; none otherwise.
+    static QCoro::Task<std::optional<Status>> statusOf(QString candidate, std::chrono::milliseconds timeout);
 };
 
 } // namespace corvel

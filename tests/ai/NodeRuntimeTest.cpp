@@ -131,15 +131,38 @@ TEST(NodeRuntime, Detect_FindsNodeOnlyTheLoginShellKnows)
     EXPECT_EQ(status, NodeRuntime::Status::ready(managed, "v22.3.0"));
 }
 
-TEST(NodeRuntime, CandidatePaths_AppendsTheShellAnswerOnlyWhenNew)
+TEST(NodeRuntime, Detect_AsksTheLoginShellOnlyWhenNoFixedCandidateAnswers)
 {
     FakeTools tools;
-    const QStringList fixed{"/a/node", "/usr/local/bin/node"};
-    EXPECT_EQ(test::runSync(NodeRuntime::candidatePaths(options(fixed, tools.shellAnswering("/usr/local/bin/node")))), fixed);
-    EXPECT_EQ(test::runSync(NodeRuntime::candidatePaths(options(fixed, tools.shellAnswering("/home/me/.nvm/node")))),
-              fixed + QStringList{"/home/me/.nvm/node"});
-    EXPECT_EQ(test::runSync(NodeRuntime::candidatePaths(options(fixed, tools.missing("no-shell")))), fixed);
-    EXPECT_EQ(test::runSync(NodeRuntime::candidatePaths(options(fixed, tools.script("fails", "exit 1")))), fixed);
+    const QString v22 = tools.node("node22", "v22.0.0");
+    const QString v20 = tools.node("node20", "v20.1.0");
+    const QString managed = tools.node("managed-node", "v22.3.0");
+    const QString absent = tools.missing("absent");
+    const QString asked = tools.missing("shell-asked");
+    // A login shell that leaves a mark when asked.
+    const auto shellAnswering = [&](const QString& answer) {
+        return tools.script("marking-shell", "touch '" + asked + "'; echo '" + answer + "'");
+    };
+    using S = NodeRuntime::Status;
+    const struct {
+        const char* name;
+        QStringList fixed;
+        QString shellAnswer;
+        S expected;
+        bool shellAsked;
+    } cases[] = {
+        {"a ready fixed Node", {absent, v22}, managed, S::ready(v22, "v22.0.0"), false},
+        {"a too old fixed Node decides too", {v20}, managed, S::tooOld(v20, "v20.1.0"), false},
+        {"none fixed: the shell's", {absent}, managed, S::ready(managed, "v22.3.0"), true},
+        {"the shell names a fixed one already tried", {absent, v20 + "-gone"}, v20 + "-gone", S::missing(), true},
+        {"the shell knows none", {absent}, "", S::missing(), true},
+    };
+    for (const auto& c : cases) {
+        QFile::remove(asked);
+        EXPECT_EQ(test::runSync(NodeRuntime::detect(options(c.fixed, shellAnswering(c.shellAnswer)))), c.expected)
+            << c.name;
+        EXPECT_EQ(QFile::exists(asked), c.shellAsked) << c.name;
+    }
 }
 
 TEST(NodeRuntime, Detect_HungLoginShellTimesOutAndTheFixedCandidatesStillDecide)
@@ -153,6 +176,9 @@ TEST(NodeRuntime, Detect_HungLoginShellTimesOutAndTheFixedCandidatesStillDecide)
     o.shellTimeout = 300ms;
     o.versionTimeout = 300ms;
     EXPECT_EQ(test::runSync(NodeRuntime::detect(o), 20'000), NodeRuntime::Status::ready(v22, "v22.1.0"));
+    // Nothing fixed answers: the hung shell is asked and given up on.
+    o.fixedCandidates = {hungNode};
+    EXPECT_EQ(test::runSync(NodeRuntime::detect(o), 20'000), NodeRuntime::Status::missing());
 }
 
 TEST(NodeRuntime, LoginShell_FallsBackToThePasswordDatabaseWhenShellIsUnset)
