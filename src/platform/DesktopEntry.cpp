@@ -7,6 +7,7 @@
 #include <QFileInfo>
 #include <QFuture>
 #include <QProcess>
+#include <QSet>
 #include <QStandardPaths>
 #include <QtConcurrent>
 
@@ -125,14 +126,46 @@ QCoro::Task<Outcome> installWidgetHost(QString applicationsFolder, QString execu
     return installEntry(std::move(applicationsFolder), widgetHostFileName, widgetHostContents(executable));
 }
 
+bool handlesSchemes(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) return false;
+    bool inDefaults = false;
+    QSet<QString> handled;
+    while (!file.atEnd()) {
+        const QString line = QString::fromUtf8(file.readLine()).trimmed();
+        if (line.startsWith(u'[')) {
+            inDefaults = line == QStringLiteral("[Default Applications]");
+            continue;
+        }
+        const qsizetype equals = line.indexOf(u'=');
+        if (!inDefaults || equals < 0) continue;
+        const QString key = line.left(equals).trimmed();
+        // The first application listed is the default.
+        const QString first = line.mid(equals + 1).split(u';', Qt::SkipEmptyParts).value(0).trimmed();
+        if (first == fileName) handled.insert(key);
+        else handled.remove(key);
+    }
+    return handled.contains(QStringLiteral("x-scheme-handler/corvel"))
+           && handled.contains(QStringLiteral("x-scheme-handler/corvelfocus"));
+}
+
 void registerSchemes()
 {
-    const QString xdgMime = QStandardPaths::findExecutable(QStringLiteral("xdg-mime"));
-    if (xdgMime.isEmpty()) return;
-    // One run for both schemes (two would race on the same mimeapps.list), left to finish on its
-    // own: the app may end before the script does, and nothing here waits for its answer.
-    QProcess::startDetached(xdgMime, { QStringLiteral("default"), fileName, QStringLiteral("x-scheme-handler/corvel"),
-                                       QStringLiteral("x-scheme-handler/corvelfocus") });
+    // The entry is written again whenever the program moved, while the user's link handling
+    // names it by its file name and so still holds: xdg-mime, a shell script of a dozen
+    // processes, runs only when it does not.
+    (void)QtConcurrent::run([] {
+        const QString list =
+            QDir(QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation)).filePath(QStringLiteral("mimeapps.list"));
+        if (handlesSchemes(list)) return;
+        const QString xdgMime = QStandardPaths::findExecutable(QStringLiteral("xdg-mime"));
+        if (xdgMime.isEmpty()) return;
+        // One run for both schemes (two would race on the same mimeapps.list), left to finish on
+        // its own: the app may end before the script does, and nothing here waits for its answer.
+        QProcess::startDetached(xdgMime, {QStringLiteral("default"), fileName, QStringLiteral("x-scheme-handler/corvel"),
+                                          QStringLiteral("x-scheme-handler/corvelfocus")});
+    });
 }
 
 bool isInstalledBeside(const QString& programFolder)

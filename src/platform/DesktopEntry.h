@@ -32,9 +32,11 @@ QCoro::Task<Outcome> install(QString applicationsFolder, QString executable);
 QCoro::Task<Outcome> installWidgetHost(QString applicationsFolder, QString executable);
 // The user's applications folder ($XDG_DATA_HOME/applications).
 QString userApplicationsFolder();
-// Makes the entry the handler of both schemes through xdg-mime, when it is installed; never
-// fails and does not wait for it.
+// Makes the entry the handler of both schemes through xdg-mime, when it is installed and the
+// user's mimeapps.list does not name it already; never fails and does not wait for it.
 void registerSchemes();
+// Whether the mimeapps.list at `path` makes the entry the default of both schemes.
+bool handlesSchemes(const QString& path);
 
 // Whether the program in `programFolder` runs as installed software: its package put the entry
 // into the same prefix (<prefix>/bin beside <prefix>/share/applications), where the desktop

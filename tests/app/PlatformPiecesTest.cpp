@@ -120,6 +120,41 @@ TEST(DesktopEntry, UnwritableFolderFails)
     EXPECT_EQ(runSync(LauncherEntry::install(dir.filePath("applications"), "/usr/bin/x")), LauncherEntry::Outcome::Failed);
 }
 
+TEST(DesktopEntry, SchemesHandledOnlyWhenTheListMakesTheEntryFirstForBoth)
+{
+    const QByteArray both = "x-scheme-handler/corvel=com.corvel.focus.desktop;\n"
+                            "x-scheme-handler/corvelfocus=com.corvel.focus.desktop;\n";
+    const struct {
+        const char* name;
+        std::optional<QByteArray> contents;
+        bool handled;
+    } cases[] = {
+        {"no list", std::nullopt, false},
+        {"both under the defaults", "[Default Applications]\n" + both, true},
+        {"among other sections, no trailing semicolon",
+         "[Added Associations]\ntext/plain=gedit.desktop;\n\n[Default Applications]\n"
+         "x-scheme-handler/corvel = com.corvel.focus.desktop\nx-scheme-handler/corvelfocus=com.corvel.focus.desktop;other.desktop;\n",
+         true},
+        {"one scheme only", "[Default Applications]\nx-scheme-handler/corvel=com.corvel.focus.desktop;\n", false},
+        {"another program first", "[Default Applications]\nx-scheme-handler/corvel=other.desktop;com.corvel.focus.desktop;\n"
+                                  "x-scheme-handler/corvelfocus=com.corvel.focus.desktop;\n", false},
+        {"only added, not default", "[Added Associations]\n" + both, false},
+        {"a later line takes one back", "[Default Applications]\n" + both + "x-scheme-handler/corvel=other.desktop;\n", false},
+        {"the widget host's entry", "[Default Applications]\nx-scheme-handler/corvel=com.corvel.focus.widgets.desktop\n"
+                                    "x-scheme-handler/corvelfocus=com.corvel.focus.widgets.desktop\n", false},
+    };
+    for (const auto& c : cases) {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("mimeapps.list");
+        if (c.contents) {
+            QFile file(path);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write(*c.contents);
+        }
+        EXPECT_EQ(LauncherEntry::handlesSchemes(path), c.handled) << c.name;
+    }
+}
+
 TEST(SingleInstance, SecondClaimHandsItsLinksToTheFirst)
 {
     QTemporaryDir dir;
