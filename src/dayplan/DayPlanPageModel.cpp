@@ -9,6 +9,7 @@
 #include "collect/TimelineViewModel.h"
 #include "core/Clock.h"
 #include "core/Error.h"
+#include "core/RefreshCue.h"
 #include "core/Task.h"
 #include "core/UuidText.h"
 #include "dayplan/data/DayPlanBlockRow.h"
@@ -113,6 +114,10 @@ DayPlanPageModel::DayPlanPageModel(Services services, QObject* parent)
     m_minuteTimer.setInterval(minuteTickMs);
     m_minuteTimer.setTimerType(Qt::PreciseTimer);
     connect(&m_minuteTimer, &QTimer::timeout, this, [this] { handleMinuteTick(m_clock.now()); });
+    // What another computer planned meanwhile shows on the open page; a read still out gives way.
+    connect(new RefreshCue(this), &RefreshCue::due, this, [this] {
+        if (m_shown) spawn(runLoadOnAppear(++m_generation));
+    });
 
     connect(m_plan, &PlanViewModel::todosChanged, this, [this] { rebuild(); Q_EMIT todosChanged(); });
     connect(m_plan, &PlanViewModel::stateChanged, this, [this] { rebuild(); Q_EMIT todosChanged(); });

@@ -5,6 +5,7 @@
 #include "backend/SupabaseSync.h"
 #include "core/Clock.h"
 #include "core/NotificationCenter.h"
+#include "core/RefreshCue.h"
 #include "core/Task.h"
 #include "core/UuidText.h"
 #include "goals/GoalCreateDraft.h"
@@ -18,7 +19,6 @@
 #include "record/data/Briefing.h"
 #include "record/data/KeyedVariantRows.h"
 
-#include <QGuiApplication>
 #include <QVariantMap>
 
 #include <cmath>
@@ -66,11 +66,7 @@ GoalsPageModel::GoalsPageModel(Repositories repositories, FocusSessionState& ses
     connect(m_viewModel, &GoalsViewModel::deadlineTargetChanged, this, &GoalsPageModel::updateDeadline);
 
     NotificationCenter::instance().observe(Notifications::newGoal, this, [this](const QVariant&) { openCreate(); });
-    if (auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
-        connect(app, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
-            if (state == Qt::ApplicationActive) applicationBecameActive();
-        });
-    }
+    connect(new RefreshCue(this), &RefreshCue::due, this, &GoalsPageModel::applicationBecameActive);
     m_ticker.setInterval(tickMs);
     m_ticker.setTimerType(Qt::PreciseTimer);
     connect(&m_ticker, &QTimer::timeout, this, &GoalsPageModel::tick);

@@ -4,12 +4,11 @@
 #include "collect/CollectorService.h"
 #include "collect/NowActivity.h"
 #include "core/NotificationCenter.h"
+#include "core/RefreshCue.h"
 #include "core/Task.h"
 #include "core/UuidText.h"
 #include "plan/TodoRowPresenter.h"
 #include "ui/UiKit.h"
-
-#include <QGuiApplication>
 
 #include <algorithm>
 #include <utility>
@@ -131,9 +130,7 @@ PlanPageModel::PlanPageModel(PlanViewModel& plan, CollectorService* collector, Q
     center.observe(Notifications::signedOut, this, [this](const QVariant&) {
         if (m_plan) m_plan->resetAfterSignOut();
     });
-    connect(qGuiApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
-        if (state == Qt::ApplicationActive) applicationBecameActive();
-    });
+    connect(new RefreshCue(this), &RefreshCue::due, this, &PlanPageModel::applicationBecameActive);
 
     m_minuteTimer.setInterval(60'000);
     connect(&m_minuteTimer, &QTimer::timeout, this, &PlanPageModel::tick);

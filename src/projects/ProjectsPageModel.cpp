@@ -1,6 +1,7 @@
 #include "projects/ProjectsPageModel.h"
 
 #include "core/NotificationCenter.h"
+#include "core/RefreshCue.h"
 #include "core/Task.h"
 #include "core/UuidText.h"
 #include "hanil/HanilRepository.h"
@@ -11,8 +12,6 @@
 #include "projects/ProjectGoalTitles.h"
 #include "projects/ProjectsViewModel.h"
 #include "projects/review/ProjectReviewPresenter.h"
-
-#include <QGuiApplication>
 
 namespace corvel {
 
@@ -35,12 +34,7 @@ ProjectsPageModel::ProjectsPageModel(std::shared_ptr<ProjectBoardRepository> boa
             &ProjectsPageModel::hasSelectedProjectChanged);
     NotificationCenter::instance().observe(Notifications::newProject, this,
                                            [this](const QVariant&) { openNewProject(); });
-    if (auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
-        connect(app, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
-            if (state == Qt::ApplicationActive)
-                applicationBecameActive();
-        });
-    }
+    connect(new RefreshCue(this), &RefreshCue::due, this, &ProjectsPageModel::applicationBecameActive);
     spawn(askWhetherAIReadsAreas());
 }
 

@@ -1,5 +1,7 @@
 #include "DayPlanPageRig.h"
 
+#include "core/RefreshCue.h"
+
 #include <gtest/gtest.h>
 
 namespace corvel::test {
@@ -267,6 +269,44 @@ TEST_F(Page, FirstOpenReadsThePlansTodosAndClaimsNothingBefore)
     clock.advance(10);
     runSync(p.loadOnAppear());
     EXPECT_EQ(todoRequests().size(), reads);
+}
+
+// What another computer planned or added shows on the open page at the next refresh cue (the
+// window back in front, or the period), without the page being opened again; a hidden page reads
+// nothing then.
+TEST_F(Page, AnOpenPageShowsWhatAnotherComputerWroteAtTheRefreshCue)
+{
+    seedBlock(600, 630, std::nullopt, QStringLiteral("이 컴퓨터"));
+    DayPlanPageModel& p = makePage();
+    p.setShown(true);
+    ASSERT_TRUE(waitUntil([&] { return p.blocks().size() == 1; }));
+    drainRequests();
+    auto* cue = p.findChild<RefreshCue*>();
+    ASSERT_TRUE(cue);
+    const auto panelTodos = [&] {
+        QStringList out;
+        for (const auto& r : p.panelRows()->rows())
+            if (r.kind == u"todo") out << r.title;
+        return out;
+    };
+
+    seedBlock(660, 690, std::nullopt, QStringLiteral("다른 컴퓨터"));
+    seed("다른 컴퓨터의 할일", { { "is_active", true }, { "position", 1 } });
+    clock.advance(60); // past the plan's own pause between reads
+    Q_EMIT cue->due();
+    ASSERT_TRUE(waitUntil([&] { return p.blocks().size() == 2; }));
+    EXPECT_EQ(blockTimes(p), (QStringList { "600-630", "660-690" }));
+    ASSERT_TRUE(waitUntil([&] { return panelTodos().contains(QStringLiteral("다른 컴퓨터의 할일")); }))
+        << panelTodos().join(u',').toStdString();
+
+    p.setShown(false);
+    drainRequests();
+    const qsizetype reads = blockRequests().size();
+    seedBlock(720, 750);
+    Q_EMIT cue->due();
+    drainRequests();
+    EXPECT_EQ(blockRequests().size(), reads);
+    EXPECT_EQ(p.blocks().size(), 2);
 }
 
 } // namespace

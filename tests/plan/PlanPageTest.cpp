@@ -8,6 +8,7 @@
 #include "backend/BackendError.h"
 #include "collect/NowActivity.h"
 #include "core/NotificationCenter.h"
+#include "core/RefreshCue.h"
 #include "plan/PlanPageModel.h"
 #include "todos/SupabaseTodoListRepository.h"
 
@@ -260,6 +261,24 @@ TEST_F(PlanPage, ActivationWithinThirtySecondsOfALoadDoesNotReload)
     EXPECT_EQ(h.repository.fetchCount, loads);
     h.clock.advanceMs(11'000);
     page->applicationBecameActive();
+    drain();
+    EXPECT_EQ(h.repository.fetchCount, loads + 1);
+}
+
+// The open page reads again at its refresh cue (the window back in front, or the period) as at
+// the window's return, so a to-do another computer added shows without opening the page again.
+TEST_F(PlanPage, TheRefreshCueReadsAgainWithTheSamePauseBetweenReads)
+{
+    runSync(page->startTask());
+    auto* cue = page->findChild<RefreshCue*>();
+    ASSERT_TRUE(cue);
+    const int loads = h.repository.fetchCount;
+    h.clock.advanceMs(20'000);
+    Q_EMIT cue->due();
+    drain();
+    EXPECT_EQ(h.repository.fetchCount, loads);
+    h.clock.advanceMs(RefreshCue::defaultPeriodMs);
+    Q_EMIT cue->due();
     drain();
     EXPECT_EQ(h.repository.fetchCount, loads + 1);
 }
