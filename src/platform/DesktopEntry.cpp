@@ -71,6 +71,8 @@ QByteArray contents(const QString& executable)
     text += QStringLiteral("Categories=Office;ProjectManagement;\n");
     text += QStringLiteral("MimeType=x-scheme-handler/corvel;x-scheme-handler/corvelfocus;\n");
     text += QStringLiteral("StartupNotify=false\n");
+    // KWin hands the screen's pixels to the program this entry's Exec names, and to no other.
+    text += QStringLiteral("X-KDE-DBUS-Restricted-Interfaces=org.kde.KWin.ScreenShot2\n");
     return text.toUtf8();
 }
 

@@ -83,7 +83,11 @@ SessionSensors SessionSensors::make(Desktop desktop)
         addGnomeSensors(s);
         break;
     case Desktop::Plasma:
+        addPlasmaSensors(s);
+        break;
     case Desktop::Wlroots:
+        addWlrootsSensors(s);
+        break;
     case Desktop::OtherWayland:
     case Desktop::None:
         break;

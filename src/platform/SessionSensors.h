@@ -51,5 +51,7 @@ struct SessionSensors {
 // function here and its case in SessionSensors::make.
 void addX11Sensors(SessionSensors& sensors);
 void addGnomeSensors(SessionSensors& sensors);
+void addPlasmaSensors(SessionSensors& sensors);
+void addWlrootsSensors(SessionSensors& sensors);
 
 } // namespace corvel

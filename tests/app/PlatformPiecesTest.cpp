@@ -78,7 +78,8 @@ TEST(DesktopEntry, ThePackagesEntriesAreTheOnesTheAppWrites)
         QFile file(QDir(QStringLiteral(CORVEL_PACKAGING_DIR)).filePath(name));
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     };
-    EXPECT_EQ(packaged(LauncherEntry::fileName), LauncherEntry::contents("corvelfocus"));
+    // KWin authorises the program the Exec names, so the package's entry names the installed one.
+    EXPECT_EQ(packaged(LauncherEntry::fileName), LauncherEntry::contents("/usr/bin/corvelfocus"));
     EXPECT_EQ(packaged(LauncherEntry::widgetHostFileName), LauncherEntry::widgetHostContents("corvelfocus-widgets"));
 }
 

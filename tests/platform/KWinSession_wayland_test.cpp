@@ -1,19 +1,26 @@
 // The Plasma (Wayland) sensors against a real KWin on its virtual backend: the active window from
-// our KWin script, the idle time from the idle protocol, the lock from the screensaver service.
+// our KWin script, the idle time from the idle protocol, the lock from the screensaver service,
+// the quick-add key through KGlobalAccel and the screen's text through KWin's screenshot service.
 
 #include "PrivateSessionBus.h"
 #include "RunSync.h"
 #include "WaylandDesktops.h"
 
 #include "platform/DBusSessionEventSource.h"
+#include "platform/DesktopEntry.h"
 #include "platform/DesktopEntryIndex.h"
+#include "platform/ocr/ScreenOCR.h"
+#include "platform/ocr/TesseractRecognizer.h"
 #include "platform/kde/KGlobalAccelShortcut.h"
+#include "platform/kde/KWinScreenShot.h"
 #include "platform/kde/KWinWindowWatcher.h"
 #include "platform/wayland/CompositorActiveWindowReader.h"
 #include "platform/wayland/WaylandClient.h"
 #include "platform/wayland/WaylandInputIdleSource.h"
 
+#include <QCoreApplication>
 #include <QDBusMessage>
+#include <QtConcurrent/QtConcurrentRun>
 #include <QDBusPendingCall>
 #include <QFile>
 #include <QTemporaryDir>
@@ -204,6 +211,87 @@ TEST_F(KWinSession, ShortcutPressed_ReachesTheProgram)
     ASSERT_TRUE(s_desktop->pressKey(QStringLiteral("n"), {QStringLiteral("ctrl"), QStringLiteral("alt")}));
     EXPECT_TRUE(QTest::qWaitFor([&] { return activated >= 2; }, patienceMs));
     EXPECT_EQ(activated, 2);
+}
+
+// KWin's screenshot service needs OpenGL compositing: a KWin of its own draws with Mesa's
+// software renderer.
+class KWinScreenShotSession : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        s_bus = new test::PrivateSessionBus;
+        QString error;
+        s_desktop = WaylandDesktop::startKWin(s_bus->address(), &error, WaylandDesktop::Rendering::OpenGL).release();
+        s_startError = error;
+    }
+    static void TearDownTestSuite()
+    {
+        delete s_desktop;
+        s_desktop = nullptr;
+        delete s_bus;
+        s_bus = nullptr;
+    }
+    void SetUp() override
+    {
+        ASSERT_NE(s_desktop, nullptr) << s_startError.toStdString();
+        ASSERT_TRUE(m_data.isValid());
+    }
+
+    static inline test::PrivateSessionBus* s_bus = nullptr;
+    static inline WaylandDesktop* s_desktop = nullptr;
+    static inline QString s_startError;
+    QTemporaryDir m_data;
+};
+
+TEST_F(KWinScreenShotSession, KnownTextOnTheFocusedWindow_IsReadOnceTheDesktopEntryAuthorisesTheProgram)
+{
+    QDBusConnection bus = s_bus->connect(QStringLiteral("screen"));
+    const auto script = KWinWindowWatcher::kwinScriptPath(m_data.path());
+    ASSERT_TRUE(script);
+    KWinWindowWatcher watcher(bus, *script);
+    ASSERT_TRUE(test::runSync(watcher.start()));
+    QTemporaryDir empty;
+    DesktopEntryIndex applications(QStringList {empty.path()});
+    CompositorActiveWindowReader reader(watcher, applications);
+    KWinScreenShot capture(bus, [&] { return watcher.activeWindow(); });
+    const auto checkAccess = [&] {
+        auto answer = QtConcurrent::run([&] { return capture.checkAccess(); });
+        EXPECT_TRUE(QTest::qWaitFor([&] { return answer.isFinished(); }, patienceMs));
+        return answer.result();
+    };
+
+    QProcess* window = s_desktop->openWindow(WaylandDesktop::Toolkit::Qt, QStringLiteral("읽을 창"), QStringLiteral("org.corvel.TextProbe"),
+                                             QStringLiteral("Quarterly report 4721"));
+    ASSERT_NE(window, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        const auto active = watcher.activeWindow();
+        return active && active->pid == window->processId() && active->frame;
+    }, patienceMs));
+
+    // No desktop entry names this program yet: KWin refuses it.
+    ASSERT_TRUE(QDir().mkpath(s_desktop->applicationsFolder()));
+    EXPECT_EQ(checkAccess(), KWinScreenShot::Access::Refused);
+
+    // The entry the app writes for itself, naming this program: KWin lets it through once it has
+    // read the folder again.
+    QFile entry(QDir(s_desktop->applicationsFolder()).filePath(LauncherEntry::fileName));
+    ASSERT_TRUE(entry.open(QIODevice::WriteOnly));
+    entry.write(LauncherEntry::contents(QCoreApplication::applicationFilePath()));
+    entry.close();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return checkAccess() == KWinScreenShot::Access::Granted; }, patienceMs));
+
+    TesseractRecognizer recognizer;
+    const ScreenOCR ocr(capture, recognizer);
+    const auto app = test::runSync(reader.current());
+    ASSERT_TRUE(app);
+    EXPECT_EQ(app->pid, window->processId());
+    const auto focused = test::runSync(reader.focusedWindow(app));
+    // The window is in front before its first frame is drawn: read until its text is on screen.
+    decltype(test::runSync(ocr.recognizeText(app, focused.frame, {}), patienceMs)) text;
+    EXPECT_TRUE(QTest::qWaitFor([&] {
+        text = test::runSync(ocr.recognizeText(app, focused.frame, {}), patienceMs);
+        return text && text->contains(QLatin1String("Quarterly report 4721"));
+    }, patienceMs)) << (text ? text->toStdString() : std::string("nothing read"));
 }
 
 // Last: the session stays locked.

@@ -79,7 +79,7 @@ WaylandDesktop::~WaylandDesktop()
     }
 }
 
-std::unique_ptr<WaylandDesktop> WaylandDesktop::startKWin(const QString& busAddress, QString* error)
+std::unique_ptr<WaylandDesktop> WaylandDesktop::startKWin(const QString& busAddress, QString* error, Rendering rendering)
 {
     std::unique_ptr<WaylandDesktop> desktop(new WaylandDesktop(Kind::KWin));
     desktop->m_busAddress = busAddress;
@@ -101,8 +101,8 @@ std::unique_ptr<WaylandDesktop> WaylandDesktop::startKWin(const QString& busAddr
     env.insert(QStringLiteral("XDG_CACHE_HOME"), QDir(runtime).filePath(QStringLiteral("cache")));
     env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), busAddress);
     env.insert(QStringLiteral("KWIN_WAYLAND_NO_PERMISSION_CHECKS"), QStringLiteral("1"));
-    // Software rendering without OpenGL: the cheapest KWin draws.
-    env.insert(QStringLiteral("KWIN_COMPOSE"), QStringLiteral("Q"));
+    // Software rendering without OpenGL is the cheapest KWin draws.
+    env.insert(QStringLiteral("KWIN_COMPOSE"), rendering == Rendering::Software ? QStringLiteral("Q") : QStringLiteral("O2"));
     env.insert(QStringLiteral("XDG_CURRENT_DESKTOP"), QStringLiteral("KDE"));
     desktop->m_compositor.setProcessEnvironment(env);
     desktop->m_compositor.start(program, {QStringLiteral("--virtual"), QStringLiteral("--width"), QStringLiteral("1280"),
@@ -124,6 +124,11 @@ std::unique_ptr<WaylandDesktop> WaylandDesktop::startKWin(const QString& busAddr
         return nullptr;
     }
     return desktop;
+}
+
+QString WaylandDesktop::applicationsFolder() const
+{
+    return QDir(m_runtime.path()).filePath(QStringLiteral("data/applications"));
 }
 
 std::unique_ptr<WaylandDesktop> WaylandDesktop::startSway(const QString& busAddress, QString* error)

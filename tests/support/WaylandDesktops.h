@@ -27,8 +27,13 @@ public:
     enum class Kind { KWin, Sway };
     enum class Toolkit { Qt, Gtk };
 
+    // How KWin draws: in software (the cheapest), or with OpenGL on Mesa's software renderer,
+    // which its screenshot service needs.
+    enum class Rendering { Software, OpenGL };
+
     // kwin_wayland --virtual at 1280×800. None (with the reason in `error`) when it does not start.
-    static std::unique_ptr<WaylandDesktop> startKWin(const QString& busAddress, QString* error = nullptr);
+    static std::unique_ptr<WaylandDesktop> startKWin(const QString& busAddress, QString* error = nullptr,
+                                                     Rendering rendering = Rendering::Software);
     // sway on the headless backend at 1280×800, Xwayland off. sway refuses to run as root: as
     // root it runs as nobody, in a runtime folder handed to it.
     static std::unique_ptr<WaylandDesktop> startSway(const QString& busAddress, QString* error = nullptr);
@@ -40,6 +45,8 @@ public:
     // The Wayland socket's full path, what WAYLAND_DISPLAY names for a client.
     QString socketPath() const;
     QString runtimeFolder() const { return m_runtime.path(); }
+    // Where KWin finds the session's desktop entries (its XDG_DATA_HOME's).
+    QString applicationsFolder() const;
     qint64 compositorPid() const { return m_compositor.processId(); }
     // For a program of this session: its Wayland socket, runtime folder and bus.
     QProcessEnvironment clientEnvironment() const;

@@ -1,11 +1,21 @@
 #include "platform/wayland/WaylandInputIdleSource.h"
 
+#include "platform/wayland/MainThreadPart.h"
 #include "platform/wayland/WaylandClient.h"
 
 #include <ext-idle-notify-v1-client.h>
 #include <kde-idle-client.h>
 
 namespace corvel {
+
+std::shared_ptr<MainThreadPart<WaylandInputIdleSource>> WaylandInputIdleSource::sessionPart()
+{
+    static const auto part = MainThreadPart<WaylandInputIdleSource>::make([]() -> std::unique_ptr<WaylandInputIdleSource> {
+        WaylandClient* client = WaylandClient::session();
+        return client ? create(*client) : nullptr;
+    });
+    return part;
+}
 
 std::unique_ptr<WaylandInputIdleSource> WaylandInputIdleSource::create(WaylandClient& client)
 {

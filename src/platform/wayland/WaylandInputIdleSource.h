@@ -17,6 +17,8 @@ struct org_kde_kwin_idle_timeout;
 namespace corvel {
 
 class WaylandClient;
+template <typename T>
+class MainThreadPart;
 
 // Seconds since the last input from the compositor's idle notices: ext-idle-notify, else KWin's
 // older idle protocol (what wlroots before 0.16 offers). Both only say when the seat has had no
@@ -29,6 +31,8 @@ public:
 
     // Null when the compositor offers neither protocol or no seat. Main thread.
     static std::unique_ptr<WaylandInputIdleSource> create(WaylandClient& client);
+    // The one on this session's connection (WaylandClient::session()), made on first use.
+    static std::shared_ptr<MainThreadPart<WaylandInputIdleSource>> sessionPart();
     ~WaylandInputIdleSource() override;
 
     // None when the connection broke.
