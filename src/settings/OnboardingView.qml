@@ -285,10 +285,7 @@ Item {
                         Label {
                             textFormat: Text.PlainText
                             Layout.fillWidth: true
-                            text: root.model.grantsInApp
-                                  ? (permissionPage.screen ? "화면 공유 › 이 화면을 CorvelFocus와 공유" : "확장 › CorvelFocus")
-                                  : (permissionPage.screen ? "X11 세션 › 다른 프로그램이 화면을 읽을 수 있음"
-                                                           : "창 관리자 › 활성 창 알리기 (_NET_ACTIVE_WINDOW)")
+                            text: permissionPage.screen ? root.model.screenPictureLabel : root.model.windowPictureLabel
                             font: Kit.font(11)
                             color: "#8E8E93"
                             elide: Text.ElideRight
@@ -378,6 +375,7 @@ Item {
                         spacing: 8
                         CorvelSecondaryButtonStyle {
                             objectName: "onboarding-open-settings"
+                            visible: root.model.hasSettingToOpen
                             Layout.preferredWidth: 200
                             Layout.preferredHeight: 40
                             text: "시스템 설정 열기"

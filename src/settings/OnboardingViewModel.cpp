@@ -88,6 +88,21 @@ bool OnboardingViewModel::grantsInApp() const
     return corvel::grantsInApp(m_services.desktop);
 }
 
+QString OnboardingViewModel::screenPictureLabel() const
+{
+    return permissionPictureLabel(PermissionKind::screenRecording, m_services.desktop);
+}
+
+QString OnboardingViewModel::windowPictureLabel() const
+{
+    return permissionPictureLabel(PermissionKind::accessibility, m_services.desktop);
+}
+
+bool OnboardingViewModel::hasSettingToOpen() const
+{
+    return !hasNoSettingToOpen(m_services.desktop);
+}
+
 QString OnboardingViewModel::unsupportedDesktopMessage()
 {
     return corvel::unsupportedDesktopMessage();

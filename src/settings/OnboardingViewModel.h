@@ -51,6 +51,10 @@ class OnboardingViewModel : public QObject {
     Q_PROPERTY(QString unsupportedDesktopMessage READ unsupportedDesktopMessage CONSTANT)
     // Whether "허용하기" grants both permissions from the app (GNOME), rather than the desktop's settings.
     Q_PROPERTY(bool grantsInApp READ grantsInApp CONSTANT)
+    // Where this desktop gives each permission, as the permission step draws it.
+    Q_PROPERTY(QString screenPictureLabel READ screenPictureLabel CONSTANT)
+    Q_PROPERTY(QString windowPictureLabel READ windowPictureLabel CONSTANT)
+    Q_PROPERTY(bool hasSettingToOpen READ hasSettingToOpen CONSTANT)
     // A tray the desktop has installed but switched off (GNOME's AppIndicator extension).
     Q_PROPERTY(bool suggestsTrayHost READ suggestsTrayHost NOTIFY suggestsTrayHostChanged)
     // Empty while the session can be kept and no account of the app's own needs a word; read
@@ -137,6 +141,9 @@ public:
     QString errorMessage() const { return m_errorMessage; }
     bool readsNothingHere() const;
     bool grantsInApp() const;
+    QString screenPictureLabel() const;
+    QString windowPictureLabel() const;
+    bool hasSettingToOpen() const;
     bool suggestsTrayHost() const { return m_suggestsTrayHost; }
     // Looks whether the desktop's tray is installed but off.
     QCoro::Task<void> lookForTrayHost();

@@ -30,8 +30,16 @@ struct PermissionRowTexts {
 bool grantsInApp(Desktop desktop);
 // A desktop that gives no program a way to read other windows or the screen.
 bool readsNothingOn(Desktop desktop);
+// A desktop whose settings hold nothing for these permissions: KDE Plasma (KWin authorises the
+// package's program, the window script needs nothing) and wlroots (no permission exists).
+bool hasNoSettingToOpen(Desktop desktop);
 
 PermissionRowTexts permissionRowTexts(PermissionKind kind, bool granted, Desktop desktop);
+// The onboarding's picture of where a permission is given on this desktop.
+QString permissionPictureLabel(PermissionKind kind, Desktop desktop);
+// The line for the user's compositor configuration that opens quick add, where no program may
+// grab keys (wlroots); empty elsewhere. `program`: the command that starts this app.
+QString quickAddConfigLine(Desktop desktop, const QString& program);
 PermissionRowTexts browserRowTexts(BrowserURLReader::AutomationLinkStatus link, bool isConnecting);
 
 // The dashboard's warning strip: the first missing permission, none when both are on.

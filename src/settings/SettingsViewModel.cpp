@@ -1,5 +1,7 @@
 #include "settings/SettingsViewModel.h"
 
+#include "settings/PermissionTexts.h"
+
 #include "ai/AIAccountClient.h"
 #include "ai/AIConnectionsModel.h"
 #include "backend/BackendClient.h"
@@ -59,6 +61,12 @@ QString SettingsViewModel::accountEmail() const
     if (!m_services.sync || !m_services.sync->isSignedIn()) return {};
     const std::optional<AuthSession> session = m_services.sync->client().currentSession();
     return session ? session->user.email : QString();
+}
+
+QString SettingsViewModel::quickAddConfigLine() const
+{
+    const QString program = m_services.bundlePath.isEmpty() ? QStringLiteral("corvelfocus") : m_services.bundlePath;
+    return corvel::quickAddConfigLine(m_services.desktop, program);
 }
 
 QString SettingsViewModel::versionText() const

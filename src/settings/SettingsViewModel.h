@@ -94,6 +94,9 @@ class SettingsViewModel : public QObject {
     Q_PROPERTY(corvel::HanilScheduler* hanilScheduler READ hanilScheduler CONSTANT)
     Q_PROPERTY(bool quickAddKeyTaken READ quickAddKeyTaken NOTIFY quickAddKeyTakenChanged)
     Q_PROPERTY(QString versionText READ versionText CONSTANT)
+    // Where no program may grab keys (wlroots): the line for the compositor's configuration that
+    // opens quick add; empty elsewhere.
+    Q_PROPERTY(QString quickAddConfigLine READ quickAddConfigLine CONSTANT)
     // The backend in use runs on this computer: no phone shares its account and no organiser
     // runs there, so the tabs say so instead of offering what it cannot do.
     Q_PROPERTY(bool backendOnThisComputer READ backendOnThisComputer CONSTANT)
@@ -121,6 +124,7 @@ public:
     // The quick-add key's grab was refused; the startup tab says so while it stays refused.
     void setQuickAddKeyTaken(bool taken);
     QString versionText() const;
+    QString quickAddConfigLine() const;
     bool backendOnThisComputer() const { return m_services.backendOnThisComputer; }
 
     // Each runs as a task of its own; the busy flag clears on every way out.

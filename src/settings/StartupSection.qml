@@ -58,6 +58,39 @@ ColumnLayout {
         }
     }
 
+    // wlroots lets no program grab keys or keep windows below others: the user binds the key.
+    ColumnLayout {
+        objectName: "startup-quick-add-config"
+        Layout.fillWidth: true
+        visible: root.model.quickAddConfigLine !== ""
+        spacing: 4
+        Label {
+            Layout.fillWidth: true
+            text: "이 데스크톱에서는 프로그램이 단축키를 잡을 수 없어요. 바로 적기를 Ctrl+Alt+N으로 열려면 sway 설정에 이 줄을 넣어 주세요."
+            font: Kit.font(11)
+            color: ThemeColor.secondaryText
+            wrapMode: Text.Wrap
+        }
+        TextEdit {
+            objectName: "startup-quick-add-config-line"
+            Layout.fillWidth: true
+            text: root.model.quickAddConfigLine
+            readOnly: true
+            selectByMouse: true
+            textFormat: TextEdit.PlainText
+            font: Kit.font(11)
+            color: ThemeColor.primaryText
+            wrapMode: TextEdit.WrapAnywhere
+        }
+        Label {
+            Layout.fillWidth: true
+            text: "위젯도 바탕화면 아래에 붙지 않고 보통 창으로 떠요."
+            font: Kit.font(11)
+            color: ThemeColor.secondaryText
+            wrapMode: Text.Wrap
+        }
+    }
+
     Label {
         objectName: "startup-quick-add-taken"
         Layout.fillWidth: true
