@@ -375,9 +375,7 @@ TEST_F(AppLifecycle, StartedAtLoginAndForALink_RunsTheSameLocalBackend)
 // holds the data), a sign-in says the backend is not answering; then it signs in to its own, and
 // a to-do typed before and after the kill is stored there. Nothing that reaches the other user
 // carries the password, a token or a row: not one request in the clear.
-// Not yet passing: the sign-in never shows the not-answering text while the test's backend holds the
-// data, and the app does not reach its own backend afterwards within the wait. Off until that is found.
-TEST_F(AppLifecycle, DISABLED_AnotherUsersListener_GetsNothing_TheAppSaysItsBackendIsNotAnsweringAndRecovers)
+TEST_F(AppLifecycle, AnotherUsersListener_GetsNothing_TheAppSaysItsBackendIsNotAnsweringAndRecovers)
 {
     const auto other = OtherUser::throwawayId();
     if (!other) GTEST_SKIP() << "switching to another user takes root";
@@ -391,22 +389,34 @@ TEST_F(AppLifecycle, DISABLED_AnotherUsersListener_GetsNothing_TheAppSaysItsBack
     QProcess& app = start("CorvelFocus", {}, sessionEnvironment());
     const auto backends = [&] { return processesWith("corvelfocus-backend", localData()); };
 
-    // A second launch brings the window forward, on its sign-in screen.
+    // Signed out, with a tray: the window opens on its sign-in screen at start. Only once it has
+    // does a second launch bring it forward; earlier, the second could become the first copy.
+    ASSERT_TRUE(waitFor([&] { return viewableWindow("Corvel Focus").has_value(); })) << "no dashboard window";
     QProcess& forward = start("CorvelFocus", {}, sessionEnvironment());
     EXPECT_TRUE(forward.waitForFinished(patienceMs));
-    ASSERT_TRUE(waitFor([&] { return viewableWindow("Corvel Focus").has_value(); })) << "no dashboard window";
+    EXPECT_EQ(forward.exitCode(), 0) << "the second launch did not hand over";
     const QRect window = *viewableWindow("Corvel Focus");
     const auto signIn = findSignInScreen(screen, window, "own-backend-sign-in");
     ASSERT_TRUE(signIn) << "no sign-in screen";
     ASSERT_TRUE(signInThroughTheScreen(input, *signIn, email, password)) << "the dashboard never took the keys";
-    EXPECT_TRUE(waitFor([&] { return screen.find(window, QStringLiteral("서버에 연결하지 못했어요"), "own-backend-not-answering").has_value(); }))
+    // The failure's small red line reads at twice the size, not at three times.
+    EXPECT_TRUE(waitFor([&] { return screen.find(window, QStringLiteral("서버에 연결하지 못했어요"), "own-backend-not-answering", 2).has_value(); }))
         << "the sign-in did not say the backend is not answering:\n" << screen.lastMiss.toStdString();
     EXPECT_FALSE(signedIn());
 
-    // The test's backend lets go of the data: the app's own starts, and the sign-in goes through.
+    // The test's backend lets go of the data: the app's own starts, and the same sign-in, its
+    // fields kept, goes through. The failure's line moved the button down: it is looked for again.
     endProgram(holder);
-    ASSERT_TRUE(waitFor([&] { return backends().size() == 1; })) << "the app's own backend never started";
-    input.click(signIn->button);
+    ASSERT_TRUE(waitFor([&] { return backends().size() == 1 && !listeningPortsOf(backends().value(0)).isEmpty(); }))
+        << "the app's own backend never started";
+    std::optional<QPoint> button;
+    ASSERT_TRUE(waitFor([&] {
+        for (const RecognizedLine& line : screen.read(window, "own-backend-sign-in-again", 2))
+            if (line.text.simplified() == QStringLiteral("로그인") && (!button || line.box.center().y() > button->y()))
+                button = line.box.center().toPoint();
+        return button.has_value();
+    })) << "no sign-in button after the failure";
+    input.click(*button);
     ASSERT_TRUE(waitFor([&] { return signedIn(); })) << "the sign-in never reached the app's own backend";
 
     const QString before = QStringLiteral("Water the plants %1").arg(QCoreApplication::applicationPid());
