@@ -136,6 +136,28 @@ alter function auth.add_login(text, text) owner to corvel_accounts;
 alter function auth.set_password(text, text) owner to corvel_accounts;
 revoke all on function auth.add_login(text, text), auth.set_password(text, text) from public, anon, authenticated, corvel_people;
 
+-- What the server tells any session of everyone's sessions and tables: who is connected and when
+-- they are busy (pg_stat_activity, pg_locks), when each table was last written (the statistics
+-- views) and how it grows (the size functions). A person could read another's working hours off
+-- them, so only the administrator reads them here; the accounts' role reads the sessions it ends.
+do $$
+declare
+  f regprocedure;
+begin
+  for f in
+    select p.oid::regprocedure from pg_catalog.pg_proc p
+    where p.pronamespace = 'pg_catalog'::regnamespace
+      and (p.proname like 'pg\_stat\_get\_%'
+           or p.proname in ('pg_lock_status', 'pg_blocking_pids', 'pg_safe_snapshot_blocking_pids', 'pg_relation_size',
+                            'pg_total_relation_size', 'pg_table_size', 'pg_indexes_size', 'pg_database_size',
+                            'pg_tablespace_size'))
+  loop
+    execute pg_catalog.format('revoke execute on function %s from public', f);
+  end loop;
+end
+$$;
+grant execute on function pg_catalog.pg_stat_get_activity(integer) to corvel_accounts;
+
 -- People made before the group and the limits existed get them.
 do $$
 declare

@@ -5,7 +5,7 @@
 set search_path = public, tap;
 begin;
 
-select plan(46);
+select plan(47);
 
 -- Runs `steps` one after the other in a session of `who`'s login: the first column of the last
 -- step's first row as text, or "ERROR" and the code of the step that failed. Nothing stays.
@@ -141,6 +141,16 @@ select is(pg_temp.steps_as(pg_temp.b(), '{"select count(*) from pg_stats where s
           '0', 'the planner''s statistics show B nothing of the table');
 select is(pg_temp.steps_as(pg_temp.b(), '{"create extension pgcrypto"}'), 'ERROR 42501',
           'B installs no extension');
+
+-- What the server tells of everyone's sessions and tables, from which B could read A's working hours.
+select is(array(select pg_temp.steps_as(pg_temp.b(), array[q]) from unnest(array[
+                  'select count(*) from pg_stat_activity', 'select count(*) from pg_locks',
+                  'select sum(n_tup_ins) from pg_stat_user_tables', 'select sum(xact_commit) from pg_stat_database',
+                  'select pg_stat_get_tuples_inserted(''public.todos''::regclass)', 'select pg_relation_size(''public.todos'')',
+                  'select pg_total_relation_size(''public.focus_activity_blocks'')', 'select pg_database_size(current_database())',
+                  'select pg_blocking_pids(pg_backend_pid())']) q),
+          array_fill('ERROR 42501'::text, array[9]),
+          'B reads nobody''s sessions, locks, table statistics or sizes');
 
 select * from finish();
 rollback;
