@@ -1,0 +1,110 @@
+// The collector on headless KDE Plasma (KWin) and sway sessions with their own window readers:
+// focus moves between a Qt and a GTK window become samples and uploaded blocks with their
+// applications and titles. The clock is the harness's: minutes of ticks take seconds.
+
+#include "CollectorHarness.h"
+#include "PrivateSessionBus.h"
+#include "RunSync.h"
+#include "WaylandDesktops.h"
+
+#include "platform/DesktopEntryIndex.h"
+#include "platform/kde/KWinWindowWatcher.h"
+#include "platform/wayland/CompositorActiveWindowReader.h"
+#include "platform/wayland/WaylandClient.h"
+#include "platform/wlroots/ForeignToplevelWatcher.h"
+
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QSet>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using namespace corvel;
+using namespace corvel::test;
+
+namespace {
+
+using Seen = QSet<std::pair<QString, QString>>;
+
+// Two installed applications the test windows belong to.
+std::unique_ptr<DesktopEntryIndex> applicationsIn(const QTemporaryDir& data)
+{
+    const QString folder = data.filePath(QStringLiteral("applications"));
+    QDir().mkpath(folder);
+    for (const auto& [id, name] : {std::pair {"org.corvel.QtProbe", "큐티 시험 창"}, std::pair {"org.corvel.GtkProbe", "지티케이 시험 창"}}) {
+        QFile entry(QDir(folder).filePath(QString::fromLatin1(id) + QStringLiteral(".desktop")));
+        if (!entry.open(QIODevice::WriteOnly)) return nullptr;
+        entry.write(QStringLiteral("[Desktop Entry]\nType=Application\nName=%1\nExec=true\n").arg(QString::fromUtf8(name)).toUtf8());
+    }
+    return std::make_unique<DesktopEntryIndex>(QStringList {folder});
+}
+
+// A Qt window in front for five ticks, then a GTK one for six; what was sampled and uploaded.
+void collectAcrossTwoWindows(WaylandDesktop& desktop, ActiveWindowReader& reader, const CompositorWindowSource& source)
+{
+    CollectorHarness::Options options;
+    options.windowReader = &reader;
+    CollectorHarness h(options);
+    h.input.seconds = 1;
+    const auto inFront = [&](const QString& title) {
+        return waitUntil([&] { return source.activeWindow().value_or(CompositorWindow {}).title == title; }, 60'000);
+    };
+
+    ASSERT_TRUE(desktop.openWindow(WaylandDesktop::Toolkit::Qt, QStringLiteral("계획서.md"), QStringLiteral("org.corvel.QtProbe")));
+    ASSERT_TRUE(inFront(QStringLiteral("계획서.md")));
+    h.ticks(5);
+    ASSERT_TRUE(desktop.openWindow(WaylandDesktop::Toolkit::Gtk, QStringLiteral("받은 편지함"), QStringLiteral("org.corvel.GtkProbe")));
+    ASSERT_TRUE(inFront(QStringLiteral("받은 편지함")));
+    h.ticks(6);
+
+    Seen sampled;
+    for (const Sample& s : h.samples()) sampled.insert({s.appName, s.windowTitle.value_or(QString())});
+    const Seen expected {{QStringLiteral("큐티 시험 창"), QStringLiteral("계획서.md")},
+                         {QStringLiteral("지티케이 시험 창"), QStringLiteral("받은 편지함")}};
+    EXPECT_EQ(sampled, expected);
+
+    h.blockCycle();
+    Seen uploaded;
+    for (const auto& row : h.uploadedRows())
+        uploaded.insert({row.toObject().value("app_name").toString(), row.toObject().value("window_title").toString()});
+    EXPECT_EQ(uploaded, expected);
+    EXPECT_EQ(h.collector().lastErrorMessage(), std::nullopt);
+}
+
+} // namespace
+
+TEST(CollectorWayland, OnKWin_FocusMovesBecomeBlocksWithTheirAppsAndTitles)
+{
+    PrivateSessionBus bus;
+    QString why;
+    auto desktop = WaylandDesktop::startKWin(bus.address(), &why);
+    ASSERT_TRUE(desktop) << why.toStdString();
+    QTemporaryDir data;
+    auto applications = applicationsIn(data);
+    ASSERT_TRUE(applications);
+    const auto script = KWinWindowWatcher::kwinScriptPath(data.path());
+    ASSERT_TRUE(script);
+    KWinWindowWatcher watcher(bus.connect(QStringLiteral("collector")), *script);
+    ASSERT_TRUE(runSync(watcher.start()));
+    CompositorActiveWindowReader reader(watcher, *applications);
+    collectAcrossTwoWindows(*desktop, reader, watcher);
+}
+
+TEST(CollectorWayland, OnSway_FocusMovesBecomeBlocksWithTheirAppsAndTitles)
+{
+    QString why;
+    auto desktop = WaylandDesktop::startSway(QString(), &why);
+    ASSERT_TRUE(desktop) << why.toStdString();
+    QTemporaryDir data;
+    auto applications = applicationsIn(data);
+    ASSERT_TRUE(applications);
+    auto client = WaylandClient::connectTo(desktop->socketPath());
+    ASSERT_TRUE(client);
+    auto watcher = ForeignToplevelWatcher::create(*client, desktop->clientEnvironment().value(QStringLiteral("SWAYSOCK")));
+    ASSERT_TRUE(watcher);
+    CompositorActiveWindowReader reader(*watcher, *applications);
+    collectAcrossTwoWindows(*desktop, reader, *watcher);
+}
