@@ -7,6 +7,9 @@
 #include "WaylandDesktops.h"
 
 #include "platform/DBusSessionEventSource.h"
+#include "platform/InputIdleSource.h"
+#include "platform/PermissionProbing.h"
+#include "platform/SessionSensors.h"
 #include "platform/DesktopEntry.h"
 #include "platform/DesktopEntryIndex.h"
 #include "platform/ocr/ScreenOCR.h"
@@ -19,10 +22,14 @@
 #include "platform/wayland/WaylandInputIdleSource.h"
 
 #include <QCoreApplication>
+#include <QDBusConnectionInterface>
 #include <QDBusMessage>
 #include <QtConcurrent/QtConcurrentRun>
 #include <QDBusPendingCall>
 #include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QtCore/qtestsupport_core.h>
 
@@ -195,6 +202,82 @@ TEST_F(KWinSession, IdleSecondsGrowWithoutInput_AndResetOnAKey)
         << idle->secondsSinceLastInput().value_or(-1);
 }
 
+// Reports, through a KWin script of the test's own, how KWin keeps each window it holds.
+class WindowStates : public QObject {
+    Q_OBJECT
+    Q_CLASSINFO("D-Bus Interface", "org.corvel.test.WindowStates")
+public:
+    static constexpr auto script = R"(
+var windows = workspace.windowList ? workspace.windowList() : workspace.clientList();
+var states = {};
+for (var i = 0; i < windows.length; ++i) {
+    var w = windows[i];
+    states[String(w.caption)] = {keepBelow: w.keepBelow, onAllDesktops: w.onAllDesktops, skipTaskbar: w.skipTaskbar,
+                                 skipPager: w.skipPager, skipSwitcher: w.skipSwitcher};
+}
+callDBus("org.corvel.test.WindowStates", "/", "org.corvel.test.WindowStates", "Report", JSON.stringify(states));
+)";
+    QJsonObject states;
+    int reports = 0;
+
+public Q_SLOTS:
+    Q_NOREPLY void Report(const QString& json)
+    {
+        states = QJsonDocument::fromJson(json.toUtf8()).object();
+        ++reports;
+    }
+};
+
+TEST_F(KWinSession, WidgetsWindows_AreKeptBelowOnEveryDesktopOutOfTheTaskbar_OthersAreLeftAlone)
+{
+    QDBusConnection bus = s_bus->connect(QStringLiteral("widgets"));
+    const auto script = KWinWindowWatcher::kwinScriptPath(m_data.path());
+    ASSERT_TRUE(script);
+    KWinWindowWatcher watcher(bus, *script);
+
+    // One opened before the script runs is kept below as well as one opened after it.
+    ASSERT_TRUE(s_desktop->openWindow(WaylandDesktop::Toolkit::Qt, QStringLiteral("집중할 일"), QStringLiteral("com.corvel.focus.widgets")));
+    ASSERT_TRUE(test::runSync(watcher.start()));
+    ASSERT_TRUE(s_desktop->openWindow(WaylandDesktop::Toolkit::Qt, QStringLiteral("오늘 시간"), QStringLiteral("com.corvel.focus.widgets")));
+    ASSERT_TRUE(s_desktop->openWindow(WaylandDesktop::Toolkit::Qt, QStringLiteral("보고서"), QStringLiteral("org.corvel.QtProbe")));
+    ASSERT_TRUE(s_desktop->openWindow(WaylandDesktop::Toolkit::Gtk, QStringLiteral("받은 편지함"), QStringLiteral("org.corvel.GtkProbe")));
+
+    WindowStates states;
+    QDBusConnection probe = s_bus->connect(QStringLiteral("window-states"));
+    ASSERT_TRUE(probe.registerObject(QStringLiteral("/"), &states, QDBusConnection::ExportAllSlots));
+    ASSERT_TRUE(probe.registerService(QStringLiteral("org.corvel.test.WindowStates")));
+    QFile file(m_data.filePath(QStringLiteral("window-states.js")));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(WindowStates::script);
+    file.close();
+    const auto ask = [&] {
+        const int before = states.reports;
+        auto load = QDBusMessage::createMethodCall(QStringLiteral("org.kde.KWin"), QStringLiteral("/Scripting"),
+                                                   QStringLiteral("org.kde.kwin.Scripting"), QStringLiteral("loadScript"));
+        load << file.fileName() << QStringLiteral("corvel-window-states-%1").arg(before);
+        const QDBusMessage loaded = bus.call(load);
+        EXPECT_EQ(loaded.type(), QDBusMessage::ReplyMessage) << loaded.errorMessage().toStdString();
+        bus.call(QDBusMessage::createMethodCall(QStringLiteral("org.kde.KWin"), QStringLiteral("/Scripting"),
+                                                QStringLiteral("org.kde.kwin.Scripting"), QStringLiteral("start")));
+        return QTest::qWaitFor([&] { return states.reports > before; }, patienceMs);
+    };
+    const struct {
+        const char* title;
+        bool kept;
+    } cases[] = {{"집중할 일", true}, {"오늘 시간", true}, {"보고서", false}, {"받은 편지함", false}};
+    const auto matches = [&] {
+        for (const auto& c : cases) {
+            const QJsonObject state = states.states.value(QString::fromUtf8(c.title)).toObject();
+            if (state.isEmpty()) return false;
+            for (const char* key : {"keepBelow", "onAllDesktops", "skipTaskbar", "skipPager", "skipSwitcher"})
+                if (state.value(QLatin1String(key)).toBool() != c.kept) return false;
+        }
+        return true;
+    };
+    EXPECT_TRUE(QTest::qWaitFor([&] { return ask() && matches(); }, patienceMs))
+        << QJsonDocument(states.states).toJson().toStdString();
+}
+
 TEST_F(KWinSession, ShortcutPressed_ReachesTheProgram)
 {
     QDBusConnection bus = s_bus->connect(QStringLiteral("shortcut"));
@@ -308,5 +391,47 @@ TEST_F(KWinSession, LockOfTheSession_IsSeen)
     EXPECT_TRUE(QTest::qWaitFor([&] { return locked; }, patienceMs));
 }
 
+// The sensors the session picks for Plasma, on a KWin on this process's session bus and Wayland
+// display as in a Plasma session: they load the script themselves, on first use.
+TEST(PlasmaSensors, PickedForTheSession_ReadTheWindowInFrontAndItsIdleTime)
+{
+    test::PrivateSessionBus bus;
+    ASSERT_FALSE(bus.address().isEmpty()) << "dbus-daemon did not start";
+    // This process's session bus is made on first use, here: the sensors take it as the session's.
+    qputenv("DBUS_SESSION_BUS_ADDRESS", bus.address().toUtf8());
+    QDBusConnection own = bus.connect(QStringLiteral("check"));
+    ASSERT_TRUE(own.interface()->isServiceRegistered(QDBusConnection::sessionBus().baseService()).value())
+        << "this process's session bus was made before the test";
+    QString error;
+    auto desktop = WaylandDesktop::startKWin(bus.address(), &error);
+    ASSERT_TRUE(desktop) << error.toStdString();
+    QTemporaryDir data;
+    // The script is written into the user's data folder when none is installed beside the program.
+    qputenv("XDG_DATA_HOME", data.path().toUtf8());
+    qputenv("WAYLAND_DISPLAY", desktop->socketPath().toUtf8());
+    const auto restore = qScopeGuard([] {
+        qunsetenv("WAYLAND_DISPLAY");
+        qunsetenv("XDG_DATA_HOME");
+    });
+    SessionSensors sensors = SessionSensors::make(Desktop::Plasma);
+
+    QProcess* window = desktop->openWindow(WaylandDesktop::Toolkit::Qt, QStringLiteral("보고서 초안"), QStringLiteral("org.corvel.QtProbe"));
+    ASSERT_NE(window, nullptr);
+    std::optional<FrontmostApp> app;
+    EXPECT_TRUE(QTest::qWaitFor([&] {
+        app = test::runSync(sensors.windowReader->current());
+        return app && app->pid == window->processId();
+    }, patienceMs));
+    ASSERT_TRUE(app);
+    EXPECT_EQ(app->bundleId, QStringLiteral("org.corvel.QtProbe"));
+    EXPECT_EQ(test::runSync(sensors.windowReader->focusedWindow(app)).title, QStringLiteral("보고서 초안"));
+    EXPECT_TRUE(test::runSync(sensors.windowReadingProbe->currentStatus(PermissionKind::accessibility)));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return sensors.inputIdle->secondsSinceLastInput().has_value(); }, patienceMs));
+    // This KWin draws without OpenGL and so offers no screenshot service: the probe says the screen is not read.
+    EXPECT_FALSE(test::runSync(sensors.screenRecordingProbe->currentStatus(PermissionKind::screenRecording)));
+}
+
 } // namespace
 } // namespace corvel
+
+#include "KWinSession_wayland_test.moc"
