@@ -6,6 +6,7 @@
 #include "OtherUser.h"
 #include "StandInTrayWatcher.h"
 
+#include "backend/BackendConfig.h"
 #include "core/UserDefaults.h"
 
 #include <QCoreApplication>
@@ -445,6 +446,106 @@ TEST_F(AppLifecycle, AnotherUsersListener_GetsNothing_TheAppSaysItsBackendIsNotA
                                       QByteArray("refresh_token"), before.toUtf8(), after.toUtf8(), QByteArray("HTTP/1.1"),
                                       QByteArray("/rest/v1"), QByteArray("/auth/v1") })
         EXPECT_FALSE(received.contains(secret)) << "the other user received " << secret.toStdString();
+}
+
+// Two people of one computer run CorvelFocus at the same time, the second as another user (a
+// throwaway user id, with a profile, session bus and data of its own on the same display). Each
+// app runs its own backend, as its own user, on a port of its own, with no word of a busy port;
+// each signs in, and a to-do each types is stored in that person's data and not in the other's.
+TEST_F(AppLifecycle, TwoUsersAtOnce_EachOnTheirOwnBackendAndData)
+{
+    const auto other = OtherUser::throwawayId();
+    if (!other) GTEST_SKIP() << "switching to another user takes root";
+    const QStringList asOther = OtherUser::as(*other);
+    const QString pid = QString::number(QCoreApplication::applicationPid());
+
+    // The first person: the test's own user, past scripts/run's preparation.
+    ASSERT_NO_FATAL_FAILURE(prepareLocalData());
+    const QString passwordA = password;
+    auto envA = sessionEnvironment();
+    envA.insert("CORVEL_DEMO_EMAIL", email);
+    envA.insert("CORVEL_DEMO_PASSWORD", passwordA);
+    serveTray();
+    start("CorvelFocus", {}, envA);
+    ASSERT_TRUE(waitFor([&] { return signedIn(); })) << "the first person's app did not sign in";
+
+    // The second: a profile only they can open, the display's cookie, a session bus of theirs.
+    QTemporaryDir home;
+    ASSERT_TRUE(home.isValid());
+    prepareProfile(home.path());
+    ASSERT_TRUE(QFile::copy(qEnvironmentVariable("XAUTHORITY"), home.filePath("xauthority")));
+    ASSERT_TRUE(OtherUser::give(home.path(), *other));
+    const QString dataB = LocalBackendSetup::dataFileIn(home.filePath("data"));
+    QProcess busB;
+    OtherUser::start(busB, *other, { "dbus-daemon", "--config-file=" + PrivateSessionBus::configFile(), "--print-address", "--nofork" });
+    ASSERT_TRUE(busB.waitForStarted(patienceMs) && waitFor([&] { return busB.canReadLine(); })) << "no session bus for the second person";
+    const QString busAddressB = QString::fromUtf8(busB.readLine()).trimmed();
+    auto envB = programEnvironment(home.path(), busAddressB, {}, {});
+    for (const QString& name : envB.keys())
+        if (name.startsWith(QLatin1String("CORVEL_"))) envB.remove(name);
+    envB.insert("HOME", home.path());
+    envB.insert("XAUTHORITY", home.filePath("xauthority"));
+
+    QProcess& prepare = run(asOther + QStringList { builtProgram("corvelfocus-backend"), "--data", dataB, "--first-account", email, "--no-serve" },
+                            envB, "corvelfocus-backend (second person)");
+    ASSERT_TRUE(prepare.waitForFinished(patienceMs));
+    ASSERT_EQ(prepare.exitCode(), 0) << "the second person's data could not be prepared (can their user run the built programs?)";
+    const QString passwordB = output.lines().filter("corvelfocus-backend (second person): account ").value(0).section(' ', -1);
+    ASSERT_FALSE(passwordB.isEmpty());
+    envB.insert("CORVEL_DEMO_EMAIL", email);
+    envB.insert("CORVEL_DEMO_PASSWORD", passwordB);
+    QProcess& appB = run(asOther + QStringList { builtProgram("CorvelFocus") }, envB, "CorvelFocus (second person)");
+    const auto snapshotB = [&] {
+        QFile file(home.filePath("data/K3WQ8ZR5LD.com.corvel.focus/Widget/snapshot.json"));
+        return file.open(QIODevice::ReadOnly) ? WidgetSnapshot::fromBytes(file.readAll()) : std::nullopt;
+    };
+    ASSERT_TRUE(waitFor([&] {
+        const auto s = snapshotB();
+        return s && s->isSignedIn;
+    })) << "the second person's app did not sign in";
+
+    // Two backends, each its person's, each on its own port.
+    const QList<qint64> backendsA = processesWith("corvelfocus-backend", localData());
+    const QList<qint64> backendsB = processesWith("corvelfocus-backend", dataB);
+    ASSERT_EQ(backendsA.size(), 1);
+    ASSERT_EQ(backendsB.size(), 1);
+    const auto userOf = [](qint64 process) {
+        QFile status(QStringLiteral("/proc/%1/status").arg(process));
+        if (!status.open(QIODevice::ReadOnly)) return QByteArray();
+        for (const QByteArray& line : status.readAll().split('\n'))
+            if (line.startsWith("Uid:")) return line.simplified().split(' ').value(1);
+        return QByteArray();
+    };
+    EXPECT_EQ(userOf(backendsA.first()), QByteArray::number(::geteuid()));
+    EXPECT_EQ(userOf(backendsB.first()), QByteArray::number(*other));
+    const QList<quint16> portsA = listeningPortsOf(backendsA.first());
+    const QList<quint16> portsB = listeningPortsOf(backendsB.first());
+    ASSERT_EQ(portsA.size(), 1);
+    ASSERT_EQ(portsB.size(), 1);
+    EXPECT_NE(portsA.first(), portsB.first());
+
+    const QString titleA = "Return the library books " + pid;
+    const QString titleB = "Book the dentist " + pid;
+    ASSERT_NO_FATAL_FAILURE(quickAdd(envA, titleA));
+    ASSERT_TRUE(waitFor([&] { return storedTodoTitles(localData()).contains(titleA); })) << "the first person's to-do was not stored";
+    ASSERT_TRUE(waitFor([&] { return !viewableWindow("Corvel Focus Quick Add").has_value(); })) << "the quick-add panel stayed";
+    ASSERT_NO_FATAL_FAILURE(quickAdd(envB, titleB, asOther + QStringList { builtProgram("CorvelFocus"), "corvelfocus://add" }));
+    ASSERT_TRUE(waitFor([&] { return storedTodoTitles(dataB).contains(titleB); })) << "the second person's to-do was not stored";
+
+    EXPECT_FALSE(storedTodoTitles(localData()).contains(titleB)) << "the second person's to-do reached the first's data";
+    EXPECT_FALSE(storedTodoTitles(dataB).contains(titleA)) << "the first person's to-do reached the second's data";
+    EXPECT_EQ(appB.state(), QProcess::Running);
+    const auto logOf = [](const QString& data) {
+        QFile log(QFileInfo(data).dir().filePath("backend.log"));
+        return log.open(QIODevice::ReadOnly) ? log.readAll() : QByteArray();
+    };
+    for (const QByteArray& log : { logOf(localData()), logOf(dataB), output.lines().join('\n').toUtf8() })
+        EXPECT_FALSE(log.contains("cannot listen")) << log.toStdString();
+
+    // The second person's programs end before their bus and folder go.
+    endProgram(appB);
+    busB.kill();
+    busB.waitForFinished(5000);
 }
 
 // scripts/run --demo, the gallery's "중간" → "추가": the widget shows the focus list within

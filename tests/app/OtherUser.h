@@ -25,8 +25,14 @@ public:
             if (!::getpwuid(id)) return id;
     }
 
-    // `command` as user and group `id`, with no supplementary groups and nothing of this
-    // environment but the path.
+    // What runs a command as user and group `id`, with no supplementary groups.
+    static QStringList as(uid_t id)
+    {
+        const QString user = QString::number(id);
+        return { "setpriv", "--reuid=" + user, "--regid=" + user, "--clear-groups", "--" };
+    }
+
+    // `command` as user `id`, with nothing of this environment but the path.
     static void start(QProcess& process, uid_t id, const QStringList& command, const QStringList& environment = {})
     {
         QProcessEnvironment env;
@@ -34,8 +40,14 @@ public:
         for (const QString& pair : environment) env.insert(pair.section('=', 0, 0), pair.section('=', 1));
         process.setProcessEnvironment(env);
         process.setWorkingDirectory("/");
-        const QString user = QString::number(id);
-        process.start("setpriv", QStringList { "--reuid=" + user, "--regid=" + user, "--clear-groups", "--" } + command);
+        const QStringList run = as(id) + command;
+        process.start(run.first(), run.mid(1));
+    }
+
+    // Gives `path` and everything under it to user and group `id`.
+    static bool give(const QString& path, uid_t id)
+    {
+        return QProcess::execute("chown", { "-R", QStringLiteral("%1:%1").arg(id), path }) == 0;
     }
 };
 
