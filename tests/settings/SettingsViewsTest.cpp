@@ -40,10 +40,12 @@ protected:
         std::unique_ptr<SettingsViewModel> model;
     };
 
-    Page open(Appearance appearance, const QString& tab)
+    Page open(Appearance appearance, const QString& tab, Desktop desktop = Desktop::X11)
     {
         Page page;
-        page.model = std::make_unique<SettingsViewModel>(services());
+        SettingsServices s = services();
+        s.desktop = desktop;
+        page.model = std::make_unique<SettingsViewModel>(s);
         page.scene = std::make_unique<QmlScene>(appearance, QSize(860, 620));
         page.root = page.scene->load("settings/SettingsView.qml", {{"model", QVariant::fromValue(page.model.get())}}, true);
         if (!page.root) {
@@ -324,6 +326,27 @@ TEST_F(SettingsViewsTest, StartupTab_SwitchWritesThenHidesTheEntry_RequestNowAnd
 
         click(page, QStringLiteral("settings-quit"));
         EXPECT_EQ(quits, appearance == Appearance::Light ? 1 : 2);
+        expectNoWarnings(page);
+    }
+}
+
+// Where no program may grab a key (sway), the startup tab gives the line for its configuration.
+TEST_F(SettingsViewsTest, StartupTab_ShowsTheQuickAddConfigurationLineOnlyOnWlroots)
+{
+    const struct {
+        Desktop desktop;
+        bool shown;
+    } cases[] = {{Desktop::Wlroots, true}, {Desktop::X11, false}, {Desktop::Plasma, false}, {Desktop::Gnome, false}};
+    for (const auto& c : cases) {
+        auto page = open(Appearance::Light, QStringLiteral("startup"), c.desktop);
+        ASSERT_TRUE(page.root);
+        QQuickItem* block = find(page, QStringLiteral("startup-quick-add-config"));
+        ASSERT_TRUE(block);
+        EXPECT_EQ(block->isVisible(), c.shown) << int(c.desktop);
+        if (!c.shown) continue;
+        EXPECT_EQ(find(page, QStringLiteral("startup-quick-add-config-line"))->property("text").toString(),
+                  QStringLiteral("bindsym Ctrl+Alt+n exec /opt/corvel/bin/CorvelFocus corvelfocus://add"));
+        page.scene->screenshot(QStringLiteral("settings-startup-sway"));
         expectNoWarnings(page);
     }
 }
