@@ -1,5 +1,6 @@
 // The wlroots sensors against a real sway on its headless backend: the active window from the
-// window list (with the process and place from sway's IPC) and the idle time.
+// window list (with the process and place from sway's IPC), the idle time, the screen's text
+// through screencopy and the quick-add key as a line of sway's configuration.
 
 #include "RunSync.h"
 #include "WaylandDesktops.h"
@@ -12,7 +13,10 @@
 #include "platform/wayland/WaylandInputIdleSource.h"
 #include "platform/wlroots/ForeignToplevelWatcher.h"
 #include "platform/wlroots/WlrScreencopy.h"
+#include "settings/PermissionTexts.h"
 
+#include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 #include <QtCore/qtestsupport_core.h>
 
@@ -147,6 +151,30 @@ TEST_F(SwaySession, IdleSecondsGrowWithoutInput_AndResetOnAKey)
     ASSERT_TRUE(s_desktop->pressKey(QStringLiteral("a")));
     EXPECT_TRUE(QTest::qWaitFor([&] { return idle->secondsSinceLastInput() == 0.0; }, patienceMs))
         << idle->secondsSinceLastInput().value_or(-1);
+}
+
+// sway lets no program grab a key: the line the settings show for its configuration opens quick
+// add through the app's link.
+TEST_F(SwaySession, TheSettingsConfigurationLine_StartsTheProgramWithTheQuickAddLink)
+{
+    // A stand-in for the program that notes what it was started with, where sway's user may write.
+    const QString program = QDir(s_desktop->runtimeFolder()).filePath(QStringLiteral("corvelfocus"));
+    const QString noted = QDir(s_desktop->runtimeFolder()).filePath(QStringLiteral("started-with"));
+    QFile::remove(noted);
+    QFile script(program);
+    ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+    script.write(QStringLiteral("#!/bin/sh\nprintf '%s' \"$*\" > '%1'\n").arg(noted).toUtf8());
+    script.close();
+    ASSERT_TRUE(script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadOther | QFile::ExeOther
+                                      | QFile::ReadGroup | QFile::ExeGroup));
+
+    const QString line = quickAddConfigLine(Desktop::Wlroots, program);
+    ASSERT_TRUE(s_desktop->swayMessage({line}));
+    ASSERT_TRUE(s_desktop->pressKey(QStringLiteral("n"), {QStringLiteral("ctrl"), QStringLiteral("alt")}));
+    QFile started(noted);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return started.exists(); }, patienceMs));
+    ASSERT_TRUE(started.open(QIODevice::ReadOnly));
+    EXPECT_EQ(started.readAll(), QByteArray("corvelfocus://add"));
 }
 
 } // namespace
