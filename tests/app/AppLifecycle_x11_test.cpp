@@ -182,13 +182,11 @@ protected:
         ASSERT_FALSE(password.isEmpty()) << "no account was made";
     }
 
-    // scripts/run's start of the app on its local backend at `port`, signed in past the sign-in
-    // screen (the tests do not read the session's storage); `url` is that backend's.
-    QProcessEnvironment demoEnvironment(quint16 port)
+    // scripts/run's start of the app, which then runs its local backend on a port of its own,
+    // signed in past the sign-in screen (the tests do not read the session's storage).
+    QProcessEnvironment demoEnvironment()
     {
-        url = QStringLiteral("http://127.0.0.1:%1").arg(port);
         auto env = sessionEnvironment();
-        env.insert("CORVEL_LOCAL_BACKEND_PORT", QString::number(port));
         env.insert("CORVEL_DEMO_EMAIL", email);
         env.insert("CORVEL_DEMO_PASSWORD", password);
         return env;
@@ -222,13 +220,6 @@ protected:
         connection->call(activate, QDBus::NoBlock);
     }
 
-    bool hasTodo(const QString& title)
-    {
-        for (const QJsonValue& row : backendRows(url, anonKey, email, password, "todos"))
-            if (row.toObject().value("title").toString() == title) return true;
-        return false;
-    }
-
     // The quick-add panel of a second launch with "corvelfocus://add", as another terminal's
     // scripts/run or the menu would open it (`command`: the program, else the built one):
     // `title` typed and sent.
@@ -259,9 +250,7 @@ TEST_F(AppLifecycle, BackendKilledUnderTheApp_IsStartedAgain_ASecondRunStopsNoth
 {
     ASSERT_NO_FATAL_FAILURE(prepareLocalData());
     const QString data = localData();
-    const quint16 port = freePort();
-    ASSERT_NE(port, 0);
-    const auto env = demoEnvironment(port);
+    const auto env = demoEnvironment();
     serveTray();
     QProcess& app = start("CorvelFocus", {}, env);
 
@@ -279,12 +268,12 @@ TEST_F(AppLifecycle, BackendKilledUnderTheApp_IsStartedAgain_ASecondRunStopsNoth
     ASSERT_TRUE(waitFor([&] {
         const QList<qint64> now = backends();
         second = now.value(0);
-        return now.size() == 1 && second != first && listensOn(port);
+        return now.size() == 1 && second != first && !listeningPortsOf(second).isEmpty();
     })) << "the killed backend was not started again";
 
     const QString title = QStringLiteral("Call the bank %1").arg(QCoreApplication::applicationPid());
     ASSERT_NO_FATAL_FAILURE(quickAdd(env, title));
-    EXPECT_TRUE(waitFor([&] { return hasTodo(title); })) << "the typed to-do never reached the backend";
+    EXPECT_TRUE(waitFor([&] { return storedTodoTitles(data).contains(title); })) << "the typed to-do never reached the backend";
     // The second run started no backend and stopped none.
     EXPECT_EQ(backends(), QList<qint64>{second});
     EXPECT_EQ(app.state(), QProcess::Running);
@@ -302,18 +291,17 @@ TEST_F(AppLifecycle, DemoSignInWaitsForTheBackendToListen)
 {
     const QString prepared = work.filePath("backend.sqlite");
     ASSERT_NO_FATAL_FAILURE(prepareLocalData(prepared));
-    const quint16 port = freePort();
-    ASSERT_NE(port, 0);
+    const auto backends = [&] { return processesWith("corvelfocus-backend", localData()); };
     serveTray();
-    start("CorvelFocus", {}, demoEnvironment(port));
+    start("CorvelFocus", {}, demoEnvironment());
     // Up (its launcher entry written), with no backend to sign in to.
     ASSERT_TRUE(waitFor([&] { return QFile::exists(profile.filePath("data/applications/com.corvel.focus.desktop")); }));
-    ASSERT_FALSE(listensOn(port));
+    ASSERT_TRUE(backends().isEmpty());
     ASSERT_FALSE(signedIn());
 
     ASSERT_TRUE(QDir().mkpath(QFileInfo(localData()).path()));
     ASSERT_TRUE(QFile::rename(prepared, localData()));
-    EXPECT_TRUE(waitFor([&] { return listensOn(port) && signedIn(); })) << "the app never signed in to its backend";
+    EXPECT_TRUE(waitFor([&] { return backends().size() == 1 && signedIn(); })) << "the app never signed in to its backend";
 }
 
 // The app's later starts as the desktop makes them, with none of the variables of scripts/run: at
@@ -637,15 +625,15 @@ TEST_F(AppLifecycle, InstalledFirstStart_MakesTheAccountSignsInOnItsOwnAndWrites
     }
     ASSERT_TRUE(QFile::copy(QStringLiteral(CORVEL_PACKAGING_DIR "/com.corvel.focus.desktop"),
                             prefix + "/share/applications/com.corvel.focus.desktop"));
-    const quint16 port = freePort();
-    ASSERT_NE(port, 0);
-    url = QStringLiteral("http://127.0.0.1:%1").arg(port);
     serveTray();
 
-    auto env = sessionEnvironment();
-    env.insert("CORVEL_LOCAL_BACKEND_PORT", QString::number(port));
+    // As the desktop starts it: its backend on a port of its own, proven by its certificate.
+    const auto env = sessionEnvironment();
     QProcess& app = run({prefix + "/bin/CorvelFocus"}, env, "CorvelFocus");
     ASSERT_TRUE(waitFor([&] { return signedIn(); })) << "the installed app did not sign in on its own";
+    const QList<qint64> backends = processesWith(prefix + "/bin/corvelfocus-backend", localData());
+    ASSERT_EQ(backends.size(), 1) << "the installed app does not run the installed backend over the user's data";
+    EXPECT_EQ(listeningPortsOf(backends.first()).size(), 1);
     EXPECT_TRUE(QFile::exists(localData()));
     EXPECT_TRUE(output.lines().filter("password").isEmpty()) << "a password was shown";
     const QString autostart = profile.filePath("config/autostart/com.corvel.focus.desktop");
