@@ -34,6 +34,13 @@ $$;
 create function pg_temp.write(who uuid, statement text) returns text language sql as $$
   select test.run_as(who, format('with w as (%s returning 1) select count(*) from w', statement))
 $$;
+-- Deletes `who`'s to-dos that meet `condition`, as the backend does.
+create function pg_temp.remove(who uuid, condition text default 'true') returns text language sql as $$
+  select test.run_as(who, case when to_regprocedure('auth.delete_own(anyelement, tid[])') is null
+                               then format('with w as (delete from public.todos where %s returning 1) select count(*) from w', condition)
+                               else format('select count(*) from auth.delete_own(null::public.todos, array(select ctid from public.todos where %s))',
+                                           condition) end)
+$$;
 
 select is(array(select c.relname::text from pg_class c join pg_attribute a on a.attrelid = c.oid and a.attname = 'user_id'
                 where c.relnamespace = 'public'::regnamespace and c.relkind = 'r'
@@ -46,7 +53,7 @@ select is(pg_temp.write(:a, $$insert into public.todos (title, memo) values ('�
 select is(pg_temp.write(:a, $$insert into public.todos (title, memo) values ('메모', repeat('x', 1048576))$$), '1',
           'one of a megabyte is stored');
 select is(pg_temp.counted(:a), pg_temp.held(:a), 'and counted');
-select is(pg_temp.write(:a, $$delete from public.todos$$), '1', 'and deleted');
+select is(pg_temp.remove(:a), '1', 'and deleted');
 
 -- Small limits for the rest.
 update app_private.storage_limits set row_bytes = 4000, person_bytes = 20000;
@@ -78,7 +85,7 @@ update app_private.storage_limits set person_bytes = 5000;
 select is(pg_temp.write(:a, $$update public.todos set memo = '' where id = '73000000-0000-4000-8000-000000000001'$$), '1',
           'over the limit, a row is shrunk');
 select is(pg_temp.write(:a, $$insert into public.todos (title) values ('작은')$$), 'ERROR 54000', 'while no row is added');
-select is(pg_temp.write(:a, $$delete from public.todos where memo <> ''$$), '4', 'rows are deleted');
+select is(pg_temp.remove(:a, $$memo <> ''$$), '4', 'rows are deleted');
 select is(pg_temp.write(:a, $$insert into public.todos (title) values ('작은')$$), '1', 'and then a row is added again');
 
 -- What changes rows besides the person's own statements.
@@ -89,7 +96,7 @@ select is(pg_temp.write(:a, $$insert into public.todos (id, title, category)
 select is(pg_temp.write(:a, $$insert into public.daily_time_blocks (plan_date, start_minute, end_minute, todo_id, title)
                               values ('2026-03-04', 540, 600, '73000000-0000-4000-8000-000000000011', '할 일 1')$$),
           '1', 'and a day plan of one of them');
-select is(pg_temp.write(:a, $$delete from public.todos where id = '73000000-0000-4000-8000-000000000011'$$), '1',
+select is(pg_temp.remove(:a, $$id = '73000000-0000-4000-8000-000000000011'$$), '1',
           'whose link the to-do''s deletion clears');
 select is(test.call(:a, 'rename_todo_category', '{"old_name": "일", "new_name": "아주 긴 새 카테고리 이름"}'), '{"result": 3}'::jsonb,
           'a procedure renames a category of A''s');

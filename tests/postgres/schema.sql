@@ -24,6 +24,20 @@ language sql stable as $$
   where f.oid = to_regproc('public.' || p) and mode in ('i', 'b')
 $$;
 
+-- The statements `who` may send to table `t`. Where people sign in with logins of their own they
+-- update column by column and delete through auth.delete_own (no right to lock a whole table),
+-- which counts here as the right to update or delete.
+create function pg_temp.statements(who text, t text) returns text[]
+language sql as $$
+  select coalesce(array_agg(p order by p), '{}') from unnest(array['DELETE', 'INSERT', 'REFERENCES', 'SELECT', 'TRIGGER', 'TRUNCATE', 'UPDATE']) p
+  where has_table_privilege(who, format('public.%I', t), p)
+     or (p = 'UPDATE' and not exists (select from pg_attribute a where a.attrelid = format('public.%I', t)::regclass and a.attnum > 0
+                                        and not a.attisdropped and not has_column_privilege(who, a.attrelid, a.attnum, 'update')))
+     or (p = 'DELETE' and who = 'authenticated' and to_regprocedure('auth.delete_own(anyelement, tid[])') is not null
+         and has_function_privilege(who, 'auth.delete_own(anyelement, tid[])', 'execute')
+         and has_table_privilege('corvel_removals', format('public.%I', t), 'delete'))
+$$;
+
 create function pg_temp.checks(m jsonb) returns setof text
 language plpgsql as $$
 declare
@@ -45,12 +59,12 @@ begin
     end loop;
     return next ok((select relrowsecurity from pg_class where oid = format('public.%I', t)::regclass),
                    format('%s keeps rows to their owner', t));
-    return next table_privs_are('public', t, 'authenticated',
-                                array(select upper(jsonb_array_elements_text(spec -> 'grants'))),
-                                format('a signed-in user sends only the app''s statements to %s', t));
-    return next table_privs_are('public', t, 'anon',
-                                array(select upper(jsonb_array_elements_text(coalesce(spec -> 'anonymous', '[]')))),
-                                format('nobody signed in sends only the app''s statements to %s', t));
+    return next is(pg_temp.statements('authenticated', t),
+                   array(select upper(g) from jsonb_array_elements_text(spec -> 'grants') g order by 1),
+                   format('a signed-in user sends only the app''s statements to %s', t));
+    return next is(pg_temp.statements('anon', t),
+                   array(select upper(g) from jsonb_array_elements_text(coalesce(spec -> 'anonymous', '[]')) g order by 1),
+                   format('nobody signed in sends only the app''s statements to %s', t));
   end loop;
   return next functions_are('public', array(select jsonb_object_keys(m -> 'procedures')),
                             'the app''s procedures, and no others');

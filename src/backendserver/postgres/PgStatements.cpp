@@ -26,6 +26,21 @@ QString arrayElement(const QJsonValue& v)
 
 } // namespace
 
+QString personalDelete(const QString& sql)
+{
+    static const QString deleteFrom = QStringLiteral("DELETE FROM ");
+    static const QString returning = QStringLiteral(" RETURNING ");
+    static const QString where = QStringLiteral(" WHERE ");
+    const qsizetype answerAt = sql.lastIndexOf(returning);
+    if (!sql.startsWith(deleteFrom) || answerAt < 0) return sql;
+    const QString target = sql.mid(deleteFrom.size(), answerAt - deleteFrom.size());
+    const qsizetype filterAt = target.indexOf(where);
+    const QString table = filterAt < 0 ? target : target.left(filterAt);
+    const QString filter = filterAt < 0 ? QString() : target.mid(filterAt);
+    return QStringLiteral("SELECT %1 FROM auth.delete_own(NULL::%2, ARRAY(SELECT ctid FROM %2%3))")
+        .arg(sql.mid(answerAt + returning.size()), table, filter);
+}
+
 std::optional<QString> parameterText(const db::Type& type, const db::SqlValue& value)
 {
     if (db::isNull(value)) return std::nullopt;
@@ -51,7 +66,7 @@ QCoro::Task<QList<QList<db::SqlValue>>> run(PgConnection& connection, SqlStateme
     parameters.reserve(statement.parameters.size());
     for (qsizetype i = 0; i < statement.parameters.size(); ++i)
         parameters << parameterText(statement.parameterTypes.value(i), statement.parameters.at(i));
-    const PgResult result = co_await connection.query(statement.sql, parameters, role);
+    const PgResult result = co_await connection.query(personalDelete(statement.sql), parameters, role);
     QList<QList<db::SqlValue>> rows;
     rows.reserve(result.rows.size());
     for (const auto& raw : result.rows) {

@@ -16,6 +16,11 @@ namespace corvel::pgsql {
 // A kept value as PostgreSQL's text input for `type`; none for NULL.
 std::optional<QString> parameterText(const db::Type& type, const db::SqlValue& value);
 
+// A DELETE of RestStatement as a person runs it on the shared database: through auth.delete_own,
+// with the statement's filter read as the person (backend/postgres/auth/logins-writes.sql). A
+// right to delete from a table would be a right to lock all of it. Other statements as they are.
+QString personalDelete(const QString& sql);
+
 // Runs `statement` (as `role`, when one is named) and answers its rows, each value read as its
 // column's type. Throws DatabaseError.
 QCoro::Task<QList<QList<db::SqlValue>>> run(PgConnection& connection, SqlStatement statement, QString role = {});

@@ -33,6 +33,7 @@ QList<QPair<QString, QString>> migrations()
     for (const QString& name : folder.entryList({ QStringLiteral("[0-9][0-9][0-9][0-9]_*.sql") }, QDir::Files, QDir::Name))
         out.append({ name, resourceText(folder.filePath(name)) });
     out.append({ QStringLiteral("shared/limits.sql"), resourceText(QStringLiteral(":/backendserver/shared/limits.sql")) });
+    out.append({ QStringLiteral("auth/logins-writes.sql"), resourceText(QStringLiteral(":/backendserver/auth/logins-writes.sql")) });
     return out;
 }
 

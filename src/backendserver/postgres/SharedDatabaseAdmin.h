@@ -20,8 +20,8 @@ namespace corvel::shareddb {
 // it is no address a role can be named after (at most 63 bytes).
 std::optional<QString> loginOf(const QString& email);
 
-// The route's auth part, the numbered migrations, then what one person may store where people
-// share the database; each as (file name, SQL), built in.
+// The route's auth part, the numbered migrations, what one person may store where people share
+// the database, then how people write under the route; each as (file name, SQL), built in.
 QList<QPair<QString, QString>> migrations();
 
 // Applies migrations(), each file in one transaction; the server's warnings go to `warn`.

@@ -5,7 +5,7 @@
 set search_path = public, tap;
 begin;
 
-select plan(47);
+select plan(53);
 
 -- Runs `steps` one after the other in a session of `who`'s login: the first column of the last
 -- step's first row as text, or "ERROR" and the code of the step that failed. Nothing stays.
@@ -151,6 +151,27 @@ select is(array(select pg_temp.steps_as(pg_temp.b(), array[q]) from unnest(array
                   'select pg_blocking_pids(pg_backend_pid())']) q),
           array_fill('ERROR 42501'::text, array[9]),
           'B reads nobody''s sessions, locks, table statistics or sizes');
+
+-- A lock that holds up everyone else on a table: PostgreSQL grants it to whoever may update the
+-- whole table or delete from it, which no person may here.
+select is(array(select c.relname::text from pg_class c
+                where c.relnamespace = 'public'::regnamespace and c.relkind = 'r'
+                  and pg_temp.steps_as(pg_temp.b(), array[format('lock table public.%I in share mode', c.relname)]) is distinct from 'ERROR 42501'
+                order by 1),
+          '{}'::text[], 'B locks no table against the others'' writes');
+select is(array(select c.relname::text from pg_class c
+                where c.relnamespace = 'public'::regnamespace and c.relkind = 'r'
+                  and pg_temp.steps_as(pg_temp.b(), array[format('lock table public.%I in access exclusive mode', c.relname)]) is distinct from 'ERROR 42501'
+                order by 1),
+          '{}'::text[], 'nor against their reads');
+select is(pg_temp.steps_as(pg_temp.b(), '{"delete from public.todos"}'), 'ERROR 42501', 'B deletes from no table directly');
+select is(pg_temp.steps_as(pg_temp.b(), array[format('select count(*) from auth.delete_own(null::public.todos, array[%L::tid])',
+                                                     (select ctid from public.todos where id = '71000000-0000-4000-8000-000000000001'))]),
+          '0', 'nor deletes A''s to-do through delete_own with its place');
+select is(pg_temp.steps_as(pg_temp.b(), '{"select count(*) from auth.delete_own(null::public.goals, ''{}'')"}'), 'ERROR 42501',
+          'delete_own deletes only from the tables the app deletes from');
+select is(pg_temp.steps_as(pg_temp.a(), '{"select count(*) from auth.delete_own(null::public.todos, array(select ctid from public.todos))"}'),
+          '1', 'while A deletes A''s own through it');
 
 select * from finish();
 rollback;

@@ -334,7 +334,11 @@ begin
   end if;
   statement := case method
     when 'GET' then format('select 1 from public.%I r where %s', t, filters)
-    when 'DELETE' then format('delete from public.%I r where %s returning 1', t, filters)
+    -- Where people sign in with logins of their own, the backend deletes through auth.delete_own.
+    when 'DELETE' then case when to_regprocedure('auth.delete_own(anyelement, tid[])') is null
+                            then format('delete from public.%I r where %s returning 1', t, filters)
+                            else format('select 1 from auth.delete_own(null::public.%I, array(select r.ctid from public.%I r where %s))',
+                                        t, t, filters) end
     when 'PATCH' then format('update public.%I r set %s from json_populate_record(null::public.%I, $1) b where %s returning 1',
                              t, (select string_agg(format('%I = b.%I', k, k), ', ') from json_object_keys(payload) k), t, filters)
     when 'POST' then format('insert into public.%I as r (%s) select %s from json_populate_recordset(null::public.%I, $1) %s returning 1',
