@@ -316,6 +316,16 @@ Item {
                 }
 
                 Line {
+                    objectName: "onboarding-screen-note"
+                    visible: permissionPage.screen && root.model.screenStepNote !== ""
+                    Layout.topMargin: 14
+                    Layout.preferredWidth: 420
+                    text: root.model.screenStepNote
+                    font: Kit.font(12)
+                    color: ThemeColor.secondaryText
+                }
+
+                Line {
                     objectName: "onboarding-unsupported-desktop"
                     visible: root.model.readsNothingHere
                     Layout.topMargin: 24

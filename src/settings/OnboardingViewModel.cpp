@@ -98,6 +98,11 @@ QString OnboardingViewModel::windowPictureLabel() const
     return permissionPictureLabel(PermissionKind::accessibility, m_services.desktop);
 }
 
+QString OnboardingViewModel::screenStepNote() const
+{
+    return corvel::screenStepNote(m_services.desktop);
+}
+
 bool OnboardingViewModel::hasSettingToOpen() const
 {
     return !hasNoSettingToOpen(m_services.desktop);

@@ -55,6 +55,7 @@ class OnboardingViewModel : public QObject {
     Q_PROPERTY(QString screenPictureLabel READ screenPictureLabel CONSTANT)
     Q_PROPERTY(QString windowPictureLabel READ windowPictureLabel CONSTANT)
     Q_PROPERTY(bool hasSettingToOpen READ hasSettingToOpen CONSTANT)
+    Q_PROPERTY(QString screenStepNote READ screenStepNote CONSTANT)
     // A tray the desktop has installed but switched off (GNOME's AppIndicator extension).
     Q_PROPERTY(bool suggestsTrayHost READ suggestsTrayHost NOTIFY suggestsTrayHostChanged)
     // Empty while the session can be kept and no account of the app's own needs a word; read
@@ -144,6 +145,7 @@ public:
     QString screenPictureLabel() const;
     QString windowPictureLabel() const;
     bool hasSettingToOpen() const;
+    QString screenStepNote() const;
     bool suggestsTrayHost() const { return m_suggestsTrayHost; }
     // Looks whether the desktop's tray is installed but off.
     QCoro::Task<void> lookForTrayHost();

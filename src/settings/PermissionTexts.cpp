@@ -114,6 +114,12 @@ QString permissionPictureLabel(PermissionKind kind, Desktop desktop)
                   : QStringLiteral("창 관리자 › 활성 창 알리기 (_NET_ACTIVE_WINDOW)");
 }
 
+QString screenStepNote(Desktop desktop)
+{
+    if (desktop != Desktop::Plasma) return {};
+    return QStringLiteral("KWin은 패키지로 설치한 CorvelFocus에만 화면을 보여 줘요. 설치한 뒤 ‘허용하기’를 누르세요.");
+}
+
 QString quickAddConfigLine(Desktop desktop, const QString& program)
 {
     if (desktop != Desktop::Wlroots) return {};

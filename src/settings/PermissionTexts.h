@@ -37,6 +37,9 @@ bool hasNoSettingToOpen(Desktop desktop);
 PermissionRowTexts permissionRowTexts(PermissionKind kind, bool granted, Desktop desktop);
 // The onboarding's picture of where a permission is given on this desktop.
 QString permissionPictureLabel(PermissionKind kind, Desktop desktop);
+// What the onboarding's screen step adds on this desktop about who grants it; empty where the
+// picture says enough.
+QString screenStepNote(Desktop desktop);
 // The line for the user's compositor configuration that opens quick add, where no program may
 // grab keys (wlroots); empty elsewhere. `program`: the command that starts this app.
 QString quickAddConfigLine(Desktop desktop, const QString& program);

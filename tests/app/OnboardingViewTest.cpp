@@ -107,7 +107,8 @@ TEST_F(OnboardingViewTest, EveryStepInBothAppearances)
 }
 
 // A desktop with no way in says so and offers no button; on GNOME "허용하기" grants both
-// permissions from the app; on X11 the window step sends the user to the desktop's settings.
+// permissions from the app; on X11 the window step sends the user to the desktop's settings, on
+// KDE Plasma nowhere.
 TEST_F(OnboardingViewTest, PermissionStepsPerDesktop)
 {
     const struct {
@@ -121,6 +122,10 @@ TEST_F(OnboardingViewTest, PermissionStepsPerDesktop)
         {Desktop::Gnome, false, Step::screenRecording, false, true, false, "onboarding-gnome-screen"},
         {Desktop::Gnome, true, Step::accessibility, false, true, false, "onboarding-gnome-windows"},
         {Desktop::X11, true, Step::accessibility, false, false, true, nullptr},
+        // KDE Plasma: "허용하기" asks KWin again (the package may have been installed since);
+        // its settings hold nothing to open for either step.
+        {Desktop::Plasma, false, Step::screenRecording, false, true, false, "onboarding-plasma-screen"},
+        {Desktop::Plasma, true, Step::accessibility, false, false, false, nullptr},
     };
     auth->signedIn = true;
     for (const auto& c : cases) {
@@ -141,6 +146,10 @@ TEST_F(OnboardingViewTest, PermissionStepsPerDesktop)
             EXPECT_EQ(note->property("text").toString(), OnboardingViewModel::unsupportedDesktopMessage());
             EXPECT_EQ(findItem(root, "onboarding-allow")->isVisible(), c.allow);
             EXPECT_EQ(findItem(root, "onboarding-open-settings")->isVisible(), c.openSettings);
+            // Plasma's screen step says who grants it: KWin, to the installed package.
+            auto* screenNote = findItem(root, "onboarding-screen-note");
+            ASSERT_TRUE(screenNote);
+            EXPECT_EQ(screenNote->isVisible(), c.desktop == Desktop::Plasma && c.step == Step::screenRecording);
             if (c.allow) {
                 scene.click(*findItem(root, "onboarding-allow"));
                 EXPECT_EQ(requester.requests.value(0), c.step == Step::screenRecording ? PermissionKind::screenRecording
