@@ -1,6 +1,7 @@
 #include "backend/SupabaseSync.h"
 
 #include "backend/BackendConfig.h"
+#include "backend/BackendError.h"
 #include "backend/DateHelpers.h"
 #include "backend/RemoteBlockRow.h"
 #include "backend/SyncError.h"
@@ -181,6 +182,7 @@ QCoro::Task<QList<QUuid>> SupabaseSync::uploadBlocks(QList<ActivityBlock> blocks
     }
 
     QPointer self(this);
+    bool sessionEnded = false;
     try {
         if (m_blockUploader) {
             co_await m_blockUploader(rows);
@@ -192,9 +194,24 @@ QCoro::Task<QList<QUuid>> SupabaseSync::uploadBlocks(QList<ActivityBlock> blocks
             upsert.ignoreDuplicates = true; // a block sent again never changes the server's copy
             co_await m_client->from(blocksTable).upsert(body, upsert).execute();
         }
+    } catch (const NoSessionError&) {
+        sessionEnded = true;
+    } catch (const HttpError& e) {
+        if (!e.isAuthenticationFailure()) {
+            if (self) setLastErrorMessage(describe(std::current_exception()));
+            throw;
+        }
+        sessionEnded = true;
     } catch (...) {
         if (self) setLastErrorMessage(describe(std::current_exception()));
         throw;
+    }
+    if (sessionEnded) {
+        // The backend no longer takes the session (the password changed elsewhere): the blocks
+        // wait for a sign-in, not for the network.
+        const SyncError notSignedIn = SyncError::notSignedIn();
+        if (self) setLastErrorMessage(notSignedIn.description());
+        throw notSignedIn;
     }
     if (self) {
         m_lastSyncedAt = now();

@@ -87,13 +87,14 @@ TEST_F(CollectorOnSharedDatabase, PasswordChangedUnderIt_TheSessionEndsAndBlocks
     rig.cluster().startServer();
     h.ticks(10);
     runSync(h.collector().runBlockCycle(h.clock.now()));
-    EXPECT_TRUE(h.collector().lastErrorMessage().has_value());
+    // A sign-in is asked for, not a connection waited for: the old password is tried no more.
+    EXPECT_EQ(h.collector().lastErrorMessage().value_or(QString()), QStringLiteral("로그인이 필요해요"));
     EXPECT_EQ(h.collector().pendingBlockCount(), 1);
 
     rig.asOwner(QStringLiteral("alter role \"%1\" password '%2'").arg(testEmail, testPassword));
     h.ticks(10);
     runSync(h.collector().runBlockCycle(h.clock.now()));
-    EXPECT_TRUE(h.collector().lastErrorMessage().has_value());
+    EXPECT_EQ(h.collector().lastErrorMessage().value_or(QString()), QStringLiteral("로그인이 필요해요"));
     EXPECT_EQ(h.collector().pendingBlockCount(), 2);
     EXPECT_EQ(h.store().pendingBlocks().size(), 2);
     EXPECT_EQ(rig.asOwner("select count(*) from public.focus_activity_blocks").rows.value(0).value(0), QByteArray("0"));
