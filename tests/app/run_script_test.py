@@ -2,9 +2,12 @@
 """scripts/run on the local backend, with its setup, build and programs stood in for.
 
 It announces each of its five steps with a "==>" line, and a data folder it cannot make ends
-with words that name what is in the way, not a raw "mkdir:" line."""
+with words that name what is in the way, not a raw "mkdir:" line. The app is never told where
+its own backend is; the demo's is handed over with the certificate the app pins it to."""
+import base64
 import os
 import shutil
+import ssl
 import stat
 import subprocess
 import tempfile
@@ -82,6 +85,46 @@ class RunScript(unittest.TestCase):
         self.assertIn("run scripts/run again", run.stdout)
         self.assertEqual(len(self.steps(run.stdout)), 4, run.stdout)
         self.assertFalse(os.path.exists(self.app_mark))
+
+    def test_the_app_is_handed_its_backend_only_as_it_pins_it(self):
+        # The app's environment and the certificate file it was named, as it saw them.
+        seen = os.path.join(self.work, "seen")
+        write(os.path.join(self.repo, "build", "src", "CorvelFocus"),
+              "#!/bin/sh\nenv > '%s.env'\n[ -z \"$CORVEL_BACKEND_CERTIFICATE\" ] || cp \"$CORVEL_BACKEND_CERTIFICATE\" '%s.pem'\n"
+              % (seen, seen), True)
+        # A certificate's length that leaves the last PEM line short.
+        der = bytes(range(256)) * 3 + b"tail"
+        write(os.path.join(self.repo, "build", "src", "corvelfocus-backend"),
+              "#!/bin/sh\ncase \"$*\" in\n"
+              "  *--seed*) echo 'certificate %s'; echo 'listening on https://127.0.0.1:43117 with anonymous key demo-key';"
+              " exec sleep 60;;\n"
+              "  *--first-account*) echo 'account me@corvel.local password pw-123';;\n"
+              "esac\nexit 0\n" % base64.b64encode(der).decode(), True)
+        cases = [
+            # The app starts its own backend and pins what that prints: nothing names one for it.
+            ("own data", [], {}),
+            # The demo's backend is the script's: its address, key and certificate go to the app.
+            ("demo", ["--demo"], {"CORVEL_BACKEND_URL": "https://127.0.0.1:43117", "CORVEL_BACKEND_ANON_KEY": "demo-key"}),
+        ]
+        for name, arguments, expected in cases:
+            with self.subTest(name):
+                for suffix in (".env", ".pem"):
+                    if os.path.exists(seen + suffix):
+                        os.remove(seen + suffix)
+                env = dict(self.env, XDG_DATA_HOME=os.path.join(self.work, "data"))
+                run = subprocess.run(["bash", os.path.join(self.repo, "scripts", "run")] + arguments, env=env,
+                                     stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True, timeout=60)
+                self.assertEqual(run.returncode, 0, run.stdout)
+                with open(seen + ".env") as f:
+                    app_env = dict(line.split("=", 1) for line in f.read().splitlines() if "=" in line)
+                self.assertNotIn("CORVEL_LOCAL_BACKEND_PORT", app_env)
+                for key in ("CORVEL_BACKEND_URL", "CORVEL_BACKEND_ANON_KEY"):
+                    self.assertEqual(app_env.get(key), expected.get(key), key)
+                if not expected:
+                    self.assertNotIn("CORVEL_BACKEND_CERTIFICATE", app_env)
+                    continue
+                with open(seen + ".pem") as f:
+                    self.assertEqual(f.read(), ssl.DER_cert_to_PEM_cert(der))
 
 
 if __name__ == "__main__":
