@@ -28,6 +28,7 @@ QString GoogleCalendarSectionModel::statusDetail(const GoogleCalendarStatus& sta
     case Kind::Disconnected:
         return QStringLiteral("연결하면 일정이 오늘 화면·리포트·브리핑에 들어가요. 폰에서도 같이 보여요.");
     case Kind::Connecting: return QStringLiteral("브라우저에서 구글 로그인을 기다리고 있어요…");
+    case Kind::Absent: return QStringLiteral("이 컴퓨터의 서버로는 구글 캘린더를 연결할 수 없어요.");
     case Kind::Connected: {
         const QString count = QStringLiteral("캘린더 %1개 사용 중").arg(status.calendarCount);
         return status.email ? *status.email + QStringLiteral(" · ") + count : count;
@@ -64,7 +65,8 @@ void GoogleCalendarSectionModel::appear()
 {
     if (!m_service) return;
     spawn([](QPointer<GoogleCalendarService> service) -> QCoro::Task<void> {
-        co_await service->refreshStatus();
+        co_await service->checkOffered();
+        if (service) co_await service->refreshStatus();
         if (service) co_await service->loadCalendars();
     }(m_service));
 }

@@ -1,5 +1,7 @@
 #include "calendar/GoogleCalendarService.h"
 
+#include "backend/BackendConfig.h"
+#include "backend/BackendError.h"
 #include "backend/SupabaseSync.h"
 #include "core/Task.h"
 #include "core/UuidText.h"
@@ -94,6 +96,7 @@ QString GoogleCalendarService::statusName() const
     case Status::Kind::Disconnected: return QStringLiteral("disconnected");
     case Status::Kind::Connecting: return QStringLiteral("connecting");
     case Status::Kind::Connected: return QStringLiteral("connected");
+    case Status::Kind::Absent: return QStringLiteral("absent");
     }
     return {};
 }
@@ -262,7 +265,7 @@ QCoro::Task<GoogleCalendarStatus> GoogleCalendarService::exchange(QString code, 
 
 QCoro::Task<void> GoogleCalendarService::connect()
 {
-    if (m_status.kind == Status::Kind::Connecting) co_return;
+    if (m_status.kind == Status::Kind::Connecting || m_absent) co_return;
     setStatus(Status::of(Status::Kind::Connecting));
     QPointer<GoogleCalendarService> self(this);
     std::optional<QString> clientId;
@@ -334,8 +337,43 @@ QCoro::Task<void> GoogleCalendarService::handleCallback(QUrl url)
     co_await loadCalendars();
 }
 
+QCoro::Task<void> GoogleCalendarService::checkOffered()
+{
+    // A connected account shows the functions are there.
+    if (m_askedOffered || !m_sync.isSignedIn() || m_status.kind == Status::Kind::Connected) co_return;
+    BackendClient& client = m_sync.client();
+    // A hosted backend's answer is never taken for the absence of its calendar functions.
+    if (!isOnThisMachine(client.baseUrl())) co_return;
+    m_askedOffered = true;
+    QPointer<GoogleCalendarService> self(this);
+    const QString name = QString::fromLatin1(GoogleOAuthClient::functionName);
+    // No action: the question is only whether the function is there, and it starts nothing.
+    const std::optional<QJsonValue> body = QJsonValue(QJsonObject());
+    bool absent = false;
+    try {
+        co_await client.invoke(name, body);
+    } catch (const FunctionError& error) {
+        absent = error.status() == 501;
+        // A server's failure says nothing of the function: asked again next time.
+        if (!absent && error.status() >= 500 && self) m_askedOffered = false;
+    } catch (...) {
+        // Unanswered: asked again next time.
+        if (self) m_askedOffered = false;
+    }
+    if (!self || !absent) co_return;
+    m_absent = true;
+    m_pendingVerifier.reset();
+    m_pendingState.reset();
+    setNotice(std::nullopt);
+    setStatus(Status::of(Status::Kind::Absent));
+}
+
 QCoro::Task<void> GoogleCalendarService::refreshStatus()
 {
+    if (m_absent) {
+        setStatus(Status::of(Status::Kind::Absent));
+        co_return;
+    }
     if (!m_sync.isSignedIn()) {
         setStatus(Status::of(Status::Kind::Disconnected));
         co_return;

@@ -19,7 +19,7 @@ class UrlOpener;
 
 // The connection state of the Google account.
 struct GoogleCalendarStatus {
-    enum class Kind { Unknown, Unavailable, Disconnected, Connecting, Connected };
+    enum class Kind { Unknown, Unavailable, Disconnected, Connecting, Connected, Absent };
 
     Kind kind = Kind::Unknown;
     std::optional<QString> email; // connected only
@@ -43,7 +43,8 @@ class GoogleCalendarService : public QObject {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("built once by the dashboard environment")
-    // "unknown", "unavailable", "disconnected", "connecting" or "connected".
+    // "unknown", "unavailable", "disconnected", "connecting", "connected" or "absent" (the
+    // backend has no calendar functions, so nothing here can connect).
     Q_PROPERTY(QString statusName READ statusName NOTIFY statusChanged)
     Q_PROPERTY(QString notice READ noticeText NOTIFY noticeChanged)
     Q_PROPERTY(bool hasNotice READ hasNotice NOTIFY noticeChanged)
@@ -73,6 +74,10 @@ public:
     int savedPulse() const { return m_savedPulse; }
     bool hasPendingSignIn() const { return m_pendingVerifier.has_value(); }
 
+    // Asks a backend on this machine once whether it has the calendar functions; one that
+    // answers it has none leaves the status "absent" for the rest of the run. A hosted backend
+    // is never asked.
+    QCoro::Task<void> checkOffered();
     QCoro::Task<void> refreshStatus();
     QCoro::Task<void> connect();
     QCoro::Task<void> handleCallback(QUrl url);
@@ -138,6 +143,8 @@ private:
     int m_choicesMade = 0;
     std::optional<QString> m_pendingVerifier;
     std::optional<QString> m_pendingState;
+    bool m_absent = false;
+    bool m_askedOffered = false;
 };
 
 } // namespace corvel

@@ -207,6 +207,13 @@ bool DayPlanPageModel::isCalendarConnected() const
     return m_calendar && m_calendar->status().kind == GoogleCalendarStatus::Kind::Connected;
 }
 
+bool DayPlanPageModel::showsBanner() const
+{
+    // A backend without the calendar functions never connects one: no invitation to.
+    if (m_calendar && m_calendar->status().kind == GoogleCalendarStatus::Kind::Absent) return false;
+    return !isCalendarConnected() && !m_bannerDismissed;
+}
+
 bool DayPlanPageModel::isDayMode() const
 {
     return !m_blocks.isEmpty() && m_now.toTimeZone(kstTimeZone()).time().hour() >= 8;
@@ -409,6 +416,8 @@ QCoro::Task<void> DayPlanPageModel::runLoadOnAppear(quint64 generation)
     if (plan) co_await plan->refresh(PlanRefreshTrigger::BecameActive);
     if (!current()) co_return;
     co_await schedule->load(m_now, true);
+    if (!current()) co_return;
+    if (calendar) co_await calendar->checkOffered();
     if (!current()) co_return;
     if (calendar) co_await calendar->refreshStatus();
     if (!current()) co_return;

@@ -127,7 +127,7 @@ public:
     std::optional<QString> currentActivity() const;
     bool isCalendarConnected() const;
     bool isDayMode() const;
-    bool showsBanner() const { return !isCalendarConnected() && !m_bannerDismissed; }
+    bool showsBanner() const;
     QString summaryLine() const;
     // The to-do's current title, else the block's own title, else its time range.
     QString blockTitle(const DayPlanBlock& block) const;

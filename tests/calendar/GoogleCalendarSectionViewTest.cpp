@@ -24,6 +24,8 @@ TEST(GoogleCalendarSectionTexts, DetailPerStatus)
     EXPECT_EQ(GoogleCalendarSectionModel::statusDetail(S::of(Kind::Unknown)), u"연결 상태를 확인하고 있어요…");
     EXPECT_EQ(GoogleCalendarSectionModel::statusDetail(S::of(Kind::Connecting)),
               u"브라우저에서 구글 로그인을 기다리고 있어요…");
+    EXPECT_EQ(GoogleCalendarSectionModel::statusDetail(S::of(Kind::Absent)),
+              u"이 컴퓨터의 서버로는 구글 캘린더를 연결할 수 없어요.");
 }
 
 class GoogleCalendarSectionViewTest : public CalendarTest {
@@ -89,6 +91,14 @@ TEST_F(GoogleCalendarSectionViewTest, EveryStatusLightAndDark)
         { "empty", [&] { connectWith({}); }, loaded, { "calendar-reload" }, { "calendar-skeleton", "calendar-bulk" } },
         { "list", [&] { connectWith(calendars); }, loaded, { "calendar-bulk", "calendar-row-팀 회의" },
           { "calendar-reload", "calendar-skeleton", "calendar-spinner" } },
+        // A backend without the calendar functions: one line, nothing to press.
+        { "absent",
+          [&] {
+              backend.respond(FakeResponse::json(501, QJsonObject { { "error", "없음" } }),
+                              "/functions/v1/google-oauth", -1);
+          },
+          [&] { return service->status().kind == Kind::Absent; }, { "calendar-detail" },
+          { "calendar-spinner", "calendar-connect", "calendar-notice", "calendar-skeleton", "calendar-reload" } },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

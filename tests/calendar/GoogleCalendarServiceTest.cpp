@@ -297,6 +297,49 @@ TEST_F(GoogleCalendarServiceTest, StatusFromTheTokenRow)
     EXPECT_TRUE(backend.requests().isEmpty());
 }
 
+TEST_F(GoogleCalendarServiceTest, OnlyABackendThatSaysItHasNoCalendarFunctionsLeavesNothingToConnect)
+{
+    struct Case {
+        const char* name;
+        std::optional<int> status; // the function's answer; none: the scripted function answers
+        Kind after;
+        bool askedAgain;
+    };
+    const Case cases[] = {
+        { "no such function here", 501, Kind::Absent, false },
+        { "the function answers", std::nullopt, Kind::Disconnected, false },
+        { "a failure says nothing of the function", 500, Kind::Disconnected, true },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        backend.clearFailures();
+        backend.clearRequests();
+        browser.opened.clear();
+        service = std::make_unique<GoogleCalendarService>(*sync, oauthClient(), browser);
+        if (c.status)
+            backend.respond(FakeResponse::json(*c.status, QJsonObject { { "error", "x" } }),
+                            "/functions/v1/google-oauth", -1);
+        runSync(service->checkOffered());
+        runSync(service->refreshStatus());
+        EXPECT_EQ(service->status().kind, c.after);
+        // The question starts nothing of a sign-in.
+        EXPECT_TRUE(calendarFunction->actions().isEmpty());
+        backend.clearRequests();
+        runSync(service->checkOffered());
+        EXPECT_EQ(!backend.requestsTo("/functions/v1/google-oauth").isEmpty(), c.askedAgain);
+        if (c.after == Kind::Absent) {
+            // Nothing here can connect: the press does nothing, the status stays.
+            backend.clearRequests();
+            runSync(service->connect());
+            runSync(service->refreshStatus());
+            EXPECT_TRUE(browser.opened.isEmpty());
+            EXPECT_TRUE(backend.requestsTo("/functions").isEmpty());
+            EXPECT_EQ(service->status().kind, Kind::Absent);
+            EXPECT_FALSE(service->notice());
+        }
+    }
+}
+
 TEST_F(GoogleCalendarServiceTest, SaveSendsTheChoiceForTheUser)
 {
     connectWith({ calendar("me", true, true), calendar("work", false, false), calendar("home", false, true) });

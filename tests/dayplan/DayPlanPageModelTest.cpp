@@ -73,6 +73,18 @@ TEST_F(Page, BannerFollowsStatusUntilDismissed)
     EXPECT_TRUE(makePage().showsBanner()) << "the dismissal lasts as long as the page";
 }
 
+TEST_F(Page, NoBannerWhereTheBackendHasNoCalendarFunctions)
+{
+    backend.respond(FakeResponse::json(501, QJsonObject { { "error", "없음" } }), QStringLiteral("/functions/v1/google-oauth"), -1);
+    DayPlanPageModel& p = makePage();
+    loadAll(p);
+    EXPECT_EQ(calendar->status().kind, GoogleCalendarStatus::Kind::Absent);
+    EXPECT_FALSE(p.showsBanner());
+    p.connectCalendar();
+    EXPECT_TRUE(browser.opened.isEmpty());
+    EXPECT_FALSE(makePage().showsBanner()) << "a page made later knows it too";
+}
+
 TEST_F(Page, TicksReloadActivityEveryMinuteEventsUnderTheGuardAndBlocksOnANewKoreanDay)
 {
     setKorean(2026, 3, 15, 23, 50);

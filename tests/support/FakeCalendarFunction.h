@@ -41,8 +41,10 @@ public:
     QStringList actions() const
     {
         QStringList out;
+        // A body without an action asks only whether the function is there.
         for (const auto& body : bodies())
-            out.append(body.value(QStringLiteral("action")).toString());
+            if (body.contains(QStringLiteral("action")))
+                out.append(body.value(QStringLiteral("action")).toString());
         return out;
     }
 
