@@ -86,6 +86,8 @@ DashboardEnvironment::DashboardEnvironment(SupabaseSync& sync, CollectorService&
     m_dayPlanRepository = std::make_unique<SupabaseDayPlanRepository>(m_sync);
     plan.dayPlanRepository = m_dayPlanRepository.get();
     m_planModel = std::make_unique<PlanViewModel>(std::move(plan));
+    // A phone reaches only a hosted backend; one on this computer has none beside it.
+    m_planModel->setHasPhone(!isOnThisMachine(m_sync.client().baseUrl()));
     // 5. Menu-bar plan and focus models, each over its own source on the one backend client.
     m_menuBarPlan = std::make_unique<MenuBarPlanViewModel>(std::make_unique<SupabaseMenuBarPlanSource>(m_sync), m_sync);
     m_menuBarFocus = std::make_unique<MenuBarFocusViewModel>(std::make_unique<SupabaseMenuBarFocusSource>(m_sync),

@@ -172,6 +172,7 @@ QList<PlanRowsModel::Row> PlanPageModel::rowsOf(const PlanBoardColumn& column) c
         in.hasFailedWrite = failed.contains(todo.id);
         in.isWaiting = waiting.contains(todo.id);
         in.showsReminderHint = m_plan->reminderHintTodoId() == todo.id;
+        in.dueLocked = m_plan->isDueLockedByReminder(todo);
         in.nowText = nowText(todo, m_plan->now(), live, activity);
         in.isEditing = editing && editing->id == todo.id;
         in.isAutoCategorized = m_plan->isAutoCategorized(todo);

@@ -439,6 +439,12 @@ public:
 
     // --- selection and bulk actions
     bool isSelecting() const { return m_isSelecting; }
+    // A phone shares this backend (a hosted one): its reminders ring there, and a to-do carrying
+    // one keeps its due time as the phone set it. Without a phone nothing rings and every due
+    // date is the desktop's to change.
+    bool hasPhone() const { return m_hasPhone; }
+    void setHasPhone(bool hasPhone) { m_hasPhone = hasPhone; }
+    bool isDueLockedByReminder(const Todo& todo) const { return m_hasPhone && todo.hasPhoneReminder(); }
     void setIsSelecting(bool on);
     QSet<QUuid> selection() const { return m_selection; }
     int selectionCount() const { return int(m_selection.size()); }
@@ -593,6 +599,7 @@ private:
     QString m_observedDay;
     std::optional<QDateTime> m_lastLoadedAt;
     bool m_hasShownReminderHint = false;
+    bool m_hasPhone = true;
     std::optional<Todo> m_undoableCompletion;
     PlanViewMode m_viewMode = PlanViewMode::List;
     QSet<QString> m_hiddenColumnNames;

@@ -73,7 +73,7 @@ QCoro::Task<void> PlanViewModel::toggleCompleted(Todo todo)
 
 QCoro::Task<void> PlanViewModel::setDue(DueChoice choice, Todo todo)
 {
-    if (todo.hasPhoneReminder()) {
+    if (isDueLockedByReminder(todo)) {
         setToast(QStringLiteral("알림이 걸려 있어 마감은 폰에서 바꿔주세요."));
         co_return;
     }

@@ -133,7 +133,7 @@ QCoro::Task<void> PlanViewModel::setDueForSelection(DueChoice choice)
     QList<QUuid> rest;
     int bound = 0;
     for (const Todo& todo : selected) {
-        if (todo.hasPhoneReminder())
+        if (isDueLockedByReminder(todo))
             ++bound;
         else
             rest.append(todo.id);
@@ -159,7 +159,7 @@ QCoro::Task<void> PlanViewModel::retryFailedBulk()
     QSet<QUuid> skipped;
     for (const QUuid& id : failure.failedIds) {
         const std::optional<Todo> todo = findTodo(id);
-        if (todo && todo->hasPhoneReminder())
+        if (todo && isDueLockedByReminder(*todo))
             skipped.insert(id);
         else
             retried.append(id);

@@ -95,7 +95,7 @@ QCoro::Task<void> PlanViewModel::placeOnTodayPlan()
 QCoro::Task<PlanViewModel::DueAlignment> PlanViewModel::alignDueDate(QUuid todoId, int toDayMinute)
 {
     const std::optional<Todo> todo = findTodo(todoId);
-    if (!todo || todo->hasPhoneReminder()) co_return DueAlignment::unchanged();
+    if (!todo || isDueLockedByReminder(*todo)) co_return DueAlignment::unchanged();
     if (todo->dueDate && kstDate(*todo->dueDate) != kstDate(m_now)) co_return DueAlignment::unchanged();
     const QDateTime target = DayPlanMath::dateAtMinute(toDayMinute, m_now);
     if (todo->dueDate && std::abs(todo->dueDate->msecsTo(target)) < 60'000) co_return DueAlignment::unchanged();
@@ -105,7 +105,7 @@ QCoro::Task<PlanViewModel::DueAlignment> PlanViewModel::alignDueDate(QUuid todoI
 QCoro::Task<PlanViewModel::DueAlignment> PlanViewModel::alignDueDateToBlockAt(QUuid todoId, int blockMinute)
 {
     const std::optional<Todo> todo = findTodo(todoId);
-    if (!todo || todo->hasPhoneReminder() || !todo->dueDate) co_return DueAlignment::unchanged();
+    if (!todo || isDueLockedByReminder(*todo) || !todo->dueDate) co_return DueAlignment::unchanged();
     const QDateTime due = *todo->dueDate;
     if (DayPlanMath::isEndOfDayTime(due) || kstDate(due) != kstDate(m_now)) co_return DueAlignment::unchanged();
     if (DayPlanMath::minuteOfDay(due, m_now) != blockMinute) co_return DueAlignment::unchanged();

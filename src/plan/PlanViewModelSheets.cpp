@@ -15,8 +15,10 @@ TodoAddViewModel* PlanViewModel::makeAddViewModel(QObject* parent)
     actions.onClose = [self] {
         if (self) self->addSheetClosed();
     };
-    return new TodoAddViewModel(NewTodoDraft::starting(m_addPrefillTitle, m_now), m_repository, m_categories, m_now,
-                                std::move(actions), parent);
+    auto* model = new TodoAddViewModel(NewTodoDraft::starting(m_addPrefillTitle, m_now), m_repository, m_categories,
+                                       m_now, std::move(actions), parent);
+    model->setHasPhone(m_hasPhone);
+    return model;
 }
 
 TodoEditViewModel* PlanViewModel::makeEditViewModel(const Todo& todo, QObject* parent)
@@ -36,8 +38,10 @@ TodoEditViewModel* PlanViewModel::makeEditViewModel(const Todo& todo, QObject* p
     actions.onRefreshList = [self] {
         if (self) spawn(self->refresh(PlanRefreshTrigger::Requested));
     };
-    return new TodoEditViewModel(todo.id, m_repository, m_categories, m_goalsRepository, m_now, std::move(actions),
-                                 parent);
+    auto* model = new TodoEditViewModel(todo.id, m_repository, m_categories, m_goalsRepository, m_now,
+                                        std::move(actions), parent);
+    model->setHasPhone(m_hasPhone);
+    return model;
 }
 
 } // namespace corvel

@@ -282,7 +282,7 @@ QCoro::Task<void> PlanViewModel::performWrite(PendingWrite write, Todo todo)
         setOfflineNotice(std::nullopt);
         if (const auto message = write.successMessage()) setToast(*message);
         const bool completedWithReminder = write.kind == PendingWrite::Kind::Completed && write.flag
-            && todo.reminderOffset.has_value();
+            && todo.reminderOffset.has_value() && m_hasPhone;
         if (completedWithReminder && !m_hasShownReminderHint) {
             m_hasShownReminderHint = true;
             assign(m_reminderHintTodoId, std::optional<QUuid>(id), &PlanViewModel::reminderHintTodoIdChanged);

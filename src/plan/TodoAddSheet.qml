@@ -183,7 +183,7 @@ FocusScope {
                             }
                             CorvelLabeledCheckbox {
                                 objectName: "reminderToggle"
-                                visible: sheet.model.hasDueDate
+                                visible: sheet.model.hasDueDate && sheet.model.offersReminder
                                 text: "알림 받기"
                                 isOn: sheet.model.hasReminder
                                 onClicked: sheet.model.hasReminder = !sheet.model.hasReminder

@@ -100,8 +100,20 @@ void TodoAddViewModel::setDueTime(int hour, int minute)
     edit([&](NewTodoDraft& d) { d.dueDate = TodoFormFields::withKoreanTime(d.dueDate, hour, minute); });
 }
 
+void TodoAddViewModel::setHasPhone(bool hasPhone)
+{
+    if (hasPhone == m_hasPhone) return;
+    m_hasPhone = hasPhone;
+    if (!hasPhone) {
+        m_draft.reminder.reset();
+        m_empty.reminder.reset();
+    }
+    Q_EMIT changed();
+}
+
 void TodoAddViewModel::setHasReminder(bool on)
 {
+    if (on && !m_hasPhone) return;
     edit([&](NewTodoDraft& d) {
         d.reminder = on ? std::optional(TodoReminderChoice::ThirtyMinutes) : std::nullopt;
     });
@@ -116,7 +128,7 @@ int TodoAddViewModel::reminderIndex() const
 
 void TodoAddViewModel::setReminderIndex(int index)
 {
-    if (index < 0 || index >= int(allTodoReminderChoices.size())) return;
+    if (index < 0 || index >= int(allTodoReminderChoices.size()) || !m_hasPhone) return;
     edit([&](NewTodoDraft& d) { d.reminder = allTodoReminderChoices[size_t(index)]; });
 }
 

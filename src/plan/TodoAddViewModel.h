@@ -39,6 +39,8 @@ class TodoAddViewModel : public QObject {
     Q_PROPERTY(QVariantMap due READ due NOTIFY changed)
     Q_PROPERTY(QVariantMap today READ today CONSTANT)
     Q_PROPERTY(bool hasReminder READ hasReminder WRITE setHasReminder NOTIFY changed)
+    // A phone shares the backend, so a reminder can ring there.
+    Q_PROPERTY(bool offersReminder READ offersReminder NOTIFY changed)
     Q_PROPERTY(int reminderIndex READ reminderIndex WRITE setReminderIndex NOTIFY changed)
     Q_PROPERTY(QStringList reminderLabels READ reminderLabels CONSTANT)
     Q_PROPERTY(int urgencyIndex READ urgencyIndex WRITE setUrgencyIndex NOTIFY changed)
@@ -87,6 +89,9 @@ public:
     bool hasReminder() const { return m_draft.reminder.has_value(); }
     // On: "30분 전"; off: none.
     void setHasReminder(bool on);
+    bool offersReminder() const { return m_hasPhone; }
+    // Without a phone no reminder is offered, and none is stored.
+    void setHasPhone(bool hasPhone);
     int reminderIndex() const;
     void setReminderIndex(int index);
     QStringList reminderLabels() const;
@@ -133,6 +138,7 @@ private:
     bool m_isSaving = false;
     std::optional<QString> m_errorMessage;
     bool m_isConfirmingDiscard = false;
+    bool m_hasPhone = true;
     TodoListRepository& m_repository;
     QStringList m_categories;
     QDateTime m_now;

@@ -189,13 +189,20 @@ void TodoEditViewModel::setConfirmingDiscard(bool on)
 bool TodoEditViewModel::hasPhoneReminder() const
 {
     const Todo* todo = m_state.value();
-    return todo && todo->hasPhoneReminder();
+    return m_hasPhone && todo && todo->hasPhoneReminder();
+}
+
+void TodoEditViewModel::setHasPhone(bool hasPhone)
+{
+    if (hasPhone == m_hasPhone) return;
+    m_hasPhone = hasPhone;
+    Q_EMIT changed();
 }
 
 std::optional<QString> TodoEditViewModel::reminderText() const
 {
     const Todo* todo = m_state.value();
-    if (!todo) return std::nullopt;
+    if (!todo || !m_hasPhone) return std::nullopt;
     const std::optional<QString> label = reminderOffsetLabel(todo->reminderOffset);
     if (!label) return std::nullopt;
     return QStringLiteral("알림: ") + *label;

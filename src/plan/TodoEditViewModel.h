@@ -118,6 +118,9 @@ public:
     bool isConfirmingDiscard() const { return m_isConfirmingDiscard; }
     void setConfirmingDiscard(bool on);
     bool hasPhoneReminder() const;
+    // False where no phone shares the backend: a stored reminder then neither shows nor holds
+    // the due date.
+    void setHasPhone(bool hasPhone);
 
     Q_INVOKABLE void requestClose();
     Q_INVOKABLE void requestDelete();
@@ -158,6 +161,7 @@ private:
     bool m_isDeleting = false;
     std::optional<QString> m_errorMessage;
     bool m_isConfirmingDelete = false;
+    bool m_hasPhone = true;
     bool m_isConfirmingDiscard = false;
     QList<Goal> m_goals;
     bool m_goalsLoadFailed = false;

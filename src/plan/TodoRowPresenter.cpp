@@ -69,7 +69,7 @@ QVariantMap viewProperties(const TodoRowInputs& in)
         {QStringLiteral("isActive"), todo.isActive},
         {QStringLiteral("urgency"), urgency},
         {QStringLiteral("nowText"), nowText},
-        {QStringLiteral("dueLocked"), todo.hasPhoneReminder()},
+        {QStringLiteral("dueLocked"), in.dueLocked},
         {QStringLiteral("isBusy"), in.isBusy},
         {QStringLiteral("hasFailedWrite"), in.hasFailedWrite},
         {QStringLiteral("isWaiting"), in.isWaiting},

@@ -22,6 +22,7 @@ struct TodoRowInputs {
     bool hasFailedWrite = false;
     bool isWaiting = false; // made while the backend could not be reached; goes out on its return
     bool showsReminderHint = false;
+    bool dueLocked = false; // a phone reminder holds the due time
     bool isSelecting = false;
     bool isSelected = false;
     std::optional<QString> nowText{};

@@ -50,6 +50,21 @@ TEST_F(PlanActions, PhoneReminder_RefusesEveryDueChoiceIncludingClear)
     EXPECT_EQ(model->toast(), QStringLiteral("오늘 마감으로 바꿨어요"));
 }
 
+TEST_F(PlanActions, PhoneReminder_WithoutAPhoneEveryDueChoiceIsTaken)
+{
+    Todo reminded = makeTodo("알림");
+    reminded.dueDate = kst(15, 18, 0);
+    reminded.reminderOffset = QStringLiteral("1h");
+    load({reminded});
+    model->setHasPhone(false);
+    EXPECT_FALSE(model->isDueLockedByReminder(reminded));
+    runSync(model->setDue({DueChoice::Kind::Tomorrow, {}}, reminded));
+    EXPECT_EQ(local(reminded.id).dueDate, kst(16, 23, 59));
+    EXPECT_EQ(model->toast(), QStringLiteral("내일 마감으로 바꿨어요"));
+    runSync(model->setDue({DueChoice::Kind::Clear, {}}, reminded));
+    EXPECT_EQ(local(reminded.id).dueDate, std::nullopt);
+}
+
 TEST_F(PlanActions, Completion_ReducedMotionLeavesTheOpenListAtOnce)
 {
     h.accessibility.setReduceMotion(true);

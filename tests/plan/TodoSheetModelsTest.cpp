@@ -391,7 +391,43 @@ TEST_F(SheetModels, EditModel_ReminderLocksTheDueAndIsDescribed)
         runSync(model->loadTask());
         EXPECT_EQ(model->hasPhoneReminder(), c.locked);
         EXPECT_EQ(model->reminderText().value_or(""), c.text);
+        // Without a phone beside the backend nothing rings: the reminder neither shows nor locks.
+        model->setHasPhone(false);
+        EXPECT_FALSE(model->hasPhoneReminder());
+        EXPECT_EQ(model->reminderText(), std::nullopt);
     }
+}
+
+TEST_F(SheetModels, EditModel_WithoutAPhoneAReminderedDueDateIsSaved)
+{
+    const QUuid id = seed({{"due_date", "2026-03-20T05:00:00.000Z"}, {"reminder_offset", "1d"}});
+    auto model = editModel(id);
+    model->setHasPhone(false);
+    runSync(model->loadTask());
+    model->setDueDay(2026, 3, 22);
+    runSync(model->saveTask());
+    ASSERT_EQ(writes().size(), 1);
+    EXPECT_TRUE(writes()[0].json().toObject().value("due_date").toString().startsWith("2026-03-22"))
+        << writes()[0].body.toStdString();
+}
+
+TEST_F(SheetModels, AddModel_WithoutAPhoneOffersNoReminderAndStoresNone)
+{
+    auto model = addModel(QStringLiteral("약 먹기"));
+    model->setHasDueDate(true);
+    model->setHasReminder(true);
+    ASSERT_TRUE(model->offersReminder());
+    model->setHasPhone(false);
+    EXPECT_FALSE(model->offersReminder());
+    EXPECT_FALSE(model->hasReminder()) << "a reminder chosen before is dropped";
+    model->setHasReminder(true);
+    model->setReminderIndex(1);
+    EXPECT_FALSE(model->hasReminder());
+    EXPECT_EQ(model->ringLine(), QString());
+    runSync(model->saveTask());
+    ASSERT_EQ(writes().size(), 1);
+    const QJsonValue offset = writes()[0].json().toObject().value("reminder_offset");
+    EXPECT_TRUE(offset.isUndefined() || offset.isNull()) << writes()[0].body.toStdString();
 }
 
 // The plan model builds both sheet models with its own state and takes their outcomes.
