@@ -110,4 +110,23 @@ QString GoalCreateDraft::trimmedBlanks(const QString& text)
     return text.mid(from, to - from);
 }
 
+void GoalCreateDraft::setHasPhone(bool hasPhone)
+{
+    if (hasPhone == m_hasPhone) return;
+    m_hasPhone = hasPhone;
+    Q_EMIT changed();
+}
+
+void GoalCreateDraft::startEditing(const QString& title, std::optional<double> targetValue,
+                                   const std::optional<QString>& unit)
+{
+    m_isEditing = true;
+    m_title = title;
+    // A whole target reads back as typed; a fraction (written elsewhere) as its whole part.
+    m_targetText = targetValue ? QString::number(qint64(*targetValue)) : QString();
+    m_unit = unit.value_or(QString());
+    m_projectId.reset();
+    Q_EMIT changed();
+}
+
 } // namespace corvel

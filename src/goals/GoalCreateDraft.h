@@ -25,6 +25,10 @@ class GoalCreateDraft : public QObject {
     Q_PROPERTY(bool isSaving READ isSaving NOTIFY changed)
     Q_PROPERTY(QString errorMessage READ errorMessageText NOTIFY changed)
     Q_PROPERTY(bool canSave READ canSave NOTIFY changed)
+    // The sheet edits a stored goal: its title and button say so, and no project is picked.
+    Q_PROPERTY(bool isEditing READ isEditing NOTIFY changed)
+    // A phone shares the backend, where the yearly review is written.
+    Q_PROPERTY(bool hasPhone READ hasPhone NOTIFY changed)
 
 public:
     // Creates the goal: none on success, else the message to show.
@@ -40,6 +44,11 @@ public:
     bool isSaving() const { return m_isSaving; }
     std::optional<QString> errorMessage() const { return m_errorMessage; }
     bool canSave() const;
+    bool isEditing() const { return m_isEditing; }
+    bool hasPhone() const { return m_hasPhone; }
+    void setHasPhone(bool hasPhone);
+    // Starts from a stored goal's values: its title, its target in digits and its unit.
+    void startEditing(const QString& title, std::optional<double> targetValue, const std::optional<QString>& unit);
 
     void setTitle(const QString& title);
     void setTargetText(const QString& text);
@@ -69,6 +78,8 @@ private:
     QString m_unit;
     std::optional<QUuid> m_projectId;
     bool m_isSaving = false;
+    bool m_isEditing = false;
+    bool m_hasPhone = true;
     std::optional<QString> m_errorMessage;
 };
 

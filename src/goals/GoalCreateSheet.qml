@@ -42,7 +42,7 @@ ColumnLayout {
 
         Text {
             Layout.bottomMargin: 12
-            text: "새 목표"
+            text: root.draft.isEditing ? "목표 수정" : "새 목표"
             font: Kit.font(15, Font.Bold)
             color: ThemeColor.primaryText
         }
@@ -86,10 +86,11 @@ ColumnLayout {
             }
         }
 
-        FieldLabel { Layout.topMargin: 12; text: "연결할 프로젝트" }
+        FieldLabel { Layout.topMargin: 12; text: "연결할 프로젝트"; visible: !root.draft.isEditing }
         PlainComboBox {
             id: projectPicker
             objectName: "goalProjectPicker"
+            visible: !root.draft.isEditing
             Layout.fillWidth: true
             enabled: !root.draft.isSaving
             font: Kit.font(13)
@@ -101,6 +102,8 @@ ColumnLayout {
         }
 
         Text {
+            objectName: "goalPhoneNote"
+            visible: root.draft.hasPhone && !root.draft.isEditing
             Layout.topMargin: 10
             Layout.fillWidth: true
             text: "작년을 돌아보며 다섯 걸음으로 세우는 것은 폰에서 해요. 여기서는 하나만 바로 만들어요."
@@ -146,7 +149,7 @@ ColumnLayout {
                 objectName: "goalCreateSave"
                 visible: !root.draft.isSaving
                 controlSize: ControlSize.Small
-                text: "추가"
+                text: root.draft.isEditing ? "저장" : "추가"
                 enabled: root.draft.canSave
                 onClicked: root.draft.startSave()
             }

@@ -4,12 +4,15 @@ import QtQuick.Layouts
 import CorvelFocus
 
 // One goal in depth beside the cards: headline and bar, the twelve months, linked projects
-// and to-dos. Read-only; it only asks to be closed.
+// and to-dos. It only asks: to be closed and, where goals are edited here, to edit or delete.
 CorvelScrollView {
     id: root
 
     required property GoalDetailPresenter detail
+    property bool editable: false
     signal close()
+    signal editRequested()
+    signal deleteRequested()
 
     function tinted(color, opacity) { return Qt.rgba(color.r, color.g, color.b, opacity) }
 
@@ -56,6 +59,24 @@ CorvelScrollView {
                 ToolTip.visible: hovered
                 contentItem: SymbolIcon { name: "xmark"; color: ThemeColor.secondaryText }
                 onClicked: root.close()
+            }
+        }
+        RowLayout {
+            objectName: "goalEditRow"
+            visible: root.editable
+            Layout.bottomMargin: 10
+            spacing: 8
+            CorvelSecondaryButtonStyle {
+                objectName: "goalEditButton"
+                controlSize: ControlSize.Small
+                text: "수정"
+                onClicked: root.editRequested()
+            }
+            CorvelSecondaryButtonStyle {
+                objectName: "goalDeleteButton"
+                controlSize: ControlSize.Small
+                text: "삭제"
+                onClicked: root.deleteRequested()
             }
         }
 

@@ -202,8 +202,83 @@ void GoalsPageModel::openCreate()
                         : []() -> QCoro::Task<std::optional<QString>> { co_return std::nullopt; }();
         },
         this);
+    m_draft->setHasPhone(m_hasPhone);
     QQmlEngine::setObjectOwnership(m_draft, QQmlEngine::CppOwnership);
     Q_EMIT creatingChanged();
+}
+
+void GoalsPageModel::setHasPhone(bool hasPhone)
+{
+    if (hasPhone == m_hasPhone) return;
+    m_hasPhone = hasPhone;
+    Q_EMIT pageChanged();
+}
+
+void GoalsPageModel::openEdit(const QString& goalId)
+{
+    const auto id = parseUuidText(goalId);
+    if (!id || m_draft || m_hasPhone) return;
+    const QList<Goal> goals = shownGoals();
+    const auto at = std::find_if(goals.cbegin(), goals.cend(), [&](const Goal& g) { return g.id == *id; });
+    if (at == goals.cend()) return;
+    QPointer<GoalsPageModel> self(this);
+    const QUuid editedId = *id;
+    m_draft = new GoalCreateDraft(
+        [self, editedId](QString title, std::optional<qint64> target, std::optional<QString> unit, std::optional<QUuid>) {
+            return self ? self->saveEdit(editedId, std::move(title), target, std::move(unit))
+                        : []() -> QCoro::Task<std::optional<QString>> { co_return std::nullopt; }();
+        },
+        this);
+    m_draft->setHasPhone(m_hasPhone);
+    m_draft->startEditing(at->title, at->progress.targetValue, at->progress.targetUnit);
+    QQmlEngine::setObjectOwnership(m_draft, QQmlEngine::CppOwnership);
+    Q_EMIT creatingChanged();
+}
+
+QCoro::Task<std::optional<QString>> GoalsPageModel::saveEdit(QUuid goalId, QString title,
+                                                            std::optional<qint64> targetValue, std::optional<QString> unit)
+{
+    QPointer<GoalsPageModel> self(this);
+    std::optional<QString> message = co_await m_viewModel->editGoal(goalId, title, targetValue, unit);
+    if (self && !message) {
+        cancelCreate();
+        // The panel stays on the goal as opened, save for the user's own edit of it.
+        if (m_detailGoal && m_detailGoal->id == goalId) {
+            for (const Goal& g : shownGoals())
+                if (g.id == goalId) m_detailGoal = g;
+            updateDetail();
+        }
+    }
+    co_return std::optional<QString>(message);
+}
+
+void GoalsPageModel::requestDelete(const QString& goalId)
+{
+    const auto id = parseUuidText(goalId);
+    if (!id || m_hasPhone) return;
+    for (const Goal& g : shownGoals()) {
+        if (g.id != *id) continue;
+        m_deleteRequest = std::make_pair(g.id, g.title);
+        Q_EMIT deleteRequestChanged();
+        return;
+    }
+}
+
+void GoalsPageModel::confirmDelete()
+{
+    if (!m_deleteRequest) return;
+    const QUuid id = m_deleteRequest->first;
+    m_deleteRequest.reset();
+    Q_EMIT deleteRequestChanged();
+    if (m_detailGoal && m_detailGoal->id == id) closeDetail();
+    spawn(m_viewModel->deleteGoal(id));
+}
+
+void GoalsPageModel::cancelDelete()
+{
+    if (!m_deleteRequest) return;
+    m_deleteRequest.reset();
+    Q_EMIT deleteRequestChanged();
 }
 
 void GoalsPageModel::cancelCreate()
@@ -322,7 +397,8 @@ void GoalsPageModel::updateCards()
             ++it;
             continue;
         }
-        it.value()->deleteLater();
+        // The grid lets go of a card's view at its next layout, after this: the presenter of a
+        // goal gone stays (a child of the page) so that view never reads one deleted under it.
         it = m_cards.erase(it);
     }
 }

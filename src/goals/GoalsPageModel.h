@@ -66,6 +66,11 @@ class GoalsPageModel : public QObject {
     // The picker's day (Korean calendar numbers) and today's.
     Q_PROPERTY(QVariantMap deadlinePick READ deadlinePick NOTIFY deadlineChanged)
     Q_PROPERTY(QVariantMap today READ today NOTIFY pageChanged)
+    // No phone shares the backend, so a goal is edited and deleted here, with the create sheet
+    // and a question.
+    Q_PROPERTY(bool editsGoals READ editsGoals NOTIFY pageChanged)
+    // The title of the goal the delete question asks about; empty while none is asked.
+    Q_PROPERTY(QString deleteRequestTitle READ deleteRequestTitle NOTIFY deleteRequestChanged)
 
 public:
     static constexpr int tickMs = 60'000;
@@ -133,6 +138,16 @@ public:
     void applicationBecameActive();
     Q_INVOKABLE void setAvailableWidth(double width);
     Q_INVOKABLE void openCreate();
+    bool editsGoals() const { return !m_hasPhone; }
+    void setHasPhone(bool hasPhone);
+    QString deleteRequestTitle() const { return m_deleteRequest ? m_deleteRequest->second : QString(); }
+    // The detail panel's "수정": the create sheet on the goal's title and target; nothing where
+    // a phone edits goals or a sheet is open.
+    Q_INVOKABLE void openEdit(const QString& goalId);
+    // The detail panel's "삭제": asks first; the question's "삭제" deletes the goal.
+    Q_INVOKABLE void requestDelete(const QString& goalId);
+    Q_INVOKABLE void confirmDelete();
+    Q_INVOKABLE void cancelDelete();
     Q_INVOKABLE void cancelCreate();
     Q_INVOKABLE void openDetail(const QString& goalId);
     Q_INVOKABLE void closeDetail();
@@ -152,6 +167,7 @@ Q_SIGNALS:
     void columnCountChanged();
     void pageChanged();
     void deadlineChanged();
+    void deleteRequestChanged();
 
 private:
     QList<Goal> shownGoals() const;
@@ -162,6 +178,8 @@ private:
     void updateDeadline();
     QCoro::Task<std::optional<QString>> saveGoal(QString title, std::optional<qint64> targetValue,
                                                  std::optional<QString> unit, std::optional<QUuid> projectId);
+    QCoro::Task<std::optional<QString>> saveEdit(QUuid goalId, QString title, std::optional<qint64> targetValue,
+                                                 std::optional<QString> unit);
 
     Repositories m_repositories;
     Clock& m_clock;
@@ -176,6 +194,8 @@ private:
     std::optional<QUuid> m_deadlineGoalId;
     std::optional<QDateTime> m_pickedDate;
     QTimer m_ticker;
+    bool m_hasPhone = true;
+    std::optional<std::pair<QUuid, QString>> m_deleteRequest; // id, title
 };
 
 } // namespace corvel

@@ -137,7 +137,10 @@ Item {
             active: root.page.detail !== null
             sourceComponent: GoalDetailPanel {
                 detail: root.page.detail
+                editable: root.page.editsGoals
                 onClose: root.page.closeDetail()
+                onEditRequested: root.page.openEdit(root.page.detail.goalId)
+                onDeleteRequested: root.page.requestDelete(root.page.detail.goalId)
             }
         }
     }
@@ -208,7 +211,8 @@ Item {
                 visible: root.page.showsSignedOut
                 width: list.width
                 height: visible ? Math.max(implicitHeight, list.height - 40) : 0
-                title: "로그인하면 폰에 적어둔 목표가 여기 보여요"
+                title: root.page.editsGoals ? "로그인하면 적어 둔 목표가 여기 보여요"
+                                            : "로그인하면 폰에 적어둔 목표가 여기 보여요"
                 message: "설정 탭에서 로그인할 수 있어요."
             }
 
@@ -303,7 +307,9 @@ Item {
                     Accessible.name: "올해 한 줄, " + root.vm.yearText
                 }
                 Text {
-                    visible: root.page.showsYearHint
+                    // The year's line is written on the phone: without one the hint leads nowhere.
+                    objectName: "goalsYearHint"
+                    visible: root.page.showsYearHint && !root.page.editsGoals
                     width: parent.width
                     leftPadding: 20
                     rightPadding: 20
@@ -385,6 +391,18 @@ Item {
                 onCancel: root.page.cancelCreate()
             }
         }
+    }
+
+    CorvelConfirmDialog {
+        objectName: "goalDeleteDialog"
+        title: "‘" + root.page.deleteRequestTitle + "’ 목표를 삭제할까요?"
+        message: "연결된 프로젝트와 할일은 그대로 남아요."
+        confirmTitle: "삭제"
+        cancelTitle: "그대로 두기"
+        destructive: true
+        visible: root.page.deleteRequestTitle !== ""
+        onAccepted: root.page.confirmDelete()
+        onClosed: root.page.cancelDelete()
     }
 
     CorvelSheet {

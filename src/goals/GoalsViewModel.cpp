@@ -465,6 +465,66 @@ QCoro::Task<void> GoalsViewModel::confirmDeadline(Goal goal, DeadlineChoice choi
     setConfirmingGoalId(std::nullopt);
 }
 
+QCoro::Task<std::optional<QString>> GoalsViewModel::editGoal(QUuid goalId, QString title,
+                                                             std::optional<qint64> targetValue,
+                                                             std::optional<QString> unit)
+{
+    QPointer<GoalsViewModel> self(this);
+    std::exception_ptr failure;
+    std::optional<Goal> stored;
+    try {
+        stored = co_await m_repository.updateGoal(goalId, title, targetValue, unit);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (!self) co_return std::nullopt;
+    if (stored) {
+        replaceGoal(*stored);
+        showToast(QStringLiteral("저장했어요"));
+        co_return std::nullopt;
+    }
+    switch (todoWriteFailureKind(failure)) {
+    case TodoWriteFailureKind::SessionLost: setSessionNotice(sessionLostText); break;
+    case TodoWriteFailureKind::Gone:
+        removeGoal(goalId);
+        showToast(QStringLiteral("이미 지운 목표예요"));
+        co_return std::nullopt;
+    case TodoWriteFailureKind::Offline:
+    case TodoWriteFailureKind::Other: break;
+    }
+    co_return std::optional<QString>(createFailedText);
+}
+
+QCoro::Task<void> GoalsViewModel::deleteGoal(QUuid goalId)
+{
+    QPointer<GoalsViewModel> self(this);
+    std::exception_ptr failure;
+    try {
+        co_await m_repository.archiveGoal(goalId);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (!self) co_return;
+    if (failure) {
+        if (todoWriteFailureKind(failure) == TodoWriteFailureKind::SessionLost) setSessionNotice(sessionLostText);
+        else showToast(QStringLiteral("목표를 지우지 못했어요. 다시 해 볼까요?"));
+        co_return;
+    }
+    removeGoal(goalId);
+    // A project keeps no link to a goal no page shows.
+    QList<FocusProject> linked;
+    for (const FocusProject& project : std::as_const(m_projects))
+        if (project.goalId == goalId) linked.append(project);
+    showToast(QStringLiteral("목표를 지웠어요"));
+    for (const FocusProject& project : std::as_const(linked)) {
+        const std::optional<QUuid> none;
+        const QString message = QStringLiteral("목표를 지웠어요");
+        // A failed unlink says so, and the rest wait for the next try.
+        const bool unlinked = co_await linkProject(project, none, message);
+        if (!self || !unlinked) co_return;
+    }
+}
+
 void GoalsViewModel::replaceGoal(const Goal& goal)
 {
     const QList<Goal>* goals = m_state.value();

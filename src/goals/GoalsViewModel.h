@@ -108,6 +108,11 @@ public:
     // None on success, else the create sheet's message.
     QCoro::Task<std::optional<QString>> createGoal(QString title, std::optional<qint64> targetValue,
                                                    std::optional<QString> unit, std::optional<QUuid> projectId);
+    // The edit sheet's save: the goal's title and target. None on success, else the sheet's message.
+    QCoro::Task<std::optional<QString>> editGoal(QUuid goalId, QString title, std::optional<qint64> targetValue,
+                                                 std::optional<QString> unit);
+    // The goal leaves the page for good; the projects linked to it are unlinked, one link each.
+    QCoro::Task<void> deleteGoal(QUuid goalId);
     void replaceGoal(const Goal& goal);
     void removeGoal(const QUuid& id);
     // A card's "×": the project leaves its goal; the page's copy follows once it is written.

@@ -7,6 +7,8 @@
 #include "hanil/HanilDuration.h"
 #include "hanil/HanilRepository.h"
 #include "projects/ProjectBoardViewModel.h"
+#include "projects/ProjectGoalTitles.h"
+#include "projects/data/FocusProjectsRepository.h"
 #include "ui/ColorText.h"
 
 #include <QHash>
@@ -58,6 +60,7 @@ ProjectDetailModel::ProjectDetailModel(QObject* parent)
     : QObject(parent)
     , m_workRows(this)
     , m_hanilRows(this)
+    , m_ruleRows(this)
 {
 }
 
@@ -71,11 +74,30 @@ void ProjectDetailModel::setBoard(ProjectBoardViewModel* board)
     disconnect(m_goalsConnection);
     m_board = board;
     if (board) {
-        m_stateConnection = connect(board, &ProjectBoardViewModel::stateChanged, this, &ProjectDetailModel::followBoard);
+        m_stateConnection = connect(board, &ProjectBoardViewModel::stateChanged, this, [this] {
+            followBoard();
+            // Each finished board load (a save refreshes it) reads the rules again.
+            if (m_board && m_board->state().value() && m_complete && m_projectId) spawn(loadRules());
+        });
         m_goalsConnection = connect(board, &ProjectBoardViewModel::goalsChanged, this, &ProjectDetailModel::followBoard);
     }
     Q_EMIT boardChanged();
     followBoard();
+    startLoad();
+}
+
+void ProjectDetailModel::setRecords(ProjectGoalTitles* records)
+{
+    if (m_records == records)
+        return;
+    disconnect(m_savedConnection);
+    m_records = records;
+    if (records) {
+        m_savedConnection = connect(records, &ProjectGoalTitles::projectSaved, this, [this](QUuid id) {
+            if (m_projectId == id) spawn(loadRules());
+        });
+    }
+    Q_EMIT recordsChanged();
     startLoad();
 }
 
@@ -84,6 +106,11 @@ void ProjectDetailModel::setProjectId(std::optional<QUuid> id)
     if (m_projectId == id)
         return;
     m_projectId = id;
+    m_ruleRows.setRows({});
+    if (m_hasReadRules) {
+        m_hasReadRules = false;
+        Q_EMIT rulesChanged();
+    }
     Q_EMIT projectIdChanged();
     followBoard();
     startLoad();
@@ -110,6 +137,8 @@ void ProjectDetailModel::startLoad()
     // In QML the board and the id arrive one by one: load once both are there.
     if (m_complete && m_board && m_projectId)
         spawn(loadHanil());
+    if (m_complete && m_projectId && m_records)
+        spawn(loadRules());
 }
 
 void ProjectDetailModel::followBoard()
@@ -275,6 +304,51 @@ QCoro::Task<void> ProjectDetailModel::loadHanil()
     m_hanilRows.setRows(rows);
     m_isLoadingHanil = false;
     Q_EMIT hanilChanged();
+}
+
+QString ProjectDetailModel::ruleFieldTitle(const QString& field)
+{
+    if (field == u"app") return QStringLiteral("앱 이름");
+    if (field == u"title") return QStringLiteral("창 제목");
+    if (field == u"url") return QStringLiteral("URL");
+    return field;
+}
+
+QCoro::Task<void> ProjectDetailModel::loadRules()
+{
+    if (!m_records || !m_projectId)
+        co_return;
+    const std::shared_ptr<FocusProjectsRepository> repository = m_records->projectsRepository();
+    if (!repository)
+        co_return;
+    const quint64 generation = ++m_rulesGeneration;
+    const QUuid projectId = *m_projectId;
+    QPointer<ProjectDetailModel> self(this);
+    std::optional<QList<MappingRule>> rules;
+    try {
+        const QList<FocusProject> projects = co_await repository->fetchProjects();
+        rules = QList<MappingRule>();
+        for (const FocusProject& project : projects) {
+            if (project.id == projectId)
+                rules = project.mappingRules;
+        }
+    } catch (...) {
+    }
+    if (!self || generation != m_rulesGeneration || !rules)
+        co_return;
+    QList<ProjectDetailRows::Row> rows;
+    QHash<QString, int> seen;
+    for (const MappingRule& rule : std::as_const(*rules)) {
+        // Rules get fresh ids at each read: a row is known by what it says.
+        const QString said = rule.field + QLatin1Char('\n') + rule.pattern;
+        rows.append({said + QLatin1Char('\n') + QString::number(seen[said]++), rule.pattern,
+                     ruleFieldTitle(rule.field), QString()});
+    }
+    m_ruleRows.setRows(rows);
+    if (!m_hasReadRules) {
+        m_hasReadRules = true;
+        Q_EMIT rulesChanged();
+    }
 }
 
 void ProjectDetailModel::finish()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "projects/BoardProject.h"
+#include "projects/ProjectGoalTitles.h"
 #include "projects/data/KeyedRowsModel.h"
 
 #include <QCoroTask>
@@ -17,6 +18,7 @@ Q_MOC_INCLUDE("projects/ProjectBoardViewModel.h")
 namespace corvel {
 
 class ProjectBoardViewModel;
+
 
 // One day of the panel's hanil tab.
 struct ProjectHanilEntry {
@@ -83,6 +85,13 @@ class ProjectDetailModel : public QObject, public QQmlParserStatus {
     Q_PROPERTY(corvel::ProjectDetailRows* hanilRows READ hanilRows CONSTANT)
     Q_PROPERTY(bool isLoadingHanil READ isLoadingHanil NOTIFY hanilChanged)
     Q_PROPERTY(QString hanilCaption READ hanilCaption NOTIFY hanilChanged)
+    // The page's records, through which the project's mapping rules are read (the board
+    // carries none).
+    Q_PROPERTY(corvel::ProjectGoalTitles* records READ records WRITE setRecords NOTIFY recordsChanged)
+    // One row per rule: the pattern as the title, the field's name as the day label.
+    Q_PROPERTY(corvel::ProjectDetailRows* ruleRows READ ruleRows CONSTANT)
+    // The rules were read at least once for the shown project.
+    Q_PROPERTY(bool hasReadRules READ hasReadRules NOTIFY rulesChanged)
 
 public:
     enum Tab { TodosTab, HanilTab, RulesTab };
@@ -108,6 +117,16 @@ public:
     ProjectDetailRows* workRows() { return &m_workRows; }
     ProjectDetailRows* hanilRows() { return &m_hanilRows; }
 
+    ProjectGoalTitles* records() const { return m_records; }
+    void setRecords(ProjectGoalTitles* records);
+    ProjectDetailRows* ruleRows() { return &m_ruleRows; }
+    bool hasReadRules() const { return m_hasReadRules; }
+    // The name the project sheet gives a rule's field; the field itself when it is none of the three.
+    static QString ruleFieldTitle(const QString& field);
+    // The project's rules as stored, read again after each board load (a save refreshes the
+    // board). A failed read keeps the rows shown.
+    QCoro::Task<void> loadRules();
+
     bool isLoadingHanil() const { return m_isLoadingHanil; }
     const QList<ProjectHanilEntry>& hanilEntries() const { return m_hanilEntries; }
     double hanilWeekMinutes() const { return m_hanilWeekMinutes; }
@@ -129,6 +148,8 @@ Q_SIGNALS:
     void projectChanged();
     void selectedTabChanged();
     void hanilChanged();
+    void recordsChanged();
+    void rulesChanged();
 
 private:
     QString projectIdText() const;
@@ -142,6 +163,10 @@ private:
     int m_selectedTab = TodosTab;
     ProjectDetailRows m_workRows;
     ProjectDetailRows m_hanilRows;
+    ProjectDetailRows m_ruleRows;
+    QPointer<ProjectGoalTitles> m_records;
+    bool m_hasReadRules = false;
+    quint64 m_rulesGeneration = 0;
     QList<ProjectHanilEntry> m_hanilEntries;
     double m_hanilWeekMinutes = 0;
     bool m_isLoadingHanil = false;
@@ -149,6 +174,7 @@ private:
     quint64 m_loadGeneration = 0;
     QMetaObject::Connection m_stateConnection;
     QMetaObject::Connection m_goalsConnection;
+    QMetaObject::Connection m_savedConnection;
 };
 
 } // namespace corvel

@@ -347,14 +347,63 @@ CorvelScrollView {
                 }
             }
 
-            Label {
+            ColumnLayout {
                 objectName: "rulesTab"
                 Layout.fillWidth: true
                 Layout.alignment: Qt.AlignTop
-                text: "컴퓨터가 기록한 시간을 이 프로젝트의 시간으로 셀 조건이에요. 하나라도 맞으면 이 프로젝트로 세요."
-                wrapMode: Text.Wrap
-                font: Kit.font(11)
-                color: ThemeColor.secondaryText
+                spacing: 0
+                Label {
+                    Layout.fillWidth: true
+                    Layout.bottomMargin: 6
+                    text: "컴퓨터가 기록한 시간을 이 프로젝트의 시간으로 셀 조건이에요. 하나라도 맞으면 이 프로젝트로 세요."
+                    wrapMode: Text.Wrap
+                    font: Kit.font(11)
+                    color: ThemeColor.secondaryText
+                }
+                Column {
+                    Layout.fillWidth: true
+                    Repeater {
+                        model: panel.detail.ruleRows
+                        delegate: ColumnLayout {
+                            id: ruleRow
+                            required property string title
+                            required property string dayLabel
+                            objectName: "ruleRow"
+                            width: parent.width
+                            spacing: 0
+                            RowLayout {
+                                Layout.fillWidth: true
+                                Layout.topMargin: 8
+                                Layout.bottomMargin: 8
+                                spacing: 12
+                                Label {
+                                    textFormat: Text.PlainText
+                                    Layout.preferredWidth: 52
+                                    text: ruleRow.dayLabel
+                                    font: Kit.font(11)
+                                    color: ThemeColor.secondaryText
+                                }
+                                Label {
+                                    Layout.fillWidth: true
+                                    text: ruleRow.title
+                                    textFormat: Text.PlainText
+                                    elide: Text.ElideRight
+                                    font: Kit.font(13)
+                                    color: ThemeColor.primaryText
+                                }
+                            }
+                            Separator {}
+                        }
+                    }
+                }
+                Label {
+                    objectName: "noRules"
+                    visible: panel.detail.hasReadRules && panel.detail.ruleRows.count === 0
+                    Layout.topMargin: 6
+                    text: "아직 규칙이 없어요. 수정에서 더할 수 있어요."
+                    font: Kit.font(11)
+                    color: ThemeColor.tertiaryText
+                }
             }
         }
     }

@@ -36,6 +36,10 @@ public:
     // Never fails: a failed load leaves the list empty, without a message.
     QCoro::Task<void> load();
 
+Q_SIGNALS:
+    // A project's stored values (its rules among them) were written from this page.
+    void projectSaved(QUuid projectId);
+
 private:
     std::shared_ptr<GoalsRepository> m_goalsRepository;
     std::shared_ptr<FocusProjectsRepository> m_projectsRepository;

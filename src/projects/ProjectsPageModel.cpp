@@ -211,6 +211,7 @@ QCoro::Task<void> ProjectsPageModel::updateProject(FocusProject project)
     }
     if (!self) co_return;
     m_goals->toast()->show(saved ? savedMessage : saveFailedMessage);
+    if (saved) Q_EMIT m_goals->projectSaved(project.id);
     co_await refreshNow();
 }
 

@@ -66,6 +66,7 @@ Item {
             sourceComponent: ProjectDetailView {
                 detail: ProjectDetailModel {
                     board: root.board
+                    records: root.page.goals
                     projectId: root.board.selectedProjectId
                 }
                 onCloseRequested: root.board.selectedProjectId = ""

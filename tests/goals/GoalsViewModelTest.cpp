@@ -80,6 +80,24 @@ struct Goals final : GoalsRepository {
         g.title = title;
         co_return g;
     }
+    Fail updateFails, deleteFails;
+    QList<QUuid> deletes;
+    QCoro::Task<Goal> updateGoal(QUuid id, QString title, std::optional<qint64> target, std::optional<QString> unit) override
+    {
+        if (updateFails) updateFails();
+        Goal g;
+        g.id = id;
+        g.title = title;
+        g.progress.targetValue = target ? std::optional<double>(double(*target)) : std::nullopt;
+        g.progress.targetUnit = unit;
+        co_return g;
+    }
+    QCoro::Task<void> archiveGoal(QUuid id) override
+    {
+        deletes << id;
+        if (deleteFails) deleteFails();
+        co_return;
+    }
 };
 
 struct YearTexts final : YearGoalTextRepository {
@@ -503,6 +521,65 @@ TEST_F(GoalsModel, ConfirmFailures_RollBackOrRemove)
     EXPECT_EQ(model->toast()->message(), QStringLiteral("폰에서 이미 지운 목표예요"));
     EXPECT_TRUE(events.logged.isEmpty()) << "no event for a failed confirmation";
     EXPECT_EQ(model->confirmingGoalId(), std::nullopt);
+}
+
+TEST_F(GoalsModel, EditAndDelete_StoredValuesOrTheirFailures)
+{
+    Goal typo = goal("책 쓰기기", 1);
+    goals.goals = {typo, goal("다른", 2)};
+    auto model = make();
+    runSync(model->loadGoals());
+
+    struct Case {
+        const char* name;
+        Fail fails;
+        std::optional<QString> sheetMessage;
+        QStringList titles;
+        QString toast;
+        bool sessionLost;
+    };
+    const Case cases[] = {
+        {"offline: the sheet says so and stays", offline(), GoalsViewModel::createFailedText, {"책 쓰기기", "다른"}, "", false},
+        {"session lost", http(401, "PGRST301"), GoalsViewModel::createFailedText, {"책 쓰기기", "다른"}, "", true},
+        {"stored", {}, std::nullopt, {"책 쓰기", "다른"}, "저장했어요", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        goals.updateFails = c.fails;
+        EXPECT_EQ(runSync(model->editGoal(typo.id, QStringLiteral("책 쓰기"), 12, QStringLiteral("권"))), c.sheetMessage);
+        EXPECT_EQ(titles(*model), c.titles);
+        EXPECT_EQ(model->toast()->message(), c.toast);
+        EXPECT_EQ(model->sessionNotice().has_value(), c.sessionLost);
+        model->clearSessionNotice();
+    }
+    EXPECT_EQ(model->state().value()->front().progress.targetValue, 12.0);
+
+    // A goal gone meanwhile leaves the page and closes the sheet.
+    goals.updateFails = http(406, "PGRST116");
+    EXPECT_EQ(runSync(model->editGoal(typo.id, QStringLiteral("또"), std::nullopt, std::nullopt)), std::nullopt);
+    EXPECT_EQ(titles(*model), QStringList{"다른"});
+    EXPECT_EQ(model->toast()->message(), QStringLiteral("이미 지운 목표예요"));
+
+    const QUuid other = model->state().value()->front().id;
+    goals.deleteFails = offline();
+    runSync(model->deleteGoal(other));
+    EXPECT_EQ(titles(*model), QStringList{"다른"}) << "a failed delete keeps the goal";
+    EXPECT_EQ(model->toast()->message(), QStringLiteral("목표를 지우지 못했어요. 다시 해 볼까요?"));
+    const QUuid linked = QUuid::createUuid();
+    const QUuid unrelated = QUuid::createUuid();
+    projects.projects = {FocusProject{linked, "연결된", "#000000", other, {}, "active", {}},
+                         FocusProject{unrelated, "다른 목표의", "#000000", QUuid::createUuid(), {}, "active", {}}};
+    runSync(model->loadProjects());
+    goals.deleteFails = {};
+    runSync(model->deleteGoal(other));
+    EXPECT_TRUE(titles(*model).isEmpty());
+    EXPECT_EQ(model->toast()->message(), QStringLiteral("목표를 지웠어요"));
+    EXPECT_EQ(goals.deletes, (QList<QUuid>{other, other}));
+    // Only the project linked to it is unlinked, by its link alone.
+    ASSERT_EQ(projects.links.size(), 1);
+    EXPECT_EQ(projects.links[0].first, linked);
+    EXPECT_EQ(projects.links[0].second, std::nullopt);
+    EXPECT_EQ(projects.updates, 0);
 }
 
 TEST_F(GoalsModel, Create_SortedIn_LinkAloneWritten_FailuresChangeNothing)

@@ -345,6 +345,85 @@ TEST_P(GoalsView, GridCreateSheetAndPanel)
 
 // At the default window size the page fits with its panel and sheets open; the year's line
 // wraps whole, a long title takes three lines on its card and all of them in the panel.
+// Without a phone beside the backend a goal is edited and deleted from its panel, with the
+// create sheet and a question; with one, the panel offers neither.
+TEST_P(GoalsView, WithoutAPhoneThePanelEditsAndDeletesTheGoal)
+{
+    signIn();
+    addGoals({ goalRow(goalA, "책 쓰기기", { { "target_value", 12 }, { "target_unit", "권" } }) });
+    backend.insertRows("focus_projects", QJsonArray { QJsonObject { { "id", projectP }, { "user_id", owner() }, { "name", "원고" },
+                                                                    { "color", "#4F7CFF" }, { "goal_id", goalA } } });
+    QQuickItem* view = show();
+    ASSERT_TRUE(view);
+    waitShown();
+    scene.click(*item("goalCard-" + goalA));
+    scene.settle(150);
+    ASSERT_TRUE(page->detail());
+    EXPECT_FALSE(shows("goalEditRow"));
+    page->openEdit(goalA);
+    page->requestDelete(goalA);
+    EXPECT_FALSE(page->isCreatingGoal());
+    EXPECT_EQ(page->deleteRequestTitle(), QString());
+
+    page->setHasPhone(false);
+    scene.settle(100);
+    ASSERT_TRUE(shows("goalEditRow"));
+    click("goalEditButton");
+    ASSERT_TRUE(page->isCreatingGoal());
+    ASSERT_TRUE(page->draft());
+    EXPECT_TRUE(page->draft()->isEditing());
+    EXPECT_EQ(page->draft()->title(), QStringLiteral("책 쓰기기"));
+    EXPECT_EQ(page->draft()->targetText(), QStringLiteral("12"));
+    EXPECT_EQ(page->draft()->unit(), QStringLiteral("권"));
+    EXPECT_FALSE(shows("goalProjectPicker"));
+    EXPECT_FALSE(shows("goalPhoneNote"));
+    scene.screenshot("goals-edit-sheet");
+    page->draft()->setTitle(QStringLiteral("책 쓰기"));
+    backend.clearRequests();
+    click("goalCreateSave");
+    ASSERT_TRUE(waitUntil([&] { return !page->isCreatingGoal(); }));
+    const auto patches = backend.requestsTo("/rest/v1/goals");
+    ASSERT_EQ(patches.size(), 1);
+    EXPECT_EQ(patches[0].method, "PATCH");
+    EXPECT_EQ(patches[0].json().toObject(),
+              (QJsonObject { { "title", "책 쓰기" }, { "target_value", 12 }, { "target_unit", "권" } }));
+    EXPECT_EQ(backend.rows("goals")[0].toObject().value("title").toString(), QStringLiteral("책 쓰기"));
+    EXPECT_EQ(page->detail()->title(), QStringLiteral("책 쓰기"));
+    EXPECT_EQ(page->viewModel()->toast()->message(), QStringLiteral("저장했어요"));
+
+    const auto dialogButton = [&](const char* button) -> QQuickItem* {
+        auto* popup = view->findChild<QObject*>(QStringLiteral("goalDeleteDialog"));
+        auto* footer = popup ? popup->property("footer").value<QQuickItem*>() : nullptr;
+        return footer ? findItem(footer, QString::fromLatin1(button)) : nullptr;
+    };
+    click("goalDeleteButton");
+    EXPECT_EQ(page->deleteRequestTitle(), QStringLiteral("책 쓰기"));
+    auto* dialog = view->findChild<QObject*>(QStringLiteral("goalDeleteDialog"));
+    ASSERT_TRUE(dialog && dialog->property("visible").toBool());
+    scene.settle(200);
+    scene.screenshot("goals-delete-question");
+    ASSERT_TRUE(dialogButton("cancelButton"));
+    scene.click(*dialogButton("cancelButton"));
+    scene.settle(300);
+    EXPECT_FALSE(dialog->property("visible").toBool());
+    EXPECT_EQ(page->deleteRequestTitle(), QString());
+    EXPECT_EQ(backend.rows("goals")[0].toObject().value("status").toString(), QStringLiteral("active"));
+    click("goalDeleteButton");
+    scene.settle(200);
+    ASSERT_TRUE(dialogButton("confirmButton"));
+    scene.click(*dialogButton("confirmButton"));
+    const auto archived = [&] { return backend.rows("goals")[0].toObject().value("status").toString() == u"archived"; };
+    ASSERT_TRUE(waitUntil([&] { return archived() && page->viewModel()->toast()->message() == u"목표를 지웠어요"; }))
+        << page->viewModel()->toast()->message().toStdString();
+    // Its project no longer points at it.
+    ASSERT_TRUE(waitUntil([&] { return backend.rows("focus_projects")[0].toObject().value("goal_id").isNull(); }));
+    drainRequests();
+    scene.settle(150);
+    EXPECT_EQ(page->detail(), nullptr);
+    EXPECT_TRUE(page->showsNoGoals());
+    expectClean();
+}
+
 TEST_P(GoalsView, DefaultWindow_PagePanelAndSheetsFit)
 {
     signIn();

@@ -373,6 +373,11 @@ public:
     {
         throw std::logic_error("unused");
     }
+    QCoro::Task<Goal> updateGoal(QUuid, QString, std::optional<qint64>, std::optional<QString>) override
+    {
+        throw std::logic_error("unused");
+    }
+    QCoro::Task<void> archiveGoal(QUuid) override { throw std::logic_error("unused"); }
 };
 
 using FakeSession = FakeFocusSession;

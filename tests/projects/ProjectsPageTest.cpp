@@ -59,6 +59,11 @@ public:
     {
         throw std::logic_error("unused");
     }
+    QCoro::Task<Goal> updateGoal(QUuid, QString, std::optional<qint64>, std::optional<QString>) override
+    {
+        throw std::logic_error("unused");
+    }
+    QCoro::Task<void> archiveGoal(QUuid) override { throw std::logic_error("unused"); }
 
     static int boardReads(const FakeBackend& backend)
     {
@@ -709,6 +714,63 @@ TEST_F(ProjectsPageBoard, DetailMenuEdit_SheetOnTheStoredProjectSavesItWithItsRu
     EXPECT_EQ(page->goals()->toast()->message(), QStringLiteral("저장했어요"));
     waitFor([&] { return page->board()->selectedProject() && page->board()->selectedProject()->name == QStringLiteral("장편 원고"); });
     expectQuiet(scene);
+}
+
+// The 분류 규칙 tab lists the project's stored rules, and a save's rules once it lands.
+TEST_F(ProjectsPageBoard, RulesTab_ListsTheStoredRulesAndThoseJustSaved)
+{
+    QJsonArray rows = backend.rows(QStringLiteral("focus_projects"));
+    QJsonObject stored = rows[0].toObject();
+    ASSERT_EQ(stored.value("id").toString(), focused.toString(QUuid::WithoutBraces));
+    stored.insert("mapping_rules", QJsonArray{QJsonObject{{"field", "app"}, {"pattern", "Scrivener"}}});
+    rows[0] = stored;
+    backend.clearRows(QStringLiteral("focus_projects"));
+    backend.insertRows(QStringLiteral("focus_projects"), rows);
+
+    QmlScene scene(Appearance::Light, {960, 700});
+    QQuickItem* view = load(scene);
+    ASSERT_NE(view, nullptr);
+    waitFor([&] { return page->hasProjects(); });
+    page->board()->setSelectedProjectId(focused);
+    scene.settle(300);
+    QQuickItem* pane = findItem(view, "detailPane");
+    ASSERT_TRUE(pane && pane->property("active").toBool());
+    scene.click(*findItem(pane, "tab2"));
+    auto* detail = view->findChild<ProjectDetailModel*>();
+    ASSERT_NE(detail, nullptr);
+    waitFor([&] { return detail->ruleRows()->count() == 1; });
+    scene.settle(100);
+    EXPECT_NE(visibleItemWithText(pane, QStringLiteral("Scrivener")), nullptr);
+    EXPECT_NE(visibleItemWithText(pane, QStringLiteral("앱 이름")), nullptr);
+    EXPECT_FALSE(findItem(pane, "noRules")->isVisible());
+
+    // A save that adds a rule shows it once the board is read again.
+    std::optional<FocusProject> project;
+    for (const FocusProject& p : runSync(page->goals()->projectsRepository()->fetchProjects()))
+        if (p.id == focused) project = p;
+    ASSERT_TRUE(project);
+    project->mappingRules.append({QUuid::createUuid(), QStringLiteral("url"), QStringLiteral("docs.example.com")});
+    runSync(page->updateProject(*project));
+    waitFor([&] { return detail->ruleRows()->count() == 2; });
+    scene.settle(100);
+    EXPECT_NE(visibleItemWithText(pane, QStringLiteral("docs.example.com")), nullptr);
+    scene.screenshot(QStringLiteral("projects-detail-rules-listed"));
+
+    // Another project without rules says so.
+    page->board()->setSelectedProjectId(normal);
+    waitFor([&] { return detail->hasReadRules(); });
+    scene.settle(100);
+    EXPECT_EQ(detail->ruleRows()->count(), 0);
+    EXPECT_TRUE(findItem(pane, "noRules")->isVisible());
+    expectQuiet(scene);
+}
+
+TEST(ProjectDetailRules, FieldTitlesAsTheSheetNamesThem)
+{
+    EXPECT_EQ(ProjectDetailModel::ruleFieldTitle(QStringLiteral("app")), QStringLiteral("앱 이름"));
+    EXPECT_EQ(ProjectDetailModel::ruleFieldTitle(QStringLiteral("title")), QStringLiteral("창 제목"));
+    EXPECT_EQ(ProjectDetailModel::ruleFieldTitle(QStringLiteral("url")), QStringLiteral("URL"));
+    EXPECT_EQ(ProjectDetailModel::ruleFieldTitle(QStringLiteral("bundle")), QStringLiteral("bundle"));
 }
 
 // "삭제" asks first: "그대로 두기" keeps the project, "삭제" deletes it and closes its panel.

@@ -27,6 +27,12 @@ public:
     // A new percentage goal of this year (in Korea) without a deadline.
     virtual QCoro::Task<Goal> createGoal(QString title, std::optional<qint64> targetValue,
                                          std::optional<QString> targetUnit) = 0;
+    // The title and the target as the sheet gives them (none clears a target); the stored goal back.
+    virtual QCoro::Task<Goal> updateGoal(QUuid goalId, QString title, std::optional<qint64> targetValue,
+                                         std::optional<QString> targetUnit) = 0;
+    // Takes the goal off the active list, so no page shows it again (the app deletes no goal
+    // row: a phone may still hold its history). A goal that no longer exists is no failure.
+    virtual QCoro::Task<void> archiveGoal(QUuid goalId) = 0;
 };
 
 } // namespace corvel

@@ -136,4 +136,33 @@ QCoro::Task<Goal> SupabaseGoalsRepository::createGoal(QString title, std::option
     co_return writtenGoal(row);
 }
 
+QJsonObject SupabaseGoalsRepository::editPatch(const QString& title, std::optional<qint64> targetValue,
+                                               const std::optional<QString>& targetUnit)
+{
+    const bool hasUnit = targetUnit && !targetUnit->isEmpty();
+    return {
+        {QStringLiteral("title"), trimBlanks(title)},
+        {QStringLiteral("target_value"), targetValue ? QJsonValue(*targetValue) : QJsonValue()},
+        {QStringLiteral("target_unit"), hasUnit ? QJsonValue(*targetUnit) : QJsonValue()},
+    };
+}
+
+QCoro::Task<Goal> SupabaseGoalsRepository::updateGoal(QUuid goalId, QString title, std::optional<qint64> targetValue,
+                                                      std::optional<QString> targetUnit)
+{
+    const QJsonObject patch = editPatch(title, targetValue, targetUnit);
+    auto query = m_sync.client().from(goalsTable);
+    query.update(patch).eq(QStringLiteral("id"), goalId).returning(QStringLiteral("*"));
+    const QJsonObject row = co_await query.single();
+    co_return writtenGoal(row);
+}
+
+QCoro::Task<void> SupabaseGoalsRepository::archiveGoal(QUuid goalId)
+{
+    const QJsonObject patch{{QStringLiteral("status"), QStringLiteral("archived")}};
+    auto query = m_sync.client().from(goalsTable);
+    query.update(patch).eq(QStringLiteral("id"), goalId).returning();
+    co_await query.execute();
+}
+
 } // namespace corvel

@@ -18,6 +18,13 @@ public:
     QCoro::Task<QHash<QUuid, int>> openTodoLinks() override;
     QCoro::Task<Goal> createGoal(QString title, std::optional<qint64> targetValue,
                                  std::optional<QString> targetUnit) override;
+    QCoro::Task<Goal> updateGoal(QUuid goalId, QString title, std::optional<qint64> targetValue,
+                                 std::optional<QString> targetUnit) override;
+    QCoro::Task<void> archiveGoal(QUuid goalId) override;
+
+    // The edit patch: the trimmed title, and the target and its unit, null when none.
+    static QJsonObject editPatch(const QString& title, std::optional<qint64> targetValue,
+                                 const std::optional<QString>& targetUnit);
 
     // The deadline patch: the UTC+9 day, or null, and "user" as its source.
     static QJsonObject deadlinePatch(const std::optional<QDateTime>& deadline);
