@@ -14,7 +14,9 @@
 #include "backend/SupabaseSync.h"
 #include "calendar/GoogleOAuthClient.h"
 #include "calendar/SupabaseSyncedEventsRepository.h"
+#include "backend/DateHelpers.h"
 #include "collect/CollectorService.h"
+#include "collect/LocalStore.h"
 #include "collect/TimelineBlockSource.h"
 #include "dayplan/DayPlanPageModel.h"
 #include "dayplan/data/SupabaseDayPlanRepository.h"
@@ -156,6 +158,7 @@ ProjectsPageModel* DashboardContent::makeProjectsPage(QObject* owner) const
 GoalsPageModel* DashboardContent::makeGoalsPage(QObject* owner) const
 {
     auto* page = new GoalsPageModel(m_environment.sync(), UserDefaults::standard(), Clock::system(), owner);
+    page->setHasPhone(!isOnThisMachine(backendBaseURL()));
     QQmlEngine::setObjectOwnership(page, QQmlEngine::CppOwnership);
     return page;
 }
@@ -174,6 +177,12 @@ RecordViewModel* DashboardContent::makeRecordPage(QObject* owner) const
     auto* page = new RecordViewModel(std::make_shared<SupabaseHanilRepository>(sync),
                                      std::make_shared<SupabaseFocusReportsRepository>(sync),
                                      std::make_shared<SupabaseFocusProjectsRepository>(sync), Clock::system(), owner);
+    // The store belongs to the collector, which outlives every page.
+    LocalStore* store = &m_environment.collector().store();
+    RecordedDaySource recorded;
+    recorded.days = [store](const QDateTime& since) { return store->recordedDays(since, kstTimeZone()); };
+    recorded.blocks = [store](const QDateTime& day) { return store->blocks(day, kstTimeZone()); };
+    page->setRecordedDaySource(std::move(recorded));
     QQmlEngine::setObjectOwnership(page, QQmlEngine::CppOwnership);
     return page;
 }

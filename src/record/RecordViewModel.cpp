@@ -23,6 +23,15 @@ namespace corvel {
 
 namespace {
 
+QDateTime kstStartOfDay(const QDateTime& at)
+{
+    return QDateTime(at.toTimeZone(kstTimeZone()).date(), QTime(0, 0), kstTimeZone());
+}
+
+} // namespace
+
+namespace {
+
 // The weekday of a chip, of its Korean day.
 const DatePatternFormatter& chipWeekdayFormatter()
 {
@@ -129,6 +138,19 @@ QCoro::Task<void> RecordViewModel::load()
     }
     if (!self) co_return;
 
+    if (!organises && m_recorded) {
+        // The days this computer recorded in the same window of days, beside any the backend has.
+        const QDateTime since = kstStartOfDay(m_clock.now()).addDays(-29);
+        QList<QDateTime> recorded;
+        try {
+            for (const QDate& date : m_recorded.days(since))
+                recorded.append(QDateTime(date, QTime(0, 0), kstTimeZone()));
+        } catch (...) {
+        }
+        for (const QDateTime& day : std::as_const(recorded))
+            if (!days.contains(day)) days.append(day);
+        std::sort(days.begin(), days.end());
+    }
     m_availableDays = days;
     if (m_projects != projects) {
         m_projects = projects;
@@ -162,10 +184,16 @@ QCoro::Task<void> RecordViewModel::loadSelectedDay()
     const std::shared_ptr<FocusReportsRepository> reportsRepository = m_reportsRepository;
 
     std::optional<RecordData> data;
+    bool recorded = false;
     try {
         std::optional<HanilDay> hanilDay = co_await hanilRepository->fetchDay(day);
         if (hanilDay) {
             data = RecordData(*hanilDay);
+        } else if (self && !m_organisesHere && m_recorded) {
+            const QList<ActivityBlock> blocks = m_recorded.blocks(day);
+            const QDateTime start = kstStartOfDay(day);
+            data = blocks.isEmpty() ? RecordData(Empty {}) : RecordData(recordedDay(start, blocks));
+            recorded = !blocks.isEmpty();
         } else {
             const QList<FocusReport> reports = co_await reportsRepository->fetchReports();
             const QString key = recordDayKey(day);
@@ -182,6 +210,7 @@ QCoro::Task<void> RecordViewModel::loadSelectedDay()
     }
     // A page gone, or a newer day asked for meanwhile: this answer is no longer wanted.
     if (!self || generation != m_dayLoadGeneration) co_return;
+    m_showsRecordedDay = recorded;
     if (data) setState(LoadState<RecordData>::loaded(*data));
     else applyFailure();
 }
@@ -348,7 +377,8 @@ void RecordViewModel::setState(LoadState<RecordData> state)
     }
     if (const HanilDay* day = data ? std::get_if<HanilDay>(data) : nullptr) {
         m_holdPage = true;
-        m_dayFlow->setDay(*day, [this](const QString& id) { return hanilName(id); });
+        // A recorded day's lines are the applications, named where an episode's id would be.
+        m_dayFlow->setDay(*day, [this](const QString& id) { return m_showsRecordedDay ? id : hanilName(id); });
         m_holdPage = false;
     }
     publishDayRows();

@@ -6,6 +6,7 @@
 #include "hanil/JournalTimeGroup.h"
 #include "projects/data/FocusProject.h"
 #include "record/FocusReport.h"
+#include "record/RecordedDay.h"
 #include "record/ReportDetailModel.h"
 #include "core/LoadState.h"
 #include "ui/LoadStatus.h"
@@ -122,6 +123,12 @@ public:
     KeyedVariantRows* projectChoices() const { return m_projectChoices; }
     KeyedVariantRows* pageRows() const { return m_pageRows; }
 
+    // Where nothing organises the days, the page shows what this computer recorded: its days
+    // and, for a day the backend has no picture of, its blocks.
+    void setRecordedDaySource(RecordedDaySource source) { m_recorded = std::move(source); }
+    // The shown day is this computer's record rather than the backend's picture.
+    bool showsRecordedDay() const { return m_showsRecordedDay; }
+
     QCoro::Task<void> load();
     QCoro::Task<void> loadSelectedDay();
     void select(const QDateTime& day);
@@ -176,6 +183,8 @@ private:
     std::optional<HanilStatusResult> m_pipelineStatus;
     bool m_isRequestingNow = false;
     bool m_organisesHere = true;
+    RecordedDaySource m_recorded;
+    bool m_showsRecordedDay = false;
     // Day loads run side by side; only the newest one may publish.
     quint64 m_dayLoadGeneration = 0;
 

@@ -6,6 +6,7 @@
 #include "core/Task.h"
 #include "core/UuidText.h"
 #include "record/DayFlowModel.h"
+#include "record/RecordedDay.h"
 #include "record/data/KeyedVariantRows.h"
 
 #include <gtest/gtest.h>
@@ -425,4 +426,148 @@ TEST_F(RecordModelRace, APageGoneMidLoadIgnoresTheLateAnswers)
     // Nothing was published to the gone page and nothing further was asked.
     EXPECT_EQ(hanil->count("fetchDay"), 0);
     EXPECT_EQ(hanil->count("fetchAvailableDays"), 1);
+}
+
+namespace {
+
+// A block of `app` on 14 March 2025 in Korea, from and to Korean clock times.
+ActivityBlock kstBlock(const QString& app, QTime from, QTime to, std::optional<QUuid> project = std::nullopt,
+                       std::optional<QUuid> inferred = std::nullopt, QDate date = QDate(2025, 3, 14))
+{
+    ActivityBlock b;
+    b.id = QUuid::createUuid();
+    b.appName = app;
+    b.startedAt = QDateTime(date, from, kstTimeZone()).toUTC();
+    b.endedAt = QDateTime(to == QTime(0, 0) ? date.addDays(1) : date, to, kstTimeZone()).toUTC();
+    b.projectId = project;
+    b.inferredProjectId = inferred;
+    return b;
+}
+
+// Each hour as "<hour> <active>/<away> L<level> app:minutes,…".
+QStringList hourShape(const HanilDay& day)
+{
+    QStringList out;
+    for (const HanilHourEntry& e : day.hours) {
+        QStringList tops;
+        for (const HanilHourTop& t : e.top.value_or(QList<HanilHourTop>()))
+            tops << t.hanilId.value_or(QString()) + ':' + QString::number(t.minutes);
+        out << QStringLiteral("%1 %2/%3 L%4 %5").arg(e.hour).arg(e.active).arg(e.away).arg(e.level).arg(tops.join(','));
+    }
+    return out;
+}
+
+} // namespace
+
+TEST(RecordedDay, HoursAppsProjectsAndTheBestHourFromThisComputersBlocks)
+{
+    const QUuid x(projectX);
+    const QUuid y = QUuid::createUuid();
+    const QDateTime dayStart(QDate(2025, 3, 14), QTime(0, 0), kstTimeZone());
+    struct Case {
+        const char* name;
+        QList<ActivityBlock> blocks;
+        QStringList hours;
+        QStringList allocation; // "<project>:<minutes>"
+        std::optional<qint64> bestHour;
+        double work, rest;
+    };
+    const Case cases[] = {
+        { "nothing recorded", {}, {}, {}, std::nullopt, 0, 0 },
+        { "a block across an hour splits at the hour",
+          { kstBlock("Code", QTime(9, 50), QTime(10, 20), x) },
+          { "9 10/0 L1 Code:10", "10 20/0 L2 Code:20" }, { canonicalUuidText(x) + ":30" }, 10, 30, 0 },
+        { "away minutes are no work and no line",
+          { kstBlock("Code", QTime(14, 0), QTime(14, 30)), kstBlock(awayAppName, QTime(14, 30), QTime(15, 0)) },
+          { "14 30/30 L3 Code:30" }, {}, 14, 30, 30 },
+        { "apps of one hour, most minutes first; the grade is capped at 5",
+          { kstBlock("Firefox", QTime(11, 0), QTime(11, 20), std::nullopt, y), kstBlock("Code", QTime(11, 20), QTime(12, 0), x) },
+          { "11 60/0 L5 Code:40,Firefox:20" }, { canonicalUuidText(x) + ":40", canonicalUuidText(y) + ":20" }, 11, 60, 0 },
+        { "a block's own project wins over the inferred one",
+          { kstBlock("Code", QTime(8, 0), QTime(8, 5), x, y) }, { "8 5/0 L1 Code:5" }, { canonicalUuidText(x) + ":5" }, 8, 5, 0 },
+        { "the part past midnight belongs to the next day",
+          { kstBlock("Code", QTime(23, 30), QTime(0, 0)), kstBlock("Code", QTime(23, 50), QTime(0, 0), std::nullopt, std::nullopt, QDate(2025, 3, 13)) },
+          { "23 30/0 L3 Code:30" }, {}, 23, 30, 0 },
+        { "the earliest of equally busy hours is the best",
+          { kstBlock("A", QTime(9, 0), QTime(9, 30)), kstBlock("B", QTime(13, 0), QTime(13, 30)) },
+          { "9 30/0 L3 A:30", "13 30/0 L3 B:30" }, {}, 9, 60, 0 },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const HanilDay day = recordedDay(dayStart, c.blocks);
+        EXPECT_EQ(day.day, dayStart);
+        EXPECT_EQ(hourShape(day), c.hours);
+        QStringList allocation;
+        for (const HanilAllocationEntry& e : day.allocation)
+            allocation << e.projectId.value_or(QString()) + ':' + QString::number(e.minutes);
+        EXPECT_EQ(allocation, c.allocation);
+        EXPECT_EQ(day.bestHour, c.bestHour);
+        EXPECT_DOUBLE_EQ(day.workMinutes, c.work);
+        EXPECT_DOUBLE_EQ(day.restMinutes, c.rest);
+    }
+}
+
+// Where nothing organises the days, the page shows this computer's days and its blocks as the
+// day's picture with its strip; a backend that organises them never asks the computer.
+TEST_F(RecordModel, WithoutAnOrganiserThePageShowsWhatThisComputerRecorded)
+{
+    QList<QDateTime> askedSince;
+    QList<QDateTime> askedDays;
+    RecordedDaySource source;
+    source.days = [&](const QDateTime& since) {
+        askedSince << since;
+        return QList<QDate> { QDate(2025, 3, 12), QDate(2025, 3, 14) };
+    };
+    source.blocks = [&](const QDateTime& day) {
+        askedDays << day;
+        if (day.toTimeZone(kstTimeZone()).date() != QDate(2025, 3, 14)) return QList<ActivityBlock> {};
+        return QList<ActivityBlock> { kstBlock("Code", QTime(9, 50), QTime(10, 20), QUuid(projectX)),
+                                      kstBlock("Firefox", QTime(10, 20), QTime(10, 30)) };
+    };
+    backend.insertRows("focus_projects", QJsonArray { QJsonObject { { "id", projectX }, { "user_id", owner() }, { "name", "원고" },
+                                                                    { "color", "#4F7CFF" } } });
+
+    for (const int aiAnswer : { 400, 501 }) {
+        SCOPED_TRACE(aiAnswer);
+        backend.onFunction("ai-proxy", [aiAnswer](const FakeRequest&, std::optional<QUuid>) {
+            return FakeResponse::json(aiAnswer, QJsonObject { { "error", "x" } });
+        });
+        askedSince.clear();
+        askedDays.clear();
+        model = makeModel();
+        model->setRecordedDaySource(source);
+        runSync(model->load());
+        if (aiAnswer == 400) {
+            EXPECT_TRUE(model->organisesHere());
+            EXPECT_TRUE(askedSince.isEmpty());
+            EXPECT_TRUE(askedDays.isEmpty());
+            EXPECT_TRUE(model->availableDays().isEmpty());
+            EXPECT_EQ(model->content(), RecordViewModel::EmptyContent);
+            continue;
+        }
+        EXPECT_FALSE(model->organisesHere());
+        // Thirty Korean days back from today, the 14th.
+        ASSERT_EQ(askedSince.size(), 1);
+        EXPECT_EQ(askedSince[0], QDateTime(QDate(2025, 2, 13), QTime(0, 0), kstTimeZone()));
+        EXPECT_EQ(model->availableDays(), (QList<QDateTime> { kstDay("2025-03-12"), kstDay("2025-03-14") }));
+        EXPECT_EQ(model->selectedDay(), kstDay("2025-03-14"));
+        ASSERT_EQ(model->content(), RecordViewModel::HanilDayContent);
+        EXPECT_TRUE(model->showsRecordedDay());
+        EXPECT_EQ(model->dayChips()->rows().size(), 2);
+        EXPECT_EQ(model->allocation()->rows().size(), 1);
+        EXPECT_EQ(model->allocation()->rows()[0].value("projectName").toString(), QStringLiteral("원고"));
+        // The strip has the two hours; an hour's lines name the applications.
+        QStringList strip;
+        for (const QVariantMap& cell : model->dayFlow()->strip()->rows()) strip << cell.value("key").toString();
+        EXPECT_TRUE(strip.contains("9") && strip.contains("10")) << strip.join(',').toStdString();
+        QStringList names;
+        for (const QVariantMap& row : model->dayFlow()->rows()->rows())
+            for (const QVariant& line : row.value("lines").toList()) names << line.toMap().value("name").toString();
+        EXPECT_TRUE(names.contains("Code") && names.contains("Firefox")) << names.join(',').toStdString();
+
+        // A day with nothing recorded is an empty day.
+        model->selectDay(QStringLiteral("2025-03-13"));
+        ASSERT_TRUE(waitUntil([&] { return model->content() == RecordViewModel::EmptyContent; }));
+        EXPECT_FALSE(model->showsRecordedDay());
+    }
 }
