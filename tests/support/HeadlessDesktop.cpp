@@ -57,6 +57,11 @@ QString HeadlessDesktop::dataHome() const
     return m_dir.filePath(QStringLiteral("data"));
 }
 
+QString HeadlessDesktop::configHome() const
+{
+    return m_dir.filePath(QStringLiteral("config"));
+}
+
 std::unique_ptr<HeadlessDesktop> HeadlessDesktop::startGnome(const Options& options, QString* failure)
 {
     auto fail = [failure](const QString& why) {
@@ -155,11 +160,26 @@ std::unique_ptr<HeadlessDesktop> HeadlessDesktop::startGnome(const Options& opti
     env.insert(QStringLiteral("GDK_BACKEND"), QStringLiteral("wayland"));
     d->m_environment = env;
 
-    if (options.withPipeWire) {
+    if (options.withPipeWire || options.withPortal) {
         if (!d->start(QStringLiteral("pipewire"), {}, {}, d->m_dir.filePath(QStringLiteral("pipewire.log"))))
             return fail(QStringLiteral("pipewire did not start"));
         if (!d->start(QStringLiteral("wireplumber"), {}, {}, d->m_dir.filePath(QStringLiteral("wireplumber.log"))))
             return fail(QStringLiteral("wireplumber did not start"));
+    }
+    if (options.withPortal) {
+        // Each service once the one it calls answers: the bus starts none by name.
+        const QString portalLog = d->m_dir.filePath(QStringLiteral("portal.log"));
+        const auto startService = [&](const QString& program, const QString& name, const QProcessEnvironment& extra) {
+            return d->start(program, {}, extra, portalLog)
+                && waitUntil([&] { return d->m_bus.interface()->isServiceRegistered(name).value(); }, startTimeoutMs);
+        };
+        // The dialog's GTK draws without the GPU the headless Shell lacks.
+        QProcessEnvironment gtk;
+        gtk.insert(QStringLiteral("GSK_RENDERER"), QStringLiteral("cairo"));
+        if (!startService(QStringLiteral("/usr/libexec/xdg-permission-store"), QStringLiteral("org.freedesktop.impl.portal.PermissionStore"), {})
+            || !startService(QStringLiteral("/usr/libexec/xdg-desktop-portal-gnome"), QStringLiteral("org.freedesktop.impl.portal.desktop.gnome"), gtk)
+            || !startService(QStringLiteral("/usr/libexec/xdg-desktop-portal"), QStringLiteral("org.freedesktop.portal.Desktop"), {}))
+            return fail(QStringLiteral("the portal did not come up: ") + d->portalLog());
     }
     return d;
 }
@@ -197,6 +217,14 @@ QProcess* HeadlessDesktop::openWindow(Toolkit toolkit, const QString& appId, con
     return window->canReadLine() && window->readLine().trimmed() == "exposed" ? window : nullptr;
 }
 
+QProcess* HeadlessDesktop::openTextWindow(const QString& appId, const QString& title, const QString& text)
+{
+    QProcess* window = start(QStringLiteral(CORVEL_TEST_WINDOW), {appId, title, text});
+    if (!window) return nullptr;
+    waitUntil([&] { return window->canReadLine() || window->state() != QProcess::Running; }, startTimeoutMs);
+    return window->canReadLine() && window->readLine().trimmed() == "exposed" ? window : nullptr;
+}
+
 QString HeadlessDesktop::applicationsFolder() const
 {
     return QDir(dataHome()).filePath(QStringLiteral("applications"));
@@ -207,6 +235,13 @@ bool HeadlessDesktop::addDesktopEntry(const QString& id, const QString& name) co
     QFile file(QDir(applicationsFolder()).filePath(id + QStringLiteral(".desktop")));
     if (!file.open(QIODevice::WriteOnly)) return false;
     return file.write(QStringLiteral("[Desktop Entry]\nType=Application\nName=%1\nExec=true\n").arg(name).toUtf8()) > 0;
+}
+
+QString HeadlessDesktop::portalLog() const
+{
+    QFile file(m_dir.filePath(QStringLiteral("portal.log")));
+    if (!file.open(QIODevice::ReadOnly)) return {};
+    return QString::fromUtf8(file.readAll()).right(4000);
 }
 
 QString HeadlessDesktop::log() const
@@ -224,7 +259,7 @@ const QString sessionInterface = QStringLiteral("org.gnome.Mutter.RemoteDesktop.
 constexpr quint32 buttonLeft = 0x110; // evdev BTN_LEFT
 } // namespace
 
-MutterRemoteInput::MutterRemoteInput(QDBusConnection bus) : m_bus(std::move(bus))
+MutterRemoteInput::MutterRemoteInput(QDBusConnection bus, QSize monitor) : m_bus(std::move(bus)), m_monitor(monitor)
 {
     const QDBusMessage created = m_bus.call(QDBusMessage::createMethodCall(remoteDesktop, QStringLiteral("/org/gnome/Mutter/RemoteDesktop"),
                                                                            remoteDesktop, QStringLiteral("CreateSession")),
@@ -258,10 +293,11 @@ void MutterRemoteInput::pressKeys(const QList<quint32>& keysyms)
 
 void MutterRemoteInput::moveTo(int x, int y)
 {
-    // Relative motion needs no screen-cast stream: against the top-left corner first, where the
-    // pointer stops, then to the point.
-    call(QStringLiteral("NotifyPointerMotionRelative"), {-100000.0, -100000.0});
-    call(QStringLiteral("NotifyPointerMotionRelative"), {double(x), double(y)});
+    // Relative motion needs no screen-cast stream: against the bottom-right corner first, where
+    // the pointer stops, then to the point. The top-left corner would open the overview.
+    call(QStringLiteral("NotifyPointerMotionRelative"), {100000.0, 100000.0});
+    call(QStringLiteral("NotifyPointerMotionRelative"),
+         {double(x - m_monitor.width() + 1), double(y - m_monitor.height() + 1)});
 }
 
 void MutterRemoteInput::click(int x, int y)

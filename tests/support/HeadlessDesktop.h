@@ -41,6 +41,9 @@ public:
         QStringList systemExtensions;
         // PipeWire and WirePlumber, for screen casts and the portal.
         bool withPipeWire = false;
+        // The desktop portal with GNOME's backend and the permission store it keeps grants in
+        // (PipeWire comes along): the ScreenCast portal and its dialog.
+        bool withPortal = false;
         // Our extension switched on at start (the build for the Shell's version), as a user who
         // granted window reading has it.
         bool enableCorvelExtension = false;
@@ -65,6 +68,8 @@ public:
     QString systemBusAddress() const { return m_system.address(); }
     // $XDG_DATA_HOME of the session, where desktop entries and extensions live.
     QString dataHome() const;
+    // $XDG_CONFIG_HOME of the session.
+    QString configHome() const;
 
     // Starts a program in the session; ended with the desktop.
     QProcess* start(const QString& program, const QStringList& arguments, const QProcessEnvironment& extra = {});
@@ -77,12 +82,16 @@ public:
     // 400×300, so both can be reached.
     enum class Toolkit { Qt, Gtk };
     QProcess* openWindow(Toolkit toolkit, const QString& appId, const QString& title);
+    // The Qt window showing `text` in large black letters on white.
+    QProcess* openTextWindow(const QString& appId, const QString& title, const QString& text);
     // A desktop entry `id`.desktop named `name` in the session's applications folder.
     bool addDesktopEntry(const QString& id, const QString& name) const;
     QString applicationsFolder() const;
 
     // The compositor's log so far, for a failing test's message.
     QString log() const;
+    // The portal services' logs so far.
+    QString portalLog() const;
 
 private:
     HeadlessDesktop();
@@ -102,7 +111,8 @@ private:
 // compositor handles like a device's.
 class MutterRemoteInput {
 public:
-    explicit MutterRemoteInput(QDBusConnection bus);
+    // `monitor`: the size of the session's one monitor.
+    explicit MutterRemoteInput(QDBusConnection bus, QSize monitor = QSize(1280, 800));
     ~MutterRemoteInput();
     bool ok() const { return !m_session.isEmpty(); }
 
@@ -117,6 +127,7 @@ private:
     void call(const QString& method, const QVariantList& arguments);
 
     QDBusConnection m_bus;
+    QSize m_monitor;
     QString m_session;
 };
 

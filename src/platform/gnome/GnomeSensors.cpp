@@ -9,9 +9,14 @@
 #include "platform/gnome/GnomeActiveWindowReader.h"
 #include "platform/gnome/GnomeShell.h"
 #include "platform/gnome/GnomeShortcut.h"
+#include "platform/portal/PortalScreenCapture.h"
 
+#include "core/UserDefaults.h"
+
+#include <QCoreApplication>
 #include <QCoroFuture>
 #include <QDBusMessage>
+#include <QThread>
 #include <QWindow>
 #include <QtConcurrent/QtConcurrentRun>
 
@@ -48,18 +53,74 @@ private:
     GnomeShell m_shell;
 };
 
-class ExtensionRequester final : public PermissionRequesting {
+// Screen recording is granted once the user picked the monitor in the portal's dialog.
+class ScreenCastProbe final : public PermissionProbing {
 public:
+    explicit ScreenCastProbe(std::shared_ptr<PortalScreenCast> cast) : m_cast(std::move(cast)) {}
+    QCoro::Task<bool> currentStatus(PermissionKind) override { co_return m_cast->isGranted(); }
+
+private:
+    std::shared_ptr<PortalScreenCast> m_cast;
+};
+
+class ExtensionAndPortalRequester final : public PermissionRequesting {
+public:
+    explicit ExtensionAndPortalRequester(std::shared_ptr<PortalScreenCast> cast) : m_cast(std::move(cast)) {}
+
     void request(PermissionKind kind) override
     {
-        if (kind != PermissionKind::accessibility) return;
+        if (kind == PermissionKind::screenRecording) {
+            // The portal's dialog waits for the user; the onboarding's probes see the answer.
+            (void)QtConcurrent::run([cast = m_cast] { cast->start(dialogPatience); });
+            return;
+        }
         // The Shell asks nothing back; the next probe sees the extension answer.
         (void)QtConcurrent::run([shell = m_shell] { shell.enableExtension(shell.extensionUuid()); });
     }
 
 private:
+    static constexpr std::chrono::minutes dialogPatience {10};
     GnomeShell m_shell;
+    std::shared_ptr<PortalScreenCast> m_cast;
 };
+
+const QString restoreTokenKey = QStringLiteral("screenCastRestoreToken");
+
+// The portal's restore token with the app's settings, which live on the main thread.
+PortalScreenCast::TokenStore settingsTokenStore()
+{
+    PortalScreenCast::TokenStore store;
+    store.load = [] {
+        QString token;
+        QCoreApplication* app = QCoreApplication::instance();
+        const auto read = [&token] { token = UserDefaults::standard().text(restoreTokenKey).value_or(QString()); };
+        if (!app || app->thread() == QThread::currentThread())
+            read();
+        else
+            QMetaObject::invokeMethod(app, read, Qt::BlockingQueuedConnection);
+        return token;
+    };
+    store.save = [](const QString& token) {
+        const auto write = [token] {
+            if (token.isEmpty())
+                UserDefaults::standard().remove(restoreTokenKey);
+            else
+                UserDefaults::standard().setText(restoreTokenKey, token);
+        };
+        if (QCoreApplication* app = QCoreApplication::instance())
+            QMetaObject::invokeMethod(app, write, Qt::AutoConnection);
+        else
+            write();
+    };
+    return store;
+}
+
+std::optional<CompositorWindow> focusedWindow(const GnomeShell& shell)
+{
+    const auto window = shell.focusedWindow();
+    if (!window) return std::nullopt;
+    return CompositorWindow {window->appId, window->wmClass, window->pid, window->title, window->frame};
+}
 
 // The widgets' own program is known to the extension by its application id: it keeps them
 // below and on every workspace from their first frame.
@@ -99,7 +160,10 @@ void addGnomeSensors(SessionSensors& s)
     s.windowReader = std::make_unique<GnomeActiveWindowReader>(GnomeShell(), DesktopEntryIndex::system());
     s.inputIdle = std::make_unique<MutterIdleSource>();
     s.windowReadingProbe = std::make_unique<ExtensionProbe>();
-    s.requester = std::make_unique<ExtensionRequester>();
+    auto cast = std::make_shared<PortalScreenCast>(QDBusConnection::sessionBus(), settingsTokenStore());
+    s.screenCapture = std::make_unique<PortalScreenCapture>(cast, [shell = GnomeShell()] { return focusedWindow(shell); });
+    s.screenRecordingProbe = std::make_unique<ScreenCastProbe>(cast);
+    s.requester = std::make_unique<ExtensionAndPortalRequester>(cast);
     s.windowHints = std::make_unique<ExtensionWindowHints>();
     s.trayHost = std::make_unique<AppIndicatorSwitch>();
     s.quickAddShortcut = [] { return std::make_unique<GnomeShortcut>(GnomeShell(), QStringLiteral("<Control><Alt>n")); };

@@ -1,5 +1,6 @@
-// A plain Qt window for the desktop tests: `corvel-test-window <app id> <title>`; each line on
-// standard input ("title <text>") renames it. Says "exposed" once it is on screen.
+// A plain Qt window for the desktop tests: `corvel-test-window <app id> <title> [text]`, green,
+// or the text in large black letters on white; each line on standard input ("title <text>")
+// renames it. Says "exposed" once it is on screen.
 
 #include <QGuiApplication>
 #include <QPainter>
@@ -12,11 +13,24 @@
 namespace {
 
 class Window final : public QRasterWindow {
+public:
+    explicit Window(QString text) : m_text(std::move(text)) {}
+
 protected:
     void paintEvent(QPaintEvent*) override
     {
         QPainter painter(this);
-        painter.fillRect(QRect(QPoint(), size()), QColor(0x2e, 0x7d, 0x32));
+        const QRect area(QPoint(), size());
+        if (m_text.isEmpty()) {
+            painter.fillRect(area, QColor(0x2e, 0x7d, 0x32));
+            return;
+        }
+        painter.fillRect(area, Qt::white);
+        QFont font = painter.font();
+        font.setPixelSize(36);
+        painter.setFont(font);
+        painter.setPen(Qt::black);
+        painter.drawText(area, Qt::AlignCenter, m_text);
     }
     void exposeEvent(QExposeEvent* event) override
     {
@@ -29,6 +43,7 @@ protected:
     }
 
 private:
+    QString m_text;
     bool m_told = false;
 };
 
@@ -40,7 +55,7 @@ int main(int argc, char** argv)
     const QStringList args = app.arguments();
     if (args.size() < 3) return 2;
     QGuiApplication::setDesktopFileName(args.at(1));
-    Window window;
+    Window window(args.value(3));
     window.setTitle(args.at(2));
     window.resize(900, 600);
     window.show();
