@@ -134,6 +134,7 @@ int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("corvelfocus-backend"));
+    QCoreApplication::setApplicationVersion(QStringLiteral(CORVEL_APP_VERSION));
     // Its messages, libpq's included, are in English: they go to a log or a terminal, and the
     // database errors are told apart by libpq's words.
     std::setlocale(LC_MESSAGES, "C");
@@ -141,6 +142,7 @@ int main(int argc, char** argv)
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("The CorvelFocus backend on this machine (loopback only)."));
     parser.addHelpOption();
+    parser.addVersionOption();
     QCommandLineOption portOption(
         QStringLiteral("port"),
         QStringLiteral("For development: listen on this port of 127.0.0.1 (0: any free one) in plain HTTP. This gives up "
