@@ -37,6 +37,9 @@ public:
     // changed. Another call replaces it; a null `answered` ends it for `context`. Stores that
     // answer at once never call it.
     virtual void observe(QObject* /*context*/, std::function<void()> /*answered*/) {}
+    // The owner-only file the session is kept in, when a file keeps it rather than a secret
+    // service or memory; empty otherwise.
+    virtual QString sessionFile() const { return {}; }
 };
 
 // Keeps nothing: for owners that take the user from elsewhere.

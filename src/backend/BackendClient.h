@@ -78,6 +78,8 @@ public:
     // Whether the session outlives this run, and why not (see AuthStorage).
     SessionKeeping sessionKeeping() const { return m_options.storage->keeping(); }
     bool cannotKeepSession() const { return m_options.storage->cannotKeepSession(); }
+    // The owner-only file that keeps the session, when one does; empty otherwise.
+    QString sessionFile() const { return m_options.storage->sessionFile(); }
     std::optional<AuthUser> currentUser() const;
 
     // A valid session: the stored one, refreshed first when it has expired or is about to.

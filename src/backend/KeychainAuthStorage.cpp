@@ -2,6 +2,9 @@
 
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
+#include <QDBusMessage>
+#include <QDBusObjectPath>
+#include <QDBusVariant>
 #include <QDeadlineTimer>
 #include <QThread>
 #include <qt6keychain/keychain.h>
@@ -111,6 +114,30 @@ KeychainAuthStorage::~KeychainAuthStorage()
     const QDeadlineTimer deadline(2000);
     while (m_state->pending.load() > 0 && !deadline.hasExpired())
         QThread::msleep(10);
+}
+
+bool KeychainAuthStorage::keepsWithoutAsking(int timeoutMs)
+{
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    if (!bus.isConnected()) return false;
+    const QString name = QStringLiteral("org.freedesktop.secrets");
+    // Where QtKeychain keeps secrets: the collection behind the "default" alias. A fresh profile
+    // has none, and the first write would ask for a new keyring's password.
+    QDBusMessage alias = QDBusMessage::createMethodCall(name, QStringLiteral("/org/freedesktop/secrets"),
+                                                        QStringLiteral("org.freedesktop.Secret.Service"),
+                                                        QStringLiteral("ReadAlias"));
+    alias << QStringLiteral("default");
+    const QDBusMessage aliasReply = bus.call(alias, QDBus::Block, timeoutMs);
+    if (aliasReply.type() != QDBusMessage::ReplyMessage || aliasReply.arguments().isEmpty()) return false;
+    const QString collection = qvariant_cast<QDBusObjectPath>(aliasReply.arguments().constFirst()).path();
+    if (collection.isEmpty() || collection == u"/") return false;
+    QDBusMessage locked = QDBusMessage::createMethodCall(name, collection, QStringLiteral("org.freedesktop.DBus.Properties"),
+                                                         QStringLiteral("Get"));
+    locked << QStringLiteral("org.freedesktop.Secret.Collection") << QStringLiteral("Locked");
+    const QDBusMessage lockedReply = bus.call(locked, QDBus::Block, timeoutMs);
+    if (lockedReply.type() != QDBusMessage::ReplyMessage || lockedReply.arguments().isEmpty()) return false;
+    const QVariant value = qvariant_cast<QDBusVariant>(lockedReply.arguments().constFirst()).variant();
+    return value.typeId() == QMetaType::Bool && !value.toBool();
 }
 
 bool KeychainAuthStorage::isPersistent() const

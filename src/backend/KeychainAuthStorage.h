@@ -28,6 +28,12 @@ public:
     std::optional<QByteArray> retrieve(const QString& key) override;
     void remove(const QString& key) override;
 
+    // Whether the desktop's secret service would keep a session now without asking the user
+    // anything: its default collection is there and unlocked. Asks the service over the session
+    // bus (starting it where the bus can) and never opens a window: no keyring, a locked one or
+    // no answer within `timeoutMs` is false.
+    static bool keepsWithoutAsking(int timeoutMs = 3000);
+
     // False once the secret service failed to answer or to keep a value; from then on nothing
     // leaves memory.
     bool isPersistent() const;

@@ -3,6 +3,8 @@
 #include "backend/BackendConfig.h"
 #include "backend/BackendError.h"
 #include "backend/DateHelpers.h"
+#include "backend/KeychainAuthStorage.h"
+#include "backend/OwnerFileAuthStorage.h"
 #include "backend/RemoteBlockRow.h"
 #include "backend/SyncError.h"
 #include "backend/ActivityBlock.h"
@@ -75,6 +77,8 @@ std::unique_ptr<SupabaseSync> SupabaseSync::hosted(Environment environment)
     // secret service.
     if (!environment.storage && qEnvironmentVariableIsSet("CORVEL_DEMO_EMAIL"))
         environment.storage = std::make_shared<MemoryAuthStorage>();
+    if (!environment.storage)
+        environment.storage = sessionStorageFor(backendChoice(), [] { return KeychainAuthStorage::keepsWithoutAsking(); });
     return std::make_unique<SupabaseSync>(backendBaseURL(), backendAnonKey(), SessionUserIdProvider(),
                                           BlockUploader(), std::move(environment));
 }

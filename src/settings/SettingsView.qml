@@ -173,6 +173,12 @@ Item {
                                                             : "모바일 Corvel과 같은 계정이에요. ")
                           + "로그아웃하면 기록이 멈추고 처음 화면부터 다시 시작해요."
                 }
+                Note {
+                    objectName: "settings-session-file"
+                    Layout.topMargin: 3
+                    visible: root.model.sessionFileNote !== ""
+                    text: root.model.sessionFileNote
+                }
             }
             Rectangle {
                 Layout.fillWidth: true

@@ -30,8 +30,11 @@ SettingsViewModel::SettingsViewModel(SettingsServices services, QObject* parent)
     , m_services(std::move(services))
     , m_toast(new ToastController(m_services.clock ? *m_services.clock : Clock::system(), this))
 {
-    if (m_services.sync)
+    if (m_services.sync) {
         connect(m_services.sync, &SupabaseSync::isSignedInChanged, this, &SettingsViewModel::accountChanged);
+        // A keyring that refused the session after the sign-in hands it to the file.
+        connect(&m_services.sync->client(), &BackendClient::sessionStoreAnswered, this, &SettingsViewModel::accountChanged);
+    }
     // A choice made here that cannot be kept is said where it was made.
     if (m_services.defaults) {
         connect(m_services.defaults, &UserDefaults::saveFailed, this, &SettingsViewModel::showToast);
@@ -67,6 +70,15 @@ QString SettingsViewModel::quickAddConfigLine() const
 {
     const QString program = m_services.bundlePath.isEmpty() ? QStringLiteral("corvelfocus") : m_services.bundlePath;
     return corvel::quickAddConfigLine(m_services.desktop, program);
+}
+
+QString SettingsViewModel::sessionFileNote() const
+{
+    if (!m_services.sync || !m_services.sync->isSignedIn()) return {};
+    const QString file = m_services.sync->client().sessionFile();
+    if (file.isEmpty()) return {};
+    return QStringLiteral("열려 있는 키링이 없어 로그인을 데이터 옆 파일에 보관해요. 이 컴퓨터에서 내 계정만 읽을 수 있어요: %1")
+        .arg(file);
 }
 
 QString SettingsViewModel::versionText() const

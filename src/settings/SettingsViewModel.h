@@ -88,6 +88,9 @@ class SettingsViewModel : public QObject {
     Q_PROPERTY(bool isSigningOut READ isSigningOut NOTIFY busyChanged)
     // The signed-in account's address; empty while nobody is signed in.
     Q_PROPERTY(QString accountEmail READ accountEmail NOTIFY accountChanged)
+    // Where the sign-in is kept when a file beside the data keeps it (no keyring open for it);
+    // empty while the secret service keeps it.
+    Q_PROPERTY(QString sessionFileNote READ sessionFileNote NOTIFY accountChanged)
     Q_PROPERTY(bool isConnectingBrowser READ isConnectingBrowser NOTIFY busyChanged)
     Q_PROPERTY(bool isRequestingNow READ isRequestingNow NOTIFY busyChanged)
     Q_PROPERTY(corvel::LoginItemService* loginItem READ loginItem CONSTANT)
@@ -116,6 +119,7 @@ public:
     ToastController* toast() const { return m_toast; }
     bool isSigningOut() const { return m_isSigningOut; }
     QString accountEmail() const;
+    QString sessionFileNote() const;
     bool isConnectingBrowser() const { return m_isConnectingBrowser; }
     bool isRequestingNow() const { return m_isRequestingNow; }
     LoginItemService* loginItem() const { return m_services.loginItem; }

@@ -4,6 +4,7 @@
 #include "RunSync.h"
 
 #include "backend/DateHelpers.h"
+#include "backend/OwnerFileAuthStorage.h"
 #include "backend/SupabaseSync.h"
 #include "core/UserDefaults.h"
 #include "platform/InstalledAppsSource.h"
@@ -405,6 +406,41 @@ TEST_F(SettingsPageTest, SignOutPausesAndReturnsToOnboarding_AFailureKeepsBoth)
     EXPECT_EQ(harness.collector().pausedUntil(), std::nullopt);
     EXPECT_EQ(harness.defaults.boolValue(SettingsViewModel::onboardingCompletedKey), false);
     EXPECT_FALSE(harness.sync().isSignedIn());
+}
+
+TEST_F(SettingsPageTest, ASessionKeptInAFile_IsSaidWithItsPlaceOnTheAccountTab)
+{
+    const QString path = dir.filePath("local-backend/app-session.json");
+    struct Case {
+        const char* what;
+        std::shared_ptr<AuthStorage> storage;
+        bool signedIn;
+        QString note;
+    };
+    const Case cases[] = {
+        { "in the secret service", std::make_shared<MemoryAuthStorage>(), true, {} },
+        { "in the file", std::make_shared<OwnerFileAuthStorage>(path), true,
+          QStringLiteral("열려 있는 키링이 없어 로그인을 데이터 옆 파일에 보관해요. 이 컴퓨터에서 내 계정만 읽을 수 있어요: ") + path },
+        { "signed out", std::make_shared<OwnerFileAuthStorage>(dir.filePath("other/app-session.json")), false, {} },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SupabaseSync::Environment environment;
+        environment.storage = c.storage;
+        environment.defaults = &harness.defaults;
+        SupabaseSync sync(harness.backend.url(), harness.backend.anonKey(), SupabaseSync::SessionUserIdProvider{},
+                          SupabaseSync::BlockUploader{}, environment);
+        auto s = services();
+        s.sync = &sync;
+        SettingsViewModel page(s);
+        int changes = 0;
+        QObject::connect(&page, &SettingsViewModel::accountChanged, [&] { ++changes; });
+        if (c.signedIn) {
+            runSync(sync.signIn(testEmail, testPassword));
+            EXPECT_GT(changes, 0);
+        }
+        EXPECT_EQ(page.sessionFileNote(), c.note);
+    }
 }
 
 TEST_F(SettingsPageTest, SignOutFinishesItsWritesWhenThePageGoesMeanwhile)
