@@ -359,8 +359,8 @@ TEST_F(AppLifecycle, StartedAtLoginAndForALink_RunsTheSameLocalBackend)
 }
 
 // Another user of the computer listens where a backend might be looked for: on the port that was
-// every backend's once, before the app starts, and on the port the user's backend used, once that
-// is killed. The app goes to neither. While its own backend cannot start (a backend of the test
+// every backend's once, before the app starts, on the port the user's backend used, once that is
+// killed, and on the port it last used before the app's next start. The app goes to none. While its own backend cannot start (a backend of the test
 // holds the data), a sign-in says the backend is not answering; then it signs in to its own, and
 // a to-do typed before and after the kill is stored there. Nothing that reaches the other user
 // carries the password, a token or a row: not one request in the clear.
@@ -429,9 +429,29 @@ TEST_F(AppLifecycle, AnotherUsersListener_GetsNothing_TheAppSaysItsBackendIsNotA
     EXPECT_TRUE(waitFor([&] { return storedTodoTitles(localData()).contains(after); })) << "the to-do after the kill was lost";
     EXPECT_EQ(app.state(), QProcess::Running);
 
-    const QByteArray received = early.received() + late.received();
+    // The app quits; the other user takes the port its backend last used before the next start,
+    // which signs in on its own (as scripts/run's demo does) and stores a to-do in its own.
+    const QList<quint16> last = listeningPortsOf(backends().value(0));
+    ASSERT_EQ(last.size(), 1);
+    endProgram(app);
+    ASSERT_TRUE(waitFor([&] { return backends().isEmpty(); })) << "the backend outlived the app";
+    ForeignListener waiting;
+    ASSERT_TRUE(waiting.start(*other, last));
+    EXPECT_TRUE(waiting.listensOn(last.first()));
+    auto env = sessionEnvironment();
+    env.insert("CORVEL_DEMO_EMAIL", email);
+    env.insert("CORVEL_DEMO_PASSWORD", password);
+    QProcess& next = start("CorvelFocus", {}, env);
+    ASSERT_TRUE(waitFor([&] { return backends().size() == 1 && !listeningPortsOf(backends().value(0)).isEmpty(); }))
+        << "the next start runs no backend";
+    const QString later = QStringLiteral("Pay the rent %1").arg(QCoreApplication::applicationPid());
+    ASSERT_NO_FATAL_FAILURE(quickAdd(env, later));
+    EXPECT_TRUE(waitFor([&] { return storedTodoTitles(localData()).contains(later); })) << "the next start's to-do was lost";
+    EXPECT_EQ(next.state(), QProcess::Running);
+
+    const QByteArray received = early.received() + late.received() + waiting.received();
     for (const QByteArray& secret : { password.toUtf8(), QByteArray("Bearer"), QByteArray("local-anon-key"),
-                                      QByteArray("refresh_token"), before.toUtf8(), after.toUtf8(), QByteArray("HTTP/1.1"),
+                                      QByteArray("refresh_token"), before.toUtf8(), after.toUtf8(), later.toUtf8(), QByteArray("HTTP/1.1"),
                                       QByteArray("/rest/v1"), QByteArray("/auth/v1") })
         EXPECT_FALSE(received.contains(secret)) << "the other user received " << secret.toStdString();
 }
