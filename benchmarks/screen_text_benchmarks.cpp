@@ -10,6 +10,7 @@
 
 #include "FakeScreenCapture.h"
 #include "RenderedScreens.h"
+#include "RunSync.h"
 
 #include <QFile>
 #include <QGuiApplication>
@@ -197,6 +198,30 @@ BENCHMARK_CAPTURE(BM_ScreenTextCapture, dark_scroll120, ScreenKind::DarkEditor, 
 BENCHMARK_CAPTURE(BM_ScreenTextCapture, dark_back_from_another_window, ScreenKind::DarkEditor, Change::BackFromAnotherWindow)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK_CAPTURE(BM_ScreenTextCapture, sparse_fresh, ScreenKind::Sparse, Change::Fresh)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK_CAPTURE(BM_ScreenTextCapture, sparse_unchanged, ScreenKind::Sparse, Change::Unchanged)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// A window read whole and captured again with the same pixels, the whole way the collector
+// takes it (capture, then the comparison that finds nothing to read); process CPU, as the read
+// runs on another thread. Compare web_unchanged, which goes through the line reader.
+void BM_ScreenTextUnchangedWindow(benchmark::State& state)
+{
+    test::FakeScreenCapture capture;
+    TesseractRecognizer recognizer;
+    capture.image = test::renderScreen(ScreenKind::DenseWebPage).image;
+    capture.content = ShareableContent{{WindowGeometry{2, 7, std::nullopt, QRectF(QPointF(0, 0), capture.image->size())}},
+                                       {{0, QRectF(QPointF(0, 0), capture.image->size())}}};
+    ScreenOCR ocr(capture, recognizer);
+    const FrontmostApp app{QStringLiteral("브라우저"), QStringLiteral("browser"), 7};
+    // Read whole first: a capture the budget cut short is read again.
+    for (int i = 0; i < 20; ++i) {
+        test::runSync(ocr.recognizeText(app, std::nullopt, {}), 600'000);
+        if (recognizer.lastStats().read == 0) break;
+    }
+    const int callsBefore = int(capture.requests.size());
+    for (auto _ : state) benchmark::DoNotOptimize(test::runSync(ocr.recognizeText(app, std::nullopt, {})));
+    state.counters["captures"] = double(capture.requests.size() - callsBefore);
+    recognizer.release();
+}
+BENCHMARK(BM_ScreenTextUnchangedWindow)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->Iterations(20);
 
 // The engine ended after a quiet spell and loaded again by the next line that needs reading:
 // the CPU of that line with the start, of the start alone, and the memory the end gave back.

@@ -1,9 +1,11 @@
 // One sampling tick's window reads (active window, application, title, frame, idle seconds)
-// against a real X server. Screen text has its own benchmark.
+// and a capture of the window for screen text, against a real X server. Reading the text has
+// its own benchmark.
 #include "platform/DesktopEntryIndex.h"
 #include "platform/x11/X11ActiveWindowReader.h"
 #include "platform/x11/X11Connection.h"
 #include "platform/x11/X11InputIdleSource.h"
+#include "platform/x11/X11ScreenCapture.h"
 
 #include <QGuiApplication>
 
@@ -70,6 +72,26 @@ void BM_ActiveWindowTitleFrameIdle(benchmark::State& state)
     }
 }
 BENCHMARK(BM_ActiveWindowTitleFrameIdle)->Unit(benchmark::kMicrosecond);
+
+// The app's own CPU for one 1280×800 capture (the server's copy is the X server's); the image
+// goes before the next one, as a read lets it go.
+void BM_WindowCapture(benchmark::State& state, X11ScreenCapture::Transfer transfer)
+{
+    if (sessionDisplayServer() != DisplayServer::X11) {
+        state.SkipWithError("needs an X server (run under Xvfb)");
+        return;
+    }
+    ActiveTestWindow window;
+    X11ScreenCapture capture(&X11Connection::session, DesktopEntryIndex::system(), transfer);
+    for (auto _ : state) {
+        const auto image = capture.captureWindow(window.window, {}, QSize(1280, 800));
+        if (!image) state.SkipWithError("the window was not captured");
+        benchmark::DoNotOptimize(image->constBits()[image->sizeInBytes() - 1]);
+    }
+    state.counters["shared"] = capture.lastCaptureShared() ? 1 : 0;
+}
+BENCHMARK_CAPTURE(BM_WindowCapture, shared_memory, X11ScreenCapture::Transfer::SharedMemoryFirst)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_WindowCapture, get_image, X11ScreenCapture::Transfer::GetImageOnly)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 
