@@ -151,6 +151,7 @@ ProjectsPageModel* DashboardContent::makeProjectsPage(QObject* owner) const
                                        std::make_shared<SupabaseGoalsRepository>(sync),
                                        std::make_shared<SupabaseFocusProjectsRepository>(sync), clock,
                                        QTimeZone::systemTimeZone(), owner);
+    page->setHasPhone(!isOnThisMachine(backendBaseURL()));
     QQmlEngine::setObjectOwnership(page, QQmlEngine::CppOwnership);
     return page;
 }

@@ -211,6 +211,7 @@ void GoalsPageModel::setHasPhone(bool hasPhone)
 {
     if (hasPhone == m_hasPhone) return;
     m_hasPhone = hasPhone;
+    m_viewModel->setHasPhone(hasPhone);
     Q_EMIT pageChanged();
 }
 

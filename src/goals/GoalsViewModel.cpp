@@ -457,7 +457,7 @@ QCoro::Task<void> GoalsViewModel::confirmDeadline(Goal goal, DeadlineChoice choi
     case TodoWriteFailureKind::Gone:
         removeGoal(goal.id);
         // The row is a goal, not a to-do.
-        showToast(QStringLiteral("폰에서 이미 지운 목표예요"));
+        showToast(m_hasPhone ? QStringLiteral("폰에서 이미 지운 목표예요") : QStringLiteral("이미 지운 목표예요"));
         break;
     case TodoWriteFailureKind::Offline:
     case TodoWriteFailureKind::Other: showToast(QStringLiteral("저장하지 못했어요. 잠시 후 다시 시도해 주세요.")); break;

@@ -114,6 +114,8 @@ public:
     // The goal leaves the page for good; the projects linked to it are unlinked, one link each.
     QCoro::Task<void> deleteGoal(QUuid goalId);
     void replaceGoal(const Goal& goal);
+    // False on a backend without a phone beside it: nothing there was deleted on a phone.
+    void setHasPhone(bool hasPhone) { m_hasPhone = hasPhone; }
     void removeGoal(const QUuid& id);
     // A card's "×": the project leaves its goal; the page's copy follows once it is written.
     QCoro::Task<void> unlinkProject(QUuid projectId);
@@ -208,6 +210,7 @@ private:
     std::optional<GoalAlignmentSummary> m_alignmentSummary;
     QHash<QUuid, double> m_projectWeekMinutes;
     QString m_observedDay;
+    bool m_hasPhone = true;
 };
 
 } // namespace corvel

@@ -297,7 +297,7 @@ QCoro::Task<void> PlanViewModel::load()
     }
     switch (todoWriteFailureKind(failure)) {
     case TodoWriteFailureKind::SessionLost: setSessionNotice(sessionLostText); break;
-    case TodoWriteFailureKind::Offline: setOfflineNotice(offlineText); break;
+    case TodoWriteFailureKind::Offline: setOfflineNotice(offlineWords()); break;
     case TodoWriteFailureKind::Gone:
     case TodoWriteFailureKind::Other:
         if (m_state.isLoaded()) setToast(loadFailedText);

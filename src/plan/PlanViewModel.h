@@ -220,6 +220,9 @@ public:
     // How often changes that wait for the backend are offered to it again.
     static constexpr int waitingResendSeconds = 15;
     static inline const QString goneText = QStringLiteral("폰에서 이미 지운 할일이에요");
+    // The same on a backend on this computer, where no phone deletes and no internet is in between.
+    static inline const QString localGoneText = QStringLiteral("이미 지운 할일이에요");
+    static inline const QString localOfflineText = QStringLiteral("서버가 응답하지 않아서 지금은 새로 고칠 수 없어요.");
     static inline const QString undoTitle = QStringLiteral("되돌리기");
     static constexpr int completedLimit = 20;
     // The list's one section of open to-dos while sorted newest or due first.
@@ -445,6 +448,9 @@ public:
     bool hasPhone() const { return m_hasPhone; }
     void setHasPhone(bool hasPhone) { m_hasPhone = hasPhone; }
     bool isDueLockedByReminder(const Todo& todo) const { return m_hasPhone && todo.hasPhoneReminder(); }
+    // A backend without a phone is this computer's: its words for a row gone and an outage.
+    QString goneWords() const { return m_hasPhone ? goneText : localGoneText; }
+    QString offlineWords() const { return m_hasPhone ? offlineText : localOfflineText; }
     void setIsSelecting(bool on);
     QSet<QUuid> selection() const { return m_selection; }
     int selectionCount() const { return int(m_selection.size()); }

@@ -238,7 +238,7 @@ QCoro::Task<void> PlanViewModel::executeBulk(PlanBulkAction action, QList<QUuid>
         if (skipped > 0)
             setToast(bulkReminderSkipMessage(total + skipped, skipped));
         else if (total - m_bulkMissingCount <= 0)
-            setToast(goneText);
+            setToast(goneWords());
         else
             setToast(action.doneMessage(total - m_bulkMissingCount));
         setIsSelecting(false);
@@ -275,7 +275,7 @@ QCoro::Task<QList<QUuid>> PlanViewModel::drainBulkQueue(PlanBulkAction action)
             removeTodoLocally(id);
             break;
         case TodoWriteFailureKind::Offline:
-            setOfflineNotice(offlineText);
+            setOfflineNotice(offlineWords());
             failed.append(id);
             break;
         case TodoWriteFailureKind::Other: failed.append(id); break;

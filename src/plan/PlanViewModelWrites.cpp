@@ -290,7 +290,7 @@ QCoro::Task<void> PlanViewModel::performWrite(PendingWrite write, Todo todo)
     } else if (todoWriteFailureKind(failure) == TodoWriteFailureKind::Offline) {
         // The user's change stands; it goes out when the backend answers again.
         keepWaiting(todo, write);
-        setOfflineNotice(offlineText);
+        setOfflineNotice(offlineWords());
         setToast(waitingText);
     } else {
         replaceTodo(todo);
@@ -365,7 +365,7 @@ QCoro::Task<bool> PlanViewModel::sendWaitingFor(QUuid id)
             // Kept for the next try; a new sign-in or the backend's return sends them.
             reached = false;
             if (kind == TodoWriteFailureKind::Offline)
-                setOfflineNotice(offlineText);
+                setOfflineNotice(offlineWords());
             else
                 setSessionNotice(sessionLostText);
             break;
@@ -418,10 +418,10 @@ void PlanViewModel::reportWriteFailure(const std::exception_ptr& error, std::opt
         break;
     case TodoWriteFailureKind::Gone:
         if (todoId) removeTodoLocally(*todoId);
-        setToast(goneText);
+        setToast(goneWords());
         break;
     case TodoWriteFailureKind::Offline:
-        setOfflineNotice(offlineText);
+        setOfflineNotice(offlineWords());
         setToast(message);
         break;
     case TodoWriteFailureKind::Other:

@@ -248,6 +248,8 @@ FocusScope {
                                 onActivated: index => sheet.model.categoryIndex = index
                             }
                             Text {
+                                objectName: "categoryLaterNote"
+                                visible: sheet.model.fillsCategoryLater
                                 text: "비워 두면 적고 나서 알아서 붙여요."
                                 font: Kit.font(11)
                                 color: ThemeColor.secondaryText

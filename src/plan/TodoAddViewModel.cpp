@@ -263,7 +263,8 @@ QCoro::Task<void> TodoAddViewModel::saveTask()
             m_errorMessage = QStringLiteral("로그인이 풀렸어요. 설정에서 다시 로그인해 주세요.");
             break;
         case TodoWriteFailureKind::Offline:
-            m_errorMessage = QStringLiteral("인터넷이 끊겨서 지금은 추가할 수 없어요.");
+            m_errorMessage = m_hasPhone ? QStringLiteral("인터넷이 끊겨서 지금은 추가할 수 없어요.")
+                                        : QStringLiteral("서버가 응답하지 않아서 지금은 추가할 수 없어요.");
             break;
         case TodoWriteFailureKind::Gone:
         case TodoWriteFailureKind::Other:

@@ -41,6 +41,9 @@ class TodoAddViewModel : public QObject {
     Q_PROPERTY(bool hasReminder READ hasReminder WRITE setHasReminder NOTIFY changed)
     // A phone shares the backend, so a reminder can ring there.
     Q_PROPERTY(bool offersReminder READ offersReminder NOTIFY changed)
+    // A blank category is filled in after the add by the hosted backend's AI; the backend on
+    // this computer has none.
+    Q_PROPERTY(bool fillsCategoryLater READ offersReminder NOTIFY changed)
     Q_PROPERTY(int reminderIndex READ reminderIndex WRITE setReminderIndex NOTIFY changed)
     Q_PROPERTY(QStringList reminderLabels READ reminderLabels CONSTANT)
     Q_PROPERTY(int urgencyIndex READ urgencyIndex WRITE setUrgencyIndex NOTIFY changed)

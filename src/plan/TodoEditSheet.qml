@@ -314,7 +314,7 @@ FocusScope {
     CorvelConfirmDialog {
         objectName: "deleteDialog"
         title: "이 할일을 삭제할까요?"
-        message: "지우면 폰에서도 사라져요."
+        message: sheet.model.hasPhone ? "지우면 폰에서도 사라져요." : "지우면 되돌릴 수 없어요."
         confirmTitle: "삭제"
         cancelTitle: "그대로 두기"
         destructive: true

@@ -290,7 +290,8 @@ QCoro::Task<void> TodoEditViewModel::loadTask()
             break;
         case TodoWriteFailureKind::Gone:
             m_isMissingOnServer = true;
-            setState(LoadState<Todo>::failed(QStringLiteral("폰에서 이미 지운 할일이에요.")));
+            setState(LoadState<Todo>::failed(m_hasPhone ? QStringLiteral("폰에서 이미 지운 할일이에요.")
+                                                        : QStringLiteral("이미 지운 할일이에요.")));
             break;
         case TodoWriteFailureKind::Offline:
         case TodoWriteFailureKind::Other:
@@ -326,7 +327,8 @@ void TodoEditViewModel::handleWriteFailure(const std::exception_ptr& error, cons
     case TodoWriteFailureKind::Gone: {
         const std::optional<Todo> todo = loadedTodo();
         QPointer<TodoEditViewModel> self(this);
-        if (todo && m_actions.onDeleted) m_actions.onDeleted(*todo, QStringLiteral("폰에서 이미 지운 할일이에요"));
+        if (todo && m_actions.onDeleted) m_actions.onDeleted(*todo, m_hasPhone ? QStringLiteral("폰에서 이미 지운 할일이에요")
+                                                                 : QStringLiteral("이미 지운 할일이에요"));
         if (!self) return;
         break;
     }

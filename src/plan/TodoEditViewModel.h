@@ -56,6 +56,8 @@ class TodoEditViewModel : public QObject {
     Q_PROPERTY(bool isConfirmingDelete READ isConfirmingDelete WRITE setConfirmingDelete NOTIFY changed)
     Q_PROPERTY(bool isConfirmingDiscard READ isConfirmingDiscard WRITE setConfirmingDiscard NOTIFY changed)
     Q_PROPERTY(bool hasPhoneReminder READ hasPhoneReminder NOTIFY changed)
+    // A phone shares the backend: a delete reaches it too.
+    Q_PROPERTY(bool hasPhone READ hasPhone NOTIFY changed)
     Q_PROPERTY(QString reminderText READ reminderTextValue NOTIFY changed)
 
 public:
@@ -121,6 +123,7 @@ public:
     // False where no phone shares the backend: a stored reminder then neither shows nor holds
     // the due date.
     void setHasPhone(bool hasPhone);
+    bool hasPhone() const { return m_hasPhone; }
 
     Q_INVOKABLE void requestClose();
     Q_INVOKABLE void requestDelete();

@@ -53,6 +53,8 @@ class ProjectsPageModel : public QObject {
     // An AI on the backend reads a project's area description to tell its work apart; false on
     // a backend that answered it has none. True until told, so a hosted one never loses the hint.
     Q_PROPERTY(bool areasReadByAI READ areasReadByAI NOTIFY areasReadByAIChanged)
+    // A phone shares the backend: a delete reaches it too.
+    Q_PROPERTY(bool hasPhone READ hasPhone NOTIFY areasReadByAIChanged)
 
 public:
     static inline const QString createdMessage = QStringLiteral("프로젝트를 만들었어요");
@@ -83,6 +85,13 @@ public:
     bool hasSelectedProject() const;
     QString deleteRequestName() const { return m_deleteRequest ? m_deleteRequest->second : QString(); }
     bool areasReadByAI() const { return m_areasReadByAI; }
+    bool hasPhone() const { return m_hasPhone; }
+    void setHasPhone(bool hasPhone)
+    {
+        if (hasPhone == m_hasPhone) return;
+        m_hasPhone = hasPhone;
+        Q_EMIT areasReadByAIChanged();
+    }
 
     // Goals first, handed to the board, then the board. Overlapping refreshes each publish.
     QCoro::Task<void> refreshNow();
@@ -127,6 +136,7 @@ private:
     std::optional<std::pair<QUuid, QString>> m_deleteRequest; // id, name
     bool m_isOpeningEdit = false;
     bool m_areasReadByAI = true;
+    bool m_hasPhone = true;
 };
 
 } // namespace corvel

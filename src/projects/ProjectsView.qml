@@ -206,7 +206,7 @@ Item {
     CorvelConfirmDialog {
         objectName: "deleteProjectDialog"
         title: "이 프로젝트를 삭제할까요?"
-        message: "지우면 폰에서도 사라져요."
+        message: root.page.hasPhone ? "지우면 폰에서도 사라져요." : "지우면 되돌릴 수 없어요."
         confirmTitle: "삭제"
         cancelTitle: "그대로 두기"
         destructive: true

@@ -521,6 +521,13 @@ TEST_F(GoalsModel, ConfirmFailures_RollBackOrRemove)
     EXPECT_EQ(model->toast()->message(), QStringLiteral("폰에서 이미 지운 목표예요"));
     EXPECT_TRUE(events.logged.isEmpty()) << "no event for a failed confirmation";
     EXPECT_EQ(model->confirmingGoalId(), std::nullopt);
+
+    // Without a phone beside the backend, nothing was deleted on one.
+    goals.goals = {dated};
+    runSync(model->loadGoals());
+    model->setHasPhone(false);
+    runSync(model->confirmDeadline(dated, GoalsViewModel::DeadlineChoice::Same, std::nullopt));
+    EXPECT_EQ(model->toast()->message(), QStringLiteral("이미 지운 목표예요"));
 }
 
 TEST_F(GoalsModel, EditAndDelete_StoredValuesOrTheirFailures)

@@ -61,6 +61,33 @@ TEST_F(PlanWrites, Success_ShowsTheServerRowAndTheHintOnce)
     EXPECT_EQ(model->reminderHintTodoId(), std::nullopt);
 }
 
+// A backend with no phone beside it is this computer's: an outage blames no internet and a row
+// gone was deleted by no phone.
+TEST_F(PlanWrites, WithoutAPhoneTheWordsForAnOutageAndARowGoneNameNeither)
+{
+    struct Case {
+        bool hasPhone;
+        QString offline;
+        QString gone;
+    };
+    for (const Case& c : {Case{true, PlanViewModel::offlineText, PlanViewModel::goneText},
+                          Case{false, PlanViewModel::localOfflineText, PlanViewModel::localGoneText}}) {
+        SCOPED_TRACE(c.hasPhone);
+        h.repository.rows = {todo};
+        model = h.makeModel();
+        model->setHasPhone(c.hasPhone);
+        runSync(model->refresh(PlanRefreshTrigger::Appeared));
+        h.repository.failures.push_back(offline());
+        runSync(model->performWrite(PendingWrite::completed(true), todo));
+        EXPECT_EQ(model->offlineNotice(), c.offline);
+        h.repository.failures.push_back(gone());
+        runSync(model->performWrite(PendingWrite::completed(false), local()));
+        EXPECT_EQ(model->toast(), c.gone);
+        EXPECT_FALSE(c.offline.contains(u"인터넷") && !c.hasPhone);
+        EXPECT_FALSE(c.gone.contains(u"폰") && !c.hasPhone);
+    }
+}
+
 TEST_F(PlanWrites, Gone_RemovesTheTodoWithoutAnEntryOrResend)
 {
     h.repository.failures.push_back(gone());

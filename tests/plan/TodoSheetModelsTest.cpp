@@ -186,6 +186,25 @@ TEST_F(SheetModels, AddModel_FailedCreateKeepsTheDraftAndSaysWhy)
     EXPECT_EQ(created.size(), 1);
 }
 
+TEST_F(SheetModels, WithoutAPhoneTheSheetsNameNeitherAPhoneNorTheInternet)
+{
+    auto add = addModel(QStringLiteral("우유 사기"));
+    add->setHasPhone(false);
+    EXPECT_FALSE(add->property("fillsCategoryLater").toBool());
+    backend.fail(FakeBackend::Failure::Disconnect, QStringLiteral("/rest/v1/todos"), -1);
+    runSync(add->saveTask());
+    EXPECT_EQ(add->errorMessage().value_or(""), QStringLiteral("서버가 응답하지 않아서 지금은 추가할 수 없어요."));
+    backend.clearFailures();
+
+    auto edit = editModel(seed({}));
+    edit->setHasPhone(false);
+    EXPECT_FALSE(edit->property("hasPhone").toBool());
+    failNext(406, "PGRST116");
+    runSync(edit->loadTask());
+    EXPECT_TRUE(edit->isMissingOnServer());
+    EXPECT_EQ(edit->state().message(), QStringLiteral("이미 지운 할일이에요."));
+}
+
 // The ring line is worked out in Korean time whatever the machine's zone.
 TEST_F(SheetModels, AddModel_RingLineInKoreanTime)
 {
