@@ -158,6 +158,11 @@ end
 $$;
 grant execute on function pg_catalog.pg_stat_get_activity(integer) to corvel_accounts;
 
+-- Large objects are kept outside every table, where no limit on what a person stores reaches
+-- them; the app keeps none, and nobody makes one here.
+revoke execute on function pg_catalog.lo_creat(integer), pg_catalog.lo_create(oid), pg_catalog.lo_from_bytea(oid, bytea)
+  from public;
+
 -- People made before the group and the limits existed get them.
 do $$
 declare

@@ -5,7 +5,7 @@
 set search_path = public, tap;
 begin;
 
-select plan(53);
+select plan(54);
 
 -- Runs `steps` one after the other in a session of `who`'s login: the first column of the last
 -- step's first row as text, or "ERROR" and the code of the step that failed. Nothing stays.
@@ -151,6 +151,9 @@ select is(array(select pg_temp.steps_as(pg_temp.b(), array[q]) from unnest(array
                   'select pg_blocking_pids(pg_backend_pid())']) q),
           array_fill('ERROR 42501'::text, array[9]),
           'B reads nobody''s sessions, locks, table statistics or sizes');
+select is(array(select pg_temp.steps_as(pg_temp.b(), array[q]) from unnest(array[
+                  'select lo_from_bytea(0, ''x'')', 'select lo_creat(-1)', 'select lo_create(0)']) q),
+          array_fill('ERROR 42501'::text, array[3]), 'B keeps nothing in large objects, past the limit on what a person stores');
 
 -- A lock that holds up everyone else on a table: PostgreSQL grants it to whoever may update the
 -- whole table or delete from it, which no person may here.
