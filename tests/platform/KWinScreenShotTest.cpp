@@ -2,6 +2,7 @@
 // into the pipe, its refusal of a program its desktop entry does not name, and no service at all.
 
 #include "platform/kde/KWinScreenShot.h"
+#include "platform/kde/PlasmaScreenCapture.h"
 
 #include "PrivateSessionBus.h"
 
@@ -243,6 +244,104 @@ TEST_F(KWinScreenShotService, FocusMovedDuringTheCapture_GivesNoPixels)
     // Another window id than the one it lists is none of its windows.
     EXPECT_FALSE(screenShot.captureWindow(7, {}, QSize(8, 8)));
     EXPECT_FALSE(screenShot.captureDisplay(0, {}, QSize(1280, 800)));
+}
+
+// The portal's capture as the Plasma capture falls back on it: one window, one colour.
+class PortalStandIn final : public ScreenCapture {
+public:
+    std::optional<ShareableContent> shareableContent() override
+    {
+        ShareableContent content;
+        content.windows << WindowGeometry {KWinScreenShot::activeWindowID, 41, std::nullopt, QRectF(0, 0, 8, 8)};
+        return content;
+    }
+    std::optional<QImage> captureWindow(quint32 windowID, const QList<quint32>&, QSize) override
+    {
+        ++captures;
+        if (windowID != KWinScreenShot::activeWindowID) return std::nullopt;
+        QImage image(8, 8, QImage::Format_RGB32);
+        image.fill(Qt::blue);
+        return image;
+    }
+    std::optional<QImage> captureDisplay(quint32, const QList<quint32>&, QSize) override { return std::nullopt; }
+
+    std::atomic<int> captures = 0;
+};
+
+TEST_F(KWinScreenShotService, PlasmaCapture_ReadsThroughKWinWhileItGrants_ElseThroughAGrantedPortal)
+{
+    using Path = PlasmaScreenCapture::Path;
+    const QString refused = QStringLiteral("org.kde.KWin.ScreenShot2.Error.NoAuthorized");
+    const struct {
+        const char* name;
+        bool offered;
+        QString refusal;
+        bool portalGranted;
+        Path path;
+        std::optional<QColor> read;
+    } cases[] = {
+        {"KWin grants", true, QString(), true, Path::KWin, QColor(Qt::white)},
+        {"KWin refuses, the portal is granted", true, refused, true, Path::Portal, QColor(Qt::blue)},
+        {"KWin refuses, the portal is not granted", true, refused, false, Path::None, std::nullopt},
+        {"no screenshot service, the portal is granted", false, QString(), true, Path::Portal, QColor(Qt::blue)},
+        {"no screenshot service, no portal", false, QString(), false, Path::None, std::nullopt},
+    };
+    const CompositorWindow editor {QStringLiteral("org.kde.kate"), QStringLiteral("kate"), 41, QStringLiteral("메모"), QRectF(0, 0, 8, 8)};
+    m_kwin.image = QImage(8, 8, QImage::Format_RGB32);
+    m_kwin.image.fill(Qt::white);
+    for (const auto& c : cases) {
+        if (c.offered) {
+            offer();
+        } else {
+            m_service.unregisterService(QStringLiteral("org.kde.KWin.ScreenShot2"));
+        }
+        m_kwin.refusal = c.refusal;
+        auto portal = std::make_unique<PortalStandIn>();
+        PortalStandIn& portalRef = *portal;
+        const bool granted = c.portalGranted;
+        PlasmaScreenCapture capture(std::make_unique<KWinScreenShot>(m_app, [&] { return editor; }), std::move(portal),
+                                    [granted] { return granted; });
+        // The first read, before anything was asked, takes whichever path answers.
+        auto first = QtConcurrent::run([&] { return capture.captureWindow(KWinScreenShot::activeWindowID, {}, QSize(8, 8)); });
+        ASSERT_TRUE(QTest::qWaitFor([&] { return first.isFinished(); }, 30'000)) << c.name;
+        auto path = QtConcurrent::run([&] { return capture.path(); });
+        ASSERT_TRUE(QTest::qWaitFor([&] { return path.isFinished(); }, 30'000)) << c.name;
+        EXPECT_EQ(path.result(), c.path) << c.name;
+        const auto image = first.result();
+        ASSERT_EQ(image.has_value(), c.read.has_value()) << c.name;
+        if (image) {
+            EXPECT_EQ(image->pixelColor(4, 4), *c.read) << c.name;
+        }
+        // KWin's answer is kept: a granted KWin never hands the read to the portal.
+        if (c.path == Path::KWin) {
+            EXPECT_EQ(portalRef.captures, 0) << c.name;
+        }
+        EXPECT_EQ(capture.shareableContent().has_value(), c.path != Path::None) << c.name;
+    }
+}
+
+TEST_F(KWinScreenShotService, PlasmaCapture_GoesBackToKWinOnceItGrants)
+{
+    offer();
+    m_kwin.refusal = QStringLiteral("org.kde.KWin.ScreenShot2.Error.NoAuthorized");
+    m_kwin.image = QImage(8, 8, QImage::Format_RGB32);
+    m_kwin.image.fill(Qt::white);
+    const CompositorWindow editor {QStringLiteral("org.kde.kate"), QStringLiteral("kate"), 41, QStringLiteral("메모"), QRectF(0, 0, 8, 8)};
+    PlasmaScreenCapture capture(std::make_unique<KWinScreenShot>(m_app, [&] { return editor; }), std::make_unique<PortalStandIn>(),
+                                [] { return true; });
+    const auto pathNow = [&] {
+        auto path = QtConcurrent::run([&] { return capture.path(); });
+        EXPECT_TRUE(QTest::qWaitFor([&] { return path.isFinished(); }, 30'000));
+        return path.result();
+    };
+    EXPECT_EQ(pathNow(), PlasmaScreenCapture::Path::Portal);
+    // The package installed since: the next probe asks KWin again, and the reads go back to it.
+    m_kwin.refusal.clear();
+    EXPECT_EQ(pathNow(), PlasmaScreenCapture::Path::KWin);
+    auto read = QtConcurrent::run([&] { return capture.captureWindow(KWinScreenShot::activeWindowID, {}, QSize(8, 8)); });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return read.isFinished(); }, 30'000));
+    ASSERT_TRUE(read.result());
+    EXPECT_EQ(read.result()->pixelColor(4, 4), QColor(Qt::white));
 }
 
 } // namespace
