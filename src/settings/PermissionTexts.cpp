@@ -14,7 +14,7 @@ const QString secondary = QStringLiteral("secondary");
 
 bool grantsInApp(Desktop desktop)
 {
-    return desktop == Desktop::Gnome;
+    return desktop == Desktop::Gnome || desktop == Desktop::Plasma;
 }
 
 bool readsNothingOn(Desktop desktop)
@@ -34,7 +34,7 @@ bool readsNothingOn(Desktop desktop)
 
 bool hasNoSettingToOpen(Desktop desktop)
 {
-    return desktop == Desktop::Plasma || desktop == Desktop::Wlroots;
+    return desktop == Desktop::Wlroots;
 }
 
 namespace {
@@ -51,7 +51,8 @@ QString howItReads(PermissionKind kind, Desktop desktop)
                                        "‘확장’ 앱에서 CorvelFocus를 끄세요.");
     case Desktop::Plasma:
         return screen ? QStringLiteral("KDE Plasma에서는 KWin의 화면 캡처로 앞의 창만 잠깐 받아요. KWin은 패키지로 설치한 "
-                                       "CorvelFocus에만 이를 허락해요. 그만 읽게 하려면 CorvelFocus를 종료하세요.")
+                                       "CorvelFocus에만 이를 허락하고, 그 밖에는 처음 한 번 화면 공유를 허락받아요. 그만 읽게 "
+                                       "하려면 CorvelFocus를 종료하세요.")
                       : QStringLiteral("KDE Plasma에서는 CorvelFocus가 KWin에 넣는 스크립트가 앞의 앱과 창 제목·위치를 알려 줘요. "
                                        "따로 허용할 것은 없어요. 그만 읽게 하려면 CorvelFocus를 종료하세요.");
     case Desktop::Wlroots:
@@ -101,7 +102,8 @@ QString permissionPictureLabel(PermissionKind kind, Desktop desktop)
     case Desktop::Gnome:
         return screen ? QStringLiteral("화면 공유 › 이 화면을 CorvelFocus와 공유") : QStringLiteral("확장 › CorvelFocus");
     case Desktop::Plasma:
-        return screen ? QStringLiteral("KWin › 화면 캡처 (ScreenShot2) › CorvelFocus") : QStringLiteral("KWin › 스크립트 › CorvelFocus");
+        // The screen step shows only where KWin refused its capture: the portal's sharing is asked instead.
+        return screen ? QStringLiteral("화면 공유 › 이 화면을 CorvelFocus와 공유") : QStringLiteral("KWin › 스크립트 › CorvelFocus");
     case Desktop::Wlroots:
         return screen ? QStringLiteral("wlroots › 화면 복사 (wlr-screencopy) › 권한 없음")
                       : QStringLiteral("wlroots › 창 목록 (wlr-foreign-toplevel) › 권한 없음");
@@ -117,7 +119,8 @@ QString permissionPictureLabel(PermissionKind kind, Desktop desktop)
 QString screenStepNote(Desktop desktop)
 {
     if (desktop != Desktop::Plasma) return {};
-    return QStringLiteral("KWin은 패키지로 설치한 CorvelFocus에만 화면을 보여 줘요. 설치한 뒤 ‘허용하기’를 누르세요.");
+    return QStringLiteral("KWin은 패키지로 설치한 CorvelFocus에만 화면 캡처를 허락해요. 이 CorvelFocus는 대신 화면 공유로 "
+                          "읽어요: ‘허용하기’를 누르고 공유할 화면을 골라 주세요.");
 }
 
 QString quickAddConfigLine(Desktop desktop, const QString& program)

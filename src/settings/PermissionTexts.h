@@ -26,19 +26,19 @@ struct PermissionRowTexts {
 };
 
 // Where "허용하기" grants a permission from inside the app (GNOME: our Shell extension, the
-// screen-sharing dialog) rather than in the desktop's settings.
+// screen-sharing dialog; KDE Plasma: the screen-sharing dialog where KWin refuses its capture)
+// rather than in the desktop's settings.
 bool grantsInApp(Desktop desktop);
 // A desktop that gives no program a way to read other windows or the screen.
 bool readsNothingOn(Desktop desktop);
-// A desktop whose settings hold nothing for these permissions: KDE Plasma (KWin authorises the
-// package's program, the window script needs nothing) and wlroots (no permission exists).
+// A desktop whose settings hold nothing for these permissions: wlroots, where none exists.
 bool hasNoSettingToOpen(Desktop desktop);
 
 PermissionRowTexts permissionRowTexts(PermissionKind kind, bool granted, Desktop desktop);
 // The onboarding's picture of where a permission is given on this desktop.
 QString permissionPictureLabel(PermissionKind kind, Desktop desktop);
-// What the onboarding's screen step adds on this desktop about who grants it; empty where the
-// picture says enough.
+// What the onboarding's screen step adds on this desktop about which way the screen is read;
+// empty where the picture says enough.
 QString screenStepNote(Desktop desktop);
 // The line for the user's compositor configuration that opens quick add, where no program may
 // grab keys (wlroots); empty elsewhere. `program`: the command that starts this app.

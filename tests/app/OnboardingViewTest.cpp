@@ -107,8 +107,8 @@ TEST_F(OnboardingViewTest, EveryStepInBothAppearances)
 }
 
 // A desktop with no way in says so and offers no button; on GNOME "허용하기" grants both
-// permissions from the app; on X11 the window step sends the user to the desktop's settings, on
-// KDE Plasma nowhere.
+// permissions from the app, on KDE Plasma the screen's; on X11 the window step sends the user to
+// the desktop's settings.
 TEST_F(OnboardingViewTest, PermissionStepsPerDesktop)
 {
     const struct {
@@ -122,10 +122,10 @@ TEST_F(OnboardingViewTest, PermissionStepsPerDesktop)
         {Desktop::Gnome, false, Step::screenRecording, false, true, false, "onboarding-gnome-screen"},
         {Desktop::Gnome, true, Step::accessibility, false, true, false, "onboarding-gnome-windows"},
         {Desktop::X11, true, Step::accessibility, false, false, true, nullptr},
-        // KDE Plasma: "허용하기" asks KWin again (the package may have been installed since);
-        // its settings hold nothing to open for either step.
+        // KDE Plasma: where KWin refused its capture, "허용하기" asks for the portal's sharing;
+        // its settings hold nothing to open.
         {Desktop::Plasma, false, Step::screenRecording, false, true, false, "onboarding-plasma-screen"},
-        {Desktop::Plasma, true, Step::accessibility, false, false, false, nullptr},
+        {Desktop::Plasma, true, Step::accessibility, false, true, false, nullptr},
     };
     auth->signedIn = true;
     for (const auto& c : cases) {
@@ -146,7 +146,7 @@ TEST_F(OnboardingViewTest, PermissionStepsPerDesktop)
             EXPECT_EQ(note->property("text").toString(), OnboardingViewModel::unsupportedDesktopMessage());
             EXPECT_EQ(findItem(root, "onboarding-allow")->isVisible(), c.allow);
             EXPECT_EQ(findItem(root, "onboarding-open-settings")->isVisible(), c.openSettings);
-            // Plasma's screen step says who grants it: KWin, to the installed package.
+            // Plasma's screen step says which way the screen is read: the portal's, where KWin refused.
             auto* screenNote = findItem(root, "onboarding-screen-note");
             ASSERT_TRUE(screenNote);
             EXPECT_EQ(screenNote->isVisible(), c.desktop == Desktop::Plasma && c.step == Step::screenRecording);

@@ -407,11 +407,14 @@ TEST(PlasmaSensors, PickedForTheSession_ReadTheWindowInFrontAndItsIdleTime)
     ASSERT_TRUE(desktop) << error.toStdString();
     QTemporaryDir data;
     // The script is written into the user's data folder when none is installed beside the program.
-    qputenv("XDG_DATA_HOME", data.path().toUtf8());
+    // The portal's token is looked for in the user's settings: these too are the test's own.
+    qputenv("XDG_DATA_HOME", data.filePath(QStringLiteral("data")).toUtf8());
+    qputenv("XDG_CONFIG_HOME", data.filePath(QStringLiteral("config")).toUtf8());
     qputenv("WAYLAND_DISPLAY", desktop->socketPath().toUtf8());
     const auto restore = qScopeGuard([] {
         qunsetenv("WAYLAND_DISPLAY");
         qunsetenv("XDG_DATA_HOME");
+        qunsetenv("XDG_CONFIG_HOME");
     });
     SessionSensors sensors = SessionSensors::make(Desktop::Plasma);
 
@@ -427,7 +430,8 @@ TEST(PlasmaSensors, PickedForTheSession_ReadTheWindowInFrontAndItsIdleTime)
     EXPECT_EQ(test::runSync(sensors.windowReader->focusedWindow(app)).title, QStringLiteral("보고서 초안"));
     EXPECT_TRUE(test::runSync(sensors.windowReadingProbe->currentStatus(PermissionKind::accessibility)));
     EXPECT_TRUE(QTest::qWaitFor([&] { return sensors.inputIdle->secondsSinceLastInput().has_value(); }, patienceMs));
-    // This KWin draws without OpenGL and so offers no screenshot service: the probe says the screen is not read.
+    // This KWin draws without OpenGL and so offers no screenshot service, and nobody granted the
+    // portal's sharing: the probe says the screen is not read.
     EXPECT_FALSE(test::runSync(sensors.screenRecordingProbe->currentStatus(PermissionKind::screenRecording)));
 }
 

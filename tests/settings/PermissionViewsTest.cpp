@@ -34,9 +34,9 @@ TEST(PermissionTexts, BannerPerStatusAndDesktop)
         {false, true, Desktop::Gnome, QStringLiteral("화면 기록 권한이 꺼져 있어요"), true},
         {true, true, Desktop::Gnome, std::nullopt, false},
         {false, false, Desktop::OtherWayland, QStringLiteral("화면 기록 권한이 꺼져 있어요"), false},
-        // KDE Plasma and wlroots are read; their settings hold nothing to switch on.
-        {false, true, Desktop::Plasma, QStringLiteral("화면 기록 권한이 꺼져 있어요"), false},
-        {true, false, Desktop::Plasma, QStringLiteral("손쉬운 사용 권한이 꺼져 있어요"), false},
+        // KDE Plasma grants from the app (the portal where KWin refuses); wlroots has nothing to switch on.
+        {false, true, Desktop::Plasma, QStringLiteral("화면 기록 권한이 꺼져 있어요"), true},
+        {true, false, Desktop::Plasma, QStringLiteral("손쉬운 사용 권한이 꺼져 있어요"), true},
         {true, true, Desktop::Plasma, std::nullopt, false},
         {false, true, Desktop::Wlroots, QStringLiteral("화면 기록 권한이 꺼져 있어요"), false},
         {true, true, Desktop::Wlroots, std::nullopt, false},
@@ -75,9 +75,10 @@ TEST(PermissionTexts, RowsPerStateAndBrowserPerLink)
         {PermissionKind::accessibility, false, Desktop::Gnome, "‘확장’ 앱에서 CorvelFocus를 끄세요", "허용하기"},
         {PermissionKind::accessibility, true, Desktop::Gnome, "CorvelFocus 확장", ""},
         {PermissionKind::screenRecording, false, Desktop::Gnome, "화면 공유", "허용하기"},
-        // Plasma: which capture is in use and who it is given to; the window script needs no step.
-        {PermissionKind::screenRecording, false, Desktop::Plasma, "KWin의 화면 캡처", ""},
-        {PermissionKind::screenRecording, true, Desktop::Plasma, "패키지로 설치한 CorvelFocus에만", ""},
+        // Plasma: KWin's capture for the package, the portal's sharing, granted here, for the rest;
+        // the window script needs no step.
+        {PermissionKind::screenRecording, false, Desktop::Plasma, "KWin의 화면 캡처", "허용하기"},
+        {PermissionKind::screenRecording, true, Desktop::Plasma, "처음 한 번 화면 공유를 허락받아요", ""},
         {PermissionKind::accessibility, true, Desktop::Plasma, "따로 허용할 것은 없어요", ""},
         // wlroots: there is no permission, and the row says so plainly.
         {PermissionKind::screenRecording, true, Desktop::Wlroots, "이 권한이 없어요", ""},
@@ -96,7 +97,7 @@ TEST(PermissionTexts, RowsPerStateAndBrowserPerLink)
     } desktops[] = {
         {Desktop::X11, "X11 세션", "_NET_ACTIVE_WINDOW", ""},
         {Desktop::Gnome, "화면 공유", "확장", ""},
-        {Desktop::Plasma, "ScreenShot2", "스크립트", ""},
+        {Desktop::Plasma, "화면 공유", "스크립트", ""},
         {Desktop::Wlroots, "권한 없음", "권한 없음", "bindsym Ctrl+Alt+n exec /opt/corvel/bin/corvelfocus corvelfocus://add"},
     };
     for (const auto& d : desktops) {

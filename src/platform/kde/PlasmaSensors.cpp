@@ -1,13 +1,17 @@
 #include "platform/SessionSensors.h"
 
 #include "core/Task.h"
+#include "core/UserDefaults.h"
 #include "platform/DesktopEntryIndex.h"
 #include "platform/InputIdleSource.h"
 #include "platform/PermissionProbing.h"
+#include "platform/PermissionRequesting.h"
 #include "platform/WindowHints.h"
 #include "platform/kde/KGlobalAccelShortcut.h"
 #include "platform/kde/KWinScreenShot.h"
 #include "platform/kde/KWinWindowWatcher.h"
+#include "platform/kde/PlasmaScreenCapture.h"
+#include "platform/portal/PortalScreenCapture.h"
 #include "platform/wayland/MainThreadPart.h"
 #include "platform/wayland/WaylandInputIdleSource.h"
 
@@ -15,6 +19,7 @@
 #include <QDBusMessage>
 #include <QDir>
 #include <QStandardPaths>
+#include <QThread>
 #include <QtConcurrent/QtConcurrentRun>
 
 namespace corvel {
@@ -37,20 +42,72 @@ private:
     std::shared_ptr<ScriptPart> m_script;
 };
 
-// Screen reading is granted while KWin hands this program the window's pixels.
-class ScreenShotProbe final : public PermissionProbing {
+// Screen reading is granted while KWin hands this program the window's pixels, or the user
+// granted the portal's screen sharing in its place.
+class ScreenProbe final : public PermissionProbing {
 public:
-    explicit ScreenShotProbe(KWinScreenShot& capture) : m_capture(capture) {}
+    explicit ScreenProbe(PlasmaScreenCapture& capture) : m_capture(capture) {}
     QCoro::Task<bool> currentStatus(PermissionKind) override
     {
-        auto access = QtConcurrent::run([&capture = m_capture] { return capture.checkAccess(); });
-        const KWinScreenShot::Access answer = co_await access;
-        co_return answer == KWinScreenShot::Access::Granted;
+        auto path = QtConcurrent::run([&capture = m_capture] { return capture.path(); });
+        const PlasmaScreenCapture::Path answer = co_await path;
+        co_return answer != PlasmaScreenCapture::Path::None;
     }
 
 private:
-    KWinScreenShot& m_capture;
+    PlasmaScreenCapture& m_capture;
 };
+
+// Where KWin refuses the screen, the portal's dialog asks the user; window reading needs no
+// step (the script answers by itself).
+class PortalRequester final : public PermissionRequesting {
+public:
+    PortalRequester(PlasmaScreenCapture& capture, std::shared_ptr<PortalScreenCast> cast) : m_capture(capture), m_cast(std::move(cast)) {}
+    void request(PermissionKind kind) override
+    {
+        if (kind != PermissionKind::screenRecording) return;
+        // The dialog waits for the user; the probes see the answer.
+        (void)QtConcurrent::run([&capture = m_capture, cast = m_cast] {
+            if (capture.path() == PlasmaScreenCapture::Path::None) cast->start(dialogPatience);
+        });
+    }
+
+private:
+    static constexpr std::chrono::minutes dialogPatience {10};
+    PlasmaScreenCapture& m_capture;
+    std::shared_ptr<PortalScreenCast> m_cast;
+};
+
+const QString restoreTokenKey = QStringLiteral("screenCastRestoreToken");
+
+// The portal's restore token with the app's settings, which live on the main thread.
+PortalScreenCast::TokenStore settingsTokenStore()
+{
+    PortalScreenCast::TokenStore store;
+    store.load = [] {
+        QString token;
+        QCoreApplication* app = QCoreApplication::instance();
+        const auto read = [&token] { token = UserDefaults::standard().text(restoreTokenKey).value_or(QString()); };
+        if (!app || app->thread() == QThread::currentThread())
+            read();
+        else
+            QMetaObject::invokeMethod(app, read, Qt::BlockingQueuedConnection);
+        return token;
+    };
+    store.save = [](const QString& token) {
+        const auto write = [token] {
+            if (token.isEmpty())
+                UserDefaults::standard().remove(restoreTokenKey);
+            else
+                UserDefaults::standard().setText(restoreTokenKey, token);
+        };
+        if (QCoreApplication* app = QCoreApplication::instance())
+            QMetaObject::invokeMethod(app, write, Qt::AutoConnection);
+        else
+            write();
+    };
+    return store;
+}
 
 // The script keeps the widgets' windows below on every desktop by their desktop entry; the
 // widgets' host only asks whether the app has it loaded.
@@ -83,9 +140,13 @@ std::unique_ptr<KWinWindowWatcher> loadScript()
 void addPlasmaSensors(SessionSensors& s)
 {
     auto script = ScriptPart::make(&loadScript);
-    auto capture = std::make_unique<KWinScreenShot>(QDBusConnection::sessionBus(),
-                                                    [windows = LateWindowSource(script)] { return windows.activeWindow(); });
-    s.screenRecordingProbe = std::make_unique<ScreenShotProbe>(*capture);
+    const auto activeWindow = [windows = LateWindowSource(script)] { return windows.activeWindow(); };
+    auto cast = std::make_shared<PortalScreenCast>(QDBusConnection::sessionBus(), settingsTokenStore());
+    auto capture = std::make_unique<PlasmaScreenCapture>(std::make_unique<KWinScreenShot>(QDBusConnection::sessionBus(), activeWindow),
+                                                         std::make_unique<PortalScreenCapture>(cast, activeWindow),
+                                                         [cast] { return cast->isGranted(); });
+    s.screenRecordingProbe = std::make_unique<ScreenProbe>(*capture);
+    s.requester = std::make_unique<PortalRequester>(*capture, cast);
     s.screenCapture = std::move(capture);
     s.windowReader = std::make_unique<LateWindowReader<KWinWindowWatcher>>(script, DesktopEntryIndex::system());
     s.windowReadingProbe = std::make_unique<ScriptProbe>(script);
