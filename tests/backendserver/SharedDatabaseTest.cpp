@@ -1,5 +1,8 @@
 #include "backendserver/postgres/SharedDatabase.h"
+#include "backendserver/postgres/PgStatements.h"
 #include "backendserver/postgres/SharedDatabaseAdmin.h"
+#include "backendserver/rest/RestStatement.h"
+#include "backendserver/schema/SchemaModel.h"
 
 #include "DatabaseFailure.h"
 #include "PgCluster.h"
@@ -130,4 +133,37 @@ TEST_F(SharedDatabaseTest, ConnectionLost_IsMadeAgainOnTheNextUse)
     s_cluster->startServer();
     PgConnection* again = runSync(database.connectionOf("ann@example.org"));
     EXPECT_EQ(runSync(again->query("select auth.uid()")).rows.value(0).value(0), s_ann.toString(QUuid::WithoutBraces).toUtf8());
+}
+
+// A person's delete as the REST layer writes it goes through auth.delete_own, which no one may
+// lock a table with: with or without a filter it removes the person's own rows only and answers
+// the columns asked, and a table the app never deletes from stays refused as before.
+TEST_F(SharedDatabaseTest, Delete_RemovesOnlyThePersonsOwnRows_WithOrWithoutAFilter)
+{
+    SharedDatabase database(conninfo(), passFile());
+    runSync(database.signIn("ann@example.org", "ann's: \\ password"));
+    runSync(database.signIn("ben@example.org", "ben's password"));
+    PgConnection* ann = runSync(database.connectionOf("ann@example.org"));
+    PgConnection* ben = runSync(database.connectionOf("ben@example.org"));
+    runSync(ann->query("insert into public.todos (title) values ('앤 하나'), ('앤 둘'), ('앤 셋')"));
+    runSync(ben->query("insert into public.todos (title) values ('벤 하나')"));
+
+    const db::Schema& schema = db::Schema::shipped();
+    const auto removal = [&](const QString& table, QList<postgrest::Condition> where) {
+        const SqlCaller caller { SqlCaller::Role::Authenticated, std::nullopt };
+        return RestStatement(*schema.table(table), caller, SqlDialect::Postgres).remove(where, { SelectItem { "title", "title" } });
+    };
+    const auto titles = [](const QList<QList<db::SqlValue>>& rows) {
+        QStringList out;
+        for (const auto& row : rows) out << std::get<QString>(row.value(0));
+        out.sort();
+        return out;
+    };
+    const postgrest::Condition second { false, {}, {}, "title", "eq", { "앤 둘" } };
+    EXPECT_EQ(titles(runSync(pgsql::run(*ben, removal("todos", { second })))), QStringList {});
+    EXPECT_EQ(titles(runSync(pgsql::run(*ann, removal("todos", { second })))), QStringList { "앤 둘" });
+    EXPECT_EQ(titles(runSync(pgsql::run(*ben, removal("todos", {})))), QStringList { "벤 하나" });
+    EXPECT_EQ(failure([&] { runSync(pgsql::run(*ann, removal("goals", {}))); }).sqlstate(), "42501");
+    EXPECT_EQ(failure([&] { runSync(ann->query("delete from public.todos")); }).sqlstate(), "42501");
+    EXPECT_EQ(titles(runSync(pgsql::run(*ann, removal("todos", {})))), (QStringList { "앤 셋", "앤 하나" }));
 }
