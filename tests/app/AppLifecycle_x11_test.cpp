@@ -739,6 +739,62 @@ TEST_F(AppLifecycle, StoreThatCannotOpen_TheWindowOpensAtStartWithTheReason)
     }
 }
 
+// As a window manager closes a window: WM_DELETE_WINDOW to its owner.
+static void askToClose(xcb_window_t window)
+{
+    x11detail::Connection connection;
+    ASSERT_TRUE(connection.ok());
+    xcb_client_message_event_t event{};
+    event.response_type = XCB_CLIENT_MESSAGE;
+    event.format = 32;
+    event.window = window;
+    event.type = x11detail::atom(connection, "WM_PROTOCOLS");
+    event.data.data32[0] = x11detail::atom(connection, "WM_DELETE_WINDOW");
+    event.data.data32[1] = XCB_CURRENT_TIME;
+    xcb_send_event(connection, 0, window, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&event));
+    xcb_flush(connection);
+}
+
+// Without a tray (stock GNOME): closing the window leaves the program reachable. A second start
+// brings the window back and ends at once, and 파일 → 종료 in the window's menu ends the program.
+TEST_F(AppLifecycle, WithoutATray_AClosedWindowComesBackAtASecondStartAndItsMenuQuits)
+{
+    // Signed in on its own backend, so nothing asks the window to open again by itself.
+    ASSERT_NO_FATAL_FAILURE(prepareLocalData());
+    const auto env = demoEnvironment();
+    QProcess& app = start("CorvelFocus", {}, env);
+    ASSERT_TRUE(waitFor([&] { return signedIn() && viewableWindow("Corvel Focus").has_value(); })) << "no window at start";
+    const QList<WindowRect> windows = topLevelWindows(QStringLiteral("Corvel Focus"));
+    const auto shown = std::find_if(windows.begin(), windows.end(), [](const WindowRect& w) { return w.viewable; });
+    ASSERT_NE(shown, windows.end());
+    ASSERT_NO_FATAL_FAILURE(askToClose(shown->id));
+    ASSERT_TRUE(waitFor([&] { return !viewableWindow("Corvel Focus").has_value(); })) << "the window did not close";
+    QTest::qWait(500);
+    EXPECT_EQ(app.state(), QProcess::Running) << "closing the window ended the program";
+
+    QProcess& second = start("CorvelFocus", {}, env);
+    ASSERT_TRUE(second.waitForFinished(patienceMs));
+    EXPECT_EQ(second.exitCode(), 0) << "the second start did not hand over";
+    ASSERT_TRUE(waitFor([&] { return viewableWindow("Corvel Focus").has_value(); })) << "a second start did not bring the window back";
+
+    const QRect window = *viewableWindow("Corvel Focus");
+    std::optional<QPoint> file;
+    ASSERT_TRUE(waitFor([&] {
+        file = screen.find(QRect(window.topLeft(), QSize(window.width(), 48)), QStringLiteral("파일"), "lifecycle-no-tray-menu");
+        return file.has_value();
+    })) << "no 파일 menu:\n" << screen.lastMiss.toStdString();
+    input.click(*file);
+    std::optional<QPoint> quit;
+    ASSERT_TRUE(waitFor([&] {
+        quit = screen.find(QRect(window.topLeft(), QSize(window.width(), 400)), QStringLiteral("종료"), "lifecycle-no-tray-menu");
+        return quit.has_value();
+    })) << "no 종료 in the menu:\n" << screen.lastMiss.toStdString();
+    input.click(*quit);
+    ASSERT_TRUE(waitFor([&] { return app.state() == QProcess::NotRunning; })) << "종료 did not end the program";
+    EXPECT_EQ(app.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(app.exitCode(), 0);
+}
+
 // Nobody is signed in, and a tray waits: the window opens on the sign-in at start instead of
 // leaving the user with an icon.
 TEST_F(AppLifecycle, SignedOutWithATray_TheWindowOpensOnTheSignIn)
