@@ -16,6 +16,7 @@
 #include <QQmlEngine>
 #include <QSet>
 
+#include <algorithm>
 #include <functional>
 #include <optional>
 
@@ -87,6 +88,13 @@ public:
     qreal contentLeadingValue() const { return contentLeading; }
     qreal totalHeightValue() const { return totalHeight; }
     qreal morningAnchorValue() const { return morningAnchor; }
+    // The row the first scroll puts at the top of `visibleHeight` points: 07:45 while the hour
+    // after now shows from there, else now in the middle, as far as the day goes.
+    Q_INVOKABLE qreal firstScrollAnchor(qreal visibleHeight) const
+    {
+        if (m_nowMinute + 60 <= morningAnchor + visibleHeight) return morningAnchor;
+        return std::min(std::max(morningAnchor, m_nowMinute - visibleHeight / 2), totalHeight - visibleHeight);
+    }
 
     ~DayPlanTimelineModel() override;
 

@@ -84,7 +84,7 @@ Item {
         Timer {
             id: firstScroll
             interval: 150
-            onTriggered: flick.contentY = flick.contentYFor(root.timeline.morningAnchor)
+            onTriggered: flick.contentY = flick.contentYFor(root.timeline.firstScrollAnchor(flick.height))
         }
         Connections {
             target: root.timeline

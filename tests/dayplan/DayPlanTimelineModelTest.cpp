@@ -189,6 +189,30 @@ TEST_F(TimelineModelTest, NowLineSlotsAndActivity)
     EXPECT_EQ(activity[1].height, 20);
 }
 
+// The first scroll shows the morning while the hour after now shows from there, and later in
+// the day the hours around now.
+TEST_F(TimelineModelTest, FirstScroll_MorningWhileNowShowsFromItElseNowInTheMiddle)
+{
+    struct Case {
+        int hour, minute;
+        qreal visible;
+        qreal anchor;
+    };
+    const Case cases[] = {
+        {0, 10, 500, 465},  {9, 7, 500, 465},  {15, 5, 500, 465},
+        // 15:06: the hour after now reaches past the morning's view.
+        {15, 6, 500, 906 - 250}, {18, 0, 500, 1080 - 250},
+        // Late in the evening the day's end stays at the bottom edge.
+        {21, 40, 500, 1440 - 500}, {23, 59, 500, 1440 - 500}, {21, 40, 400, 1440 - 400},
+        // A taller view keeps the morning longer.
+        {21, 40, 900, 465},
+    };
+    for (const Case& c : cases) {
+        model.setNow(kst(c.hour, c.minute));
+        EXPECT_EQ(model.firstScrollAnchor(c.visible), c.anchor) << c.hour << ":" << c.minute << " in " << c.visible;
+    }
+}
+
 TEST(TimelineSnap, MoveAndResizeInHalfHours)
 {
     const auto nine = block(540, 600);

@@ -249,8 +249,8 @@ TEST_F(DayPlanView, DefaultWindow_BlockEditorStaysInTheWindowWithItsArrowOnTheBl
     }
 }
 
-// A double press late in the evening puts the to-do at 22:00, far below the morning the page
-// opened on: the timeline scrolls until the new block shows.
+// Late in the evening the page opens around now; a double press then puts the to-do at 22:00,
+// far below the morning the user scrolled back to: the timeline scrolls until the new block shows.
 TEST_F(DayPlanView, DoubleTapLateInTheDay_ScrollsTheNewBlockIntoView)
 {
     setKorean(2026, 3, 15, 21, 40);
@@ -262,6 +262,14 @@ TEST_F(DayPlanView, DoubleTapLateInTheDay_ScrollsTheNewBlockIntoView)
     ASSERT_NE(view, nullptr);
     scene.settle(400);
     QQuickItem* flick = findItem(view, "dayPlanTimelineFlick");
+    // The page opens around now, not on the morning.
+    const qreal opened = flick->property("contentY").toReal();
+    EXPECT_GT(opened, 8 + DayPlanTimelineModel::morningAnchor);
+    EXPECT_LE(opened - 8, 21 * 60 + 40);
+    EXPECT_GE(opened - 8 + flick->height(), 21 * 60 + 40);
+    // The user looks back at the morning; the block placed then is brought into view.
+    flick->setProperty("contentY", 8 + DayPlanTimelineModel::morningAnchor);
+    scene.settle(50);
     const qreal morning = flick->property("contentY").toReal();
     QQuickItem* row = findItem(view, "todoRow-하루 정리");
     ASSERT_NE(row, nullptr);
