@@ -1,22 +1,60 @@
 // The real program in a headless KDE Plasma (KWin) session: with no step from the user it loads
-// our KWin script, and the launcher entry it writes for itself authorises it for KWin's
-// screenshots.
+// our KWin script, writes the launcher entry that authorises it for KWin's screenshots, and
+// stores what is in front with its application, title and screen text.
 
 #include "AppFixture.h"
 #include "DesktopAppTest.h"
 #include "PrivateSessionBus.h"
 #include "WaylandDesktops.h"
 
+#include "collect/LocalStore.h"
 #include "platform/DesktopEntry.h"
 
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
+#include <QElapsedTimer>
 #include <QScopeGuard>
 
 #include <gtest/gtest.h>
 
 using namespace corvel;
 using namespace corvel::test;
+
+namespace {
+
+// The program as it starts in a Plasma session: its Wayland display and desktop, and the data
+// folder KWin reads the applications' entries from.
+void startInPlasma(QProcess& app, const WaylandDesktop& desktop, const PrivateSessionBus& bus, const QString& profile)
+{
+    auto env = programEnvironment(profile, bus.address(), QString(), QString());
+    env.insert(QStringLiteral("WAYLAND_DISPLAY"), desktop.socketPath());
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("wayland"));
+    env.insert(QStringLiteral("XDG_SESSION_TYPE"), QStringLiteral("wayland"));
+    env.insert(QStringLiteral("XDG_CURRENT_DESKTOP"), QStringLiteral("KDE"));
+    env.insert(QStringLiteral("XDG_DATA_HOME"), QFileInfo(desktop.applicationsFolder()).path());
+    env.remove(QStringLiteral("DISPLAY"));
+    app.setProcessEnvironment(env);
+    app.start(builtProgram(QStringLiteral("CorvelFocus")));
+}
+
+// Runs a KWin script of the test's own once.
+bool runKWinScript(QDBusConnection& bus, const QString& folder, const QString& name, const QByteArray& text)
+{
+    QFile file(QDir(folder).filePath(name + QStringLiteral(".js")));
+    if (!file.open(QIODevice::WriteOnly)) return false;
+    file.write(text);
+    file.close();
+    auto load = QDBusMessage::createMethodCall(QStringLiteral("org.kde.KWin"), QStringLiteral("/Scripting"),
+                                               QStringLiteral("org.kde.kwin.Scripting"), QStringLiteral("loadScript"));
+    load << file.fileName() << name;
+    if (bus.call(load).type() != QDBusMessage::ReplyMessage) return false;
+    return bus.call(QDBusMessage::createMethodCall(QStringLiteral("org.kde.KWin"), QStringLiteral("/Scripting"),
+                                                   QStringLiteral("org.kde.kwin.Scripting"), QStringLiteral("start")))
+               .type()
+        == QDBusMessage::ReplyMessage;
+}
+
+} // namespace
 
 TEST(AppPlasma, StartsOnPlasma_LoadsItsKWinScriptAndWritesTheEntryKWinAuthorises)
 {
@@ -31,17 +69,7 @@ TEST(AppPlasma, StartsOnPlasma_LoadsItsKWinScriptAndWritesTheEntryKWinAuthorises
     QProcess app;
     ProgramOutput output;
     output.watch(app, QStringLiteral("app"));
-    auto env = programEnvironment(profile.path(), bus.address(), QString(), QString());
-    // The session as Plasma's: its Wayland display and desktop, and the data folder KWin reads
-    // the applications' entries from.
-    env.insert(QStringLiteral("WAYLAND_DISPLAY"), desktop->socketPath());
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("wayland"));
-    env.insert(QStringLiteral("XDG_SESSION_TYPE"), QStringLiteral("wayland"));
-    env.insert(QStringLiteral("XDG_CURRENT_DESKTOP"), QStringLiteral("KDE"));
-    env.insert(QStringLiteral("XDG_DATA_HOME"), QFileInfo(desktop->applicationsFolder()).path());
-    env.remove(QStringLiteral("DISPLAY"));
-    app.setProcessEnvironment(env);
-    app.start(builtProgram(QStringLiteral("CorvelFocus")));
+    startInPlasma(app, *desktop, bus, profile.path());
     ASSERT_TRUE(app.waitForStarted(30'000));
     const auto end = qScopeGuard([&] { endProgram(app); });
 
@@ -61,5 +89,68 @@ TEST(AppPlasma, StartsOnPlasma_LoadsItsKWinScriptAndWritesTheEntryKWinAuthorises
     ASSERT_TRUE(waitUntil([&] { return entry.exists(); }, 60'000)) << "the app wrote no launcher entry";
     ASSERT_TRUE(entry.open(QIODevice::ReadOnly));
     EXPECT_EQ(entry.readAll(), LauncherEntry::contents(QFileInfo(builtProgram(QStringLiteral("CorvelFocus"))).canonicalFilePath()));
+    output.expectNoQmlWarnings();
+}
+
+// The sampling tick comes every 30 s and KWin lets the program read the screen once it has read
+// the program's entry: this waits for up to a few ticks.
+TEST(AppPlasma, TheWindowInFront_IsStoredWithItsApplicationTitleAndScreenText)
+{
+    PrivateSessionBus bus;
+    ASSERT_FALSE(bus.address().isEmpty()) << "dbus-daemon did not start";
+    QString why;
+    auto desktop = WaylandDesktop::startKWin(bus.address(), &why, WaylandDesktop::Rendering::OpenGL);
+    ASSERT_TRUE(desktop) << why.toStdString();
+    QTemporaryDir profile;
+    prepareProfile(profile.path());
+    ASSERT_TRUE(QDir().mkpath(desktop->applicationsFolder()));
+    QFile probeEntry(QDir(desktop->applicationsFolder()).filePath(QStringLiteral("org.corvel.QtProbe.desktop")));
+    ASSERT_TRUE(probeEntry.open(QIODevice::WriteOnly));
+    probeEntry.write(QStringLiteral("[Desktop Entry]\nType=Application\nName=큐티 창\nExec=true\n").toUtf8());
+    probeEntry.close();
+    ASSERT_TRUE(desktop->openWindow(WaylandDesktop::Toolkit::Qt, QStringLiteral("보고서 초안"), QStringLiteral("org.corvel.QtProbe"),
+                                    QStringLiteral("Quarterly report 4721")));
+
+    QProcess app;
+    ProgramOutput output;
+    output.watch(app, QStringLiteral("app"));
+    startInPlasma(app, *desktop, bus, profile.path());
+    ASSERT_TRUE(app.waitForStarted(30'000));
+    const auto end = qScopeGuard([&] { endProgram(app); });
+
+    // The app's own window may open at start and take the focus: the test window is brought back
+    // to the front, as a user would click it.
+    QDBusConnection kwin = bus.connect(QStringLiteral("kwin"));
+    int activations = 0;
+    const QByteArray activate = R"(
+var windows = workspace.windowList ? workspace.windowList() : workspace.clientList();
+for (var i = 0; i < windows.length; ++i)
+    if (String(windows[i].caption) === "보고서 초안") {
+        if (workspace.activeWindow !== undefined) workspace.activeWindow = windows[i]; else workspace.activeClient = windows[i];
+    }
+)";
+    const QString store = QDir(QFileInfo(desktop->applicationsFolder()).path()).filePath(QStringLiteral("CorvelFocus/focus.sqlite"));
+    std::optional<Sample> seen;
+    QElapsedTimer sinceLook;
+    bool found = false;
+    const auto stored = [&] {
+        // A look every two seconds, until it is there.
+        if (found) return true;
+        if (sinceLook.isValid() && sinceLook.elapsed() < 2000) return false;
+        sinceLook.start();
+        runKWinScript(kwin, profile.path(), QStringLiteral("corvel-activate-%1").arg(++activations), activate);
+        if (!QFile::exists(store)) return false;
+        LocalStore local(store);
+        for (const Sample& s : local.samples(QDateTime::currentDateTimeUtc().addDays(-1), QDateTime::currentDateTimeUtc().addDays(1)))
+            if (s.appName == QStringLiteral("큐티 창")) {
+                seen = s;
+                if (s.ocrText.value_or(QString()).contains(QLatin1String("Quarterly report 4721"))) return found = true;
+            }
+        return false;
+    };
+    EXPECT_TRUE(waitUntil(stored, 150'000)) << (seen ? seen->ocrText.value_or(QStringLiteral("(no screen text)")).toStdString()
+                                                     : std::string("no sample of the window"));
+    ASSERT_TRUE(seen);
+    EXPECT_EQ(seen->windowTitle, QStringLiteral("보고서 초안"));
     output.expectNoQmlWarnings();
 }
