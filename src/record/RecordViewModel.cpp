@@ -147,6 +147,8 @@ QCoro::Task<void> RecordViewModel::load()
                 recorded.append(QDateTime(date, QTime(0, 0), kstTimeZone()));
         } catch (...) {
         }
+        // Today is always there to pick: what the computer records goes into it.
+        recorded.append(kstStartOfDay(m_clock.now()));
         for (const QDateTime& day : std::as_const(recorded))
             if (!days.contains(day)) days.append(day);
         std::sort(days.begin(), days.end());

@@ -570,4 +570,13 @@ TEST_F(RecordModel, WithoutAnOrganiserThePageShowsWhatThisComputerRecorded)
         ASSERT_TRUE(waitUntil([&] { return model->content() == RecordViewModel::EmptyContent; }));
         EXPECT_FALSE(model->showsRecordedDay());
     }
+
+    // Nothing recorded yet: today is there to pick, and shows as an empty day.
+    source.days = [](const QDateTime&) { return QList<QDate> {}; };
+    model = makeModel();
+    model->setRecordedDaySource(source);
+    runSync(model->load());
+    EXPECT_EQ(model->availableDays(), (QList<QDateTime> { kstDay("2025-03-14") }));
+    EXPECT_EQ(model->dayChips()->rows().size(), 1);
+    EXPECT_EQ(model->selectedDay(), kstDay("2025-03-14"));
 }
