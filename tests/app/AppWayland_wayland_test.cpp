@@ -1,6 +1,7 @@
-// The real program in a headless KDE Plasma (KWin) session: with no step from the user it loads
-// our KWin script, writes the launcher entry that authorises it for KWin's screenshots, and
-// stores what is in front with its application, title and screen text.
+// The real program in headless Wayland sessions. On KDE Plasma (KWin), with no step from the user,
+// it loads our KWin script, writes the launcher entry that authorises it for KWin's screenshots,
+// and stores what is in front with its application, title and screen text; on sway it stores the
+// same through the window list and screencopy.
 
 #include "AppFixture.h"
 #include "DesktopAppTest.h"
@@ -22,19 +23,55 @@ using namespace corvel::test;
 
 namespace {
 
-// The program as it starts in a Plasma session: its Wayland display and desktop, and the data
-// folder KWin reads the applications' entries from.
-void startInPlasma(QProcess& app, const WaylandDesktop& desktop, const PrivateSessionBus& bus, const QString& profile)
+// The program as it starts in the desktop's session: its Wayland display, desktop and (on sway)
+// IPC socket, and on KWin the data folder KWin reads the applications' entries from.
+void startIn(QProcess& app, const WaylandDesktop& desktop, const PrivateSessionBus& bus, const QString& profile)
 {
     auto env = programEnvironment(profile, bus.address(), QString(), QString());
-    env.insert(QStringLiteral("WAYLAND_DISPLAY"), desktop.socketPath());
+    const QProcessEnvironment session = desktop.clientEnvironment();
+    for (const char* name : {"WAYLAND_DISPLAY", "XDG_SESSION_TYPE", "XDG_CURRENT_DESKTOP", "SWAYSOCK"})
+        if (session.contains(QString::fromLatin1(name))) env.insert(QString::fromLatin1(name), session.value(QString::fromLatin1(name)));
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("wayland"));
-    env.insert(QStringLiteral("XDG_SESSION_TYPE"), QStringLiteral("wayland"));
-    env.insert(QStringLiteral("XDG_CURRENT_DESKTOP"), QStringLiteral("KDE"));
-    env.insert(QStringLiteral("XDG_DATA_HOME"), QFileInfo(desktop.applicationsFolder()).path());
+    if (desktop.kind() == WaylandDesktop::Kind::KWin)
+        env.insert(QStringLiteral("XDG_DATA_HOME"), QFileInfo(desktop.applicationsFolder()).path());
     env.remove(QStringLiteral("DISPLAY"));
     app.setProcessEnvironment(env);
     app.start(builtProgram(QStringLiteral("CorvelFocus")));
+}
+
+// The test window's application, named in an entry of `applicationsFolder`.
+bool addProbeEntry(const QString& applicationsFolder)
+{
+    if (!QDir().mkpath(applicationsFolder)) return false;
+    QFile entry(QDir(applicationsFolder).filePath(QStringLiteral("org.corvel.QtProbe.desktop")));
+    if (!entry.open(QIODevice::WriteOnly)) return false;
+    entry.write(QStringLiteral("[Desktop Entry]\nType=Application\nName=큐티 창\nExec=true\n").toUtf8());
+    return true;
+}
+
+// Waits up to a few sampling ticks (30 s apart) for a sample of the test window whose screen
+// text holds the window's text, each look first running `beforeLook`; the last sample seen.
+std::optional<Sample> waitForSampleWithText(const QString& store, const std::function<void()>& beforeLook)
+{
+    std::optional<Sample> seen;
+    QElapsedTimer sinceLook;
+    bool found = false;
+    waitUntil([&] {
+        // A look every two seconds, until it is there.
+        if (found) return true;
+        if (sinceLook.isValid() && sinceLook.elapsed() < 2000) return false;
+        sinceLook.start();
+        beforeLook();
+        if (!QFile::exists(store)) return false;
+        LocalStore local(store);
+        for (const Sample& s : local.samples(QDateTime::currentDateTimeUtc().addDays(-1), QDateTime::currentDateTimeUtc().addDays(1)))
+            if (s.appName == QStringLiteral("큐티 창")) {
+                seen = s;
+                if (s.ocrText.value_or(QString()).contains(QLatin1String("Quarterly report 4721"))) return found = true;
+            }
+        return false;
+    }, 150'000);
+    return seen;
 }
 
 // Runs a KWin script of the test's own once.
@@ -69,7 +106,7 @@ TEST(AppPlasma, StartsOnPlasma_LoadsItsKWinScriptAndWritesTheEntryKWinAuthorises
     QProcess app;
     ProgramOutput output;
     output.watch(app, QStringLiteral("app"));
-    startInPlasma(app, *desktop, bus, profile.path());
+    startIn(app, *desktop, bus, profile.path());
     ASSERT_TRUE(app.waitForStarted(30'000));
     const auto end = qScopeGuard([&] { endProgram(app); });
 
@@ -103,18 +140,14 @@ TEST(AppPlasma, TheWindowInFront_IsStoredWithItsApplicationTitleAndScreenText)
     ASSERT_TRUE(desktop) << why.toStdString();
     QTemporaryDir profile;
     prepareProfile(profile.path());
-    ASSERT_TRUE(QDir().mkpath(desktop->applicationsFolder()));
-    QFile probeEntry(QDir(desktop->applicationsFolder()).filePath(QStringLiteral("org.corvel.QtProbe.desktop")));
-    ASSERT_TRUE(probeEntry.open(QIODevice::WriteOnly));
-    probeEntry.write(QStringLiteral("[Desktop Entry]\nType=Application\nName=큐티 창\nExec=true\n").toUtf8());
-    probeEntry.close();
+    ASSERT_TRUE(addProbeEntry(desktop->applicationsFolder()));
     ASSERT_TRUE(desktop->openWindow(WaylandDesktop::Toolkit::Qt, QStringLiteral("보고서 초안"), QStringLiteral("org.corvel.QtProbe"),
                                     QStringLiteral("Quarterly report 4721")));
 
     QProcess app;
     ProgramOutput output;
     output.watch(app, QStringLiteral("app"));
-    startInPlasma(app, *desktop, bus, profile.path());
+    startIn(app, *desktop, bus, profile.path());
     ASSERT_TRUE(app.waitForStarted(30'000));
     const auto end = qScopeGuard([&] { endProgram(app); });
 
@@ -130,26 +163,41 @@ for (var i = 0; i < windows.length; ++i)
     }
 )";
     const QString store = QDir(QFileInfo(desktop->applicationsFolder()).path()).filePath(QStringLiteral("CorvelFocus/focus.sqlite"));
-    std::optional<Sample> seen;
-    QElapsedTimer sinceLook;
-    bool found = false;
-    const auto stored = [&] {
-        // A look every two seconds, until it is there.
-        if (found) return true;
-        if (sinceLook.isValid() && sinceLook.elapsed() < 2000) return false;
-        sinceLook.start();
+    const auto seen = waitForSampleWithText(store, [&] {
         runKWinScript(kwin, profile.path(), QStringLiteral("corvel-activate-%1").arg(++activations), activate);
-        if (!QFile::exists(store)) return false;
-        LocalStore local(store);
-        for (const Sample& s : local.samples(QDateTime::currentDateTimeUtc().addDays(-1), QDateTime::currentDateTimeUtc().addDays(1)))
-            if (s.appName == QStringLiteral("큐티 창")) {
-                seen = s;
-                if (s.ocrText.value_or(QString()).contains(QLatin1String("Quarterly report 4721"))) return found = true;
-            }
-        return false;
-    };
-    EXPECT_TRUE(waitUntil(stored, 150'000)) << (seen ? seen->ocrText.value_or(QStringLiteral("(no screen text)")).toStdString()
-                                                     : std::string("no sample of the window"));
+    });
+    EXPECT_TRUE(seen && seen->ocrText.value_or(QString()).contains(QLatin1String("Quarterly report 4721")))
+        << (seen ? seen->ocrText.value_or(QStringLiteral("(no screen text)")).toStdString() : std::string("no sample of the window"));
+    ASSERT_TRUE(seen);
+    EXPECT_EQ(seen->windowTitle, QStringLiteral("보고서 초안"));
+    output.expectNoQmlWarnings();
+}
+
+TEST(AppSway, TheWindowInFront_IsStoredWithItsApplicationTitleAndScreenText)
+{
+    PrivateSessionBus bus;
+    ASSERT_FALSE(bus.address().isEmpty()) << "dbus-daemon did not start";
+    QString why;
+    auto desktop = WaylandDesktop::startSway(bus.address(), &why);
+    ASSERT_TRUE(desktop) << why.toStdString();
+    QTemporaryDir profile;
+    prepareProfile(profile.path());
+    ASSERT_TRUE(addProbeEntry(QDir(profile.path()).filePath(QStringLiteral("data/applications"))));
+    ASSERT_TRUE(desktop->openWindow(WaylandDesktop::Toolkit::Qt, QStringLiteral("보고서 초안"), QStringLiteral("org.corvel.QtProbe"),
+                                    QStringLiteral("Quarterly report 4721")));
+
+    QProcess app;
+    ProgramOutput output;
+    output.watch(app, QStringLiteral("app"));
+    startIn(app, *desktop, bus, profile.path());
+    ASSERT_TRUE(app.waitForStarted(30'000));
+    const auto end = qScopeGuard([&] { endProgram(app); });
+
+    // The app's own window may open at start and take the focus: the test window is given it back.
+    const auto seen = waitForSampleWithText(QDir(profile.path()).filePath(QStringLiteral("data/CorvelFocus/focus.sqlite")),
+                                            [&] { desktop->swayFocus(QStringLiteral("org.corvel.QtProbe")); });
+    EXPECT_TRUE(seen && seen->ocrText.value_or(QString()).contains(QLatin1String("Quarterly report 4721")))
+        << (seen ? seen->ocrText.value_or(QStringLiteral("(no screen text)")).toStdString() : std::string("no sample of the window"));
     ASSERT_TRUE(seen);
     EXPECT_EQ(seen->windowTitle, QStringLiteral("보고서 초안"));
     output.expectNoQmlWarnings();
