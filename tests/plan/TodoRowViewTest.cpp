@@ -246,7 +246,8 @@ TEST_F(TodoRowViewTest, ContextMenuFollowsReminderAndMoves)
             if (item && item->property("text").isValid()) items.insert(item->property("text").toString(), item);
         }
         ASSERT_TRUE(items.contains("마감") && items.contains("중요도"));
-        EXPECT_EQ(items["마감"]->isEnabled(), !c.reminder);
+        // A stored reminder never locks the due date: only a phone could change it then.
+        EXPECT_TRUE(items["마감"]->isEnabled());
         EXPECT_TRUE(items["중요도"]->isEnabled());
         const bool moves = c.up || c.down;
         EXPECT_EQ(items["위로 옮기기"]->isVisible(), moves);
