@@ -480,7 +480,8 @@ void RecordViewModel::publishPage()
     };
     switch (content()) {
     case HanilDayContent: {
-        part(QStringLiteral("verdict"));
+        // No verdict is promised where nothing organises the day.
+        if (m_organisesHere || !verdict().isEmpty()) part(QStringLiteral("verdict"));
         part(QStringLiteral("flowHead"));
         // A flow row keeps its own key ("h9", "c1-6"), which no other row of the day takes.
         for (const QVariantMap& row : m_dayFlow->rows()->rows())

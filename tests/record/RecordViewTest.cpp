@@ -5,6 +5,7 @@
 #include "RecordBackendTest.h"
 #include "RunSync.h"
 
+#include "backend/DateHelpers.h"
 #include "record/DayFlowModel.h"
 #include "record/data/KeyedVariantRows.h"
 #include <QQuickItem>
@@ -348,6 +349,47 @@ TEST_P(RecordView, ManyChipsStartScrolledToTheNewest)
     EXPECT_DOUBLE_EQ(chips->property("contentX").toReal(), chips->property("originX").toReal() + contentWidth - chips->width());
     expectClean();
     scene.screenshot("record-many-chips");
+}
+
+// Where nothing organises the days, the page shows this computer's record of the day at the
+// default window size: its chip, the peak line and strip, an hour's applications.
+TEST_P(RecordView, BackendWithoutAI_ShowsWhatThisComputerRecorded)
+{
+    backend.onFunction("ai-proxy", [](const FakeRequest&, std::optional<QUuid>) {
+        return FakeResponse::json(501, QJsonObject { { "error", "없는 기능" } });
+    });
+    backend.insertRows("focus_projects", QJsonArray { QJsonObject { { "id", viewProjectX }, { "user_id", owner() },
+                                                                    { "name", "원고" }, { "color", "#4F7CFF" } } });
+    const auto block = [](const QString& app, int fromHour, int fromMinute, int minutes, std::optional<QUuid> project) {
+        ActivityBlock b;
+        b.id = QUuid::createUuid();
+        b.appName = app;
+        b.startedAt = QDateTime(QDate(2025, 3, 14), QTime(fromHour, fromMinute), kstTimeZone()).toUTC();
+        b.endedAt = b.startedAt.addSecs(minutes * 60);
+        b.projectId = project;
+        return b;
+    };
+    RecordedDaySource source;
+    source.days = [](const QDateTime&) { return QList<QDate> { QDate(2025, 3, 13), QDate(2025, 3, 14) }; };
+    source.blocks = [&](const QDateTime& day) {
+        if (day.toTimeZone(kstTimeZone()).date() != QDate(2025, 3, 14)) return QList<ActivityBlock> {};
+        return QList<ActivityBlock> { block("Code", 9, 10, 50, QUuid(viewProjectX)), block("Firefox", 10, 0, 25, std::nullopt),
+                                      block(awayAppName, 10, 25, 20, std::nullopt), block("Code", 11, 0, 45, QUuid(viewProjectX)) };
+    };
+    model = makeModel();
+    model->setRecordedDaySource(source);
+    QQuickItem* view = showAtDefaultSize();
+    ASSERT_TRUE(view);
+    waitLoaded();
+    ASSERT_EQ(model->content(), RecordViewModel::HanilDayContent);
+    EXPECT_TRUE(findItem(view, "dayChip-2025-03-14"));
+    EXPECT_TRUE(visibleItemWithText(view, QStringLiteral("9시에 가장 몰입했어요")));
+    EXPECT_TRUE(visibleItemWithText(view, QStringLiteral("Firefox")));
+    EXPECT_FALSE(findItem(view, "recordEmpty") && findItem(view, "recordEmpty")->isVisible());
+    // Nothing organises the day here: no verdict is promised for the night.
+    EXPECT_FALSE(visibleItemWithText(view, QStringLiteral("밤에 정리돼요")));
+    expectFits("record-default-this-computer");
+    expectClean();
 }
 
 INSTANTIATE_TEST_SUITE_P(Appearances, RecordView, ::testing::Values(Appearance::Light, Appearance::Dark),
