@@ -225,6 +225,14 @@ void BackendClient::setSession(const std::optional<AuthSession>& session)
         m_options.storage->remove(m_storageKey);
 }
 
+void BackendClient::noteRefusal(const HttpError& error, const QString& refreshToken)
+{
+    if (!error.isPasswordChange() || !m_session || m_session->refreshToken != refreshToken) return;
+    setSession(std::nullopt);
+    m_passwordChanged = true;
+    Q_EMIT sessionEndedByPasswordChange();
+}
+
 QCoro::Task<BackendClient::Reply> BackendClient::transfer(QByteArray method, QUrl url,
                                                           QList<QPair<QByteArray, QByteArray>> headers,
                                                           std::optional<QByteArray> body, QByteArray bearer,
@@ -289,14 +297,24 @@ QCoro::Task<QByteArray> BackendClient::send(RestRequest request)
 
 QCoro::Task<BackendClient::RestAnswer> BackendClient::sendForAnswer(RestRequest request)
 {
+    QPointer self(this);
     QByteArray bearer = m_anonKey;
-    if (m_session) bearer = (co_await session()).accessToken.toUtf8();
+    QString refreshToken;
+    if (m_session) {
+        const AuthSession current = co_await session();
+        bearer = current.accessToken.toUtf8();
+        refreshToken = current.refreshToken;
+    }
 
     QUrl target = url(request.path);
     if (!request.query.isEmpty()) target.setQuery(QString::fromLatin1(encodeQuery(request.query)), QUrl::StrictMode);
     const auto reply = co_await transfer(request.method, target, request.headers, request.body, bearer,
                                          m_options.timeout);
-    if (reply.status < 200 || reply.status >= 300) throw HttpError(reply.status, reply.body);
+    if (reply.status < 200 || reply.status >= 300) {
+        const HttpError refused(reply.status, reply.body);
+        if (self && !refreshToken.isEmpty()) self->noteRefusal(refused, refreshToken);
+        throw refused;
+    }
     co_return RestAnswer{reply.status, reply.body};
 }
 
@@ -323,7 +341,10 @@ QCoro::Task<AuthSession> BackendClient::signInWithPassword(const QString& email,
     body.insert(QString::fromLatin1("email"), email);
     body.insert(QString::fromLatin1("password"), password);
     auto session = co_await tokenRequest(QString::fromLatin1("password"), body);
-    if (self) setSession(session);
+    if (self) {
+        setSession(session);
+        m_passwordChanged = false;
+    }
     co_return session;
 }
 
@@ -367,8 +388,13 @@ QCoro::Task<void> BackendClient::runRefresh(std::shared_ptr<RefreshFlight> fligh
         flight->result = renewed;
     } catch (const HttpError& e) {
         if (isRejection(e.status())) {
-            if (stillCurrent()) setSession(std::nullopt);
-            flight->error = std::make_exception_ptr(NoSessionError());
+            if (stillCurrent()) {
+                if (e.isPasswordChange())
+                    noteRefusal(e, refreshToken);
+                else
+                    setSession(std::nullopt);
+            }
+            flight->error = std::make_exception_ptr(e.isPasswordChange() ? NoSessionError::passwordChanged() : NoSessionError());
         } else {
             flight->error = std::current_exception();
         }

@@ -90,6 +90,10 @@ public:
     // The access token of session().
     QCoro::Task<QString> accessToken();
 
+    // The server ended the session because the person's password changed (it said so once); a
+    // sign-in clears it.
+    bool passwordChanged() const { return m_passwordChanged; }
+
     // The auth service's password grant; the new session replaces any stored one.
     QCoro::Task<AuthSession> signInWithPassword(const QString& email, const QString& password);
     // Ends the session on the server (every device with Global) and removes it here. A session
@@ -123,6 +127,9 @@ Q_SIGNALS:
     void sessionStoreAnswered();
     // The stored session arrived after the start stopped waiting for it: currentSession() has it.
     void storedSessionArrived();
+    // The server ended the session for good, because the person's password changed: it is gone
+    // here too, and passwordChanged() is true.
+    void sessionEndedByPasswordChange();
 
 private:
     class RefreshFlight;
@@ -138,6 +145,8 @@ private:
     QCoro::Task<AuthSession> refreshShared();
     QCoro::Task<void> runRefresh(std::shared_ptr<RefreshFlight> flight, QString refreshToken);
     void setSession(const std::optional<AuthSession>& session);
+    // A refusal that says the password changed ends the session it was sent with, once.
+    void noteRefusal(const HttpError& error, const QString& refreshToken);
     QDateTime now() const;
 
     QUrl m_baseUrl;
@@ -146,6 +155,7 @@ private:
     QString m_storageKey;
     std::optional<AuthSession> m_session;
     std::shared_ptr<RefreshFlight> m_refresh;
+    bool m_passwordChanged = false;
 };
 
 } // namespace corvel

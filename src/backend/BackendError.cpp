@@ -106,6 +106,14 @@ bool HttpError::isAuthenticationFailure() const
         || m_code == QStringLiteral("PGRST303");
 }
 
+QString HttpError::description() const
+{
+    if (m_code == backendcode::passwordChanged) return passwordChangedMessage;
+    if (m_code == backendcode::databaseCertificate) return databaseCertificateMessage;
+    if (m_code == backendcode::databaseHostName) return databaseHostNameMessage;
+    return BackendError::description();
+}
+
 bool HttpError::isDataRefusal() const
 {
     if (m_status < 400 || m_status >= 500 || !m_code || m_code->size() != 5) return false;

@@ -10,6 +10,24 @@
 
 namespace corvel {
 
+// The codes our own backend program answers besides the hosted backend's, in the auth
+// service's "error_code" or the REST layer's "code".
+namespace backendcode {
+// The session ended because the person's password changed (or their login went): the old one
+// is tried no more, and only a sign-in with the new one brings them back.
+inline const QString passwordChanged = QStringLiteral("password_changed");
+// The shared database's server showed a certificate this computer does not trust, or one that
+// does not name the host it was reached at.
+inline const QString databaseCertificate = QStringLiteral("database_certificate_refused");
+inline const QString databaseHostName = QStringLiteral("database_host_name_refused");
+} // namespace backendcode
+
+inline const QString passwordChangedMessage = QStringLiteral("비밀번호가 바뀌었어요. 새 비밀번호로 다시 로그인해 주세요.");
+inline const QString databaseCertificateMessage = QStringLiteral(
+    "공유 데이터베이스의 인증서를 확인하지 못해 연결하지 않았어요. 이 컴퓨터에 데이터베이스 서버의 CA 인증서(~/.postgresql/root.crt)가 있는지 관리자에게 확인해 주세요.");
+inline const QString databaseHostNameMessage = QStringLiteral(
+    "공유 데이터베이스의 인증서가 연결할 서버 이름과 맞지 않아 연결하지 않았어요. 연결 문자열의 host가 인증서에 적힌 이름인지 관리자에게 확인해 주세요.");
+
 // Every failure of the backend client derives from this, so callers can catch "the backend
 // said no" apart from their own errors.
 class BackendError : public Error {
@@ -49,6 +67,10 @@ public:
 
     // The sign-in is gone or no longer accepted: HTTP 401 or the PostgREST JWT codes.
     bool isAuthenticationFailure() const;
+    // The backend ended the session because the person's password changed.
+    bool isPasswordChange() const { return m_code == backendcode::passwordChanged; }
+    // Our backend's own reasons have a text of their own; any other answer the status's.
+    QString description() const override;
     // The database refused the rows themselves (a 4xx with a PostgreSQL data-exception or
     // integrity-constraint code, classes 22 and 23): sending them again cannot succeed.
     bool isDataRefusal() const;
@@ -102,6 +124,14 @@ public:
 class NoSessionError : public BackendError {
 public:
     NoSessionError();
+    // The server ended it because the person's password changed.
+    static NoSessionError passwordChanged() { return NoSessionError(passwordChangedMessage); }
+
+private:
+    explicit NoSessionError(QString description)
+        : BackendError(std::move(description))
+    {
+    }
 };
 
 } // namespace corvel

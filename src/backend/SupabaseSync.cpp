@@ -67,6 +67,17 @@ SupabaseSync::SupabaseSync(QUrl url, QString anonKey, SessionUserIdProvider sess
     m_isSignedIn = m_sessionUserIdProvider ? m_sessionUserIdProvider().has_value()
                                            : m_client->currentSession().has_value();
     connect(m_client.get(), &BackendClient::storedSessionArrived, this, [this] { setSignedIn(true); });
+    // Ended by the server, not by a sign-out here: the app asks for the new password, once.
+    connect(m_client.get(), &BackendClient::sessionEndedByPasswordChange, this, [this] {
+        if (!m_isSignedIn) return;
+        setSignedIn(false);
+        NotificationCenter::instance().post(Notifications::signedOut);
+    });
+}
+
+QString SupabaseSync::signInNotice() const
+{
+    return m_client->passwordChanged() ? passwordChangedMessage : QString();
 }
 
 SupabaseSync::~SupabaseSync() = default;
@@ -174,7 +185,7 @@ QCoro::Task<QList<QUuid>> SupabaseSync::uploadBlocks(QList<ActivityBlock> blocks
     assertMainThread();
     if (blocks.isEmpty()) co_return QList<QUuid>();
     const auto user = currentUserId();
-    if (!user) throw SyncError::notSignedIn();
+    if (!user) throw m_client->passwordChanged() ? SyncError::passwordChanged() : SyncError::notSignedIn();
 
     const DeviceIdentity device = m_environment.device.value_or(DeviceIdentity::current());
     QList<BlockInsert> rows;
@@ -213,7 +224,7 @@ QCoro::Task<QList<QUuid>> SupabaseSync::uploadBlocks(QList<ActivityBlock> blocks
     if (sessionEnded) {
         // The backend no longer takes the session (the password changed elsewhere): the blocks
         // wait for a sign-in, not for the network.
-        const SyncError notSignedIn = SyncError::notSignedIn();
+        const SyncError notSignedIn = self && self->m_client->passwordChanged() ? SyncError::passwordChanged() : SyncError::notSignedIn();
         if (self) setLastErrorMessage(notSignedIn.description());
         throw notSignedIn;
     }

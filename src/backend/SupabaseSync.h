@@ -68,6 +68,9 @@ public:
     bool hasCheckedSignIn() const { return m_hasCheckedSignIn; }
     std::optional<QDateTime> lastSyncedAt() const { return m_lastSyncedAt; }
     std::optional<QString> lastErrorMessage() const { return m_lastErrorMessage; }
+    // Why the sign-in is asked for, when the backend said: its session ended because the
+    // person's password changed. Empty otherwise, and again after a sign-in.
+    QString signInNotice() const;
 
     QCoro::Task<void> signIn(QString email, QString password);
     QCoro::Task<void> signOut();

@@ -49,6 +49,7 @@
 // connects with again after a restart.
 
 #include "backend/BackendConfig.h"
+#include "backend/BackendError.h"
 #include "backendserver/sqlite/BackendDatabase.h"
 #include "backendserver/http/BackendSchema.h"
 #include "backendserver/http/LocalBackend.h"
@@ -257,8 +258,9 @@ int main(int argc, char** argv)
         }
         const QString password = freshPassword();
         backend.addUser(user->email, password, user->id);
-        // Whoever held the old password may hold a session: every one of them ends.
-        backend.revokeSessions(user->id);
+        // Whoever held the old password may hold a session: every one of them ends, and the app
+        // that brings one learns that the password changed.
+        backend.revokeSessions(user->id, corvel::backendcode::passwordChanged);
         out << "account " << user->email << " password " << password << Qt::endl;
         return 0;
     }

@@ -44,6 +44,7 @@ const QString lastOtherDevicesErrorKey = QStringLiteral("lastOtherDevicesError")
 const QString compressionFailedText = QStringLiteral("활동을 정리하지 못했어요");
 const QString notSignedInText = QStringLiteral("로그인이 필요해요");
 const QString uploadFailedText = QStringLiteral("서버에 올리지 못했어요. 연결되면 다시 보낼게요");
+const QString uploadFailedPrefix = QStringLiteral("서버에 올리지 못했어요. ");
 
 // Internet date-time in UTC without fractions, as the diagnostics keys keep times.
 QString diagnosticsTime(const QDateTime& t)
@@ -181,8 +182,18 @@ QCoro::Task<int> CollectorService::uploadPending(std::optional<QString> messageO
             return accepted.contains(b.id) && !b.isAway();
         }));
     } catch (const SyncError& error) {
-        if (self)
-            setLastErrorMessage(error.kind() == SyncError::Kind::NotSignedIn ? notSignedInText : uploadFailedText);
+        if (self) {
+            switch (error.kind()) {
+            case SyncError::Kind::NotSignedIn: setLastErrorMessage(notSignedInText); break;
+            case SyncError::Kind::PasswordChanged: setLastErrorMessage(error.description()); break;
+            }
+        }
+    } catch (const HttpError& error) {
+        // The shared database's certificate refused here: a connection alone will not bring it
+        // back, so the text says what to have fixed.
+        const auto code = error.code();
+        const bool certificate = code == backendcode::databaseCertificate || code == backendcode::databaseHostName;
+        if (self) setLastErrorMessage(certificate ? uploadFailedPrefix + error.description() : uploadFailedText);
     } catch (...) {
         if (self) setLastErrorMessage(uploadFailedText);
     }

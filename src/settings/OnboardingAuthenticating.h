@@ -18,6 +18,8 @@ public:
     virtual QCoro::Task<void> signIn(QString email, QString password) = 0;
     // Whether a sign-in outlives the program's run, and why not.
     virtual SessionKeeping sessionKeeping() const { return SessionKeeping::kept; }
+    // Why a sign-in is asked for, when the backend said (the password changed); empty otherwise.
+    virtual QString signInNotice() const { return {}; }
 };
 
 // Over the one backend client; the session it gets stays in the Secret Service.
@@ -28,6 +30,7 @@ public:
     bool isSignedIn() const override;
     QCoro::Task<void> signIn(QString email, QString password) override;
     SessionKeeping sessionKeeping() const override;
+    QString signInNotice() const override;
 
 private:
     SupabaseSync& m_sync;

@@ -157,6 +157,12 @@ QCoro::Task<void> OnboardingViewModel::start()
         co_return;
     }
     setStep(Step::login);
+    // The session ended elsewhere (the password changed): said once on the sign-in, in place of
+    // a silent sign-in screen.
+    if (m_services.auth && m_errorMessage.isEmpty()) {
+        const QString notice = m_services.auth->signInNotice();
+        if (!notice.isEmpty()) setErrorMessage(notice);
+    }
 }
 
 QCoro::Task<void> OnboardingViewModel::advance()

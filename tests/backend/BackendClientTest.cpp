@@ -133,6 +133,51 @@ TEST_F(BackendClientTest, Session_RejectedRefresh_EndsTheStoredSession)
     EXPECT_TRUE(backend.requests().isEmpty());
 }
 
+// The backend ended the session because the person's password changed (on another computer, or
+// reset from the terminal): whichever request meets it, a table read or the renewal, the session
+// ends here too, once, with the reason, and nothing is sent under it again. An end without that
+// reason leaves the renewal to decide, as before.
+TEST_F(BackendClientTest, SessionEndedForAPasswordChange_EndsItHereOnceWithTheReason)
+{
+    struct Case {
+        const char* name;
+        qint64 lifetime;  // negative: the access token has expired and the renewal meets the end
+        QString reason;
+        bool ends;
+    };
+    const Case cases[] = {
+        { "table read", 3600, backendcode::passwordChanged, true },
+        { "renewal", -60, backendcode::passwordChanged, true },
+        { "table read, no reason given", 3600, QString(), false },
+    };
+    for (const Case& c : cases) {
+        storeSession(c.lifetime);
+        backend.revokeSessions(userId, c.reason);
+        auto client = makeClient();
+        int ended = 0;
+        QObject::connect(client.get(), &BackendClient::sessionEndedByPasswordChange, [&ended] { ++ended; });
+        try {
+            runSync(client->from(QStringLiteral("focus_devices")).select().rows());
+            ADD_FAILURE() << c.name << ": the read went through";
+        } catch (const BackendError& e) {
+            EXPECT_EQ(e.description() == passwordChangedMessage, c.ends) << c.name << ": " << e.description().toStdString();
+        }
+        EXPECT_EQ(client->passwordChanged(), c.ends) << c.name;
+        EXPECT_EQ(ended, c.ends ? 1 : 0) << c.name;
+        EXPECT_EQ(client->currentSession().has_value(), !c.ends) << c.name;
+        EXPECT_EQ(storedSession().has_value(), !c.ends) << c.name;
+        if (!c.ends) continue;
+        backend.clearRequests();
+        EXPECT_THROW(runSync(client->session()), NoSessionError) << c.name;
+        EXPECT_TRUE(backend.requests().isEmpty()) << c.name;
+
+        // A sign-in with the new password clears the reason.
+        runSync(client->signInWithPassword(email, password));
+        EXPECT_FALSE(client->passwordChanged()) << c.name;
+        EXPECT_EQ(ended, 1) << c.name;
+    }
+}
+
 TEST_F(BackendClientTest, Session_RefreshThatCouldNotBeTried_KeepsTheSession)
 {
     const auto stale = storeSession(-60);

@@ -290,13 +290,23 @@ TEST(LocalBackendOnDisk, AccountPreparedWithoutServingAndAPasswordResetFromTheTe
     EXPECT_TRUE(backend.password.isEmpty());
     Wire wire(backend.url, backend.key, backend.certificate);
     EXPECT_EQ(wire.signIn("me@corvel.local", first).value("error_code").toString(), "invalid_credentials");
-    EXPECT_EQ(wire.send("GET", "/auth/v1/user", {}, earlierAccess).status, 401) << "the earlier access token still works";
-    EXPECT_EQ(wire.send("GET", "/rest/v1/todos?select=id", {}, earlierAccess).status, 401);
+    // The earlier tokens are refused with the reason, so that the app asks for the new password.
+    const Answer user = wire.send("GET", "/auth/v1/user", {}, earlierAccess);
+    EXPECT_EQ(user.status, 401) << "the earlier access token still works";
+    EXPECT_EQ(user.body.toObject().value("error_code").toString(), "password_changed");
+    const Answer rest = wire.send("GET", "/rest/v1/todos?select=id", {}, earlierAccess);
+    EXPECT_EQ(rest.status, 401);
+    EXPECT_EQ(rest.body.toObject().value("code").toString(), "password_changed");
     const Answer refreshed = wire.send("POST", "/auth/v1/token?grant_type=refresh_token", QJsonObject { { "refresh_token", earlierRefresh } });
-    EXPECT_EQ(refreshed.body.toObject().value("error_code").toString(), "refresh_token_not_found");
+    EXPECT_EQ(refreshed.status, 400);
+    EXPECT_EQ(refreshed.body.toObject().value("error_code").toString(), "password_changed");
     const QString now = wire.signIn("me@corvel.local", reset).value("access_token").toString();
     EXPECT_FALSE(now.isEmpty());
     EXPECT_EQ(wire.send("GET", "/auth/v1/user", {}, now).status, 200);
+    // Signed in again: what ended before is only unknown from then on.
+    EXPECT_EQ(wire.send("POST", "/auth/v1/token?grant_type=refresh_token", QJsonObject { { "refresh_token", earlierRefresh } })
+                  .body.toObject().value("error_code").toString(),
+              "refresh_token_not_found");
 }
 
 // Without --data the terminal's commands take the user's own file, the one the app runs its local

@@ -152,7 +152,9 @@ TEST_F(PgConnectionTest, ConnectFailures_SayWhatWentWrong)
         { "wrong password", alice("password=wrong"), DatabaseError::Kind::BadPassword, "refused the password" },
         { "no password", alice("passfile=/nonexistent"), DatabaseError::Kind::NoPassword, "asks for a password" },
         { "certificate for another host", alice(QString("password=alice-secret sslmode=verify-full sslrootcert='%1'").arg(ca)),
-          DatabaseError::Kind::Certificate, "does not name the host" },
+          DatabaseError::Kind::HostName, "does not name the host" },
+        { "no CA certificate to check it by", alice("password=alice-secret sslmode=verify-ca sslrootcert=/nonexistent/root.crt"),
+          DatabaseError::Kind::Certificate, "certificate was not accepted" },
     };
     for (const Case& c : cases) {
         const DatabaseError e = connectFailure(c.conninfo);

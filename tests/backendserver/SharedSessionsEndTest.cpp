@@ -1,9 +1,12 @@
 // On the shared PostgreSQL database a person's sessions last only while the database takes their
 // password: the owner's reset ends the connections opened with the old one, and each computer's
-// backend, refused when it connects again, ends the person's sessions there. Tokens issued before
-// are refused from then on, access and refresh tokens alike.
+// backend, refused when it connects again, ends the person's sessions there and forgets the old
+// password. Tokens issued before are refused from then on, access and refresh tokens alike, with
+// the reason, so that the app asks for the new password instead of waiting for a network.
 
+#include "backend/BackendError.h"
 #include "backendserver/http/LocalBackend.h"
+#include "backendserver/postgres/PgPassFile.h"
 #include "backendserver/postgres/SharedDatabaseAdmin.h"
 
 #include "RunSync.h"
@@ -74,13 +77,25 @@ TEST(SharedSessionsEnd, APasswordResetRefusesTheTokensIssuedBefore)
     // The backend reads the end of its connection.
     QCoreApplication::processEvents();
 
-    EXPECT_EQ(sessionSend(*backend, "GET", "/rest/v1/todos?select=id", {}, access).status, 401) << "the earlier access token still works";
+    // Each later request with the earlier tokens learns why, the first (which met the refusal) and
+    // those after it alike.
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        const SessionAnswer rest = sessionSend(*backend, "GET", "/rest/v1/todos?select=id", {}, access);
+        EXPECT_EQ(rest.status, 401) << "the earlier access token still works";
+        EXPECT_EQ(rest.body.value("code").toString(), backendcode::passwordChanged) << attempt;
+    }
+    EXPECT_EQ(sessionSend(*backend, "POST", "/auth/v1/token?grant_type=refresh_token", { { "refresh_token", refresh } })
+                  .body.value("error_code").toString(),
+              backendcode::passwordChanged);
+    // The refused password is not kept to be tried again.
+    EXPECT_EQ(PgPassFile(dir.filePath("state/shared-database.pgpass")).find("dana@example.org"), std::nullopt);
+    // Another person's session is not touched; the new password signs in, after which the ended
+    // session is only unknown.
+    EXPECT_EQ(sessionSend(*backend, "GET", "/rest/v1/todos?select=id", {}, eve).status, 200);
+    EXPECT_FALSE(SharedDatabaseRig::signIn(*backend, "dana@example.org", "new password").isEmpty());
     EXPECT_EQ(sessionSend(*backend, "POST", "/auth/v1/token?grant_type=refresh_token", { { "refresh_token", refresh } })
                   .body.value("error_code").toString(),
               "refresh_token_not_found");
-    // Another person's session is not touched; the new password signs in.
-    EXPECT_EQ(sessionSend(*backend, "GET", "/rest/v1/todos?select=id", {}, eve).status, 200);
-    EXPECT_FALSE(SharedDatabaseRig::signIn(*backend, "dana@example.org", "new password").isEmpty());
 }
 
 // An owner who may not end people's connections still resets the password; the sessions then end
@@ -100,5 +115,59 @@ TEST(SharedSessionsEnd, WithoutTheRightToEndConnectionsTheRefreshIsRefused)
     runSync(shareddb::resetPassword(*owner, "dana@example.org", "new password"));
     EXPECT_EQ(sessionSend(*backend, "POST", "/auth/v1/token?grant_type=refresh_token", { { "refresh_token", refresh } })
                   .body.value("error_code").toString(),
-              "refresh_token_not_found");
+              backendcode::passwordChanged);
+    EXPECT_EQ(PgPassFile(dir.filePath("state/shared-database.pgpass")).find("dana@example.org"), std::nullopt);
+}
+
+// A database server whose certificate this computer refuses (one that does not name the host in
+// the connection string, or with no CA here to check it by) is no outage to wait out: the sign-in
+// and each request of a person signed in before say so, in an answer the app reads, while a
+// server that is merely away still drops the request unanswered.
+TEST(SharedSessionsEnd, ACertificateRefusedIsAnsweredWithItsReason)
+{
+    SharedDatabaseRig rig(true);
+    ASSERT_TRUE(rig.error().isEmpty()) << rig.error().toStdString();
+    rig.addPerson("dana@example.org", QUuid::createUuid(), "dana's password");
+    QTemporaryDir dir;
+    const QString state = dir.filePath("state/shared-database.sqlite");
+    const QString verified = QString("port=%1 dbname=corvel sslmode=verify-full sslrootcert='%2'").arg(rig.cluster().port());
+    const QString ca = rig.cluster().caCertificate();
+    QString access;
+    {
+        // "localhost" may first be ::1, where nothing listens: libpq moves on to 127.0.0.1.
+        auto trusted = SharedDatabaseRig::backend("host=localhost " + verified.arg(ca), state);
+        access = SharedDatabaseRig::signIn(*trusted, "dana@example.org", "dana's password");
+        ASSERT_FALSE(access.isEmpty());
+    }
+
+    struct Case {
+        const char* name;
+        QString conninfo;
+        QString code;
+    };
+    const QList<Case> cases {
+        { "a certificate for another name", "host=127.0.0.1 " + verified.arg(ca), backendcode::databaseHostName },
+        { "no CA to check it by", "host=localhost " + verified.arg(dir.filePath("no-such-root.crt")), backendcode::databaseCertificate },
+    };
+    for (const Case& c : cases) {
+        auto backend = SharedDatabaseRig::backend(c.conninfo, state);
+        const SessionAnswer rest = sessionSend(*backend, "GET", "/rest/v1/todos?select=id", {}, access);
+        EXPECT_EQ(rest.status, 503) << c.name;
+        EXPECT_EQ(rest.body.value("code").toString(), c.code) << c.name;
+        const QJsonObject credentials { { "email", "dana@example.org" }, { "password", "dana's password" } };
+        const SessionAnswer signIn = sessionSend(*backend, "POST", "/auth/v1/token?grant_type=password", credentials);
+        EXPECT_EQ(signIn.status, 503) << c.name;
+        EXPECT_EQ(signIn.body.value("error_code").toString(), c.code) << c.name;
+    }
+    // Refused before any password was asked for: the session and the kept password stay, and
+    // work again once the certificate is trusted.
+    EXPECT_EQ(sessionSend(*SharedDatabaseRig::backend("host=localhost " + verified.arg(ca), state), "GET", "/rest/v1/todos?select=id", {}, access)
+                  .status,
+              200);
+
+    // A server that is away reads as one: no answer, the session kept.
+    rig.cluster().stopServer();
+    auto away = SharedDatabaseRig::backend("host=localhost " + verified.arg(ca), state);
+    EXPECT_EQ(sessionSend(*away, "GET", "/rest/v1/todos?select=id", {}, access).status, 0);
+    rig.cluster().startServer();
 }

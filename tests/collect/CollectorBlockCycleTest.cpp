@@ -269,6 +269,37 @@ TEST_F(CollectorBlockCycle, UploadSendsTheOldest500AndLeavesTheRestPending)
     ASSERT_EQ(h.backend.requestsTo(QStringLiteral("/rest/v1/focus_activity_blocks")).size(), 1);
 }
 
+// The backend over a shared database whose certificate this computer refuses says so: the upload's
+// text names what to have fixed instead of promising to send once connected; any other server
+// failure keeps the usual text. The blocks wait either way.
+TEST_F(CollectorBlockCycle, UploadRefusedForTheDatabasesCertificate_SaysSo)
+{
+    const struct {
+        const char* name;
+        LocalResponse answer;
+        QString message;
+    } cases[] = {
+        {"certificate not trusted",
+         LocalResponse::postgrestError(503, QStringLiteral("database_certificate_refused"), QStringLiteral("not accepted")),
+         QStringLiteral("서버에 올리지 못했어요. 공유 데이터베이스의 인증서를 확인하지 못해 연결하지 않았어요. 이 컴퓨터에 데이터베이스 서버의 CA "
+                        "인증서(~/.postgresql/root.crt)가 있는지 관리자에게 확인해 주세요.")},
+        {"certificate for another host name",
+         LocalResponse::postgrestError(503, QStringLiteral("database_host_name_refused"), QStringLiteral("does not name the host")),
+         QStringLiteral("서버에 올리지 못했어요. 공유 데이터베이스의 인증서가 연결할 서버 이름과 맞지 않아 연결하지 않았어요. 연결 문자열의 "
+                        "host가 인증서에 적힌 이름인지 관리자에게 확인해 주세요.")},
+        {"any other server failure", LocalResponse::postgrestError(503, QStringLiteral("PGRST000"), QStringLiteral("unavailable")),
+         QStringLiteral("서버에 올리지 못했어요. 연결되면 다시 보낼게요")},
+    };
+    int pending = 0;
+    for (const auto& c : cases) {
+        h.backend.respond(c.answer, QStringLiteral("/rest/v1/focus_activity_blocks"));
+        h.ticks(10);
+        runSync(h.collector().runBlockCycle(h.clock.now()));
+        EXPECT_EQ(h.collector().lastErrorMessage().value_or(QString()), c.message) << c.name;
+        EXPECT_EQ(h.collector().pendingBlockCount(), ++pending) << c.name;
+    }
+}
+
 TEST_F(CollectorBlockCycle, OfflineForHours_ThenEverythingGoesUpInOrder)
 {
     h.backend.fail(FakeBackend::Failure::Disconnect, QStringLiteral("/rest/v1/focus_activity_blocks"), -1);

@@ -2,6 +2,7 @@
 #include "RunSync.h"
 #include "SharedDatabaseRig.h"
 
+#include "backend/SupabaseSync.h"
 #include "collect/LocalStore.h"
 
 #include <QTemporaryDir>
@@ -87,15 +88,28 @@ TEST_F(CollectorOnSharedDatabase, PasswordChangedUnderIt_TheSessionEndsAndBlocks
     rig.cluster().startServer();
     h.ticks(10);
     runSync(h.collector().runBlockCycle(h.clock.now()));
-    // A sign-in is asked for, not a connection waited for: the old password is tried no more.
-    EXPECT_EQ(h.collector().lastErrorMessage().value_or(QString()), QStringLiteral("로그인이 필요해요"));
+    // A sign-in with the new password is asked for, not a connection waited for: the app is
+    // signed out, and the old password is tried no more.
+    const QString passwordChanged = QStringLiteral("비밀번호가 바뀌었어요. 새 비밀번호로 다시 로그인해 주세요.");
+    EXPECT_EQ(h.collector().lastErrorMessage().value_or(QString()), passwordChanged);
+    EXPECT_FALSE(h.sync().isSignedIn());
+    EXPECT_EQ(h.sync().signInNotice(), passwordChanged);
     EXPECT_EQ(h.collector().pendingBlockCount(), 1);
 
     rig.asOwner(QStringLiteral("alter role \"%1\" password '%2'").arg(testEmail, testPassword));
     h.ticks(10);
     runSync(h.collector().runBlockCycle(h.clock.now()));
-    EXPECT_EQ(h.collector().lastErrorMessage().value_or(QString()), QStringLiteral("로그인이 필요해요"));
+    EXPECT_EQ(h.collector().lastErrorMessage().value_or(QString()), passwordChanged);
     EXPECT_EQ(h.collector().pendingBlockCount(), 2);
     EXPECT_EQ(h.store().pendingBlocks().size(), 2);
     EXPECT_EQ(rig.asOwner("select count(*) from public.focus_activity_blocks").rows.value(0).value(0), QByteArray("0"));
+
+    // Signed in with the password the database now takes: the kept blocks go up, the notice goes.
+    runSync(h.sync().signIn(testEmail, testPassword));
+    EXPECT_EQ(h.sync().signInNotice(), QString());
+    h.ticks(10);
+    runSync(h.collector().runBlockCycle(h.clock.now()));
+    EXPECT_EQ(h.collector().lastErrorMessage(), std::nullopt);
+    EXPECT_EQ(h.collector().pendingBlockCount(), 0);
+    EXPECT_EQ(rig.asOwner("select count(*) from public.focus_activity_blocks").rows.value(0).value(0), QByteArray("3"));
 }

@@ -265,6 +265,14 @@ TEST_F(OnboardingModelTest, SignIn_OnlyARefusalByTheBackendBlamesTheEmailAndPass
          QStringLiteral("서버 응답이 너무 늦어요. 잠시 후 다시 시도해 주세요.")},
         {"server error", [] { throw HttpError(503, "{}"); },
          QStringLiteral("서버에 문제가 생겼어요. 잠시 후 다시 시도해 주세요.")},
+        // The shared database's server refused by this computer's backend for its certificate:
+        // said in words, as waiting for a network would not mend it.
+        {"database certificate not trusted",
+         [] { throw HttpError(503, R"({"code":503,"error_code":"database_certificate_refused","msg":"not accepted"})"); },
+         QStringLiteral("공유 데이터베이스의 인증서를 확인하지 못해 연결하지 않았어요. 이 컴퓨터에 데이터베이스 서버의 CA 인증서(~/.postgresql/root.crt)가 있는지 관리자에게 확인해 주세요.")},
+        {"database certificate for another host name",
+         [] { throw HttpError(503, R"({"code":503,"error_code":"database_host_name_refused","msg":"does not name the host"})"); },
+         QStringLiteral("공유 데이터베이스의 인증서가 연결할 서버 이름과 맞지 않아 연결하지 않았어요. 연결 문자열의 host가 인증서에 적힌 이름인지 관리자에게 확인해 주세요.")},
         {"wrong password",
          [] { throw HttpError(400, R"({"error":"invalid_grant","error_description":"Invalid login credentials"})"); },
          OnboardingViewModel::signInFailedMessage},
@@ -282,6 +290,20 @@ TEST_F(OnboardingModelTest, SignIn_OnlyARefusalByTheBackendBlamesTheEmailAndPass
         EXPECT_EQ(fixture.model().step(), Step::login);
         EXPECT_FALSE(fixture.model().isSubmitting());
         EXPECT_EQ(fixture.model().password(), QStringLiteral("secret"));
+    }
+}
+
+// Signed out because the backend ended the session for a changed password: the sign-in says so
+// when it shows, and says nothing of the kind otherwise.
+TEST_F(OnboardingModelTest, Start_SignedOutForAChangedPassword_TheSignInSaysWhy)
+{
+    grantBoth();
+    for (const QString& notice : {QStringLiteral("비밀번호가 바뀌었어요. 새 비밀번호로 다시 로그인해 주세요."), QString()}) {
+        OnboardingRig fixture;
+        fixture.auth->notice = notice;
+        runSync(fixture.model().start());
+        EXPECT_EQ(fixture.model().step(), Step::login);
+        EXPECT_EQ(fixture.model().errorMessage(), notice);
     }
 }
 

@@ -33,8 +33,10 @@ public:
         co_return;
     }
     SessionKeeping sessionKeeping() const override { return keeping; }
+    QString signInNotice() const override { return notice; }
 
     bool signedIn = false;
+    QString notice;
     SessionKeeping keeping = SessionKeeping::kept;
     QString acceptedPassword = QStringLiteral("secret");
     QList<QPair<QString, QString>> attempts;

@@ -123,8 +123,8 @@ detail::EnglishMessages::~EnglishMessages()
     std::setlocale(LC_MESSAGES, m_saved.c_str());
 }
 
-ServerCluster::ServerCluster()
-    : PgCluster({ .tcp = true })
+ServerCluster::ServerCluster(bool tls)
+    : PgCluster({ .tcp = true, .tls = tls })
 {
 }
 

@@ -70,10 +70,10 @@ private:
 } // namespace detail
 
 // A cluster over TCP with passwords, administered as the README has it: the superuser "postgres"
-// over the Unix socket (socketConninfo()), the people over TCP.
+// over the Unix socket (socketConninfo()), the people over TCP (with `tls`, over TLS).
 class ServerCluster : private detail::EnglishMessages, public PgCluster {
 public:
-    ServerCluster();
+    explicit ServerCluster(bool tls = false);
 };
 
 } // namespace corvel::test

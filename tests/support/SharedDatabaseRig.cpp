@@ -15,7 +15,8 @@
 
 namespace corvel::test {
 
-SharedDatabaseRig::SharedDatabaseRig()
+SharedDatabaseRig::SharedDatabaseRig(bool tls)
+    : m_cluster(tls)
 {
     if (!m_cluster.error().isEmpty()) {
         m_error = m_cluster.error();
@@ -102,8 +103,13 @@ QJsonArray SharedDatabaseRig::rows(const QString& table)
 
 std::unique_ptr<LocalBackend> SharedDatabaseRig::backend(const QString& stateFile)
 {
+    return backend(conninfo(), stateFile);
+}
+
+std::unique_ptr<LocalBackend> SharedDatabaseRig::backend(const QString& conninfo, const QString& stateFile)
+{
     auto backend = std::make_unique<LocalBackend>();
-    const QString problem = backend->openShared(conninfo(), stateFile);
+    const QString problem = backend->openShared(conninfo, stateFile);
     EXPECT_TRUE(problem.isEmpty()) << problem.toStdString();
     EXPECT_TRUE(backend->listen());
     return backend;

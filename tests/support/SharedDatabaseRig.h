@@ -22,7 +22,8 @@ namespace corvel::test {
 // past the policies, from seed documents as the local backend reads them.
 class SharedDatabaseRig {
 public:
-    SharedDatabaseRig();
+    // With `tls`, the server takes TLS with a certificate for "localhost" (cluster().caCertificate()).
+    explicit SharedDatabaseRig(bool tls = false);
     ~SharedDatabaseRig();
 
     // Empty when it is ready, else what went wrong.
@@ -47,6 +48,8 @@ public:
     // A computer's backend over this database, keeping its sign-ins in `stateFile`, listening on
     // a free port of 127.0.0.1.
     std::unique_ptr<LocalBackend> backend(const QString& stateFile);
+    // The same over `conninfo` (TLS settings of a test's own, say).
+    static std::unique_ptr<LocalBackend> backend(const QString& conninfo, const QString& stateFile);
     // Signs `email` in to `backend` over HTTP, as the app does; answers the access token (empty
     // when the sign-in failed).
     static QString signIn(const LocalBackend& backend, const QString& email, const QString& password);

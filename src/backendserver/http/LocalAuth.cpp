@@ -56,6 +56,11 @@ std::optional<LocalResponse> LocalBackend::authenticate(const LocalRequest& requ
     const QString token = QString::fromUtf8(authorization.mid(7));
     if (token == m_anonKey) return std::nullopt;
     const auto found = m_database->accessToken(token);
+    if (!found) {
+        if (const auto reason = m_database->endedReason(token))
+            return restShape ? LocalResponse::postgrestError(401, *reason, QStringLiteral("The session ended: ") + *reason)
+                             : LocalResponse::authError(401, *reason, QStringLiteral("The session ended: ") + *reason);
+    }
     if (!found)
         return restShape ? LocalResponse::postgrestError(401, QStringLiteral("PGRST301"), QStringLiteral("Expected 3 parts in JWT; got 1"))
                          : LocalResponse::authError(401, QStringLiteral("bad_jwt"),
@@ -118,9 +123,9 @@ void LocalBackend::expireAccessTokens()
     m_database->expireAccessTokens(now().addSecs(-1));
 }
 
-void LocalBackend::revokeSessions(const QUuid& user)
+void LocalBackend::revokeSessions(const QUuid& user, const QString& reason)
 {
-    for (const auto& session : m_database->sessionsOf(user)) m_database->endSession(session.id);
+    for (const auto& session : m_database->sessionsOf(user)) m_database->endSession(session.id, reason);
 }
 
 bool LocalBackend::isRefreshTokenValid(const QString& refreshToken) const
@@ -144,11 +149,14 @@ LocalResponse LocalBackend::auth(const LocalRequest& request)
             const auto account = m_database->userByEmail(body.value(QStringLiteral("email")).toString());
             if (!account || !passwordMatches(account->passwordHash, body.value(QStringLiteral("password")).toString()))
                 return LocalResponse::authError(400, QStringLiteral("invalid_credentials"), QStringLiteral("Invalid login credentials"));
+            m_database->forgetEnded(account->id);
             return LocalResponse::json(200, newSession(account->id, randomHex(8)));
         }
         if (grant == QLatin1String("refresh_token")) {
             const auto session = m_database->sessionByRefreshToken(body.value(QStringLiteral("refresh_token")).toString());
             if (session) return LocalResponse::json(200, newSession(session->user, session->id)); // rotates the token
+            if (const auto reason = m_database->endedReason(body.value(QStringLiteral("refresh_token")).toString()))
+                return LocalResponse::authError(400, *reason, QStringLiteral("The session ended: ") + *reason);
             return LocalResponse::authError(400, QStringLiteral("refresh_token_not_found"),
                              QStringLiteral("Invalid Refresh Token: Refresh Token Not Found"));
         }

@@ -109,8 +109,9 @@ public:
     // Every access token issued so far counts as expired from now on.
     void expireAccessTokens();
     // Ends every session of the user, as an administrator would: their refresh and access tokens
-    // are refused from now on.
-    void revokeSessions(const QUuid& user);
+    // are refused from now on, with `reason` (an auth error code) when one is given, until they
+    // sign in here again.
+    void revokeSessions(const QUuid& user, const QString& reason = {});
     bool isRefreshTokenValid(const QString& refreshToken) const;
     int sessionCount(const QUuid& user) const;
 
@@ -213,7 +214,7 @@ private:
     // person (their own login), "anon" for a signed-out caller.
     static QString sharedRole(const SqlCaller& caller);
     // Ends every session of the person on this computer and forgets their password.
-    void endSharedSessions(const QUuid& user, const QString& login);
+    void endSharedSessions(const QUuid& user, const QString& login, const QString& reason = {});
 
     const Clock* m_clock;
     QTcpServer* m_server;

@@ -1,5 +1,7 @@
 #include "backendserver/http/LocalBackend.h"
 
+#include "backend/BackendError.h"
+
 #include "backendserver/postgres/PgStatements.h"
 #include "backendserver/rest/PostgrestError.h"
 #include "backendserver/postgres/SharedDatabaseAdmin.h"
@@ -21,12 +23,34 @@ namespace corvel {
 
 namespace {
 
-LocalResponse unreachableAnswer(const DatabaseError& e)
+enum class Shape { Auth, Rest };
+
+LocalResponse unreachableAnswer(const DatabaseError& e, Shape shape)
 {
     qWarning("shared database: %s", e.what());
+    // A certificate this computer refuses is no outage that passes: said in words, so that the
+    // app can tell the person what to have fixed. Anything else reads as a server that is away.
+    std::optional<QString> code;
+    if (e.kind() == DatabaseError::Kind::Certificate) code = backendcode::databaseCertificate;
+    if (e.kind() == DatabaseError::Kind::HostName) code = backendcode::databaseHostName;
+    if (code)
+        return shape == Shape::Auth ? LocalResponse::authError(503, *code, e.message())
+                                    : LocalResponse::postgrestError(503, *code, e.message());
     LocalResponse r;
     r.status = LocalBackend::unreachable;
     return r;
+}
+
+// The database refused the password this computer keeps for the person: it was changed (or the
+// login removed), and it is not tried again.
+bool passwordRefused(const DatabaseError& e)
+{
+    return e.kind() == DatabaseError::Kind::BadPassword || e.kind() == DatabaseError::Kind::NoPassword;
+}
+
+QString endReason(const DatabaseError& e)
+{
+    return e.kind() == DatabaseError::Kind::BadPassword ? backendcode::passwordChanged : QString();
 }
 
 // A return type as the migrations name it; none for void.
@@ -83,12 +107,14 @@ QCoro::Task<LocalResponse> LocalBackend::sharedDispatch(LocalRequest request)
             try {
                 co_await m_shared->confirm(account->email);
             } catch (const DatabaseError& e) {
-                if (e.kind() == DatabaseError::Kind::BadPassword || e.kind() == DatabaseError::Kind::NoPassword) {
-                    endSharedSessions(account->id, account->email);
-                    failed = LocalResponse::authError(400, QStringLiteral("refresh_token_not_found"),
-                                                      QStringLiteral("Invalid Refresh Token: Refresh Token Not Found"));
+                if (passwordRefused(e)) {
+                    const QString reason = endReason(e);
+                    endSharedSessions(account->id, account->email, reason);
+                    failed = reason.isEmpty() ? LocalResponse::authError(400, QStringLiteral("refresh_token_not_found"),
+                                                                         QStringLiteral("Invalid Refresh Token: Refresh Token Not Found"))
+                                              : LocalResponse::authError(400, reason, QStringLiteral("The password of this login changed."));
                 } else {
-                    failed = unreachableAnswer(e);
+                    failed = unreachableAnswer(e, Shape::Auth);
                 }
             }
             if (failed) co_return *failed;
@@ -121,20 +147,21 @@ QCoro::Task<LocalResponse> LocalBackend::sharedSignIn(LocalRequest request)
     try {
         user = co_await m_shared->signIn(email, password);
     } catch (const DatabaseError& e) {
-        if (e.kind() == DatabaseError::Kind::BadPassword || e.kind() == DatabaseError::Kind::NoPassword)
+        if (passwordRefused(e))
             failed = LocalResponse::authError(400, QStringLiteral("invalid_credentials"), QStringLiteral("Invalid login credentials"));
         else
-            failed = unreachableAnswer(e);
+            failed = unreachableAnswer(e, Shape::Auth);
     }
     if (failed) co_return *failed;
     // The database holds the password; this computer only who signed in.
     m_database->putUser(BackendDatabase::User { user, shareddb::loginOf(email).value_or(email), QString() });
+    m_database->forgetEnded(user);
     co_return LocalResponse::json(200, newSession(user, freshSessionId()));
 }
 
-void LocalBackend::endSharedSessions(const QUuid& user, const QString& login)
+void LocalBackend::endSharedSessions(const QUuid& user, const QString& login, const QString& reason)
 {
-    revokeSessions(user);
+    revokeSessions(user, reason);
     m_shared->forget(login);
 }
 
@@ -160,15 +187,20 @@ QCoro::Task<LocalResponse> LocalBackend::sharedRest(LocalRequest request, Caller
         } catch (const DatabaseError& e) {
             // Signed in here, but no longer in the database's eyes from this computer (its password
             // reset, the login removed): the app signs in again.
-            if (e.kind() == DatabaseError::Kind::NoPassword || e.kind() == DatabaseError::Kind::BadPassword) {
-                if (account) endSharedSessions(account->id, account->email);
-                failed = LocalResponse::postgrestError(401, QStringLiteral("PGRST301"), QStringLiteral("JWT is no longer valid here"));
+            if (passwordRefused(e)) {
+                const QString reason = account ? endReason(e) : QString();
+                if (account) endSharedSessions(account->id, account->email, reason);
+                failed = reason.isEmpty()
+                    ? LocalResponse::postgrestError(401, QStringLiteral("PGRST301"), QStringLiteral("JWT is no longer valid here"))
+                    : LocalResponse::postgrestError(401, reason, QStringLiteral("The password of this login changed."));
             } else
-                failed = unreachableAnswer(e);
+                failed = unreachableAnswer(e, Shape::Rest);
         }
     } else {
         connection = m_shared->anyConnection();
-        if (!connection) failed = unreachableAnswer(DatabaseError(DatabaseError::Kind::Unreachable, QStringLiteral("nobody is signed in to the shared database on this computer")));
+        if (!connection)
+            failed = unreachableAnswer(DatabaseError(DatabaseError::Kind::Unreachable, QStringLiteral("nobody is signed in to the shared database on this computer")),
+                                       Shape::Rest);
     }
     if (failed) co_return *failed;
     const SqlCaller sqlCaller { caller.user ? SqlCaller::Role::Authenticated : SqlCaller::Role::Anonymous, caller.user };
@@ -199,7 +231,7 @@ QCoro::Task<LocalResponse> LocalBackend::sharedTable(const db::Table& table, Loc
     } catch (const PostgrestError& e) {
         co_return e.response(caller.signedIn());
     } catch (const DatabaseError& e) {
-        if (e.isConnectionFailure()) co_return unreachableAnswer(e);
+        if (e.isConnectionFailure()) co_return unreachableAnswer(e, Shape::Rest);
         co_return pgsql::restError(e).response(caller.signedIn());
     }
 }
@@ -236,7 +268,7 @@ QCoro::Task<LocalResponse> LocalBackend::sharedProcedure(const db::Function& fun
     } catch (const PostgrestError& e) {
         co_return e.response(caller.signedIn());
     } catch (const DatabaseError& e) {
-        if (e.isConnectionFailure()) co_return unreachableAnswer(e);
+        if (e.isConnectionFailure()) co_return unreachableAnswer(e, Shape::Rest);
         co_return pgsql::restError(e).response(caller.signedIn());
     }
 }

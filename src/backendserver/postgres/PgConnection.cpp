@@ -28,7 +28,7 @@ DatabaseError DatabaseError::ofConnection(const QString& libpqMessage, bool need
     if (neededPassword || said.contains(QLatin1String("no password supplied")))
         return with(Kind::NoPassword, QStringLiteral("The database asks for a password and none was given."));
     if (said.contains(QLatin1String("does not match host name")))
-        return with(Kind::Certificate,
+        return with(Kind::HostName,
                     QStringLiteral("The database server's certificate does not name the host of the connection string, so the "
                                    "connection was refused (sslmode=verify-full)."));
     if (said.contains(QLatin1String("certificate")))

@@ -33,7 +33,8 @@ public:
         Refused,     // nothing listens there, or a firewall turns the connection away
         BadPassword, // the server refused the login's password
         NoPassword,  // the server asks for a password and none was given
-        Certificate, // TLS: the server's certificate is not trusted or does not name the host
+        Certificate, // TLS: the server's certificate is not trusted
+        HostName,    // TLS: the server's certificate does not name the host it was reached at
         Unreachable, // any other failure to connect, a time-out included
         Lost,        // an open connection ended
         Statement,   // the server refused a statement

@@ -26,6 +26,7 @@ namespace {
 const QString schemaTable = QStringLiteral("local_schema");
 const QString refusedTable = QStringLiteral("local_refused_rows");
 const QStringList ownTables { QStringLiteral("users"), QStringLiteral("sessions"), QStringLiteral("access_tokens"),
+                              QStringLiteral("ended_sessions"),
                               schemaTable, refusedTable, QStringLiteral("rows") };
 // How many set-aside rows the report names one by one.
 constexpr int reportedRows = 20;
@@ -285,6 +286,7 @@ void BackendDatabase::createTables()
     m_db->exec("CREATE TABLE IF NOT EXISTS sessions (id TEXT PRIMARY KEY, user_id TEXT NOT NULL, refresh_token TEXT NOT NULL)");
     m_db->exec("CREATE TABLE IF NOT EXISTS access_tokens (token TEXT PRIMARY KEY, session_id TEXT NOT NULL, "
                "user_id TEXT NOT NULL, expires_at INTEGER NOT NULL)");
+    m_db->exec("CREATE TABLE IF NOT EXISTS ended_sessions (token TEXT PRIMARY KEY, user_id TEXT NOT NULL, reason TEXT NOT NULL)");
     m_db->exec(utf8(QStringLiteral("CREATE TABLE IF NOT EXISTS %1 (name TEXT PRIMARY KEY, definition TEXT NOT NULL, types TEXT NOT NULL)")
                         .arg(schemaTable)));
     m_db->exec(utf8(QStringLiteral("CREATE TABLE IF NOT EXISTS %1 (seq INTEGER PRIMARY KEY AUTOINCREMENT, table_name TEXT NOT NULL, "
@@ -748,16 +750,42 @@ QList<BackendDatabase::Session> BackendDatabase::sessionsOf(const QUuid& user)
     return out;
 }
 
-void BackendDatabase::endSession(const QString& sessionId)
+void BackendDatabase::endSession(const QString& sessionId, const QString& reason)
 {
     // Its access tokens go with it: an ended session lets nothing in from then on.
     SQLite::Transaction transaction(*m_db, SQLite::TransactionBehavior::IMMEDIATE);
+    if (!reason.isEmpty()) {
+        for (const char* sql : { "INSERT OR REPLACE INTO ended_sessions (token, user_id, reason) "
+                                 "SELECT refresh_token, user_id, ? FROM sessions WHERE id = ?",
+                                 "INSERT OR REPLACE INTO ended_sessions (token, user_id, reason) "
+                                 "SELECT token, user_id, ? FROM access_tokens WHERE session_id = ?" }) {
+            SQLite::Statement s(*m_db, sql);
+            s.bind(1, utf8(reason));
+            s.bind(2, utf8(sessionId));
+            s.exec();
+        }
+    }
     for (const char* sql : { "DELETE FROM access_tokens WHERE session_id = ?", "DELETE FROM sessions WHERE id = ?" }) {
         SQLite::Statement s(*m_db, sql);
         s.bind(1, utf8(sessionId));
         s.exec();
     }
     transaction.commit();
+}
+
+std::optional<QString> BackendDatabase::endedReason(const QString& token)
+{
+    SQLite::Statement s(*m_db, "SELECT reason FROM ended_sessions WHERE token = ?");
+    s.bind(1, utf8(token));
+    if (!s.executeStep()) return std::nullopt;
+    return text(s.getColumn(0));
+}
+
+void BackendDatabase::forgetEnded(const QUuid& user)
+{
+    SQLite::Statement s(*m_db, "DELETE FROM ended_sessions WHERE user_id = ?");
+    s.bind(1, utf8(user.toString(QUuid::WithoutBraces)));
+    s.exec();
 }
 
 void BackendDatabase::putAccessToken(const AccessToken& token)

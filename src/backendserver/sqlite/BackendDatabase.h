@@ -116,7 +116,11 @@ public:
     void putSession(const Session& session);
     std::optional<Session> sessionByRefreshToken(const QString& refreshToken);
     QList<Session> sessionsOf(const QUuid& user);
-    void endSession(const QString& sessionId);
+    // With a `reason`, the session's tokens keep it: a request that brings one later learns why it
+    // ended (endedReason), until the person signs in here again (forgetEnded).
+    void endSession(const QString& sessionId, const QString& reason = {});
+    std::optional<QString> endedReason(const QString& token);
+    void forgetEnded(const QUuid& user);
     void putAccessToken(const AccessToken& token);
     std::optional<AccessToken> accessToken(const QString& token);
     // Every access token counts as expired from `at` on.
