@@ -93,6 +93,7 @@ DashboardEnvironment::DashboardEnvironment(SupabaseSync& sync, CollectorService&
     m_menuBarFocus = std::make_unique<MenuBarFocusViewModel>(std::make_unique<SupabaseMenuBarFocusSource>(m_sync),
                                                              m_sync, Clock::system());
     m_menuBarFocus->setChangeFeed(m_todoChanges.get());
+    m_menuBarFocus->setBackendOnThisComputer(isOnThisMachine(m_sync.client().baseUrl()));
     m_menuBarPlan->setChangeFeed(m_todoChanges.get(), Clock::system());
     // 6. The hanil scheduler over its own repository, started here in every mode.
     m_hanilRepository = std::make_unique<SupabaseHanilRepository>(m_sync);

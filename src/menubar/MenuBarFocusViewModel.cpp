@@ -22,10 +22,13 @@ constexpr qint64 reloadGuardMs = 10'000;
 
 const QString untitled = QStringLiteral("제목 없는 할일");
 
-QString completionNotice(TodoWriteFailureKind kind)
+// `local`: the backend is this computer's, so no internet stands in between.
+QString completionNotice(TodoWriteFailureKind kind, bool local)
 {
     switch (kind) {
-    case TodoWriteFailureKind::Offline: return QStringLiteral("인터넷 연결을 확인하고 다시 체크해 주세요");
+    case TodoWriteFailureKind::Offline:
+        return local ? QStringLiteral("서버가 응답하지 않아요. 잠시 후 다시 체크해 주세요")
+                     : QStringLiteral("인터넷 연결을 확인하고 다시 체크해 주세요");
     case TodoWriteFailureKind::SessionLost: return QStringLiteral("로그인이 풀렸어요. 설정에서 다시 로그인해 주세요.");
     case TodoWriteFailureKind::Gone: return QStringLiteral("다른 곳에서 지운 할일이에요");
     case TodoWriteFailureKind::Other: break;
@@ -33,10 +36,12 @@ QString completionNotice(TodoWriteFailureKind kind)
     return QStringLiteral("완료를 저장하지 못했어요. 다시 체크해 주세요");
 }
 
-QString addNotice(TodoWriteFailureKind kind)
+QString addNotice(TodoWriteFailureKind kind, bool local)
 {
     switch (kind) {
-    case TodoWriteFailureKind::Offline: return QStringLiteral("인터넷 연결을 확인하고 다시 적어 주세요");
+    case TodoWriteFailureKind::Offline:
+        return local ? QStringLiteral("서버가 응답하지 않아요. 잠시 후 다시 적어 주세요")
+                     : QStringLiteral("인터넷 연결을 확인하고 다시 적어 주세요");
     case TodoWriteFailureKind::SessionLost: return QStringLiteral("로그인이 풀렸어요. 설정에서 다시 로그인해 주세요.");
     case TodoWriteFailureKind::Gone:
     case TodoWriteFailureKind::Other: break;
@@ -316,7 +321,7 @@ QCoro::Task<void> MenuBarFocusViewModel::complete(Todo todo)
             setItems(items);
         }
         if (kind != TodoWriteFailureKind::Gone) setFailedId(id);
-        setNotice(completionNotice(kind));
+        setNotice(completionNotice(kind, m_backendOnThisComputer));
     }
     unmarkBusy(id);
     if (!failure) {
@@ -405,7 +410,7 @@ QCoro::Task<bool> MenuBarFocusViewModel::add(QString title)
         announce(*created);
         co_return true;
     }
-    setNotice(addNotice(todoWriteFailureKind(failure)));
+    setNotice(addNotice(todoWriteFailureKind(failure), m_backendOnThisComputer));
     setAdding(false);
     co_return false;
 }

@@ -65,6 +65,8 @@ public:
 
     // Where this list tells of the rows it wrote and hears of those others wrote; none: alone.
     void setChangeFeed(TodoChangeFeed* feed);
+    // The backend is this computer's: a failed write blames its server, not the internet.
+    void setBackendOnThisComputer(bool onThisComputer) { m_backendOnThisComputer = onThisComputer; }
     // A row another part of the app stored: it joins, changes or leaves the list by the focus
     // rules. Rows with a write of this list still out keep their own state.
     void adopt(const Todo& todo);
@@ -160,6 +162,7 @@ private:
     QTimer m_undoTimer;
     std::optional<QUuid> m_undoTimerId;
     int m_nextTicket = 0;
+    bool m_backendOnThisComputer = false;
 };
 
 } // namespace corvel

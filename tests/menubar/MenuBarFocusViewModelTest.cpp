@@ -354,6 +354,18 @@ TEST_F(FocusModel, Add_EmptyListStartsAtUnixTimePlusOne_AndFailureNotices)
     }
 }
 
+// On a backend on this computer an outage blames its server, never the internet.
+TEST_F(FocusModel, OfflineOnABackendOnThisComputer_NamesItsServer)
+{
+    model->setBackendOnThisComputer(true);
+    load({"하나", "둘"});
+    failAll(std::make_exception_ptr(NetworkError(QNetworkReply::ConnectionRefusedError)));
+    runSync(model->complete(item("둘")));
+    EXPECT_EQ(model->notice(), "서버가 응답하지 않아요. 잠시 후 다시 체크해 주세요");
+    EXPECT_FALSE(runSync(model->add(QStringLiteral("실패"))));
+    EXPECT_EQ(model->notice(), "서버가 응답하지 않아요. 잠시 후 다시 적어 주세요");
+}
+
 TEST_F(FocusModel, Move_WritesOnlyChangedPositions)
 {
     load({"하나", "둘", "셋"});
