@@ -9,10 +9,11 @@
 
 namespace corvel {
 
-DashboardGateModel::Screen DashboardGateModel::screenFor(bool onboardingCompleted, bool signedIn, bool aiVerified)
+DashboardGateModel::Screen DashboardGateModel::screenFor(bool onboardingCompleted, bool signedIn, bool aiVerified,
+                                                         bool answered)
 {
     if (onboardingCompleted && signedIn && aiVerified) return Screen::Dashboard;
-    if (onboardingCompleted && signedIn) return Screen::AISetup;
+    if (onboardingCompleted && signedIn) return answered ? Screen::AISetup : Screen::Waiting;
     return Screen::Onboarding;
 }
 
@@ -28,6 +29,9 @@ DashboardGateModel::DashboardGateModel(SupabaseSync& sync, CollectorService& col
     connect(&m_defaults, &UserDefaults::changed, this, [this](const QString& key) {
         if (key == onboardingCompletedKey) Q_EMIT changed();
     });
+    m_patience.setSingleShot(true);
+    m_patience.setInterval(waitForTheFirstAnswer);
+    connect(&m_patience, &QTimer::timeout, this, &DashboardGateModel::setAnswered);
     connect(&m_sync, &SupabaseSync::isSignedInChanged, this, &DashboardGateModel::handleSignedIn);
     // The current value on subscription, as a published value delivers it.
     handleSignedIn(m_sync.isSignedIn());
@@ -43,6 +47,10 @@ void DashboardGateModel::handleSignedIn(bool signedIn)
     const bool wasSignedIn = m_signedIn;
     m_signedIn = signedIn;
     if (!signedIn) m_aiVerified = false;
+    if (signedIn && !wasSignedIn && !m_aiVerified) {
+        m_answered = false;
+        m_patience.start();
+    }
     Q_EMIT changed();
     if (signedIn != wasSignedIn || signedIn) spawn(checkAIReady());
 }
@@ -50,7 +58,10 @@ void DashboardGateModel::handleSignedIn(bool signedIn)
 QCoro::Task<void> DashboardGateModel::checkAIReady()
 {
     const auto generation = ++m_checkGeneration;
-    if (!m_signedIn || !m_aiReady) co_return;
+    if (!m_signedIn || !m_aiReady) {
+        setAnswered();
+        co_return;
+    }
     QPointer<DashboardGateModel> self(this);
     bool ready = false;
     try {
@@ -60,7 +71,12 @@ QCoro::Task<void> DashboardGateModel::checkAIReady()
     }
     // A later start replaced this check (the sign-in flag changed meanwhile).
     if (!self || generation != self->m_checkGeneration) co_return;
-    self->setAIVerified(ready);
+    // Both flags at once: the answer "ready" never shows the AI gate on its way to the dashboard.
+    self->m_patience.stop();
+    if (self->m_answered && self->m_aiVerified == ready) co_return;
+    self->m_answered = true;
+    self->m_aiVerified = ready;
+    Q_EMIT self->changed();
 }
 
 void DashboardGateModel::continueFromAISetup()
@@ -68,6 +84,7 @@ void DashboardGateModel::continueFromAISetup()
     // The gate's own confirmation outranks a check still under way.
     ++m_checkGeneration;
     setAIVerified(true);
+    setAnswered();
 }
 
 void DashboardGateModel::finishOnboarding(bool openDayPlan)
@@ -86,6 +103,14 @@ void DashboardGateModel::finishOnboarding(bool openDayPlan)
     if (m_hooks.registerLoginItemIfUnrecorded) m_hooks.registerLoginItemIfUnrecorded();
     if (m_hooks.startReportNotifier) m_hooks.startReportNotifier();
     m_defaults.setBool(onboardingCompletedKey, true);
+}
+
+void DashboardGateModel::setAnswered()
+{
+    m_patience.stop();
+    if (m_answered) return;
+    m_answered = true;
+    Q_EMIT changed();
 }
 
 void DashboardGateModel::setAIVerified(bool value)

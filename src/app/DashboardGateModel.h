@@ -3,7 +3,9 @@
 #include <QCoroTask>
 #include <QObject>
 #include <QQmlEngine>
+#include <QTimer>
 
+#include <chrono>
 #include <functional>
 
 namespace corvel {
@@ -16,6 +18,10 @@ class UserDefaults;
 // finished here and a user is signed in, then the AI setup gate until the account's AI is
 // ready, then the dashboard. Signing out anywhere returns to onboarding. Lives as long as the
 // window's content, so a window opened again starts with both view flags false.
+//
+// Between a sign-in and the readiness check's first answer nothing is shown yet (for a moment at
+// most): on a start whose AI is ready the AI gate was otherwise made, and its connections
+// loaded and Node looked for, only to be thrown away once the answer came.
 class DashboardGateModel : public QObject {
     Q_OBJECT
     QML_ELEMENT
@@ -27,13 +33,17 @@ class DashboardGateModel : public QObject {
     Q_PROPERTY(bool aiVerified READ aiVerified NOTIFY changed)
 
 public:
-    enum class Screen { Onboarding, AISetup, Dashboard };
+    enum class Screen { Onboarding, AISetup, Dashboard, Waiting };
     Q_ENUM(Screen)
 
     static inline const QString onboardingCompletedKey = QStringLiteral("focus.onboardingCompleted");
     static inline const QString storedRouteKey = QStringLiteral("dashboard.lastRoute");
 
-    static Screen screenFor(bool onboardingCompleted, bool signedIn, bool aiVerified);
+    // A check that has not answered by then shows the AI gate, as a failed one does.
+    static constexpr std::chrono::milliseconds waitForTheFirstAnswer{1500};
+
+    // `answered`: the readiness check answered since the sign-in, or gave up waiting.
+    static Screen screenFor(bool onboardingCompleted, bool signedIn, bool aiVerified, bool answered = true);
 
     // Whether the account's AI is ready; throws on a failed check.
     using ReadinessCheck = std::function<QCoro::Task<bool>()>;
@@ -47,7 +57,7 @@ public:
     DashboardGateModel(SupabaseSync& sync, CollectorService& collector, UserDefaults& defaults,
                        ReadinessCheck aiReady, FinishHooks hooks = {}, QObject* parent = nullptr);
 
-    Screen screen() const { return screenFor(onboardingCompleted(), m_signedIn, m_aiVerified); }
+    Screen screen() const { return screenFor(onboardingCompleted(), m_signedIn, m_aiVerified, m_answered); }
     bool onboardingCompleted() const;
     bool signedIn() const { return m_signedIn; }
     bool aiVerified() const { return m_aiVerified; }
@@ -66,6 +76,7 @@ Q_SIGNALS:
 
 private:
     void setAIVerified(bool value);
+    void setAnswered();
 
     SupabaseSync& m_sync;
     CollectorService& m_collector;
@@ -74,6 +85,8 @@ private:
     FinishHooks m_hooks;
     bool m_signedIn = false;
     bool m_aiVerified = false;
+    bool m_answered = false;
+    QTimer m_patience;
     quint64 m_checkGeneration = 0;
 };
 

@@ -3,8 +3,8 @@ import QtQuick.Controls
 import CorvelFocus
 
 // The window's content: onboarding, the AI setup gate or the dashboard, whichever the gate
-// says, with the required-update sheet over all three; when the run cannot work (the activity
-// store did not open), only why and the way out.
+// says (nothing while it waits for its first answer), with the required-update sheet over all
+// three; when the run cannot work (the activity store did not open), only why and the way out.
 Item {
     id: root
 
@@ -16,6 +16,7 @@ Item {
         anchors.fill: parent
         sourceComponent: root.content.environment.startupError !== "" ? failureScreen
                        : root.gate.screen === DashboardGateModel.Dashboard ? dashboardScreen
+                       : root.gate.screen === DashboardGateModel.Waiting ? null
                        : root.gate.screen === DashboardGateModel.AISetup ? aiSetupScreen
                        : onboardingScreen
     }

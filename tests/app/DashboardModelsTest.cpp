@@ -34,6 +34,13 @@ QCoro::Task<bool> answer(bool ready)
     co_return ready;
 }
 
+// Answers `ready` once `*release` is set.
+QCoro::Task<bool> heldAnswer(std::shared_ptr<bool> release, bool ready)
+{
+    while (!*release) co_await QCoro::sleepFor(std::chrono::milliseconds(10));
+    co_return ready;
+}
+
 QCoro::Task<bool> failing()
 {
     throw std::runtime_error("offline");
@@ -45,14 +52,19 @@ QCoro::Task<bool> failing()
 TEST(DashboardGate, ScreenTable)
 {
     const struct {
-        bool onboarded, signedIn, ai;
+        bool onboarded, signedIn, ai, answered;
         Screen screen;
     } cases[] = {
-        { false, false, false, Screen::Onboarding }, { false, true, true, Screen::Onboarding },
-        { true, false, true, Screen::Onboarding },   { true, true, false, Screen::AISetup },
-        { true, true, true, Screen::Dashboard },
+        { false, false, false, true, Screen::Onboarding }, { false, true, true, true, Screen::Onboarding },
+        { true, false, true, true, Screen::Onboarding },   { true, true, false, true, Screen::AISetup },
+        { true, true, true, true, Screen::Dashboard },
+        // Before the first answer: nothing yet where the AI gate would show, the rest as before.
+        { true, true, false, false, Screen::Waiting },     { true, true, true, false, Screen::Dashboard },
+        { false, true, false, false, Screen::Onboarding }, { true, false, false, false, Screen::Onboarding },
     };
-    for (const auto& c : cases) EXPECT_EQ(DashboardGateModel::screenFor(c.onboarded, c.signedIn, c.ai), c.screen);
+    for (const auto& c : cases)
+        EXPECT_EQ(DashboardGateModel::screenFor(c.onboarded, c.signedIn, c.ai, c.answered), c.screen)
+            << c.onboarded << c.signedIn << c.ai << c.answered;
 }
 
 class DashboardGateTest : public AppFixture {
@@ -68,6 +80,31 @@ TEST_F(DashboardGateTest, SignedInWithReadyAIShowsDashboardAndSignOutReturnsToOn
     EXPECT_FALSE(gate.signedIn());
     EXPECT_FALSE(gate.aiVerified());
     EXPECT_EQ(gate.screen(), Screen::Onboarding);
+}
+
+TEST_F(DashboardGateTest, UntilTheFirstAnswerNothingShows_ReadyGoesStraightToTheDashboard)
+{
+    harness.defaults.setBool("focus.onboardingCompleted", true);
+    const auto release = std::make_shared<bool>(false);
+    QList<Screen> shown;
+    DashboardGateModel gate(harness.sync(), harness.collector(), harness.defaults, [release] { return heldAnswer(release, true); });
+    QObject::connect(&gate, &DashboardGateModel::changed, [&] { shown << gate.screen(); });
+    EXPECT_EQ(gate.screen(), Screen::Waiting);
+    *release = true;
+    ASSERT_TRUE(waitUntil([&] { return gate.screen() == Screen::Dashboard; }));
+    EXPECT_FALSE(shown.contains(Screen::AISetup));
+}
+
+TEST_F(DashboardGateTest, ACheckThatDoesNotAnswerShowsTheAIGateAfterAMoment)
+{
+    harness.defaults.setBool("focus.onboardingCompleted", true);
+    const auto release = std::make_shared<bool>(false);
+    DashboardGateModel gate(harness.sync(), harness.collector(), harness.defaults, [release] { return heldAnswer(release, true); });
+    EXPECT_EQ(gate.screen(), Screen::Waiting);
+    ASSERT_TRUE(waitUntil([&] { return gate.screen() == Screen::AISetup; }));
+    // A late "ready" still opens the dashboard.
+    *release = true;
+    EXPECT_TRUE(waitUntil([&] { return gate.screen() == Screen::Dashboard; }));
 }
 
 TEST_F(DashboardGateTest, FailedReadinessCheckShowsTheAIGateUntilItContinues)
