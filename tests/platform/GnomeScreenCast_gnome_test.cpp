@@ -82,21 +82,34 @@ protected:
     }
 
     // Starts the cast on a thread of its own, as the onboarding's request does, and answers the
-    // portal's dialog once it has the focus. The dialog sits in the middle of the 1280×800
-    // monitor: Cancel top left; its one monitor's row, then Share top right, which stays off
-    // until a monitor is picked ("Remember this selection" is on). Clicks that came before the
-    // dialog was drawn are made again.
+    // portal's dialog once it is drawn and in place: Cancel at its top left, Share at its top
+    // right, which comes on only once its one monitor's row (in the middle) is picked;
+    // "Remember this selection" is on. A click before the dialog is drawn would raise the window
+    // behind it over it.
     PortalScreenCast::Start startAnswering(PortalScreenCast& cast, bool grant)
     {
         auto started = QtConcurrent::run([&cast] { return cast.start(std::chrono::seconds(60)); });
-        const bool dialog = waitUntil([&] { return started.isFinished() || focusedTitle() == QStringLiteral("Screen Share"); }, 30'000);
-        EXPECT_TRUE(dialog && !started.isFinished()) << "no dialog: " << desktop->portalLog().toStdString();
-        for (int attempt = 0; attempt < 10 && !started.isFinished(); ++attempt) {
+        QRect dialog;
+        const bool shown = waitUntil([&] {
+            const auto focused = shell->focusedWindow();
+            if (!focused || focused->title != QStringLiteral("Screen Share") || focused->frame.width() < 300) return false;
+            const QRect frame = focused->frame.toRect();
+            const bool settled = frame == dialog;
+            dialog = frame;
+            return settled;
+        }, 30'000);
+        EXPECT_TRUE(shown && !started.isFinished()) << "no dialog: " << focusedTitle().toStdString() << " " << dialog.width() << "x"
+                                                    << dialog.height() << desktop->portalLog().toStdString();
+        const QPoint cancel(dialog.left() + 50, dialog.top() + 23);
+        const QPoint share(dialog.right() - 48, dialog.top() + 23);
+        const QPoint monitorRow(dialog.center().x(), dialog.top() + 176);
+        for (int attempt = 0; shown && attempt < 10 && !started.isFinished(); ++attempt) {
             if (grant) {
-                input->click(640, 441);
-                input->click(852, 288);
+                if (attempt % 3 == 0) input->click(monitorRow.x(), monitorRow.y());
+                waitUntil([&] { return started.isFinished(); }, 300);
+                input->click(share.x(), share.y());
             } else {
-                input->click(430, 288);
+                input->click(cancel.x(), cancel.y());
             }
             waitUntil([&] { return started.isFinished(); }, 2000);
         }

@@ -217,6 +217,13 @@ QProcess* HeadlessDesktop::openWindow(Toolkit toolkit, const QString& appId, con
     return window->canReadLine() && window->readLine().trimmed() == "exposed" ? window : nullptr;
 }
 
+QProcess* HeadlessDesktop::process(const QString& program) const
+{
+    for (const auto& p : m_processes)
+        if (p->program() == program) return p.get();
+    return nullptr;
+}
+
 QProcess* HeadlessDesktop::openTextWindow(const QString& appId, const QString& title, const QString& text)
 {
     QProcess* window = start(QStringLiteral(CORVEL_TEST_WINDOW), {appId, title, text});

@@ -82,6 +82,8 @@ public:
     // 400×300, so both can be reached.
     enum class Toolkit { Qt, Gtk };
     QProcess* openWindow(Toolkit toolkit, const QString& appId, const QString& title);
+    // The program started in the session as `program`, null when none was.
+    QProcess* process(const QString& program) const;
     // The Qt window showing `text` in large black letters on white.
     QProcess* openTextWindow(const QString& appId, const QString& title, const QString& text);
     // A desktop entry `id`.desktop named `name` in the session's applications folder.

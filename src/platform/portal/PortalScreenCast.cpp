@@ -511,9 +511,15 @@ std::optional<QImage> PortalScreenCast::grab(const QRect& area)
     if (area.isEmpty()) return std::nullopt;
     std::unique_lock lock(m_mutex, std::try_to_lock);
     if (!lock.owns_lock()) return std::nullopt;
-    if (!m_session || m_session->hasFailed()) {
-        if (startLocked(silentStartTimeout, false) != Start::Started) return std::nullopt;
+    if (m_session && m_session->hasFailed()) {
+        // Ended from outside while paused: the user stopped the sharing (GNOME's top bar offers
+        // it) or the desktop ended it. Either way the grant is not taken back silently.
+        m_session.reset();
+        setRunning(false);
+        keepToken(QString());
+        return std::nullopt;
     }
+    if (!m_session && startLocked(silentStartTimeout, false) != Start::Started) return std::nullopt;
     const bool keep = m_between == BetweenFrames::KeepPaused;
     auto image = m_session->grab(area, m_frameTimeout, keep);
     if (!keep || m_session->hasFailed()) {

@@ -45,7 +45,8 @@ public:
     // of the monitor, cut to the monitor. None without a grant, when `area` lies off the
     // monitor, or when no frame came in time. Without a running session it opens one with the
     // kept token and never shows the dialog; while another call is starting one it answers
-    // none at once.
+    // none at once. A paused session ended from outside (the user stopped the sharing) drops
+    // the token: no later grab starts again until the user grants it anew.
     std::optional<QImage> grab(const QRect& area);
     // Closes the session; the token stays.
     void stop();
