@@ -45,8 +45,9 @@ QString howItReads(PermissionKind kind, Desktop desktop)
     const bool screen = kind == PermissionKind::screenRecording;
     switch (desktop) {
     case Desktop::Gnome:
-        return screen ? QStringLiteral("GNOME에서는 처음 한 번 화면 공유를 허락받고, 글자를 읽을 때만 화면을 잠깐 받아요. 그만 "
-                                       "읽게 하려면 CorvelFocus를 종료하세요.")
+        return screen ? QStringLiteral("GNOME에서는 처음 한 번 화면 공유를 허락받고, 글자를 읽을 때만 화면을 잠깐 받아 앞의 창 "
+                                       "부분만 읽어요. 공유하는 동안 상단 표시줄에 표시가 떠요. 그만 읽게 하려면 그 표시에서 "
+                                       "공유를 끄거나 CorvelFocus를 종료하세요.")
                       : QStringLiteral("GNOME에서는 CorvelFocus 확장이 앞의 앱과 창 제목·위치를 이 컴퓨터 안에서만 알려 줘요. 끄려면 "
                                        "‘확장’ 앱에서 CorvelFocus를 끄세요.");
     case Desktop::Plasma:
@@ -118,6 +119,9 @@ QString permissionPictureLabel(PermissionKind kind, Desktop desktop)
 
 QString screenStepNote(Desktop desktop)
 {
+    if (desktop == Desktop::Gnome)
+        return QStringLiteral("‘허용하기’를 누르면 화면 공유 창이 떠요. 화면을 고르고 ‘공유’를 누르면 다음부터는 묻지 않아요. "
+                              "거절해도 화면의 글자만 빼고 기록해요.");
     if (desktop != Desktop::Plasma) return {};
     return QStringLiteral("KWin은 패키지로 설치한 CorvelFocus에만 화면 캡처를 허락해요. 이 CorvelFocus는 대신 화면 공유로 "
                           "읽어요: ‘허용하기’를 누르고 공유할 화면을 골라 주세요.");
@@ -163,7 +167,12 @@ PermissionRowTexts browserRowTexts(BrowserURLReader::AutomationLinkStatus link, 
 std::optional<PermissionNotice> permissionNotice(const PermissionStatus& status, Desktop desktop)
 {
     PermissionNotice notice;
-    if (!status.screenRecording) {
+    if (!status.screenRecording && desktop == Desktop::Gnome) {
+        // The extension reads the windows without it: only the screen's text is missing.
+        notice.title = QStringLiteral("화면 기록 권한이 꺼져 있어요");
+        notice.detail = QStringLiteral("화면 공유를 허락받지 못해 화면의 글자는 읽지 않아요. 앱과 창 제목은 그대로 기록해요. "
+                                       "할일·프로젝트·목표도 그대로 쓸 수 있어요.");
+    } else if (!status.screenRecording) {
         notice.title = QStringLiteral("화면 기록 권한이 꺼져 있어요");
         notice.detail = QStringLiteral("꺼져 있는 동안은 화면을 읽을 수 없어 기록이 쌓이지 않아요. 할일·프로젝트·목표는 그대로 쓸 수 "
                                        "있어요.");

@@ -48,6 +48,8 @@ TEST(PermissionTexts, BannerPerStatusAndDesktop)
         EXPECT_EQ(notice->title, *c.title);
         EXPECT_EQ(notice->offersSettings, c.offersSettings);
         EXPECT_EQ(notice->detail == unsupportedDesktopMessage(), c.desktop == Desktop::OtherWayland);
+        // Refused on GNOME only the screen's text goes: the extension still reads the windows.
+        EXPECT_EQ(notice->detail.contains(u"앱과 창 제목은 그대로 기록해요"), !c.screen && c.desktop == Desktop::Gnome);
         // Nobody is sent to another session any more.
         EXPECT_FALSE(notice->detail.contains(u"X11"));
     }
@@ -75,6 +77,7 @@ TEST(PermissionTexts, RowsPerStateAndBrowserPerLink)
         {PermissionKind::accessibility, false, Desktop::Gnome, "‘확장’ 앱에서 CorvelFocus를 끄세요", "허용하기"},
         {PermissionKind::accessibility, true, Desktop::Gnome, "CorvelFocus 확장", ""},
         {PermissionKind::screenRecording, false, Desktop::Gnome, "화면 공유", "허용하기"},
+        {PermissionKind::screenRecording, true, Desktop::Gnome, "상단 표시줄", ""},
         // Plasma: KWin's capture for the package, the portal's sharing, granted here, for the rest;
         // the window script needs no step.
         {PermissionKind::screenRecording, false, Desktop::Plasma, "KWin의 화면 캡처", "허용하기"},
@@ -105,6 +108,11 @@ TEST(PermissionTexts, RowsPerStateAndBrowserPerLink)
         EXPECT_TRUE(permissionPictureLabel(PermissionKind::accessibility, d.desktop).contains(d.windows)) << d.windows.toStdString();
         EXPECT_EQ(quickAddConfigLine(d.desktop, QStringLiteral("/opt/corvel/bin/corvelfocus")), d.configLine);
     }
+    // GNOME's screen step says the portal's dialog comes, asks once, and what a refusal leaves.
+    const QString gnomeNote = screenStepNote(Desktop::Gnome);
+    for (const char16_t* part : {u"화면 공유 창", u"다음부터는 묻지 않아요", u"화면의 글자만 빼고 기록해요"})
+        EXPECT_TRUE(gnomeNote.contains(QString::fromUtf16(part))) << gnomeNote.toStdString();
+    EXPECT_TRUE(screenStepNote(Desktop::X11).isEmpty());
 
     const struct {
         Link link;
