@@ -164,6 +164,32 @@ TEST_F(PlanPage, SectionsCarryRowsWithTheirPlaceAndMoves)
     EXPECT_FALSE(other[0].properties.value("canMoveUp").toBool());
 }
 
+// A reminded to-do's row locks its due date only where a phone shares the backend.
+TEST_F(PlanPage, RowsLockTheDueOfARemindedTodoOnlyWithAPhone)
+{
+    Todo reminded = makeTodo("약 먹기");
+    reminded.dueDate = QDateTime(QDate(2026, 3, 15), QTime(12, 0), Qt::UTC);
+    reminded.reminderOffset = QStringLiteral("30m");
+    const Todo plain = makeTodo("장보기");
+    h.repository.rows = {reminded, plain};
+    for (const bool hasPhone : {true, false}) {
+        SCOPED_TRACE(hasPhone);
+        page.reset();
+        plan = h.makeModel();
+        plan->setHasPhone(hasPhone);
+        page = std::make_unique<PlanPageModel>(*plan, nullptr);
+        runSync(plan->load());
+        drain();
+        QHash<QString, bool> locked;
+        for (const PlanListModel::Row& row : page->listRows()->rows())
+            if (row.properties.value("rowKind").toString() == u"todo")
+                locked.insert(row.properties.value("displayTitle").toString(), row.properties.value("dueLocked").toBool());
+        ASSERT_EQ(locked.size(), 2);
+        EXPECT_EQ(locked.value("약 먹기"), hasPhone);
+        EXPECT_FALSE(locked.value("장보기"));
+    }
+}
+
 TEST_F(PlanPage, ListForm_OneListOfSectionTitlesAndRows_FollowedRowByRow)
 {
     Todo a = makeTodo("첫째"), b = makeTodo("둘째"), c = makeTodo("빨래"), done = makeTodo("끝낸 일");

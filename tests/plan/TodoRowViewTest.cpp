@@ -229,6 +229,8 @@ TEST_F(TodoRowViewTest, ContextMenuFollowsReminderAndMoves)
         if (c.reminder) {
             in.todo.dueDate = rowKst(3, 15, 21, 0);
             in.todo.reminderOffset = "30m";
+            // As the plan page marks it where a phone shares the backend and holds the due time.
+            in.dueLocked = true;
         }
         in.canMoveUp = c.up;
         in.canMoveDown = c.down;
@@ -246,8 +248,8 @@ TEST_F(TodoRowViewTest, ContextMenuFollowsReminderAndMoves)
             if (item && item->property("text").isValid()) items.insert(item->property("text").toString(), item);
         }
         ASSERT_TRUE(items.contains("마감") && items.contains("중요도"));
-        // A stored reminder never locks the due date: only a phone could change it then.
-        EXPECT_TRUE(items["마감"]->isEnabled());
+        // The due menu is off only where the row's due time is locked by a phone's reminder.
+        EXPECT_EQ(items["마감"]->isEnabled(), !c.reminder);
         EXPECT_TRUE(items["중요도"]->isEnabled());
         const bool moves = c.up || c.down;
         EXPECT_EQ(items["위로 옮기기"]->isVisible(), moves);
