@@ -1,15 +1,21 @@
 // One read of a window's pixels, 560×360, per way this program reads the screen: KWin's
-// screenshot service (Plasma), screencopy (sway) and X11's shared memory. Each starts its own
+// screenshot service (Plasma), screencopy (sway), GNOME's ScreenCast portal (at 1280×800 and
+// 1920×1080, the stream kept paused between reads or the session opened for each) and X11's
+// shared memory. Each starts its own
 // headless server once (a fixed number of reads, so it is started once); besides the wall time
 // per read, the counters give the CPU this program and the server spend on a read (ms). The recognition that follows a read is the same on every path
 // and measured in screen_text_benchmarks.
 
+#include "HeadlessDesktop.h"
 #include "PrivateSessionBus.h"
+#include "RunSync.h"
 #include "WaylandDesktops.h"
 
 #include "platform/DesktopEntry.h"
 #include "platform/DesktopEntryIndex.h"
+#include "platform/gnome/GnomeShell.h"
 #include "platform/kde/KWinScreenShot.h"
+#include "platform/portal/PortalScreenCast.h"
 #include "platform/wlroots/WlrScreencopy.h"
 #include "platform/x11/X11Connection.h"
 #include "platform/x11/X11ScreenCapture.h"
@@ -19,6 +25,7 @@
 #include <QFile>
 #include <QGuiApplication>
 #include <QProcess>
+#include <QtConcurrent/QtConcurrentRun>
 #include <QtCore/qtestsupport_core.h>
 
 #include <benchmark/benchmark.h>
@@ -146,6 +153,69 @@ void BM_ReadX11SharedMemory(benchmark::State& state)
     server.waitForFinished();
 }
 BENCHMARK(BM_ReadX11SharedMemory)->Unit(benchmark::kMillisecond)->Iterations(200);
+
+// GNOME (Wayland) through the ScreenCast portal, granted once in its dialog as a user does; the
+// counters add the portal services' CPU (xdg-desktop-portal and its GNOME side) per read.
+void BM_ReadGnomePortal(benchmark::State& state)
+{
+    const QSize monitor(int(state.range(0)), int(state.range(1)));
+    const auto between = state.range(2) ? PortalScreenCast::BetweenFrames::Close : PortalScreenCast::BetweenFrames::KeepPaused;
+    test::HeadlessDesktop::Options options;
+    options.monitor = monitor;
+    options.enableCorvelExtension = true;
+    options.withPortal = true;
+    QString error;
+    auto desktop = test::HeadlessDesktop::startGnome(options, &error);
+    if (!desktop) return state.SkipWithError(qPrintable(error));
+    GnomeShell shell(desktop->sessionBus());
+    test::MutterRemoteInput input(desktop->sessionBus(), monitor);
+    const QString title = QStringLiteral("읽을 창");
+    if (!test::waitUntil([&] { return shell.extensionAnswers(); }, 20'000) || !input.ok()
+        || !desktop->openTextWindow(QStringLiteral("org.corvel.TextProbe"), title, QStringLiteral("Quarterly report 4721")))
+        return state.SkipWithError("no window");
+    input.click(monitor.width() / 2, monitor.height() / 2);
+    if (!test::waitUntil([&] { return shell.focusedWindow().value_or(GnomeFocusedWindow()).title == title; }, 10'000))
+        return state.SkipWithError("the window did not come to the front");
+    const QRect frame = shell.focusedWindow()->frame.toRect();
+    const QRect area(frame.center() - QPoint(windowSize.width() / 2, windowSize.height() / 2), windowSize);
+
+    QString token;
+    PortalScreenCast cast(desktop->sessionBus(), {[&token] { return token; }, [&token](const QString& t) { token = t; }}, between);
+    auto started = QtConcurrent::run([&cast] { return cast.start(std::chrono::seconds(60)); });
+    // The dialog: its monitor's row in the middle, then Share at its top right.
+    QRect dialog;
+    test::waitUntil([&] {
+        const auto focused = shell.focusedWindow();
+        if (!focused || focused->title != QStringLiteral("Screen Share") || focused->frame.width() < 300) return false;
+        const bool settled = focused->frame.toRect() == dialog;
+        dialog = focused->frame.toRect();
+        return settled;
+    }, 30'000);
+    for (int attempt = 0; !dialog.isEmpty() && attempt < 10 && !started.isFinished(); ++attempt) {
+        if (attempt % 3 == 0) input.click(dialog.center().x(), dialog.top() + 176);
+        test::waitUntil([&] { return started.isFinished(); }, 300);
+        input.click(dialog.right() - 48, dialog.top() + 23);
+        test::waitUntil([&] { return started.isFinished(); }, 2000);
+    }
+    if (!test::waitUntil([&] { return started.isFinished(); }, 30'000) || started.result() != PortalScreenCast::Start::Started)
+        return state.SkipWithError("the portal's dialog was not answered");
+    if (!cast.grab(area)) return state.SkipWithError("no frame");
+
+    const qint64 portalPid = desktop->process(QStringLiteral("/usr/libexec/xdg-desktop-portal"))->processId();
+    const qint64 gnomePortalPid = desktop->process(QStringLiteral("/usr/libexec/xdg-desktop-portal-gnome"))->processId();
+    const double portalBefore = processCpuMs(portalPid) + processCpuMs(gnomePortalPid);
+    measure(state, desktop->process(QStringLiteral("gnome-shell"))->processId(), [&] { return cast.grab(area); });
+    state.counters["portal_cpu_ms"] = benchmark::Counter(processCpuMs(portalPid) + processCpuMs(gnomePortalPid) - portalBefore,
+                                                         benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(BM_ReadGnomePortal)
+    ->ArgNames({"width", "height", "close"})
+    ->Args({1280, 800, 0})
+    ->Args({1920, 1080, 0})
+    ->Args({1280, 800, 1})
+    ->Args({1920, 1080, 1})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(100);
 
 } // namespace
 
