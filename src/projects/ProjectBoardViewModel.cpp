@@ -275,7 +275,8 @@ QCoro::Task<void> ProjectBoardViewModel::reload()
     } catch (...) {
         if (!self)
             co_return;
-        setState(LoadState<QList<BoardProject>>::failed(loadFailedMessage));
+        setState(LoadState<QList<BoardProject>>::failed(m_backendOnThisComputer ? localLoadFailedMessage
+                                                                                : loadFailedMessage));
     }
 }
 

@@ -57,6 +57,9 @@ public:
 
     static inline const QString loadFailedMessage =
         QStringLiteral("목표와 프로젝트를 불러오지 못했어요. 인터넷 연결을 확인하고 다시 시도해 주세요.");
+    // The same where the backend is this computer's: no internet stands in between.
+    static inline const QString localLoadFailedMessage =
+        QStringLiteral("목표와 프로젝트를 불러오지 못했어요. 이 컴퓨터의 서버가 응답하지 않아요. 잠시 후 다시 시도해 주세요.");
     static inline const QString writeFailedMessage = QStringLiteral("옮기지 못했어요. 다시 해볼까요?");
     static inline const QString undoFailedMessage = QStringLiteral("되돌리지 못했어요. 새로 고친 뒤 다시 해주세요.");
 
@@ -72,6 +75,7 @@ public:
     const LocalDay& localDay() const { return m_localDay; }
     // Shared, so a read through it outlives the board when the page goes first.
     std::shared_ptr<HanilRepository> hanilRepository() const { return m_hanilRepository; }
+    void setBackendOnThisComputer(bool onThisComputer) { m_backendOnThisComputer = onThisComputer; }
 
     const QList<Goal>& goals() const { return m_goals; }
     // Written by the projects screen before each reload; the model never loads goals.
@@ -252,6 +256,7 @@ private:
 
     std::shared_ptr<ProjectBoardRepository> m_repository;
     std::shared_ptr<HanilRepository> m_hanilRepository;
+    bool m_backendOnThisComputer = false;
     std::shared_ptr<FocusProjectsRepository> m_projectsRepository;
     Clock& m_clock;
     LocalDay m_localDay;
@@ -290,3 +295,4 @@ private:
 QList<BoardProject> sortBySortOrder(QList<BoardProject> projects);
 
 } // namespace corvel
+

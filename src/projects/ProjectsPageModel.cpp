@@ -199,6 +199,15 @@ QCoro::Task<void> ProjectsPageModel::editProject(QUuid projectId)
     Q_EMIT creatingChanged();
 }
 
+void ProjectsPageModel::setHasPhone(bool hasPhone)
+{
+    if (hasPhone == m_hasPhone) return;
+    m_hasPhone = hasPhone;
+    // Without a phone the backend is this computer's.
+    m_board->setBackendOnThisComputer(!hasPhone);
+    Q_EMIT areasReadByAIChanged();
+}
+
 QCoro::Task<void> ProjectsPageModel::updateProject(FocusProject project)
 {
     QPointer<ProjectsPageModel> self(this);

@@ -86,12 +86,7 @@ public:
     QString deleteRequestName() const { return m_deleteRequest ? m_deleteRequest->second : QString(); }
     bool areasReadByAI() const { return m_areasReadByAI; }
     bool hasPhone() const { return m_hasPhone; }
-    void setHasPhone(bool hasPhone)
-    {
-        if (hasPhone == m_hasPhone) return;
-        m_hasPhone = hasPhone;
-        Q_EMIT areasReadByAIChanged();
-    }
+    void setHasPhone(bool hasPhone);
 
     // Goals first, handed to the board, then the board. Overlapping refreshes each publish.
     QCoro::Task<void> refreshNow();

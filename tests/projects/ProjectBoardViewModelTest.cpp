@@ -170,6 +170,11 @@ TEST_F(BoardModel, Reload_Failures)
     runSync(model->reload());
     EXPECT_TRUE(model->state().isFailed());
     EXPECT_EQ(model->status()->message(), ProjectBoardViewModel::loadFailedMessage);
+    // A backend on this computer is not blamed on the internet.
+    model->setBackendOnThisComputer(true);
+    runSync(model->reload());
+    EXPECT_EQ(model->status()->message(), ProjectBoardViewModel::localLoadFailedMessage);
+    EXPECT_FALSE(ProjectBoardViewModel::localLoadFailedMessage.contains(u"인터넷"));
     EXPECT_EQ(model->settings().cadenceDays, 28);
     EXPECT_FALSE(model->selectedProject());
     EXPECT_EQ(model->selectedProjectId(), a.id);
