@@ -207,17 +207,9 @@ struct PortalScreenCast::Session {
                      QDBus::NoBlock);
     }
 
-    // `area` in the frame's pixels, cut to the frame; empty when it lies off the monitor.
     QRect pixelArea(const QRect& desktopArea) const
     {
-        const QRect frameRect(0, 0, int(format.size.width), int(format.size.height));
-        if (info.monitor.isEmpty()) return desktopArea.intersected(frameRect);
-        // A scaled monitor casts more pixels than the desktop has points.
-        const double scale = double(format.size.width) / info.monitor.width();
-        const QRect mapped(int(std::lround((desktopArea.x() - info.monitor.x()) * scale)),
-                           int(std::lround((desktopArea.y() - info.monitor.y()) * scale)),
-                           int(std::lround(desktopArea.width() * scale)), int(std::lround(desktopArea.height() * scale)));
-        return mapped.intersected(frameRect);
+        return PortalScreenCast::framePart(desktopArea, info.monitor, QSize(int(format.size.width), int(format.size.height)));
     }
 
     // The wanted part of a buffer; none for an empty or damaged one (the next will do).
@@ -408,6 +400,19 @@ struct PortalScreenCast::Session {
         return f;
     }
 };
+
+QRect PortalScreenCast::framePart(const QRect& desktopArea, const QRect& monitor, QSize frameSize)
+{
+    const QRect frameRect(QPoint(0, 0), frameSize);
+    if (monitor.isEmpty()) return desktopArea.intersected(frameRect);
+    const double scaleX = double(frameSize.width()) / monitor.width();
+    const double scaleY = double(frameSize.height()) / monitor.height();
+    const int left = int(std::lround((desktopArea.left() - monitor.left()) * scaleX));
+    const int top = int(std::lround((desktopArea.top() - monitor.top()) * scaleY));
+    const int right = int(std::lround((desktopArea.left() + desktopArea.width() - monitor.left()) * scaleX));
+    const int bottom = int(std::lround((desktopArea.top() + desktopArea.height() - monitor.top()) * scaleY));
+    return QRect(QPoint(left, top), QSize(right - left, bottom - top)).intersected(frameRect);
+}
 
 PortalScreenCast::PortalScreenCast(QDBusConnection bus, TokenStore tokens, BetweenFrames between,
                                    std::chrono::milliseconds frameTimeout)

@@ -51,6 +51,11 @@ public:
     // Closes the session; the token stays.
     void stop();
 
+    // The pixels of a `frameSize` frame of `monitor` (its place on the desktop, empty when the
+    // portal did not say) that show `desktopArea`, cut to the frame: a scaled monitor casts more
+    // pixels than the desktop has points. Empty when the area lies off the monitor.
+    static QRect framePart(const QRect& desktopArea, const QRect& monitor, QSize frameSize);
+
 private:
     struct Session;
     Start startLocked(std::chrono::milliseconds dialogTimeout, bool mayAsk);
