@@ -47,15 +47,24 @@ QString escapeValue(const QString& value)
 
 } // namespace
 
-QString execLine(const QString& executable)
+namespace {
+
+// Quoted only where the entry format asks for it: xdg-open's generic handler takes the
+// first word as it stands, quotes and all, and then finds no program.
+QString execProgram(const QString& executable)
 {
-    // Quoted only where the entry format asks for it: xdg-open's generic handler takes the
-    // first word as it stands, quotes and all, and then finds no program.
     static const QString reserved = QStringLiteral(" \t\n\"'\\><~|&;$*?#()`");
     const bool plain = std::none_of(executable.begin(), executable.end(), [](QChar c) { return reserved.contains(c); });
     QString program = plain ? executable : quoteArgument(executable);
     program.replace(u'%', QStringLiteral("%%"));
-    return program + QStringLiteral(" %u");
+    return program;
+}
+
+} // namespace
+
+QString execLine(const QString& executable)
+{
+    return execProgram(executable) + QStringLiteral(" %u");
 }
 
 QByteArray contents(const QString& executable)
@@ -64,13 +73,22 @@ QByteArray contents(const QString& executable)
     text += QStringLiteral("[Desktop Entry]\n");
     text += QStringLiteral("Type=Application\n");
     text += QStringLiteral("Name=Corvel Focus\n");
-    text += QStringLiteral("Comment=활동 기록과 할일 계획\n");
+    text += QStringLiteral("Name[ko]=코르벨 포커스\n");
+    text += QStringLiteral("GenericName=Activity Recorder and Day Planner\n");
+    text += QStringLiteral("GenericName[ko]=활동 기록과 하루 계획\n");
+    text += QStringLiteral("Comment=Records what you work on and plans your day\n");
+    text += QStringLiteral("Comment[ko]=활동 기록과 할일 계획\n");
+    text += QStringLiteral("Keywords=time;tracking;activity;planner;to-do;focus;goals;projects;\n");
+    text += QStringLiteral("Keywords[ko]=시간;기록;활동;계획;할일;집중;목표;프로젝트;\n");
+    text += QStringLiteral("TryExec=") + escapeValue(executable) + u'\n';
     text += QStringLiteral("Exec=") + escapeValue(execLine(executable)) + u'\n';
     text += QStringLiteral("Icon=com.corvel.focus\n");
     text += QStringLiteral("Terminal=false\n");
     text += QStringLiteral("Categories=Office;ProjectManagement;\n");
     text += QStringLiteral("MimeType=x-scheme-handler/corvel;x-scheme-handler/corvelfocus;\n");
     text += QStringLiteral("StartupNotify=false\n");
+    // The desktop ties a window to its launcher by the window's class.
+    text += QStringLiteral("StartupWMClass=CorvelFocus\n");
     // KWin hands the screen's pixels to the program this entry's Exec names, and to no other.
     text += QStringLiteral("X-KDE-DBUS-Restricted-Interfaces=org.kde.KWin.ScreenShot2\n");
     return text.toUtf8();
@@ -78,18 +96,25 @@ QByteArray contents(const QString& executable)
 
 QByteArray widgetHostContents(const QString& executable)
 {
-    QString program = quoteArgument(executable);
-    program.replace(u'%', QStringLiteral("%%"));
+    const QString program = execProgram(executable);
     QString text;
     text += QStringLiteral("[Desktop Entry]\n");
     text += QStringLiteral("Type=Application\n");
-    text += QStringLiteral("Name=CorvelFocus 위젯\n");
-    text += QStringLiteral("Comment=집중할 일과 오늘 시간을 바탕화면에\n");
+    text += QStringLiteral("Name=Corvel Focus Widgets\n");
+    text += QStringLiteral("Name[ko]=코르벨 포커스 위젯\n");
+    text += QStringLiteral("GenericName=Desktop Widgets\n");
+    text += QStringLiteral("GenericName[ko]=바탕화면 위젯\n");
+    text += QStringLiteral("Comment=Your focus list and today's time on the desktop\n");
+    text += QStringLiteral("Comment[ko]=집중할 일과 오늘 시간을 바탕화면에\n");
+    text += QStringLiteral("Keywords=widget;focus;to-do;time;desktop;\n");
+    text += QStringLiteral("Keywords[ko]=위젯;집중;할일;시간;바탕화면;\n");
+    text += QStringLiteral("TryExec=") + escapeValue(executable) + u'\n';
     text += QStringLiteral("Exec=") + escapeValue(program) + u'\n';
     text += QStringLiteral("Icon=com.corvel.focus\n");
     text += QStringLiteral("Terminal=false\n");
     text += QStringLiteral("Categories=Office;ProjectManagement;\n");
     text += QStringLiteral("StartupNotify=false\n");
+    text += QStringLiteral("StartupWMClass=corvelfocus-widgets\n");
     return text.toUtf8();
 }
 

@@ -18,7 +18,7 @@ QByteArray contents(const QString& executable);
 // The Exec value: the program (quoted when it holds a reserved character) and the link argument.
 QString execLine(const QString& executable);
 
-// The widget host's entry: the launcher's "CorvelFocus 위젯", and its autostart record.
+// The widget host's entry: the launcher's "Corvel Focus Widgets", and its autostart record.
 inline const QString widgetHostFileName = QStringLiteral("com.corvel.focus.widgets.desktop");
 inline const QString widgetHostExecutableName = QStringLiteral("corvelfocus-widgets");
 QByteArray widgetHostContents(const QString& executable);

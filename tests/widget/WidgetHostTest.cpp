@@ -91,7 +91,7 @@ TEST_F(WidgetHostTest, Gallery_AddThenRemove_PlacementAndAutostartFollow)
         EXPECT_TRUE(host->window(placed.id)->flags().testFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnBottomHint));
         host->waitForWrites();
         EXPECT_EQ(placementsOnDisk(), host->placements());
-        EXPECT_TRUE(autostartEntry().contains("Name=CorvelFocus 위젯"));
+        EXPECT_TRUE(autostartEntry().contains("Name=Corvel Focus Widgets"));
         EXPECT_FALSE(autostartEntry().contains("Hidden=true"));
 
         host->removeWidget(placed.id);
