@@ -38,9 +38,12 @@
 // (sudo -u postgres corvelfocus-backend --database "dbname=corvel" …):
 //   --migrate                 applies the migrations with the sign-in by database login (again:
 //                             nothing changes)
-//   --add-account <e-mail>    makes that person's login and prints "account <e-mail> password
-//                             <password>" once; the person signs in with it, in the app or psql
-//   --reset-password <e-mail> gives the login a fresh password, printed the same way
+//   --add-account <e-mail>    makes that person's login (named "p_" and random letters, so that
+//                             nobody reads the address off the server's roles) and prints
+//                             "account <e-mail> login <login> password <password>" once; each of
+//                             the person's computers names the login in its connection string
+//                             (user=<login>), and the person signs in with the e-mail and password
+//   --reset-password <e-mail> gives that person's login a fresh password, printed the same way
 // These end with status 2 when the database cannot be reached and 1 when it refuses. Without
 // one of them it serves the same API over that database (the app starts it so, on each computer):
 //   corvelfocus-backend --database "host=db.example.org dbname=corvel sslmode=verify-full"
@@ -102,14 +105,16 @@ QCoro::Task<int> administer(QString conninfo, Administration command, QString em
         }
         case Administration::AddAccount: {
             const QString password = freshPassword();
-            co_await corvel::shareddb::addAccount(*connection, email, password);
-            out << "account " << corvel::shareddb::loginOf(email).value_or(email) << " password " << password << Qt::endl;
+            const QString login = co_await corvel::shareddb::addAccount(*connection, email, password);
+            out << "account " << corvel::shareddb::loginOf(email).value_or(email) << " login " << login << " password " << password
+                << Qt::endl;
             break;
         }
         case Administration::ResetPassword: {
             const QString password = freshPassword();
-            co_await corvel::shareddb::resetPassword(*connection, email, password);
-            out << "account " << corvel::shareddb::loginOf(email).value_or(email) << " password " << password << Qt::endl;
+            const QString login = co_await corvel::shareddb::resetPassword(*connection, email, password);
+            out << "account " << corvel::shareddb::loginOf(email).value_or(email) << " login " << login << " password " << password
+                << Qt::endl;
             break;
         }
         }
@@ -180,7 +185,8 @@ int main(int argc, char** argv)
                                       QStringLiteral("conninfo"));
     QCommandLineOption migrateOption(QStringLiteral("migrate"), QStringLiteral("Apply the migrations to the shared database and end."));
     QCommandLineOption addAccountOption(QStringLiteral("add-account"),
-                                        QStringLiteral("Make this person's login in the shared database, print its password once and end."),
+                                        QStringLiteral("Make a login for the person with this e-mail in the shared database, print "
+                                                       "\"account <e-mail> login <login> password <password>\" once and end."),
                                         QStringLiteral("email"));
     parser.addOption(seedOption);
     parser.addOption(logOption);

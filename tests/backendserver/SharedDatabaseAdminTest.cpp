@@ -4,6 +4,8 @@
 #include "PgCluster.h"
 #include "RunSync.h"
 
+#include <QRegularExpression>
+
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -61,24 +63,50 @@ TEST_F(SharedDatabaseAdminTest, Migrate_TwiceAsTheAdministrator_ThenAPersonSigns
     runSync(shareddb::migrate(*admin, [&](const QString& line) { warnings << line; }));
     EXPECT_TRUE(warnings.isEmpty()) << warnings.join('\n').toStdString();
 
-    const QString id = runSync(shareddb::addAccount(*admin, " Bob@Example.org ", "first password"));
-    auto bob = asPerson("bob@example.org", "first password");
-    EXPECT_EQ(runSync(bob->query("select auth.uid()")).rows.value(0).value(0), id.toUtf8());
+    const QString login = runSync(shareddb::addAccount(*admin, " Bob@Example.org ", "first password"));
+    EXPECT_TRUE(login.contains(QRegularExpression("^p_[0-9a-f]{32}$"))) << login.toStdString();
+    const QByteArray id = runSync(admin->query("select user_id from auth.logins where email = 'bob@example.org' and login = $1", { login }))
+                              .rows.value(0).value(0).value_or("");
+    auto bob = asPerson(login, "first password");
+    EXPECT_EQ(runSync(bob->query("select auth.uid()")).rows.value(0).value(0), id);
+    EXPECT_EQ(runSync(bob->query("select auth.email()")).rows.value(0).value(0), QByteArray("bob@example.org"));
     EXPECT_EQ(runSync(bob->query("select count(*) from public.todos")).rows.value(0).value(0), QByteArray("0"));
+    EXPECT_EQ(failure([&] { asPerson("bob@example.org", "first password"); }).kind(), DatabaseError::Kind::BadPassword)
+        << "no login is named by the address";
 
     const DatabaseError again = failure([&] { runSync(shareddb::addAccount(*admin, "bob@example.org", "other")); });
     EXPECT_EQ(again.sqlstate(), "42710") << again.what();
+    EXPECT_NE(runSync(shareddb::addAccount(*admin, "ann@example.org", "ann's")), login);
+}
+
+// A database whose logins were named by the address, before the mapping kept addresses: the
+// migration maps each login to its own name, and the person goes on signing in as before.
+TEST_F(SharedDatabaseAdminTest, Migrate_ADatabaseOfLoginsNamedByTheAddress_KeepsThemWorking)
+{
+    auto admin = asAdministrator();
+    runSync(shareddb::migrate(*admin));
+    runSync(admin->query("alter table auth.logins drop column email"));
+    runSync(admin->query("create role \"old@example.org\" login password 'old password' in role authenticated, anon, corvel_people"));
+    runSync(admin->query("insert into auth.logins (login) values ('old@example.org')"));
+    runSync(shareddb::migrate(*admin));
+
+    auto old = asPerson("old@example.org", "old password");
+    EXPECT_EQ(runSync(old->query("select auth.email()")).rows.value(0).value(0), QByteArray("old@example.org"));
+    EXPECT_EQ(runSync(shareddb::resetPassword(*admin, "old@example.org", "new password")), "old@example.org");
+    EXPECT_EQ(runSync(asPerson("old@example.org", "new password")->query("select auth.uid() is not null")).rows.value(0).value(0),
+              QByteArray("t"));
 }
 
 TEST_F(SharedDatabaseAdminTest, ResetPassword_TheOldOneNoLongerSignsIn)
 {
     auto admin = asAdministrator();
     runSync(shareddb::migrate(*admin));
-    runSync(shareddb::addAccount(*admin, "carol@example.org", "old password"));
-    runSync(shareddb::resetPassword(*admin, "Carol@example.org", "new password"));
-    EXPECT_EQ(failure([&] { asPerson("carol@example.org", "old password"); }).kind(), DatabaseError::Kind::BadPassword);
-    EXPECT_EQ(runSync(asPerson("carol@example.org", "new password")->query("select session_user")).rows.value(0).value(0),
-              QByteArray("carol@example.org"));
+    const QString login = runSync(shareddb::addAccount(*admin, "carol@example.org", "old password"));
+    EXPECT_EQ(runSync(shareddb::resetPassword(*admin, "Carol@example.org", "new password")), login);
+    EXPECT_EQ(failure([&] { asPerson(login, "old password"); }).kind(), DatabaseError::Kind::BadPassword);
+    EXPECT_EQ(runSync(asPerson(login, "new password")->query("select session_user")).rows.value(0).value(0), login.toUtf8());
+    // The login's own name is no address of an account.
+    EXPECT_EQ(failure([&] { runSync(shareddb::resetPassword(*admin, login, "x")); }).sqlstate(), "P0002");
 
     const DatabaseError nobody = failure([&] { runSync(shareddb::resetPassword(*admin, "nobody@example.org", "x")); });
     EXPECT_EQ(nobody.sqlstate(), "P0002");
@@ -94,8 +122,7 @@ TEST_F(SharedDatabaseAdminTest, WrongRoleOrOrder_IsExplained)
     EXPECT_TRUE(shareddb::explain(early).contains("run --migrate first")) << shareddb::explain(early).toStdString();
 
     runSync(shareddb::migrate(*admin));
-    runSync(shareddb::addAccount(*admin, "dave@example.org", "dave's"));
-    auto dave = asPerson("dave@example.org", "dave's");
+    auto dave = asPerson(runSync(shareddb::addAccount(*admin, "dave@example.org", "dave's")), "dave's");
     const DatabaseError notAdministrator = failure([&] { runSync(shareddb::migrate(*dave)); });
     EXPECT_EQ(notAdministrator.sqlstate(), "42501");
     EXPECT_TRUE(shareddb::explain(notAdministrator).contains("sudo -u postgres")) << shareddb::explain(notAdministrator).toStdString();

@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -29,8 +30,10 @@ int permissionsOf(const QString& path)
     return int(st.st_mode & 0777);
 }
 
-// A migrated database over TCP with passwords, and two people in it; each test keeps its
-// passwords in a folder of its own, as a computer's backend does.
+// A migrated database over TCP with passwords, and three people in it: two with logins as the
+// administrator makes them now (named "p_…"), which each computer names in its string, and one
+// whose login is named by the address, as logins were made before; each test keeps its passwords
+// in a folder of its own, as a computer's backend does.
 class SharedDatabaseTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
@@ -40,8 +43,12 @@ protected:
         s_cluster->psql("create database corvel");
         auto owner = runSync(PgConnection::open(s_cluster->socketConninfo("corvel")));
         runSync(shareddb::migrate(*owner));
-        s_ann = QUuid::fromString(runSync(shareddb::addAccount(*owner, "ann@example.org", "ann's: \\ password")));
-        runSync(shareddb::addAccount(*owner, "ben@example.org", "ben's password"));
+        s_annLogin = runSync(shareddb::addAccount(*owner, "ann@example.org", "ann's: \\ password"));
+        s_benLogin = runSync(shareddb::addAccount(*owner, "ben@example.org", "ben's password"));
+        s_ann = QUuid::fromString(QString::fromUtf8(
+            runSync(owner->query("select user_id from auth.logins where email = 'ann@example.org'")).rows.value(0).value(0).value_or("")));
+        runSync(owner->query("create role \"cay@example.org\" login password 'cay''s password' in role authenticated, anon, corvel_people"));
+        runSync(owner->query("insert into auth.logins (login, email) values ('cay@example.org', 'cay@example.org')"));
     }
     static void TearDownTestSuite()
     {
@@ -49,28 +56,35 @@ protected:
         s_cluster = nullptr;
     }
 
+    // Naming no login: as a computer of a person whose login is their address.
     QString conninfo() const { return QString("host=127.0.0.1 port=%1 dbname=corvel").arg(s_cluster->port()); }
+    QString conninfo(const QString& login) const { return conninfo() + " user=" + login; }
     QString passFile() const { return m_dir.filePath("state/shared-database.pgpass"); }
 
     QTemporaryDir m_dir;
     static ServerCluster* s_cluster;
     static QUuid s_ann;
+    static QString s_annLogin;
+    static QString s_benLogin;
 };
 
 ServerCluster* SharedDatabaseTest::s_cluster = nullptr;
 QUuid SharedDatabaseTest::s_ann;
+QString SharedDatabaseTest::s_annLogin;
+QString SharedDatabaseTest::s_benLogin;
 
 } // namespace
 
 TEST_F(SharedDatabaseTest, SignIn_AsThePersonsOwnLogin_KeepsThePasswordOwnerOnly)
 {
-    SharedDatabase database(conninfo(), passFile());
+    EXPECT_TRUE(s_annLogin.contains(QRegularExpression("^p_[0-9a-f]{32}$"))) << s_annLogin.toStdString();
+    SharedDatabase database(conninfo(s_annLogin), passFile());
     EXPECT_EQ(runSync(database.signIn(" Ann@Example.org", "ann's: \\ password")), s_ann);
     PgConnection* ann = runSync(database.connectionOf("ann@example.org"));
-    EXPECT_EQ(runSync(ann->query("select session_user")).rows.value(0).value(0), QByteArray("ann@example.org"));
+    EXPECT_EQ(runSync(ann->query("select session_user")).rows.value(0).value(0), s_annLogin.toUtf8());
     EXPECT_EQ(permissionsOf(passFile()), 0600);
     EXPECT_EQ(permissionsOf(QFileInfo(passFile()).absolutePath()), 0700);
-    const auto kept = PgPassFile(passFile()).find("ann@example.org");
+    const auto kept = PgPassFile(passFile()).find(s_annLogin);
     ASSERT_TRUE(kept.has_value());
     EXPECT_EQ(kept->host, "127.0.0.1");
     EXPECT_EQ(kept->database, "corvel");
@@ -79,50 +93,76 @@ TEST_F(SharedDatabaseTest, SignIn_AsThePersonsOwnLogin_KeepsThePasswordOwnerOnly
 
 TEST_F(SharedDatabaseTest, SignIn_WrongPasswordUnknownAddressOrNoPersonsLogin_IsRefusedAndKeepsNothing)
 {
-    SharedDatabase database(conninfo(), passFile());
     s_cluster->psql("do $$ begin if not exists (select from pg_roles where rolname = 'not-a-person@example.org') then "
                     "create role \"not-a-person@example.org\" login password 'its password'; end if; end $$");
+    // A login's password alone signs nobody in as another address: the database must map the
+    // login to the address typed.
     const struct {
+        QString login;
         const char* email;
         const char* password;
-    } cases[] = { { "ann@example.org", "wrong" }, { "nobody@example.org", "ann's: \\ password" }, { "not an address", "x" },
-                  { "not-a-person@example.org", "its password" } };
+    } cases[] = { { s_annLogin, "ann@example.org", "wrong" },
+                  { s_annLogin, "ben@example.org", "ann's: \\ password" },
+                  { s_annLogin, "ben@example.org", "ben's password" },
+                  { s_benLogin, "ann@example.org", "ben's password" },
+                  { s_annLogin, "cay@example.org", "cay's password" },
+                  { s_annLogin, "not an address", "ann's: \\ password" },
+                  { "cay@example.org", "ann@example.org", "cay's password" },
+                  { "", "ann@example.org", "ann's: \\ password" },
+                  { "", "nobody@example.org", "ann's: \\ password" },
+                  { "", "not an address", "x" },
+                  { "", "not-a-person@example.org", "its password" } };
     for (const auto& c : cases) {
+        SharedDatabase database(c.login.isEmpty() ? conninfo() : conninfo(c.login), passFile());
         const DatabaseError e = failure([&] { runSync(database.signIn(c.email, c.password)); });
-        EXPECT_EQ(e.kind(), DatabaseError::Kind::BadPassword) << c.email << ": " << e.what();
+        EXPECT_EQ(e.kind(), DatabaseError::Kind::BadPassword) << c.login.toStdString() << " " << c.email << ": " << e.what();
+        EXPECT_EQ(database.anyConnection(), nullptr);
     }
     EXPECT_FALSE(QFile::exists(passFile()));
-    EXPECT_EQ(database.anyConnection(), nullptr);
 }
 
 TEST_F(SharedDatabaseTest, AfterARestart_ConnectsWithTheKeptPassword_UntilSignOut)
 {
     {
-        SharedDatabase before(conninfo(), passFile());
+        SharedDatabase before(conninfo(s_benLogin), passFile());
         runSync(before.signIn("ben@example.org", "ben's password"));
     }
-    SharedDatabase after(conninfo(), passFile());
+    SharedDatabase after(conninfo(s_benLogin), passFile());
     PgConnection* ben = runSync(after.connectionOf("ben@example.org"));
-    EXPECT_EQ(runSync(ben->query("select session_user")).rows.value(0).value(0), QByteArray("ben@example.org"));
+    EXPECT_EQ(runSync(ben->query("select session_user")).rows.value(0).value(0), s_benLogin.toUtf8());
     EXPECT_EQ(runSync(after.connectionOf("ben@example.org")), ben) << "one connection a person";
 
     after.forget("ben@example.org");
-    EXPECT_FALSE(PgPassFile(passFile()).find("ben@example.org").has_value());
+    EXPECT_FALSE(PgPassFile(passFile()).find(s_benLogin).has_value());
     EXPECT_EQ(failure([&] { runSync(after.connectionOf("ben@example.org")); }).kind(), DatabaseError::Kind::NoPassword);
+}
+
+// A login named by the address, as logins were made before, signs in on a computer whose string
+// names none; a computer whose string names another person's login finds none of its password.
+TEST_F(SharedDatabaseTest, LoginNamedByTheAddress_SignsInWithoutALoginInTheString)
+{
+    SharedDatabase database(conninfo(), passFile());
+    runSync(database.signIn("Cay@example.org", "cay's password"));
+    PgConnection* cay = runSync(database.connectionOf("cay@example.org"));
+    EXPECT_EQ(runSync(cay->query("select session_user")).rows.value(0).value(0), QByteArray("cay@example.org"));
+    EXPECT_TRUE(PgPassFile(passFile()).find("cay@example.org").has_value());
+
+    SharedDatabase another(conninfo(s_annLogin), passFile());
+    EXPECT_EQ(failure([&] { runSync(another.connectionOf("cay@example.org")); }).kind(), DatabaseError::Kind::NoPassword);
 }
 
 TEST_F(SharedDatabaseTest, PasswordFileOthersCanRead_IsIgnoredByLibpq)
 {
-    SharedDatabase database(conninfo(), passFile());
+    SharedDatabase database(conninfo(s_benLogin), passFile());
     runSync(database.signIn("ben@example.org", "ben's password"));
     QFile(passFile()).setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
-    SharedDatabase restarted(conninfo(), passFile());
+    SharedDatabase restarted(conninfo(s_benLogin), passFile());
     EXPECT_EQ(failure([&] { runSync(restarted.connectionOf("ben@example.org")); }).kind(), DatabaseError::Kind::NoPassword);
 }
 
 TEST_F(SharedDatabaseTest, ConnectionLost_IsMadeAgainOnTheNextUse)
 {
-    SharedDatabase database(conninfo(), passFile());
+    SharedDatabase database(conninfo(s_annLogin), passFile());
     runSync(database.signIn("ann@example.org", "ann's: \\ password"));
     PgConnection* first = runSync(database.connectionOf("ann@example.org"));
     bool lost = false;
@@ -140,11 +180,12 @@ TEST_F(SharedDatabaseTest, ConnectionLost_IsMadeAgainOnTheNextUse)
 // the columns asked, and a table the app never deletes from stays refused as before.
 TEST_F(SharedDatabaseTest, Delete_RemovesOnlyThePersonsOwnRows_WithOrWithoutAFilter)
 {
-    SharedDatabase database(conninfo(), passFile());
-    runSync(database.signIn("ann@example.org", "ann's: \\ password"));
-    runSync(database.signIn("ben@example.org", "ben's password"));
-    PgConnection* ann = runSync(database.connectionOf("ann@example.org"));
-    PgConnection* ben = runSync(database.connectionOf("ben@example.org"));
+    SharedDatabase annsComputer(conninfo(s_annLogin), passFile());
+    SharedDatabase bensComputer(conninfo(s_benLogin), m_dir.filePath("ben/shared-database.pgpass"));
+    runSync(annsComputer.signIn("ann@example.org", "ann's: \\ password"));
+    runSync(bensComputer.signIn("ben@example.org", "ben's password"));
+    PgConnection* ann = runSync(annsComputer.connectionOf("ann@example.org"));
+    PgConnection* ben = runSync(bensComputer.connectionOf("ben@example.org"));
     runSync(ann->query("insert into public.todos (title) values ('앤 하나'), ('앤 둘'), ('앤 셋')"));
     runSync(ben->query("insert into public.todos (title) values ('벤 하나')"));
 

@@ -98,6 +98,47 @@ TEST(SharedSessionsEnd, APasswordResetRefusesTheTokensIssuedBefore)
               "refresh_token_not_found");
 }
 
+// A computer whose string names the login the administrator made signs in only the address the
+// database maps to that login, and a reset ends its sessions there as for any other login.
+TEST(SharedSessionsEnd, ALoginNamedInTheString_SignsInItsOwnAddressOnly_AndEndsAtItsReset)
+{
+    SharedDatabaseRig rig;
+    ASSERT_TRUE(rig.error().isEmpty()) << rig.error().toStdString();
+    rig.cluster().psql("grant pg_signal_backend to corvel_accounts", "corvel");
+    const QString dana = rig.addAccount("dana@example.org", QUuid::createUuid(), "dana's password");
+    rig.addAccount("eve@example.org", QUuid::createUuid(), "eve's password");
+    QTemporaryDir dir;
+    auto backend = rig.backend(rig.conninfo(dana), dir.filePath("state/shared-database.sqlite"));
+
+    const struct {
+        const char* email;
+        const char* password;
+    } refused[] = { { "eve@example.org", "eve's password" }, { "eve@example.org", "dana's password" }, { "dana@example.org", "eve's password" } };
+    for (const auto& c : refused) {
+        const SessionAnswer answer = sessionSend(*backend, "POST", "/auth/v1/token?grant_type=password", { { "email", c.email }, { "password", c.password } });
+        EXPECT_EQ(answer.status, 400) << c.email << " " << c.password;
+        EXPECT_EQ(answer.body.value("error_code").toString(), "invalid_credentials") << c.email << " " << c.password;
+    }
+    const SessionAnswer signedIn = sessionSend(*backend, "POST", "/auth/v1/token?grant_type=password",
+                                               { { "email", "Dana@example.org" }, { "password", "dana's password" } });
+    const QString access = signedIn.body.value("access_token").toString();
+    ASSERT_FALSE(access.isEmpty());
+    EXPECT_EQ(signedIn.body.value("user").toObject().value("email").toString(), "dana@example.org");
+    EXPECT_EQ(sessionSend(*backend, "POST", "/rest/v1/todos", { { "title", "다나의 할 일" } }, access).status, 201);
+    EXPECT_EQ(rig.asOwner("select l.email from public.todos t join auth.logins l using (user_id)").rows.value(0).value(0),
+              QByteArray("dana@example.org"));
+
+    auto owner = runSync(PgConnection::open(rig.cluster().socketConninfo("corvel")));
+    runSync(shareddb::resetPassword(*owner, "dana@example.org", "new password"));
+    ASSERT_TRUE(waitUntil([&] {
+        return rig.asOwner("select count(*) from pg_catalog.pg_stat_activity where usename = $1", { dana }).rows.value(0).value(0) == "0";
+    }));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(sessionSend(*backend, "GET", "/rest/v1/todos?select=id", {}, access).body.value("code").toString(), backendcode::passwordChanged);
+    EXPECT_EQ(PgPassFile(dir.filePath("state/shared-database.pgpass")).find(dana), std::nullopt);
+    EXPECT_FALSE(SharedDatabaseRig::signIn(*backend, "dana@example.org", "new password").isEmpty());
+}
+
 // An owner who may not end people's connections still resets the password; the sessions then end
 // at their next refresh, which asks the database again.
 TEST(SharedSessionsEnd, WithoutTheRightToEndConnectionsTheRefreshIsRefused)

@@ -50,11 +50,24 @@ PgResult SharedDatabaseRig::asOwner(const QString& sql, const PgConnection::Para
     }
 }
 
+QString SharedDatabaseRig::conninfo(const QString& login) const
+{
+    return conninfo() + QStringLiteral(" user=") + login;
+}
+
+QString SharedDatabaseRig::addAccount(const QString& email, const QUuid& id, const QString& password)
+{
+    const QString login = runSync(shareddb::addAccount(*m_owner, email, password));
+    asOwner("update auth.logins set user_id = $1 where login = $2", { id.toString(QUuid::WithoutBraces), login });
+    return login;
+}
+
 void SharedDatabaseRig::addPerson(const QString& email, const QUuid& id, const QString& password)
 {
-    const QString login = shareddb::loginOf(email).value_or(email);
-    runSync(shareddb::addAccount(*m_owner, email, password));
-    asOwner("update auth.logins set user_id = $1 where login = $2", { id.toString(QUuid::WithoutBraces), login });
+    const QString login = addAccount(email, id, password);
+    // Its SCRAM verifier does not hold the role's name, so the password survives.
+    asOwner(QStringLiteral("alter role %1 rename to \"%2\"").arg(login, shareddb::loginOf(email).value_or(email)));
+    asOwner("update auth.logins set login = email where login = $1", { login });
 }
 
 void SharedDatabaseRig::empty()

@@ -29,10 +29,17 @@ public:
     // Empty when it is ready, else what went wrong.
     QString error() const { return m_error; }
     ServerCluster& cluster() { return m_cluster; }
-    // The database as a computer's backend names it (no login: each person signs in as theirs).
+    // The database as a computer's backend names it without a login: each person signs in as the
+    // login named by their address.
     QString conninfo() const;
+    // The same naming `login`, as a computer of the person with that login names it.
+    QString conninfo(const QString& login) const;
 
-    // A person's login with `password`, whose user id is `id`.
+    // A person's login as the administrator makes it, with `password`, whose user id is `id`.
+    // Answers the login.
+    QString addAccount(const QString& email, const QUuid& id, const QString& password);
+    // The same, the login named by the address, as logins were made before: several people then
+    // sign in through one backend whose string names no login.
     void addPerson(const QString& email, const QUuid& id, const QString& password);
     // Every row of every table gone.
     void empty();

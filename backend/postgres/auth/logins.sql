@@ -1,7 +1,9 @@
 -- Sign-in by database login, for several computers on one PostgreSQL without PostgREST or an
 -- auth server: each person is a role that can log in, a member of "authenticated" and of
 -- "corvel_people" (the one group the server's pg_hba.conf admits from the network), and
--- auth.uid() is the user id "auth.logins" holds for the session's login. No client reads or
+-- auth.uid() is the user id "auth.logins" holds for the session's login. Every session may list
+-- the server's roles, so a login is named "p_" and random letters; the person's e-mail address is
+-- only in "auth.logins". Logins made before were named by the address, and keep working. No client reads or
 -- writes that table, and no client can change its session's login once connected: SET ROLE
 -- changes only current_user and SET SESSION AUTHORIZATION takes a superuser. What a session sets
 -- for itself ("request.jwt.claims" and the like) counts for nothing here.
@@ -52,6 +54,17 @@ create table if not exists auth.logins (
   constraint logins_pkey primary key (login),
   constraint logins_user_id_key unique (user_id)
 );
+-- The address a person signs in with; a login named by it has it as its name.
+alter table auth.logins add column if not exists email text;
+update auth.logins set email = login where email is null;
+alter table auth.logins alter column email set not null;
+do $$
+begin
+  if not exists (select from pg_catalog.pg_constraint where conrelid = 'auth.logins'::regclass and conname = 'logins_email_key') then
+    alter table auth.logins add constraint logins_email_key unique (email);
+  end if;
+end
+$$;
 revoke all on table auth.logins from public, anon, authenticated, corvel_people;
 grant usage on schema auth to corvel_accounts;
 grant select, insert on table auth.logins to corvel_accounts;
@@ -65,6 +78,15 @@ $$;
 revoke all on function auth.uid() from public;
 grant usage on schema auth to anon, authenticated;
 grant execute on function auth.uid() to anon, authenticated;
+
+-- The address mapped to the session's login: a computer's backend signs a person in only when it
+-- is the one they typed, whatever login the computer connects as.
+create or replace function auth.email() returns text
+language sql stable security definer set search_path = '' as $$
+  select l.email from auth.logins l where l.login = session_user
+$$;
+revoke all on function auth.email() from public;
+grant execute on function auth.email() to authenticated;
 
 -- What one person's sessions may take of the server, so that one cannot crowd out or hold up the
 -- others: a few connections (one per computer's backend, and psql), and statements, waits for a
@@ -83,52 +105,70 @@ $$;
 alter function auth.limit_login(text) owner to corvel_accounts;
 revoke all on function auth.limit_login(text) from public, anon, authenticated, corvel_people;
 
+-- The two took the login itself, when it was the address.
+do $$
+begin
+  if exists (select from pg_catalog.pg_proc p where p.oid = pg_catalog.to_regprocedure('auth.add_login(text, text)') and p.proargnames[1] = 'p_login') then
+    drop function auth.add_login(text, text);
+  end if;
+  if exists (select from pg_catalog.pg_proc p where p.oid = pg_catalog.to_regprocedure('auth.set_password(text, text)') and p.proargnames[1] = 'p_login') then
+    drop function auth.set_password(text, text);
+  end if;
+end
+$$;
+
 -- Makes a person: a login with this password, given as a SCRAM verifier the client made (so the
--- password itself reaches neither the server nor its log), and a user id. Answers the id. The
--- login is a member of both request roles: a backend signed in as it runs anonymous requests
--- (the update check) as "anon".
-create or replace function auth.add_login(p_login text, p_verifier text) returns uuid
+-- password itself reaches neither the server nor its log), and a user id. Answers the id; the
+-- login's name is in "auth.logins". The login is a member of both request roles: a backend signed
+-- in as it runs anonymous requests (the update check) as "anon".
+create or replace function auth.add_login(p_email text, p_verifier text) returns uuid
 language plpgsql security definer set search_path = '' as $$
 declare
+  v_login name;
   v_user uuid;
 begin
-  if p_login is null or p_login <> lower(p_login) or octet_length(p_login) > 63 or p_login !~ '^[^@\s]+@[^@\s]+$' then
-    raise exception 'a login is an e-mail address in lower case of at most 63 bytes' using errcode = '22023';
+  if p_email is null or p_email <> lower(p_email) or octet_length(p_email) > 63 or p_email !~ '^[^@\s]+@[^@\s]+$' then
+    raise exception 'an account''s address is an e-mail address in lower case of at most 63 bytes' using errcode = '22023';
   end if;
   if p_verifier is null or p_verifier !~ '^SCRAM-SHA-256\$' then
     raise exception 'the password comes as a SCRAM verifier' using errcode = '22023';
   end if;
-  -- A role of that name that is no person's stays what it is.
-  if exists (select from pg_catalog.pg_roles r where r.rolname = p_login) then
-    raise exception 'a role named % exists already', p_login using errcode = '42710';
+  if exists (select from auth.logins l where l.email = p_email) then
+    raise exception 'an account of % exists already', p_email using errcode = '42710';
   end if;
+  loop
+    v_login := 'p_' || pg_catalog.replace(pg_catalog.gen_random_uuid()::text, '-', '');
+    exit when not exists (select from pg_catalog.pg_roles r where r.rolname = v_login);
+  end loop;
   execute pg_catalog.format('create role %I login nosuperuser nocreatedb nocreaterole noreplication nobypassrls'
-                            ' inherit password %L in role authenticated, anon, corvel_people', p_login, p_verifier);
-  perform auth.limit_login(p_login);
-  insert into auth.logins (login) values (p_login) returning user_id into v_user;
+                            ' inherit password %L in role authenticated, anon, corvel_people', v_login, p_verifier);
+  perform auth.limit_login(v_login);
+  insert into auth.logins (login, email) values (v_login, p_email) returning user_id into v_user;
   return v_user;
 end
 $$;
 
-create or replace function auth.set_password(p_login text, p_verifier text) returns void
+create or replace function auth.set_password(p_email text, p_verifier text) returns void
 language plpgsql security definer set search_path = '' as $$
+declare
+  v_login name := (select l.login from auth.logins l where l.email = p_email);
 begin
-  if not exists (select from auth.logins l where l.login = p_login) then
-    raise exception 'no account %', p_login using errcode = 'P0002';
+  if v_login is null then
+    raise exception 'no account %', p_email using errcode = 'P0002';
   end if;
   if p_verifier is null or p_verifier !~ '^SCRAM-SHA-256\$' then
     raise exception 'the password comes as a SCRAM verifier' using errcode = '22023';
   end if;
-  execute pg_catalog.format('alter role %I password %L', p_login, p_verifier);
+  execute pg_catalog.format('alter role %I password %L', v_login, p_verifier);
   -- Whoever held the old password is signed out at once: the login's open connections end, and each
   -- computer's backend, refused when it connects again with the old password, ends the person's
   -- sessions there. An owner without the right to end them (neither superuser nor a member of
   -- pg_signal_backend) is told so; the sessions then end at their next refresh.
   begin
     perform pg_catalog.pg_terminate_backend(a.pid) from pg_catalog.pg_stat_activity a
-     where a.usename = p_login and a.pid <> pg_catalog.pg_backend_pid();
+     where a.usename = v_login and a.pid <> pg_catalog.pg_backend_pid();
   exception when insufficient_privilege then
-    raise warning 'the open connections of % stay until they end: grant pg_signal_backend to the owner to end them at once', p_login;
+    raise warning 'the open connections of % stay until they end: grant pg_signal_backend to the owner to end them at once', p_email;
   end;
 end
 $$;

@@ -18,6 +18,8 @@ SharedDatabase::SharedDatabase(QString conninfo, QString passFile, QObject* pare
     , m_conninfo(std::move(conninfo))
     , m_passFile(std::move(passFile))
 {
+    for (const auto& [key, value] : PgConnection::parse(m_conninfo).value_or(QList<QPair<QByteArray, QByteArray>>()))
+        if (key == "user" && !value.isEmpty()) m_namedLogin = QString::fromUtf8(value);
 }
 
 SharedDatabase::~SharedDatabase()
@@ -25,10 +27,44 @@ SharedDatabase::~SharedDatabase()
     qDeleteAll(m_connections);
 }
 
-QCoro::Task<std::unique_ptr<PgConnection>> SharedDatabase::connectAs(QString login, QList<QPair<QByteArray, QByteArray>> secret)
+QString SharedDatabase::loginFor(const QString& email) const
 {
+    if (!m_namedLogin.isEmpty()) return m_namedLogin;
+    return shareddb::loginOf(email).value_or(email);
+}
+
+QCoro::Task<SharedDatabase::Connected> SharedDatabase::connectAs(QString email, QList<QPair<QByteArray, QByteArray>> secret)
+{
+    const QString login = loginFor(email);
     secret.prepend({ QByteArrayLiteral("user"), login.toUtf8() });
-    co_return co_await PgConnection::open(m_conninfo, secret, connectTimeout);
+    Connected out;
+    out.connection = co_await PgConnection::open(m_conninfo, secret, connectTimeout);
+    // The login is whatever the string names: it is this person's only when the database maps it
+    // to the address they typed. A role that signs in but is no person's (the owner's, say) has
+    // no rows here either.
+    const PgConnection::Parameters none;
+    const QString ownLogin;
+    QString mapped;
+    try {
+        const PgResult answer = co_await out.connection->query(QStringLiteral("select auth.uid(), auth.email()"), none, ownLogin);
+        out.user = QUuid::fromString(QString::fromUtf8(answer.rows.value(0).value(0).value_or(QByteArray())));
+        mapped = QString::fromUtf8(answer.rows.value(0).value(1).value_or(QByteArray()));
+    } catch (const DatabaseError& e) {
+        if (e.isConnectionFailure()) throw;
+        // A database not yet migrated to this version maps no addresses; there a login is named
+        // by its person's address.
+        if (e.sqlstate() == u"42883" && m_namedLogin.isEmpty()) mapped = login;
+    }
+    if (out.user.isNull() && !mapped.isEmpty()) {
+        try {
+            const PgResult answer = co_await out.connection->query(QStringLiteral("select auth.uid()"), none, ownLogin);
+            out.user = QUuid::fromString(QString::fromUtf8(answer.rows.value(0).value(0).value_or(QByteArray())));
+        } catch (const DatabaseError& e) {
+            if (e.isConnectionFailure()) throw;
+        }
+    }
+    if (out.user.isNull() || mapped != shareddb::loginOf(email)) throw noSuchAccount();
+    co_return out;
 }
 
 void SharedDatabase::keep(const QString& login, std::unique_ptr<PgConnection> connection)
@@ -45,41 +81,34 @@ void SharedDatabase::keep(const QString& login, std::unique_ptr<PgConnection> co
 
 QCoro::Task<QUuid> SharedDatabase::signIn(QString email, QString password)
 {
-    const auto login = shareddb::loginOf(email);
-    if (!login) throw noSuchAccount();
+    const auto address = shareddb::loginOf(email);
+    if (!address) throw noSuchAccount();
+    const QString login = loginFor(*address);
     const QList<QPair<QByteArray, QByteArray>> secret { { QByteArrayLiteral("password"), password.toUtf8() } };
-    std::unique_ptr<PgConnection> connection = co_await connectAs(*login, secret);
-    const QString who = QStringLiteral("select auth.uid()");
-    const PgConnection::Parameters none;
-    const QString ownLogin;
-    QUuid user;
-    try {
-        const PgResult answer = co_await connection->query(who, none, ownLogin);
-        user = QUuid::fromString(QString::fromUtf8(answer.rows.value(0).value(0).value_or(QByteArray())));
-    } catch (const DatabaseError& e) {
-        if (e.isConnectionFailure()) throw;
-    }
-    // A role that signs in but is no person's (the owner's, say) has no rows here.
-    if (user.isNull()) throw noSuchAccount();
+    Connected connected = co_await connectAs(*address, secret);
+    std::unique_ptr<PgConnection> connection = std::move(connected.connection);
+    const QUuid user = connected.user;
     // Without a host in the string, libpq looks the password up under "localhost".
     const auto keys = PgConnection::parse(m_conninfo).value_or(QList<QPair<QByteArray, QByteArray>>());
     const bool hostNamed = qEnvironmentVariableIsSet("PGHOST") || qEnvironmentVariableIsSet("PGHOSTADDR")
         || std::any_of(keys.begin(), keys.end(), [](const auto& k) { return k.first == "host" || k.first == "hostaddr"; });
     if (!m_passFile.put({ hostNamed ? connection->host() : QStringLiteral("localhost"), connection->port(), connection->database(),
-                          *login, password }))
+                          login, password }))
         qWarning("shared database: cannot keep the password for %s in %s; it is asked for again after a restart",
-                 qPrintable(*login), qPrintable(m_passFile.path()));
-    keep(*login, std::move(connection));
+                 qPrintable(login), qPrintable(m_passFile.path()));
+    keep(login, std::move(connection));
     co_return user;
 }
 
-QCoro::Task<PgConnection*> SharedDatabase::connectionOf(QString login)
+QCoro::Task<PgConnection*> SharedDatabase::connectionOf(QString email)
 {
+    const QString login = loginFor(email);
     if (PgConnection* open = m_connections.value(login); open && !open->isLost()) co_return open;
     if (!m_passFile.find(login))
-        throw DatabaseError(DatabaseError::Kind::NoPassword, QStringLiteral("%1 is not signed in on this computer.").arg(login));
+        throw DatabaseError(DatabaseError::Kind::NoPassword, QStringLiteral("%1 is not signed in on this computer.").arg(email));
     const QList<QPair<QByteArray, QByteArray>> secret { { QByteArrayLiteral("passfile"), m_passFile.path().toUtf8() } };
-    std::unique_ptr<PgConnection> connection = co_await connectAs(login, secret);
+    Connected connected = co_await connectAs(email, secret);
+    std::unique_ptr<PgConnection> connection = std::move(connected.connection);
     // Another request may have connected meanwhile: one connection a login.
     if (PgConnection* open = m_connections.value(login); open && !open->isLost()) co_return open;
     PgConnection* kept = connection.get();
@@ -87,12 +116,14 @@ QCoro::Task<PgConnection*> SharedDatabase::connectionOf(QString login)
     co_return kept;
 }
 
-QCoro::Task<void> SharedDatabase::confirm(QString login)
+QCoro::Task<void> SharedDatabase::confirm(QString email)
 {
+    const QString login = loginFor(email);
     if (!m_passFile.find(login))
-        throw DatabaseError(DatabaseError::Kind::NoPassword, QStringLiteral("%1 is not signed in on this computer.").arg(login));
+        throw DatabaseError(DatabaseError::Kind::NoPassword, QStringLiteral("%1 is not signed in on this computer.").arg(email));
     const QList<QPair<QByteArray, QByteArray>> secret { { QByteArrayLiteral("passfile"), m_passFile.path().toUtf8() } };
-    std::unique_ptr<PgConnection> connection = co_await connectAs(login, secret);
+    Connected connected = co_await connectAs(email, secret);
+    std::unique_ptr<PgConnection> connection = std::move(connected.connection);
     keep(login, std::move(connection));
 }
 
@@ -103,8 +134,9 @@ PgConnection* SharedDatabase::anyConnection() const
     return nullptr;
 }
 
-void SharedDatabase::forget(const QString& login)
+void SharedDatabase::forget(const QString& email)
 {
+    const QString login = loginFor(email);
     if (PgConnection* c = m_connections.take(login)) c->deleteLater();
     m_passFile.remove(login);
 }

@@ -58,28 +58,39 @@ QCoro::Task<void> migrate(PgConnection& connection, std::function<void(const QSt
     connection.setNoticeHandler({});
 }
 
-QCoro::Task<QString> addAccount(PgConnection& connection, QString email, QString password)
+QCoro::Task<QString> loginNamed(PgConnection& connection, QString email)
 {
-    const auto login = loginOf(email);
-    if (!login)
-        throw DatabaseError(DatabaseError::Kind::Statement,
-                            QStringLiteral("\"%1\" is no e-mail address of at most 63 bytes").arg(email), QStringLiteral("22023"));
-    const QString verifier = QString::fromUtf8(connection.passwordVerifier(password, *login));
-    const QString sql = QStringLiteral("select auth.add_login($1, $2)");
-    const PgConnection::Parameters parameters { *login, verifier };
+    const QString sql = QStringLiteral("select login from auth.logins where email = $1");
+    const PgConnection::Parameters parameters { email };
     const QString ownerRole;
     const PgResult result = co_await connection.query(sql, parameters, ownerRole);
     co_return QString::fromUtf8(result.rows.value(0).value(0).value_or(QByteArray()));
 }
 
-QCoro::Task<void> resetPassword(PgConnection& connection, QString email, QString password)
+QCoro::Task<QString> addAccount(PgConnection& connection, QString email, QString password)
 {
-    const QString login = loginOf(email).value_or(email);
-    const QString verifier = QString::fromUtf8(connection.passwordVerifier(password, login));
-    const QString sql = QStringLiteral("select auth.set_password($1, $2)");
-    const PgConnection::Parameters parameters { login, verifier };
+    const auto address = loginOf(email);
+    if (!address)
+        throw DatabaseError(DatabaseError::Kind::Statement,
+                            QStringLiteral("\"%1\" is no e-mail address of at most 63 bytes").arg(email), QStringLiteral("22023"));
+    // A SCRAM verifier does not depend on the role's name.
+    const QString verifier = QString::fromUtf8(connection.passwordVerifier(password, *address));
+    const QString sql = QStringLiteral("select auth.add_login($1, $2)");
+    const PgConnection::Parameters parameters { *address, verifier };
     const QString ownerRole;
     co_await connection.query(sql, parameters, ownerRole);
+    co_return co_await loginNamed(connection, *address);
+}
+
+QCoro::Task<QString> resetPassword(PgConnection& connection, QString email, QString password)
+{
+    const QString address = loginOf(email).value_or(email);
+    const QString verifier = QString::fromUtf8(connection.passwordVerifier(password, address));
+    const QString sql = QStringLiteral("select auth.set_password($1, $2)");
+    const PgConnection::Parameters parameters { address, verifier };
+    const QString ownerRole;
+    co_await connection.query(sql, parameters, ownerRole);
+    co_return co_await loginNamed(connection, address);
 }
 
 QString explain(const DatabaseError& error)

@@ -16,8 +16,8 @@
 // accounts are made through functions only a superuser may call.
 namespace corvel::shareddb {
 
-// The login (a role) of the person with this e-mail: the address in lower case; nullopt when
-// it is no address a role can be named after (at most 63 bytes).
+// The address an account is kept under: the e-mail in lower case; nullopt when it is no address
+// of at most 63 bytes. Accounts made before logins were named "p_…" have it as their login too.
 std::optional<QString> loginOf(const QString& email);
 
 // The route's auth part, the numbered migrations, what one person may store where people share
@@ -28,12 +28,14 @@ QList<QPair<QString, QString>> migrations();
 // Applying them again changes nothing. Throws DatabaseError naming the file that failed.
 QCoro::Task<void> migrate(PgConnection& connection, std::function<void(const QString&)> warn = {});
 
-// Makes the person's login with `password` (sent as a SCRAM verifier only). Answers their user id.
-// Throws DatabaseError: 42710 when a role of that name exists, 22023 for no usable address.
+// Makes a login for the person with this e-mail, named "p_" and random letters, with `password`
+// (sent as a SCRAM verifier only). Answers the login's name. Throws DatabaseError: 42710 when the
+// address has an account, 22023 for no usable address.
 QCoro::Task<QString> addAccount(PgConnection& connection, QString email, QString password);
 
-// Gives the person's login `password`. Throws DatabaseError, P0002 when there is no such account.
-QCoro::Task<void> resetPassword(PgConnection& connection, QString email, QString password);
+// Gives the login of the person with this e-mail `password`. Answers the login's name. Throws
+// DatabaseError, P0002 when there is no such account.
+QCoro::Task<QString> resetPassword(PgConnection& connection, QString email, QString password);
 
 // The sentence for an owner who met `error` in one of the above.
 QString explain(const DatabaseError& error);

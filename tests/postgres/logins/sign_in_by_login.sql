@@ -5,7 +5,7 @@
 set search_path = public, tap;
 begin;
 
-select plan(54);
+select plan(59);
 
 -- Runs `steps` one after the other in a session of `who`'s login: the first column of the last
 -- step's first row as text, or "ERROR" and the code of the step that failed. Nothing stays.
@@ -42,18 +42,25 @@ create temp table people as
 select auth.add_login('a@example.org', pg_temp.verifier()) as a, auth.add_login('b@example.org', pg_temp.verifier()) as b;
 create function pg_temp.a() returns uuid language sql as 'select a from people';
 create function pg_temp.b() returns uuid language sql as 'select b from people';
+create function pg_temp.login(who uuid) returns text language sql as 'select login::text from auth.logins where user_id = who';
 
 -- What add_login makes.
 select ok(pg_temp.a() is not null and pg_temp.b() is not null and pg_temp.a() <> pg_temp.b(), 'each login gets an id of its own');
+select ok(pg_temp.login(pg_temp.a()) ~ '^p_[0-9a-f]{32}$' and pg_temp.login(pg_temp.b()) ~ '^p_[0-9a-f]{32}$'
+          and pg_temp.login(pg_temp.a()) <> pg_temp.login(pg_temp.b()), 'and a login named by random letters');
+select is(pg_temp.steps_as(pg_temp.b(), '{"select string_agg(rolname, '' '') from pg_roles where rolname ~* ''example|@''"}'), null,
+          'B reads no address off the server''s roles');
+select is(pg_temp.steps_as(pg_temp.b(), '{"select auth.email()"}'), 'b@example.org', 'B''s session is told B''s own address');
+select is(pg_temp.steps_as(pg_temp.a(), '{"select auth.email()"}'), 'a@example.org', 'and A''s its own');
 select ok((select rolcanlogin and not rolsuper and not rolcreaterole and not rolcreatedb and not rolbypassrls
                   and not rolreplication and rolinherit
-           from pg_roles where rolname = 'b@example.org'),
+           from pg_roles where rolname = pg_temp.login(pg_temp.b())),
           'a person''s login can sign in and nothing more');
 select is(array(select r.rolname::text from pg_auth_members m join pg_roles r on r.oid = m.roleid
-                where m.member = '"b@example.org"'::regrole and not m.admin_option order by 1),
+                where m.member = pg_temp.login(pg_temp.b())::regrole and not m.admin_option order by 1),
           '{anon,authenticated,corvel_people}', 'and is a member of the request roles and the people''s group, without passing them on');
 select is((select array[r.rolconnlimit::text] || coalesce(s.setconfig, '{}') from pg_roles r
-           left join pg_db_role_setting s on s.setrole = r.oid and s.setdatabase = 0 where r.rolname = 'b@example.org'),
+           left join pg_db_role_setting s on s.setrole = r.oid and s.setdatabase = 0 where r.rolname = pg_temp.login(pg_temp.b())),
           '{8,statement_timeout=30s,lock_timeout=5s,idle_in_transaction_session_timeout=30s}',
           'with a few connections, and statements, lock waits and open transactions that end on their own');
 select is(array(select rolname::text from pg_roles where rolcreaterole and not rolsuper and (rolcanlogin or rolname <> 'corvel_accounts')),
@@ -61,17 +68,20 @@ select is(array(select rolname::text from pg_roles where rolcreaterole and not r
 select is(array(select p.proname::text from pg_proc p where p.pronamespace = 'auth'::regnamespace and p.prosecdef
                   and p.proowner = 'corvel_accounts'::regrole order by 1),
           '{add_login,limit_login,set_password}', 'the logins are made and changed only as that role');
-select ok(pg_has_role('b@example.org', 'authenticated', 'usage') and not pg_has_role('b@example.org', 'corvel_procedure_owner', 'member'),
+select ok(pg_has_role(pg_temp.login(pg_temp.b()), 'authenticated', 'usage')
+          and not pg_has_role(pg_temp.login(pg_temp.b()), 'corvel_procedure_owner', 'member'),
           'it holds what a signed-in user holds, not the procedures'' owner');
-select throws_ok($$ select auth.add_login('a@example.org', pg_temp.verifier()) $$, '42710', null, 'a login is made once');
+select throws_ok($$ select auth.add_login('a@example.org', pg_temp.verifier()) $$, '42710', null, 'a login is made once for an address');
 select throws_ok($$ select auth.add_login('postgres', pg_temp.verifier()) $$, '22023', null, 'only for an e-mail address');
 select throws_ok($$ select auth.add_login('C@example.org', pg_temp.verifier()) $$, '22023', null, 'in lower case');
 select throws_ok($$ select auth.add_login(repeat('c', 60) || '@example.org', pg_temp.verifier()) $$, '22023', null,
-                 'that fits a role name');
+                 'of at most 63 bytes');
 select throws_ok($$ select auth.add_login('c@example.org', 'secret') $$, '22023', null, 'and never with a password in the clear');
 select throws_ok($$ select auth.set_password('c@example.org', pg_temp.verifier()) $$, 'P0002', null,
                  'a new password only for a login of a person');
 select throws_ok($$ select auth.set_password('postgres', pg_temp.verifier()) $$, 'P0002', null, 'not for another role');
+select throws_ok(format('select auth.set_password(%L, %L)', pg_temp.login(pg_temp.a()), pg_temp.verifier()), 'P0002', null,
+                 'and by the address, not the login''s name');
 
 -- Who auth.uid() answers.
 select is(pg_temp.steps_as(pg_temp.a(), '{"select auth.uid()"}'), pg_temp.a()::text, 'A''s session answers A');
@@ -87,7 +97,7 @@ select is(pg_temp.steps_as(pg_temp.b(), array[format('set request.jwt.claim.sub 
 select is(pg_temp.steps_as(pg_temp.b(), '{"set role authenticated", "select auth.uid()"}'), pg_temp.b()::text,
           'the request role of its own does not change who it is');
 select is(pg_temp.steps_as(pg_temp.b(), '{"set role anon", "select auth.uid()"}'), pg_temp.b()::text, 'nor the anonymous one');
-select is(pg_temp.steps_as(pg_temp.b(), '{"set role \"a@example.org\""}'), 'ERROR 42501', 'B cannot take A''s role');
+select is(pg_temp.steps_as(pg_temp.b(), array[format('set role %I', pg_temp.login(pg_temp.a()))]), 'ERROR 42501', 'B cannot take A''s role');
 -- (SET SESSION AUTHORIZATION is refused to a session that did not sign in as a superuser, which
 -- these sessions did: tests/backendserver/psql-isolation tries it over a login of B's own.)
 select is(pg_temp.steps_as(pg_temp.b(), '{"set role corvel_procedure_owner"}'), 'ERROR 42501',
@@ -95,16 +105,16 @@ select is(pg_temp.steps_as(pg_temp.b(), '{"set role corvel_procedure_owner"}'), 
 select is(pg_temp.steps_as(pg_temp.b(), '{"set role postgres"}'), 'ERROR 42501', 'nor the database owner''s');
 select is(pg_temp.steps_as(pg_temp.b(), '{"grant corvel_procedure_owner to current_user"}'), 'ERROR 42501',
           'B grants itself no role');
-select is(pg_temp.steps_as(pg_temp.b(), '{"grant \"b@example.org\" to \"a@example.org\""}'), 'ERROR 42501',
+select is(pg_temp.steps_as(pg_temp.b(), array[format('grant %I to %I', pg_temp.login(pg_temp.b()), pg_temp.login(pg_temp.a()))]), 'ERROR 42501',
           'and gives its own to nobody');
-select is(pg_temp.steps_as(pg_temp.b(), '{"alter role \"a@example.org\" password ''taken''"}'), 'ERROR 42501',
+select is(pg_temp.steps_as(pg_temp.b(), array[format('alter role %I password ''taken''', pg_temp.login(pg_temp.a()))]), 'ERROR 42501',
           'B cannot change A''s password');
-select is(pg_temp.steps_as(pg_temp.b(), '{"alter role \"a@example.org\" rename to \"c@example.org\""}'), 'ERROR 42501',
+select is(pg_temp.steps_as(pg_temp.b(), array[format('alter role %I rename to "c@example.org"', pg_temp.login(pg_temp.a()))]), 'ERROR 42501',
           'nor rename A''s login');
 
 -- The mapping.
 select is(pg_temp.steps_as(pg_temp.b(), '{"select count(*) from auth.logins"}'), 'ERROR 42501', 'B does not read the logins');
-select is(pg_temp.steps_as(pg_temp.b(), array[format('update auth.logins set user_id = ''%s'' where login = ''b@example.org''', pg_temp.a())]),
+select is(pg_temp.steps_as(pg_temp.b(), array[format('update auth.logins set user_id = ''%s'' where email = ''b@example.org''', pg_temp.a())]),
           'ERROR 42501', 'nor changes them');
 select is(pg_temp.steps_as(pg_temp.b(), '{"insert into auth.logins (login, user_id) values (''x'', gen_random_uuid())"}'),
           'ERROR 42501', 'nor adds one');

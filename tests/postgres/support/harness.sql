@@ -33,7 +33,7 @@ begin
   if login is null then
     login := format('user-%s@test', who);
     execute format('create role %I login in role authenticated, anon', login);
-    insert into auth.logins (login, user_id) values (login, who);
+    insert into auth.logins (login, user_id, email) values (login, who, login);
   end if;
   execute format('set local session authorization %I', login);
 end
