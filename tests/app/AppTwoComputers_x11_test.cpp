@@ -24,7 +24,7 @@ protected:
         ASSERT_NO_FATAL_FAILURE(DesktopAppTest::SetUp());
         ASSERT_TRUE(rig.error().isEmpty()) << rig.error().toStdString();
         password = QStringLiteral("two-computers-password");
-        rig.addPerson(email, QUuid::createUuid(), password);
+        login = rig.addAccount(email, QUuid::createUuid(), password);
         prepareProfile(secondProfile.path());
     }
 
@@ -35,7 +35,7 @@ protected:
     }
 
     // A computer's start of the app as scripts/run --database makes it: no backend named, the
-    // app runs its own over the database on a port of its own.
+    // app runs its own over the database on a port of its own, as the person's login.
     QProcessEnvironment computer(const QString& home) const
     {
         auto env = programEnvironment(home, bus.address(), {}, {});
@@ -46,7 +46,7 @@ protected:
         QTcpServer probe;
         probe.listen(QHostAddress::LocalHost, 0);
         env.insert("CORVEL_LOCAL_BACKEND_PORT", QString::number(probe.serverPort()));
-        env.insert("CORVEL_DATABASE", rig.conninfo());
+        env.insert("CORVEL_DATABASE", rig.conninfo(login));
         return env;
     }
 
@@ -86,6 +86,7 @@ protected:
     }
 
     SharedDatabaseRig rig;
+    QString login;
     QTemporaryDir secondProfile;
     QProcess first;
     QProcess second;

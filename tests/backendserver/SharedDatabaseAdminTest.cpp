@@ -1,10 +1,12 @@
 #include "backendserver/postgres/SharedDatabaseAdmin.h"
+#include "backendserver/postgres/SharedDatabase.h"
 
 #include "DatabaseFailure.h"
 #include "PgCluster.h"
 #include "RunSync.h"
 
 #include <QRegularExpression>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -85,10 +87,16 @@ TEST_F(SharedDatabaseAdminTest, Migrate_ADatabaseOfLoginsNamedByTheAddress_Keeps
 {
     auto admin = asAdministrator();
     runSync(shareddb::migrate(*admin));
+    runSync(admin->query("drop function auth.email()"));
     runSync(admin->query("alter table auth.logins drop column email"));
     runSync(admin->query("create role \"old@example.org\" login password 'old password' in role authenticated, anon, corvel_people"));
     runSync(admin->query("insert into auth.logins (login) values ('old@example.org')"));
+    // A computer whose program was updated before the database was migrated signs the person in.
+    QTemporaryDir dir;
+    const QString computer = QString("host=127.0.0.1 port=%1 dbname=%2").arg(s_cluster->port()).arg(m_database);
+    EXPECT_FALSE(runSync(SharedDatabase(computer, dir.filePath("a.pgpass")).signIn("old@example.org", "old password")).isNull());
     runSync(shareddb::migrate(*admin));
+    EXPECT_FALSE(runSync(SharedDatabase(computer, dir.filePath("b.pgpass")).signIn("old@example.org", "old password")).isNull());
 
     auto old = asPerson("old@example.org", "old password");
     EXPECT_EQ(runSync(old->query("select auth.email()")).rows.value(0).value(0), QByteArray("old@example.org"));
