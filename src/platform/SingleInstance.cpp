@@ -150,7 +150,9 @@ void SingleInstance::accept()
                 socket->deleteLater();
             }
         });
-        connect(socket, &QLocalSocket::disconnected, socket, [socket, buffer, finish] {
+        connect(socket, &QLocalSocket::disconnected, socket, [socket, buffer, done, finish] {
+            // A peer dropped below is being aborted: reading it would only print a warning.
+            if (*done) return;
             buffer->append(socket->readAll());
             finish();
         });

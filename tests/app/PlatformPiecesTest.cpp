@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstring>
 #include <thread>
@@ -215,6 +216,14 @@ TEST(SingleInstance, StaleSocketIsReplaced)
     EXPECT_TRUE(instance.isListening());
 }
 
+namespace {
+QStringList g_instanceWarnings;
+void recordInstanceWarning(QtMsgType type, const QMessageLogContext&, const QString& message)
+{
+    if (type != QtDebugMsg && type != QtInfoMsg) g_instanceWarnings << message;
+}
+} // namespace
+
 TEST(SingleInstance, IdlePeersDoNotHoldUpAHandOver)
 {
     QTemporaryDir dir;
@@ -246,6 +255,21 @@ TEST(SingleInstance, IdlePeersDoNotHoldUpAHandOver)
     second.join();
     EXPECT_EQ(outcome, SingleInstance::Outcome::HandedOver);
     EXPECT_EQ(received.value(0), QStringList { "corvelfocus://today" });
+
+    // The silent peers are dropped in time, and quietly: one warning each would fill the log.
+    g_instanceWarnings.clear();
+    const auto previous = qInstallMessageHandler(recordInstanceWarning);
+    const bool allDropped = QTest::qWaitFor(
+        [&] {
+            return std::all_of(idle.begin(), idle.end(), [](int fd) {
+                char byte;
+                return fd < 0 || ::recv(fd, &byte, 1, MSG_DONTWAIT) == 0;
+            });
+        },
+        30'000);
+    qInstallMessageHandler(previous);
+    EXPECT_TRUE(allDropped);
+    EXPECT_EQ(g_instanceWarnings.join(u'\n').toStdString(), "");
     for (const int fd : idle)
         if (fd >= 0) ::close(fd);
 }
