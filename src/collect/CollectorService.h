@@ -147,6 +147,9 @@ public:
 
     // The wake from sleep: uploads the pending blocks at once.
     QCoro::Task<void> uploadAfterWake();
+    // The user's "send now": batch after batch until nothing waits or a batch goes nowhere, so
+    // the waiting count the user sees falls even past the one batch the pending query holds.
+    QCoro::Task<void> uploadAllPending();
 
 
     static QString frameSignature(const QRectF& frame);

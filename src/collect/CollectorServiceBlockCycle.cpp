@@ -404,4 +404,25 @@ QCoro::Task<void> CollectorService::uploadAfterWake()
     refreshPendingBlockCount();
 }
 
+QCoro::Task<void> CollectorService::uploadAllPending()
+{
+    QPointer<CollectorService> self(this);
+    std::optional<QUuid> oldestBefore;
+    for (;;) {
+        QList<ActivityBlock> pending;
+        try {
+            pending = m_store->pendingBlocks();
+        } catch (...) {
+            break;
+        }
+        // The oldest block still first: the last batch was neither taken nor set aside.
+        if (pending.isEmpty() || pending.first().id == oldestBefore) break;
+        oldestBefore = pending.first().id;
+        co_await uploadPendingBlocks();
+        if (!self) co_return;
+        refreshPendingBlockCount();
+    }
+    refreshPendingBlockCount();
+}
+
 } // namespace corvel

@@ -234,7 +234,7 @@ bool MenuBarViewModel::canUploadNow() const
 
 void MenuBarViewModel::uploadNow()
 {
-    if (canUploadNow()) spawn(m_collector.uploadAfterWake());
+    if (canUploadNow()) spawn(m_collector.uploadAllPending());
 }
 
 QString MenuBarViewModel::permissionWarning() const

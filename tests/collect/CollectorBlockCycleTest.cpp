@@ -269,6 +269,33 @@ TEST_F(CollectorBlockCycle, UploadSendsTheOldest500AndLeavesTheRestPending)
     ASSERT_EQ(h.backend.requestsTo(QStringLiteral("/rest/v1/focus_activity_blocks")).size(), 1);
 }
 
+// The user's "send now" goes on past the one batch the pending query holds, and stops at the
+// first batch that goes nowhere instead of sending it again and again.
+TEST_F(CollectorBlockCycle, UploadAllPending_SendsBatchAfterBatchAndStopsAtAFailure)
+{
+    const struct {
+        const char* name;
+        bool backendFails;
+        int requests, remaining;
+    } cases[] = {
+        {"backend takes them", false, 3, 0},
+        {"backend down", true, 1, 500},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        CollectorHarness fresh;
+        const QString table = QStringLiteral("/rest/v1/focus_activity_blocks");
+        QList<ActivityBlock> blocks;
+        for (int i = 0; i < 1200; ++i) blocks.append(makeBlock(fresh.clock.now().addSecs(-86'400 + i * 60), 60));
+        fresh.store().saveBlocks(blocks);
+        if (c.backendFails) fresh.backend.fail(FakeBackend::Failure::ServerError, table, 1000);
+        runSync(fresh.collector().uploadAllPending());
+        EXPECT_EQ(fresh.backend.requestsTo(table).size(), c.requests);
+        EXPECT_EQ(fresh.collector().pendingBlockCount(), c.remaining);
+        EXPECT_EQ(fresh.uploadedRows().size(), c.backendFails ? 0 : 1200);
+    }
+}
+
 // The backend over a shared database whose certificate this computer refuses says so: the upload's
 // text names what to have fixed instead of promising to send once connected; any other server
 // failure keeps the usual text. The blocks wait either way.

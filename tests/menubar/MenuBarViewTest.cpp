@@ -7,6 +7,7 @@
 
 #include "backend/FocusSessionState.h"
 #include "collect/CollectorService.h"
+#include "collect/LocalStore.h"
 #include "menubar/MenuBarFocusViewModel.h"
 #include "menubar/MenuBarPanel.h"
 #include "menubar/MenuBarPlanViewModel.h"
@@ -406,6 +407,22 @@ TEST_F(PanelView, Panel_WaitingUploadsSayWhatAndCanBeSentNow)
         }
         EXPECT_TRUE(scene.warnings().isEmpty()) << joined(scene.warnings()).toStdString();
     }
+}
+
+// More waiting than one batch: the line shows the capped count, and sending now empties it
+// rather than leaving it at the same count for the next batch.
+TEST_F(PanelView, Panel_SendNowEmptiesTheWaitingLinePastOneBatch)
+{
+    QList<ActivityBlock> blocks;
+    for (int i = 0; i < 1200; ++i) blocks.append(makeBlock(harness.clock.now().addSecs(-86'400 + i * 60), 60));
+    harness.store().saveBlocks(blocks);
+    harness.collector().refreshPendingBlockCount();
+    EXPECT_EQ(model->uploadNotice(), QStringLiteral("활동 기록 500개를 아직 올리지 못했어요. 연결되면 저절로 올라가요."));
+    ASSERT_TRUE(model->canUploadNow());
+    model->uploadNow();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return model->uploadNotice().isEmpty(); }, 30'000)) << model->uploadNotice().toStdString();
+    EXPECT_FALSE(model->canUploadNow());
+    EXPECT_EQ(harness.uploadedRows().size(), 1200);
 }
 
 TEST(MenuBarPanelPlacement, BesideTheIconOrTopRightOfTheScreen)
