@@ -146,10 +146,12 @@ TEST_F(OnboardingViewTest, PermissionStepsPerDesktop)
             EXPECT_EQ(note->property("text").toString(), OnboardingViewModel::unsupportedDesktopMessage());
             EXPECT_EQ(findItem(root, "onboarding-allow")->isVisible(), c.allow);
             EXPECT_EQ(findItem(root, "onboarding-open-settings")->isVisible(), c.openSettings);
-            // Plasma's screen step says which way the screen is read: the portal's, where KWin refused.
+            // The screen step of GNOME and Plasma says what the portal's dialog asks (on Plasma: where
+            // KWin refused its capture); elsewhere there is no dialog to explain.
             auto* screenNote = findItem(root, "onboarding-screen-note");
             ASSERT_TRUE(screenNote);
-            EXPECT_EQ(screenNote->isVisible(), c.desktop == Desktop::Plasma && c.step == Step::screenRecording);
+            EXPECT_EQ(screenNote->isVisible(), (c.desktop == Desktop::Plasma || c.desktop == Desktop::Gnome)
+                                                   && c.step == Step::screenRecording);
             if (c.allow) {
                 scene.click(*findItem(root, "onboarding-allow"));
                 EXPECT_EQ(requester.requests.value(0), c.step == Step::screenRecording ? PermissionKind::screenRecording
