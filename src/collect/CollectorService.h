@@ -54,6 +54,8 @@ class CollectorService : public QObject {
 
 public:
     // Shown once when the store was found damaged at start and a fresh one took its place.
+    // A failed upload for want of a connection: the waiting records' own notice says as much.
+    static inline const QString uploadFailedMessage = QStringLiteral("서버에 올리지 못했어요. 연결되면 다시 보낼게요");
     static inline const QString damagedStoreMessage =
         QStringLiteral("활동 기록 저장소가 손상되어 따로 옮겨 두고 새 저장소로 시작했어요");
     // Shown when the backend refused blocks for their data and they were kept here instead.

@@ -43,7 +43,7 @@ const QString lastOtherDevicesErrorKey = QStringLiteral("lastOtherDevicesError")
 
 const QString compressionFailedText = QStringLiteral("활동을 정리하지 못했어요");
 const QString notSignedInText = QStringLiteral("로그인이 필요해요");
-const QString uploadFailedText = QStringLiteral("서버에 올리지 못했어요. 연결되면 다시 보낼게요");
+const QString& uploadFailedText = CollectorService::uploadFailedMessage;
 const QString uploadFailedPrefix = QStringLiteral("서버에 올리지 못했어요. ");
 
 // Internet date-time in UTC without fractions, as the diagnostics keys keep times.

@@ -357,10 +357,11 @@ Item {
         ColumnLayout {
             Layout.fillWidth: true
             spacing: 0
-            // The waiting records' notice at the top already tells of a failed upload.
+            // The waiting records' notice at the top already tells of an upload that found no
+            // connection; a session or certificate the backend refused is said here too.
             Text {
                 objectName: "lastError"
-                visible: root.model.lastErrorMessage !== "" && root.model.uploadNotice === ""
+                visible: root.model.showsLastError
                 Layout.fillWidth: true
                 Layout.bottomMargin: 6
                 text: root.model.lastErrorMessage

@@ -258,6 +258,12 @@ QString MenuBarViewModel::lastErrorMessage() const
     return m_collector.lastErrorMessage().value_or(QString());
 }
 
+bool MenuBarViewModel::showsLastError() const
+{
+    const QString error = lastErrorMessage();
+    return !error.isEmpty() && (uploadNotice().isEmpty() || error != CollectorService::uploadFailedMessage);
+}
+
 QString MenuBarViewModel::nowTodoId() const
 {
     const auto id = MenuBarCurrentWork::liveTodoId(m_collector.liveActivity(), m_clock.now());

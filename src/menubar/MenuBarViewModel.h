@@ -45,6 +45,8 @@ class MenuBarViewModel : public QObject {
     Q_PROPERTY(QString planText READ planText NOTIFY changed)
     Q_PROPERTY(bool isPaused READ isPaused NOTIFY changed)
     Q_PROPERTY(QString lastErrorMessage READ lastErrorMessage NOTIFY changed)
+    // Beside the waiting records' notice only when it says more than that notice does.
+    Q_PROPERTY(bool showsLastError READ showsLastError NOTIFY changed)
     Q_PROPERTY(QString nowTodoId READ nowTodoId NOTIFY changed)
     Q_PROPERTY(QString nowElapsed READ nowElapsed NOTIFY changed)
     Q_PROPERTY(bool showsCurrentWork READ showsCurrentWork NOTIFY changed)
@@ -94,6 +96,7 @@ public:
     QString planText() const;
     bool isPaused() const;
     QString lastErrorMessage() const;
+    bool showsLastError() const;
     QString nowTodoId() const;
     QString nowElapsed() const;
     bool showsCurrentWork() const;

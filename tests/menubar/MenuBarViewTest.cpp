@@ -425,6 +425,47 @@ TEST_F(PanelView, Panel_SendNowEmptiesTheWaitingLinePastOneBatch)
     EXPECT_EQ(harness.uploadedRows().size(), 1200);
 }
 
+// A send-now that fails leaves the waiting line as it was; when the cause is not the missing
+// connection that line speaks of, the panel says the cause too, so the click is not met with
+// nothing.
+TEST_F(PanelView, Panel_SendNowThatFailsForAnotherCauseSaysIt)
+{
+    const QString table = QStringLiteral("/rest/v1/focus_activity_blocks");
+    const struct {
+        const char* name;
+        int status;
+        QJsonObject body;
+        bool causeShown;
+    } cases[] = {
+        {"server unreachable or failing", 503, QJsonObject{{"message", "unavailable"}}, false},
+        {"session refused", 401, QJsonObject{{"code", "PGRST301"}, {"message", "JWT expired"}}, true},
+    };
+    int minute = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        harness.store().saveBlocks({makeBlock(harness.clock.now().addSecs(-7200 + 120 * minute++), 60)});
+        harness.collector().refreshPendingBlockCount();
+        ASSERT_TRUE(model->canUploadNow());
+        harness.backend.respond(FakeResponse::json(c.status, c.body), table);
+        const auto tried = harness.backend.requestsTo(table).size();
+        model->uploadNow();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return harness.backend.requestsTo(table).size() > tried; }, 30'000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !model->lastErrorMessage().isEmpty(); }, 30'000));
+
+        QmlScene scene(Appearance::Light, {340, 600});
+        QQuickItem* view = scene.load("menubar/MenuBarView.qml", {{"model", QVariant::fromValue(model.get())}}, true);
+        ASSERT_NE(view, nullptr) << joined(scene.warnings()).toStdString();
+        scene.settle();
+        EXPECT_TRUE(findItem(view, "uploadNotice")->isVisible());
+        EXPECT_EQ(findItem(view, "lastError")->isVisible(), c.causeShown) << model->lastErrorMessage().toStdString();
+        if (c.causeShown) {
+            EXPECT_EQ(findItem(view, "lastError")->property("text").toString(), model->lastErrorMessage());
+        }
+        EXPECT_TRUE(scene.warnings().isEmpty()) << joined(scene.warnings()).toStdString();
+        harness.backend.clearFailures();
+    }
+}
+
 TEST(MenuBarPanelPlacement, BesideTheIconOrTopRightOfTheScreen)
 {
     const QRect area(0, 0, 1440, 900);
