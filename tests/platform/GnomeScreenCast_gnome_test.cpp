@@ -114,8 +114,11 @@ protected:
             waitUntil([&] { return started.isFinished(); }, 2000);
         }
         waitUntil([&] { return started.isFinished(); }, 30'000);
-        EXPECT_TRUE(started.isFinished());
-        return started.isFinished() ? started.result() : PortalScreenCast::Start::Failed;
+        const bool inTime = started.isFinished();
+        EXPECT_TRUE(inTime);
+        // An unanswered dialog ends the start once its wait runs out; the cast must outlive that.
+        started.waitForFinished();
+        return inTime ? started.result() : PortalScreenCast::Start::Failed;
     }
 
     std::unique_ptr<HeadlessDesktop> desktop;
