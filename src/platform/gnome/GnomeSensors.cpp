@@ -84,37 +84,6 @@ private:
     std::shared_ptr<PortalScreenCast> m_cast;
 };
 
-const QString restoreTokenKey = QStringLiteral("screenCastRestoreToken");
-
-// The portal's restore token with the app's settings, which live on the main thread.
-PortalScreenCast::TokenStore settingsTokenStore()
-{
-    PortalScreenCast::TokenStore store;
-    store.load = [] {
-        QString token;
-        QCoreApplication* app = QCoreApplication::instance();
-        const auto read = [&token] { token = UserDefaults::standard().text(restoreTokenKey).value_or(QString()); };
-        if (!app || app->thread() == QThread::currentThread())
-            read();
-        else
-            QMetaObject::invokeMethod(app, read, Qt::BlockingQueuedConnection);
-        return token;
-    };
-    store.save = [](const QString& token) {
-        const auto write = [token] {
-            if (token.isEmpty())
-                UserDefaults::standard().remove(restoreTokenKey);
-            else
-                UserDefaults::standard().setText(restoreTokenKey, token);
-        };
-        if (QCoreApplication* app = QCoreApplication::instance())
-            QMetaObject::invokeMethod(app, write, Qt::AutoConnection);
-        else
-            write();
-    };
-    return store;
-}
-
 std::optional<CompositorWindow> focusedWindow(const GnomeShell& shell)
 {
     const auto window = shell.focusedWindow();

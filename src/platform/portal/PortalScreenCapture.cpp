@@ -1,5 +1,10 @@
 #include "platform/portal/PortalScreenCapture.h"
 
+#include "core/UserDefaults.h"
+
+#include <QCoreApplication>
+#include <QThread>
+
 namespace corvel {
 
 PortalScreenCapture::PortalScreenCapture(std::shared_ptr<PortalScreenCast> cast, ActiveWindow activeWindow)
@@ -33,6 +38,40 @@ std::optional<QImage> PortalScreenCapture::captureWindow(quint32 windowID, const
 std::optional<QImage> PortalScreenCapture::captureDisplay(quint32, const QList<quint32>&, QSize)
 {
     return std::nullopt;
+}
+
+namespace {
+
+const QString restoreTokenKey = QStringLiteral("screenCastRestoreToken");
+
+} // namespace
+
+PortalScreenCast::TokenStore settingsTokenStore()
+{
+    PortalScreenCast::TokenStore store;
+    store.load = [] {
+        QString token;
+        QCoreApplication* app = QCoreApplication::instance();
+        const auto read = [&token] { token = UserDefaults::standard().text(restoreTokenKey).value_or(QString()); };
+        if (!app || app->thread() == QThread::currentThread())
+            read();
+        else
+            QMetaObject::invokeMethod(app, read, Qt::BlockingQueuedConnection);
+        return token;
+    };
+    store.save = [](const QString& token) {
+        const auto write = [token] {
+            if (token.isEmpty())
+                UserDefaults::standard().remove(restoreTokenKey);
+            else
+                UserDefaults::standard().setText(restoreTokenKey, token);
+        };
+        if (QCoreApplication* app = QCoreApplication::instance())
+            QMetaObject::invokeMethod(app, write, Qt::AutoConnection);
+        else
+            write();
+    };
+    return store;
 }
 
 } // namespace corvel

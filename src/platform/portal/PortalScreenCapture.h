@@ -30,4 +30,8 @@ private:
     ActiveWindow m_activeWindow;
 };
 
+// The portal's restore token kept with the app's settings, which live on the main thread; the
+// reading thread reaches them there.
+PortalScreenCast::TokenStore settingsTokenStore();
+
 } // namespace corvel
