@@ -10,6 +10,25 @@ T.MenuBarItem {
 
     readonly property bool menuOpen: menu !== null && menu.visible
 
+    // A click on a title whose menu a click opened closes it. The menu the pointer opened on its
+    // way over from another open one stays open at the click that follows: the bar alone takes
+    // that click on its current title for a close, and switching menus by click would shut both.
+    property bool openedByClick: false
+    onMenuOpenChanged: if (!menuOpen) openedByClick = false
+
+    MouseArea {
+        anchors.fill: parent
+        acceptedButtons: Qt.LeftButton
+        onClicked: {
+            if (control.menuOpen && !control.openedByClick) {
+                control.openedByClick = true
+                return
+            }
+            control.openedByClick = !control.menuOpen
+            control.triggered()
+        }
+    }
+
     implicitWidth: implicitContentWidth + leftPadding + rightPadding
     implicitHeight: 26
     leftPadding: 10

@@ -43,6 +43,7 @@ Item {
             Action { text: "설정"; shortcut: "Ctrl+,"; onTriggered: page.last = "settings" }
         }
         CorvelMenu {
+            objectName: "viewMenu"
             title: "보기"
             Action { text: "위젯 모드"; shortcut: "Ctrl+Alt+M"; enabled: false }
         }
@@ -149,6 +150,55 @@ TEST(KitControls, MenuBarTitle_IsPlainAgainAfterItsMenuCloses)
     EXPECT_EQ(page->property("last").toString(), QStringLiteral("plan"));
     EXPECT_FALSE(move->property("visible").toBool());
     EXPECT_EQ(tint().alphaF(), 0.0) << "closed: plain, whatever the bar still calls highlighted";
+    EXPECT_TRUE(scene.warnings().isEmpty()) << joined(scene.warnings()).toStdString();
+}
+
+// With one bar menu open, the pointer on its way to another title opens that one; the click that
+// follows keeps it open (the bar alone would take that click on its current title for a close).
+// A second click on the same title closes it, as a click on the title of a menu it opened does.
+TEST(KitControls, MenuBar_ClickOnAnotherTitleSwitchesMenus)
+{
+    QmlScene scene(Appearance::Light, {720, 420});
+    QQuickItem* page = scene.loadText(controlsQml, {}, true);
+    ASSERT_NE(page, nullptr) << joined(scene.warnings()).toStdString();
+    auto* bar = findItem(page, QStringLiteral("bar"));
+    ASSERT_NE(bar, nullptr);
+    auto barItem = [&](const QString& text) {
+        QQuickItem* item = visibleItemWithText(bar, text);
+        while (item && !item->inherits("QQuickMenuBarItem")) item = item->parentItem();
+        return item;
+    };
+    QQuickItem* moveTitle = barItem(QStringLiteral("이동"));
+    QQuickItem* viewTitle = barItem(QStringLiteral("보기"));
+    ASSERT_NE(moveTitle, nullptr);
+    ASSERT_NE(viewTitle, nullptr);
+    QObject* move = page->findChild<QObject*>(QStringLiteral("moveMenu"));
+    QObject* view = page->findChild<QObject*>(QStringLiteral("viewMenu"));
+    auto centre = [](QQuickItem* item) { return item->mapToScene(QPointF(item->width() / 2, item->height() / 2)); };
+
+    scene.hover(centre(moveTitle));
+    scene.click(*moveTitle);
+    scene.settle(100);
+    ASSERT_TRUE(move->property("visible").toBool());
+
+    scene.hover(centre(viewTitle));
+    scene.settle(100);
+    EXPECT_TRUE(view->property("visible").toBool()) << "the pointer over the next title opens its menu";
+    scene.click(*viewTitle);
+    scene.settle(100);
+    EXPECT_TRUE(view->property("visible").toBool()) << "the click on the title switched to stays open";
+    EXPECT_FALSE(move->property("visible").toBool());
+
+    scene.click(*viewTitle);
+    scene.settle(100);
+    EXPECT_FALSE(view->property("visible").toBool()) << "a second click closes it";
+
+    scene.click(*viewTitle);
+    scene.settle(100);
+    EXPECT_TRUE(view->property("visible").toBool()) << "and a third opens it again";
+    scene.click(*viewTitle);
+    scene.settle(100);
+    EXPECT_FALSE(view->property("visible").toBool()) << "a click on a title whose menu it opened closes it";
     EXPECT_TRUE(scene.warnings().isEmpty()) << joined(scene.warnings()).toStdString();
 }
 
