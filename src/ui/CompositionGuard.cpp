@@ -95,6 +95,7 @@ bool CompositionGuard::eventFilter(QObject* watched, QEvent* event)
             // anything the click goes on to do.
             m_leftComposing = false;
             static_cast<QObject*>(m_field)->event(event);
+            hideCaretUnlessFocused();
             Q_EMIT committedOnLeave();
             return true;
         }
@@ -135,9 +136,17 @@ void CompositionGuard::commitLeftComposing()
     QInputMethodEvent commit;
     commit.setCommitString(m_field->property("preeditText").toString());
     QCoreApplication::sendEvent(m_field, &commit);
+    hideCaretUnlessFocused();
     // The input method that kept it composing forgets it.
     if (!m_field->hasActiveFocus()) QGuiApplication::inputMethod()->reset();
     Q_EMIT committedOnLeave();
+}
+
+void CompositionGuard::hideCaretUnlessFocused()
+{
+    // A field shows its caret again whenever an input method's event reaches it, with the
+    // keyboard or not; the one caret on screen belongs to the field that has the keyboard.
+    if (m_field && !m_field->hasActiveFocus()) m_field->setProperty("cursorVisible", false);
 }
 
 void CompositionGuard::releaseHeldKey()

@@ -51,6 +51,7 @@ private:
     static bool isReturn(const QKeyEvent& event);
     void releaseHeldKey();
     void commitLeftComposing();
+    void hideCaretUnlessFocused();
     void applyLatinOnly();
 
     QPointer<QQuickItem> m_field;

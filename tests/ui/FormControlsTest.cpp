@@ -7,6 +7,8 @@
 #include <QQuickItem>
 #include <QTimeZone>
 
+#include <utility>
+
 #include <gtest/gtest.h>
 
 using namespace corvel;
@@ -192,6 +194,10 @@ Item {
         objectName: "memo"
         x: 20; y: 70; width: 300
     }
+    CorvelTitleArea {
+        objectName: "title"
+        x: 20; y: 180; width: 300
+    }
 }
 )";
 
@@ -262,5 +268,71 @@ TEST(FormControls, ComposingSyllable_ReturnWaitsForItAndEscapeDropsIt)
     pressKey(window, Qt::Key_Escape);
     EXPECT_EQ(form->property("escapes").toInt(), 0);
     EXPECT_EQ(memo->property("text").toString(), QStringLiteral("회의\n"));
+    EXPECT_TRUE(scene.warnings().isEmpty()) << joined(scene.warnings()).toStdString();
+}
+
+namespace {
+
+// Sends `text` to `field` as an input method's commit when `next` takes the keyboard.
+class CommitWhenFocused : public QObject {
+public:
+    CommitWhenFocused(QQuickItem* next, QQuickItem* field, QString text) : m_field(field), m_text(std::move(text))
+    {
+        next->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::FocusIn && m_field) {
+            QInputMethodEvent commit;
+            commit.setCommitString(m_text);
+            QCoreApplication::sendEvent(std::exchange(m_field, nullptr), &commit);
+        }
+        return false;
+    }
+
+private:
+    QQuickItem* m_field;
+    QString m_text;
+};
+
+} // namespace
+
+// A syllable still composing as the keyboard moves to another field goes into the text of the
+// field it was typed in, and only the field with the keyboard shows a caret afterwards. The
+// commit comes either way: the input method sends it to the field it left (fcitx5 does), or
+// none comes and the field keeps what it showed.
+TEST(FormControls, ComposingSyllable_CommittedOnLeave_LeavesOneCaret)
+{
+    using corvel::test::sendInputMethod;
+    QmlScene scene(Appearance::Light, {420, 240});
+    QQuickItem* form = scene.loadText(composingFormText);
+    ASSERT_NE(form, nullptr) << joined(scene.warnings()).toStdString();
+    QQuickWindow& window = scene.window();
+    for (const char* name : {"field", "title", "memoField"}) {
+        for (const bool inputMethodCommits : {true, false}) {
+            SCOPED_TRACE(std::string(name) + (inputMethodCommits ? ", committed by the input method" : ", left composing"));
+            QQuickItem* typed = findItem(form, QString::fromLatin1(name));
+            QQuickItem* next = findItem(form, QString::fromLatin1(name == std::string("field") ? "title" : "field"));
+            ASSERT_TRUE(typed && next);
+            typed->setProperty("text", QString());
+            typed->forceActiveFocus();
+            sendInputMethod(window, QString(), QStringLiteral("가"));
+            sendInputMethod(window, QStringLiteral("가"), QStringLiteral("나"));
+            scene.settle(20);
+            ASSERT_TRUE(typed->property("cursorVisible").toBool());
+
+            // fcitx5 commits to the field it left once the next one has the keyboard, before the
+            // application hears of the move.
+            CommitWhenFocused commit(next, inputMethodCommits ? typed : nullptr, QStringLiteral("나"));
+            next->forceActiveFocus();
+            scene.settle(50);
+            EXPECT_EQ(typed->property("text").toString(), QStringLiteral("가나"));
+            EXPECT_EQ(typed->property("preeditText").toString(), QString());
+            EXPECT_FALSE(typed->property("cursorVisible").toBool()) << "a caret left in the field without the keyboard";
+            EXPECT_TRUE(next->property("cursorVisible").toBool());
+        }
+    }
     EXPECT_TRUE(scene.warnings().isEmpty()) << joined(scene.warnings()).toStdString();
 }
