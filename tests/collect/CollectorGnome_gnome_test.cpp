@@ -33,7 +33,7 @@ TEST(CollectorGnome, FocusMovesBetweenQtAndGtkWindows_BecomeBlocksWithTheirAppsA
     DesktopEntryIndex index({desktop->applicationsFolder()});
     GnomeActiveWindowReader reader(shell, index);
     const auto inFront = [&](const QString& title) {
-        return waitUntil([&] { return shell.focusedWindow().value_or(GnomeFocusedWindow{}).title == title; }, 20'000);
+        return shell.focusedWindow().value_or(GnomeFocusedWindow{}).title == title;
     };
 
     MutterRemoteInput input(desktop->sessionBus());
@@ -46,14 +46,13 @@ TEST(CollectorGnome, FocusMovesBetweenQtAndGtkWindows_BecomeBlocksWithTheirAppsA
 
     QProcess* qt = desktop->openWindow(HeadlessDesktop::Toolkit::Qt, QStringLiteral("corvel-qt-test"), QStringLiteral("계획서.md"));
     ASSERT_TRUE(qt);
-    input.click(640, 400);
-    ASSERT_TRUE(inFront(QStringLiteral("계획서.md")));
+    ASSERT_TRUE(input.repeatUntil([&] { input.click(640, 400); }, [&] { return inFront(QStringLiteral("계획서.md")); }));
     h.ticks(5);
     QProcess* gtk = desktop->openWindow(HeadlessDesktop::Toolkit::Gtk, QStringLiteral("corvel-gtk-test"), QStringLiteral("받은 편지함"));
     ASSERT_TRUE(gtk);
     // Opened without the user's action, it waits below: the keys a user presses to switch.
-    input.pressKeys({0xffe9 /* Alt */, 0xff09 /* Tab */});
-    ASSERT_TRUE(inFront(QStringLiteral("받은 편지함")));
+    ASSERT_TRUE(input.repeatUntil([&] { input.pressKeys({0xffe9 /* Alt */, 0xff09 /* Tab */}); },
+                                  [&] { return inFront(QStringLiteral("받은 편지함")); }));
     h.ticks(6);
 
     QSet<std::pair<QString, QString>> seen;

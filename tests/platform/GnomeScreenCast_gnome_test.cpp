@@ -11,6 +11,8 @@
 #include "HeadlessDesktop.h"
 #include "RunSync.h"
 
+#include <QCoreApplication>
+#include <QDir>
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <gtest/gtest.h>
@@ -64,8 +66,8 @@ protected:
         ASSERT_TRUE(input->ok());
         window = desktop->openTextWindow(textAppId, textTitle, QStringLiteral("Quarterly report 4729"));
         ASSERT_TRUE(window);
-        input->click(640, 400);
-        ASSERT_TRUE(waitUntil([&] { return focusedTitle() == textTitle; }, 10'000)) << focusedTitle().toStdString();
+        ASSERT_TRUE(input->repeatUntil([&] { input->click(640, 400); }, [&] { return focusedTitle() == textTitle; }))
+            << focusedTitle().toStdString();
     }
 
     QString focusedTitle() const
@@ -88,6 +90,7 @@ protected:
     // behind it over it.
     PortalScreenCast::Start startAnswering(PortalScreenCast& cast, bool grant)
     {
+        const QImage before = desktop->screen();
         auto started = QtConcurrent::run([&cast] { return cast.start(std::chrono::seconds(60)); });
         QRect dialog;
         const bool shown = waitUntil([&] {
@@ -96,7 +99,8 @@ protected:
             const QRect frame = focused->frame.toRect();
             const bool settled = frame == dialog;
             dialog = frame;
-            return settled;
+            const QPoint header(dialog.center().x(), dialog.top() + 4);
+            return settled && desktop->screen().pixel(header) != before.pixel(header);
         }, 30'000);
         EXPECT_TRUE(shown && !started.isFinished()) << "no dialog: " << focusedTitle().toStdString() << " " << dialog.width() << "x"
                                                     << dialog.height() << desktop->portalLog().toStdString();
@@ -112,6 +116,10 @@ protected:
                 input->click(cancel.x(), cancel.y());
             }
             waitUntil([&] { return started.isFinished(); }, 2000);
+        }
+        if (!started.isFinished()) {
+            const QString shot = QDir::temp().filePath(QStringLiteral("corvel-unanswered-dialog-%1.png").arg(QCoreApplication::applicationPid()));
+            ADD_FAILURE() << "the dialog took no answer; the screen then: " << (desktop->screen().save(shot) ? shot.toStdString() : "(none)");
         }
         waitUntil([&] { return started.isFinished(); }, 30'000);
         const bool inTime = started.isFinished();
@@ -129,10 +137,7 @@ protected:
 
 } // namespace
 
-// Held back until found: a build of this suite from a fresh clone stopped getting its clicks to the
-// portal's dialog buttons (the dialog shows, no answer comes), while a build of the same sources in a
-// long-used tree passes in the same session on the same machine.
-TEST_F(GnomeScreenCast, DISABLED_GrantedOnceInTheDialog_TextIsRead_AndARestartAsksNothing)
+TEST_F(GnomeScreenCast, GrantedOnceInTheDialog_TextIsRead_AndARestartAsksNothing)
 {
     MemoryTokens tokens;
     auto cast = std::make_shared<PortalScreenCast>(desktop->sessionBus(), tokens.store());
@@ -178,8 +183,7 @@ TEST_F(GnomeScreenCast, DISABLED_GrantedOnceInTheDialog_TextIsRead_AndARestartAs
     // other text over the first.
     QProcess* second = desktop->openTextWindow(textAppId, QStringLiteral("두 번째 보고서"), QStringLiteral("Second page 5813"));
     ASSERT_TRUE(second);
-    input->click(640, 400);
-    ASSERT_TRUE(waitUntil([&] { return focusedTitle() == QStringLiteral("두 번째 보고서"); }, 10'000));
+    ASSERT_TRUE(input->repeatUntil([&] { input->click(640, 400); }, [&] { return focusedTitle() == QStringLiteral("두 번째 보고서"); }));
     const auto next = focusedWindow();
     app.pid = next->pid;
     const auto secondText = runSync(ocr.recognizeText(app, next->frame, {}), 120'000);
@@ -199,8 +203,7 @@ TEST_F(GnomeScreenCast, DISABLED_GrantedOnceInTheDialog_TextIsRead_AndARestartAs
     EXPECT_FALSE(tokens.current().isEmpty());
 }
 
-// Held back with the case above, for the same reason.
-TEST_F(GnomeScreenCast, DISABLED_RefusedInTheDialog_NothingIsReadAndNothingAsksAgain)
+TEST_F(GnomeScreenCast, RefusedInTheDialog_NothingIsReadAndNothingAsksAgain)
 {
     MemoryTokens tokens;
     auto cast = std::make_shared<PortalScreenCast>(desktop->sessionBus(), tokens.store());

@@ -71,6 +71,12 @@ protected:
         return {app, window};
     }
 
+    bool inFront(const QString& title) const
+    {
+        const auto focused = shell->focusedWindow();
+        return focused && focused->title == title;
+    }
+
     std::unique_ptr<HeadlessDesktop> desktop;
     std::optional<GnomeShell> shell;
     std::optional<DesktopEntryIndex> index;
@@ -88,7 +94,7 @@ TEST_F(GnomeSession, FocusAndTitleOfQtAndGtkWindows_ReadRightAfterEachChange)
     int before = changes.count;
     QProcess* qt = desktop->openWindow(HeadlessDesktop::Toolkit::Qt, QStringLiteral("corvel-qt-test"), QStringLiteral("첫 번째 창"));
     ASSERT_TRUE(qt);
-    input.click(640, 400);
+    ASSERT_TRUE(input.repeatUntil([&] { input.click(640, 400); }, [&] { return inFront(QStringLiteral("첫 번째 창")); }));
     auto [app, window] = readWhenInFront(changes, before, QStringLiteral("첫 번째 창"));
     ASSERT_TRUE(app);
     EXPECT_EQ(app->bundleId, QStringLiteral("corvel-qt-test"));
@@ -103,7 +109,7 @@ TEST_F(GnomeSession, FocusAndTitleOfQtAndGtkWindows_ReadRightAfterEachChange)
     ASSERT_TRUE(gtk);
     // Opened without the user's action, it waits below the window in front: the keys a user
     // presses to switch.
-    input.pressKeys({keyAlt, keyTab});
+    ASSERT_TRUE(input.repeatUntil([&] { input.pressKeys({keyAlt, keyTab}); }, [&] { return inFront(QStringLiteral("GTK 창")); }));
     std::tie(app, window) = readWhenInFront(changes, before, QStringLiteral("GTK 창"));
     ASSERT_TRUE(app);
     EXPECT_EQ(app->bundleId, QStringLiteral("corvel-gtk-test"));
@@ -112,7 +118,7 @@ TEST_F(GnomeSession, FocusAndTitleOfQtAndGtkWindows_ReadRightAfterEachChange)
 
     // Back with the same keys.
     before = changes.count;
-    input.pressKeys({keyAlt, keyTab});
+    ASSERT_TRUE(input.repeatUntil([&] { input.pressKeys({keyAlt, keyTab}); }, [&] { return inFront(QStringLiteral("첫 번째 창")); }));
     std::tie(app, window) = readWhenInFront(changes, before, QStringLiteral("첫 번째 창"));
     ASSERT_TRUE(app);
     EXPECT_EQ(app->bundleId, QStringLiteral("corvel-qt-test"));

@@ -100,8 +100,18 @@ std::unique_ptr<HeadlessDesktop> HeadlessDesktop::startGnome(const Options& opti
     env.insert(QStringLiteral("DBUS_SYSTEM_BUS_ADDRESS"), d->m_system.address());
     env.insert(QStringLiteral("XDG_SESSION_TYPE"), QStringLiteral("wayland"));
     env.insert(QStringLiteral("XDG_CURRENT_DESKTOP"), QStringLiteral("GNOME"));
-    // The Shell's settings live in memory: the buses start no settings service.
-    env.insert(QStringLiteral("GSETTINGS_BACKEND"), QStringLiteral("memory"));
+    // The session's settings live in a file of its own: the buses start no settings service.
+    // Windows open at full size at once: the Shell's opening animation, slow in software
+    // rendering under load, left a new dialog smaller than its frame for a while, and a click on
+    // one of its buttons landed on the window behind it.
+    env.insert(QStringLiteral("GSETTINGS_BACKEND"), QStringLiteral("keyfile"));
+    {
+        const QString settings = d->m_dir.filePath(QStringLiteral("config/glib-2.0/settings"));
+        QDir().mkpath(settings);
+        QFile keyfile(QDir(settings).filePath(QStringLiteral("keyfile")));
+        if (!keyfile.open(QIODevice::WriteOnly) || keyfile.write("[org/gnome/desktop/interface]\nenable-animations=false\n") <= 0)
+            return fail(QStringLiteral("no settings file"));
+    }
     env.insert(QStringLiteral("NO_AT_BRIDGE"), QStringLiteral("1"));
 
     d->m_environment = env;
@@ -213,8 +223,15 @@ QProcess* HeadlessDesktop::openWindow(Toolkit toolkit, const QString& appId, con
         ? start(QStringLiteral(CORVEL_TEST_WINDOW), {appId, title})
         : start(QStringLiteral("/usr/bin/python3"), {QStringLiteral(CORVEL_GTK_TEST_WINDOW), appId, title}); // Debian's, with its GTK bindings
     if (!window) return nullptr;
+    return exposed(window);
+}
+
+QProcess* HeadlessDesktop::exposed(QProcess* window)
+{
     waitUntil([&] { return window->canReadLine() || window->state() != QProcess::Running; }, startTimeoutMs);
-    return window->canReadLine() && window->readLine().trimmed() == "exposed" ? window : nullptr;
+    if (window->canReadLine() && window->readLine().trimmed() == "exposed") return window;
+    qWarning("the test window did not come up: %s", window->readAll().constData());
+    return nullptr;
 }
 
 QProcess* HeadlessDesktop::process(const QString& program) const
@@ -228,8 +245,7 @@ QProcess* HeadlessDesktop::openTextWindow(const QString& appId, const QString& t
 {
     QProcess* window = start(QStringLiteral(CORVEL_TEST_WINDOW), {appId, title, text});
     if (!window) return nullptr;
-    waitUntil([&] { return window->canReadLine() || window->state() != QProcess::Running; }, startTimeoutMs);
-    return window->canReadLine() && window->readLine().trimmed() == "exposed" ? window : nullptr;
+    return exposed(window);
 }
 
 QString HeadlessDesktop::applicationsFolder() const
@@ -249,6 +265,22 @@ QString HeadlessDesktop::portalLog() const
     QFile file(m_dir.filePath(QStringLiteral("portal.log")));
     if (!file.open(QIODevice::ReadOnly)) return {};
     return QString::fromUtf8(file.readAll()).right(4000);
+}
+
+QImage HeadlessDesktop::screen()
+{
+    // The Shell takes screenshots only for a few callers it knows by bus name; this connection
+    // stands in for the screenshot tool.
+    if (!m_bus.registerService(QStringLiteral("org.gnome.Screenshot"))) return {};
+    const QString path = m_dir.filePath(QStringLiteral("screen.png"));
+    auto call = QDBusMessage::createMethodCall(QStringLiteral("org.gnome.Shell.Screenshot"), QStringLiteral("/org/gnome/Shell/Screenshot"),
+                                               QStringLiteral("org.gnome.Shell.Screenshot"), QStringLiteral("Screenshot"));
+    call << false << false << path;
+    const QDBusMessage reply = m_bus.call(call, QDBus::Block, 10'000);
+    if (reply.type() != QDBusMessage::ReplyMessage || !reply.arguments().value(0).toBool()) return {};
+    QImage image(path);
+    QFile::remove(path);
+    return image;
 }
 
 QString HeadlessDesktop::log() const
@@ -312,6 +344,17 @@ void MutterRemoteInput::click(int x, int y)
     moveTo(x, y);
     call(QStringLiteral("NotifyPointerButton"), {int(buttonLeft), true});
     call(QStringLiteral("NotifyPointerButton"), {int(buttonLeft), false});
+}
+
+bool MutterRemoteInput::repeatUntil(const std::function<void()>& gesture, const std::function<bool()>& done, int attempts,
+                                    int patienceMs)
+{
+    for (int i = 0; i < attempts; ++i) {
+        if (done()) return true;
+        gesture();
+        if (waitUntil(done, patienceMs)) return true;
+    }
+    return done();
 }
 
 } // namespace corvel::test

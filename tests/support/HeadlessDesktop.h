@@ -3,6 +3,7 @@
 #include "PrivateSessionBus.h"
 
 #include <QDBusConnection>
+#include <QImage>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QSize>
@@ -11,6 +12,7 @@
 #include <QTemporaryDir>
 #include <QVariantMap>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -94,9 +96,13 @@ public:
     QString log() const;
     // The portal services' logs so far.
     QString portalLog() const;
+    // The monitor as it shows now; null when the Shell took none.
+    QImage screen();
 
 private:
     HeadlessDesktop();
+    // `window` once it says it is on screen; null when it ended or said something else.
+    static QProcess* exposed(QProcess* window);
 
     QTemporaryDir m_dir;
     PrivateSessionBus m_session;
@@ -124,6 +130,10 @@ public:
     // Moves the pointer to `x`,`y` of the (single) monitor and clicks the left button.
     void click(int x, int y);
     void moveTo(int x, int y);
+    // Sends `gesture` until `done` holds, looking for up to `patienceMs` after each. The Shell can
+    // drop input sent while the window it is meant for is still being mapped or stacked.
+    bool repeatUntil(const std::function<void()>& gesture, const std::function<bool()>& done, int attempts = 4,
+                     int patienceMs = 4000);
 
 private:
     void call(const QString& method, const QVariantList& arguments);

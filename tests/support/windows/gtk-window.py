@@ -5,7 +5,8 @@ import sys
 
 import gi
 gi.require_version("Gtk", "3.0")
-from gi.repository import GLib, Gtk  # noqa: E402
+gi.require_version("Gdk", "3.0")
+from gi.repository import Gdk, GLib, Gtk  # noqa: E402
 
 app_id, title = sys.argv[1], sys.argv[2]
 GLib.set_prgname(app_id)
@@ -14,8 +15,17 @@ window.set_default_size(400, 300)
 window.connect("destroy", Gtk.main_quit)
 
 
-def mapped(*_):
+# Mapped is too early to say so: the compositor takes the window once its first frame is
+# committed, which GDK does after painting; input sent before then goes to whatever was there.
+def painted(clock):
+    clock.disconnect(painted.handler)
     print("exposed", flush=True)
+
+
+def mapped(*_):
+    clock = window.get_frame_clock()
+    painted.handler = clock.connect_after("after-paint", painted)
+    clock.request_phase(Gdk.FrameClockPhase.PAINT)
 
 
 window.connect("map-event", mapped)
