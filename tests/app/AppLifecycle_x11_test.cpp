@@ -418,6 +418,8 @@ TEST_F(AppLifecycle, AnotherUsersListener_GetsNothing_TheAppSaysItsBackendIsNotA
     ASSERT_EQ(used.size(), 1) << "the backend listens on no port, or on several";
     ASSERT_NE(used.first(), 54321);
     ::kill(pid_t(first), SIGKILL);
+    // Its port is free only once the kernel has closed its files: a while under the sanitizers.
+    ASSERT_TRUE(waitFor([&] { return listeningPortsOf(first).isEmpty(); })) << "the killed backend still listens";
     ForeignListener late;
     ASSERT_TRUE(late.start(*other, used));
     ASSERT_TRUE(waitFor([&] { return backends().size() == 1 && backends().value(0) != first; })) << "not started again";
