@@ -8,6 +8,9 @@
 #include <QRegularExpression>
 #include <QSet>
 
+#include <map>
+#include <optional>
+
 // The remote procedures of the migrations' 0003 file, as statements over the same tables: each
 // checks its arguments in the order its PostgreSQL function does, answers the same errors
 // (22023 for an argument missing or of the wrong kind, P0002 for a row the caller does not have,
@@ -219,33 +222,63 @@ QJsonValue projectWeekMinutes(const Call& call)
     const qint64 nowMicros = db::epochMicroseconds(now.toLatin1()).value_or(0);
     const qint64 startMicros = nowMicros - *weeks * 7 * 86'400'000'000LL;
     const QString start = db::timestampText(QDateTime::fromMSecsSinceEpoch(startMicros / 1000, Qt::UTC));
+    // The blocks in the order of their start, read once from the index; the stretches are counted
+    // here, as the migrations' function counts them with two windows and two groupings, which
+    // SQLite takes tens of milliseconds for over a month of blocks.
     SqlStatement s;
-    // Overlapping blocks of two computers count once, as the migrations' function counts them:
-    // each stretch of a project's blocks in a week that overlap counts whole.
     s.sql = QStringLiteral(
-        "SELECT project, week, CAST(round(sum(seconds) / 60.0) AS INTEGER) FROM ("
-        " SELECT project, week, (epoch_us(max(ended_at)) - epoch_us(min(started_at))) / 1000000 AS seconds FROM ("
-        "  SELECT *, sum(CASE WHEN started_at >= reach THEN 1 ELSE 0 END) OVER (PARTITION BY project, week"
-        "   ORDER BY started_at, ended_at ROWS BETWEEN UNBOUNDED PRECEDING AND CURRENT ROW) AS stretch FROM ("
-        "   SELECT *, max(ended_at) OVER (PARTITION BY project, week ORDER BY started_at, ended_at"
-        "    ROWS BETWEEN UNBOUNDED PRECEDING AND 1 PRECEDING) AS reach FROM ("
-        "    SELECT coalesce(project_id, inferred_project_id) AS project,"
-        "     min(? - 1, (epoch_us(started_at) - ?) / 604800000000) AS week, started_at, ended_at"
-        "    FROM focus_activity_blocks"
-        "    WHERE user_id = ? AND started_at >= ? AND started_at < ? AND ended_at > started_at"
-        "     AND ended_at NOT IN ('infinity', '-infinity')"
-        "     AND coalesce(project_id, inferred_project_id) IS NOT NULL)))"
-        " GROUP BY project, week, stretch)"
-        " GROUP BY project, week HAVING sum(seconds) > 0 ORDER BY 1, 2");
-    s.parameters = { *weeks, startMicros, user, start, now };
-    s.columns = { { QStringLiteral("project_id"), db::Type { db::BaseType::Text } },
-                  { QStringLiteral("week_index"), db::Type { db::BaseType::Integer } },
-                  { QStringLiteral("minutes"), db::Type { db::BaseType::Bigint } } };
-    QJsonArray out;
+        "SELECT coalesce(project_id, inferred_project_id), started_at, ended_at FROM focus_activity_blocks"
+        " WHERE user_id = ? AND started_at >= ? AND started_at < ? AND ended_at > started_at"
+        " AND ended_at NOT IN ('infinity', '-infinity') AND coalesce(project_id, inferred_project_id) IS NOT NULL"
+        " ORDER BY started_at, ended_at");
+    s.parameters = { user, start, now };
+    const db::Type text { db::BaseType::Text };
+    s.columns = { { QStringLiteral("project"), text }, { QStringLiteral("started_at"), text }, { QStringLiteral("ended_at"), text } };
+
+    // Within a project and week, a block that starts before every earlier one has ended joins
+    // their stretch (overlapping blocks of two computers count once), and each stretch counts
+    // whole: from its first start to its last end, in whole seconds.
+    struct Week {
+        QString stretchStart;
+        QString stretchEnd;
+        std::optional<qint64> seconds;
+    };
+    auto epoch = [](const QString& kept) { return db::epochMicroseconds(kept.toLatin1()); };
+    auto close = [&](Week& w) {
+        const auto from = epoch(w.stretchStart);
+        const auto to = epoch(w.stretchEnd);
+        if (from && to) w.seconds = w.seconds.value_or(0) + (*to - *from) / 1'000'000;
+    };
+    // Ordered as the answer is: by project, then week (one that cannot be told first).
+    std::map<std::pair<QString, std::optional<qint64>>, Week> sums;
     for (const auto& row : call.run(s, QStringLiteral("focus_activity_blocks"))) {
-        QJsonObject o;
-        for (qsizetype i = 0; i < s.columns.size(); ++i) o.insert(s.columns.at(i).first, db::toJson(s.columns.at(i).second, row.at(i)));
-        out.append(o);
+        const QString& project = std::get<QString>(row.at(0));
+        const QString& started = std::get<QString>(row.at(1));
+        const QString& ended = std::get<QString>(row.at(2));
+        std::optional<qint64> week;
+        if (const auto at = epoch(started)) week = std::min(*weeks - 1, (*at - startMicros) / 604'800'000'000LL);
+        const auto [it, first] = sums.try_emplace({ project, week });
+        Week& w = it->second;
+        if (first) {
+            w.stretchStart = started;
+            w.stretchEnd = ended;
+        } else if (started >= w.stretchEnd) {
+            close(w);
+            w.stretchStart = started;
+            w.stretchEnd = ended;
+        } else if (ended > w.stretchEnd) {
+            w.stretchEnd = ended;
+        }
+    }
+    QJsonArray out;
+    for (auto& [key, w] : sums) {
+        close(w);
+        if (!w.seconds || *w.seconds <= 0) continue;
+        // round() of SQLite and PostgreSQL: half away from zero.
+        const double minutes = double(*w.seconds) / 60.0;
+        out.append(QJsonObject { { QStringLiteral("project_id"), key.first },
+                                 { QStringLiteral("week_index"), key.second ? QJsonValue(*key.second) : QJsonValue(QJsonValue::Null) },
+                                 { QStringLiteral("minutes"), qint64(minutes + 0.5) } });
     }
     return out;
 }
