@@ -222,15 +222,16 @@ QJsonValue projectWeekMinutes(const Call& call)
     const qint64 nowMicros = db::epochMicroseconds(now.toLatin1()).value_or(0);
     const qint64 startMicros = nowMicros - *weeks * 7 * 86'400'000'000LL;
     const QString start = db::timestampText(QDateTime::fromMSecsSinceEpoch(startMicros / 1000, Qt::UTC));
-    // The blocks in the order of their start, read once from the index; the stretches are counted
+    // The blocks in the order of their start, as the index holds them; the stretches are counted
     // here, as the migrations' function counts them with two windows and two groupings, which
-    // SQLite takes tens of milliseconds for over a month of blocks.
+    // SQLite takes tens of milliseconds for over a month of blocks. Blocks that start together
+    // fall in one stretch whatever their order.
     SqlStatement s;
     s.sql = QStringLiteral(
         "SELECT coalesce(project_id, inferred_project_id), started_at, ended_at FROM focus_activity_blocks"
         " WHERE user_id = ? AND started_at >= ? AND started_at < ? AND ended_at > started_at"
         " AND ended_at NOT IN ('infinity', '-infinity') AND coalesce(project_id, inferred_project_id) IS NOT NULL"
-        " ORDER BY started_at, ended_at");
+        " ORDER BY started_at");
     s.parameters = { user, start, now };
     const db::Type text { db::BaseType::Text };
     s.columns = { { QStringLiteral("project"), text }, { QStringLiteral("started_at"), text }, { QStringLiteral("ended_at"), text } };
