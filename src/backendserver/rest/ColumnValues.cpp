@@ -56,11 +56,35 @@ QString numberText(const QJsonValue& value)
 
 // --- numbers
 
+// Moves `i` past the ASCII digits there; answers how many.
+qsizetype skipDigits(QStringView t, qsizetype& i)
+{
+    const qsizetype from = i;
+    while (i < t.size() && t.at(i).unicode() >= u'0' && t.at(i).unicode() <= u'9') ++i;
+    return i - from;
+}
+
+// A decimal number as PostgreSQL writes one: [+-] digits [. digits] [e [+-] digits], with a digit
+// before or after the point. Read by hand: every number of every row read comes this way.
+bool isDecimal(QStringView t)
+{
+    qsizetype i = t.startsWith(u'+') || t.startsWith(u'-') ? 1 : 0;
+    qsizetype digits = skipDigits(t, i);
+    if (i < t.size() && t.at(i) == u'.') digits += skipDigits(t, ++i);
+    if (digits == 0) return false;
+    if (i < t.size() && (t.at(i) == u'e' || t.at(i) == u'E')) {
+        ++i;
+        if (i < t.size() && (t.at(i) == u'+' || t.at(i) == u'-')) ++i;
+        if (skipDigits(t, i) == 0) return false;
+    }
+    return i == t.size();
+}
+
 qint64 readInteger(const Type& type, const QString& text, qint64 low, qint64 high)
 {
     const QString t = text.trimmed();
-    static const QRegularExpression digits(QStringLiteral("^[+-]?[0-9]+$"));
-    if (!digits.match(t).hasMatch()) invalid(type, text);
+    qsizetype i = t.startsWith(u'+') || t.startsWith(u'-') ? 1 : 0;
+    if (skipDigits(t, i) == 0 || i != t.size()) invalid(type, text);
     bool ok = false;
     const qint64 v = t.toLongLong(&ok);
     if (!ok || v < low || v > high)
@@ -70,6 +94,12 @@ qint64 readInteger(const Type& type, const QString& text, qint64 low, qint64 hig
 
 SqlValue readNumber(const Type& type, const QString& text)
 {
+    // The common form first: digits as PostgreSQL writes them, nothing around them.
+    if (isDecimal(text)) {
+        bool ok = false;
+        const double v = QLocale::c().toDouble(text, &ok);
+        if (ok && std::isfinite(v)) return v;
+    }
     const QString t = text.trimmed();
     const QString lower = t.toLower();
     if (lower == u"nan") return QStringLiteral("NaN");
@@ -77,8 +107,7 @@ SqlValue readNumber(const Type& type, const QString& text)
     if (lower == u"infinity" || lower == u"+infinity" || (isDouble && (lower == u"inf" || lower == u"+inf")))
         return std::numeric_limits<double>::infinity();
     if (lower == u"-infinity" || (isDouble && lower == u"-inf")) return -std::numeric_limits<double>::infinity();
-    static const QRegularExpression number(QStringLiteral("^[+-]?([0-9]+(\\.[0-9]*)?|\\.[0-9]+)([eE][+-]?[0-9]+)?$"));
-    if (!number.match(t).hasMatch()) invalid(type, text);
+    if (!isDecimal(t)) invalid(type, text);
     bool ok = false;
     const double v = QLocale::c().toDouble(t, &ok);
     if (!ok || !std::isfinite(v)) {
@@ -103,8 +132,25 @@ bool readBoolean(const Type& type, const QString& text)
 
 // --- ids
 
+// The form PostgreSQL writes and the tables keep: 8-4-4-4-12 lowercase hex digits.
+bool isCanonicalUuid(QStringView text)
+{
+    if (text.size() != 36) return false;
+    for (qsizetype i = 0; i < 36; ++i) {
+        const char16_t c = text.at(i).unicode();
+        if (i == 8 || i == 13 || i == 18 || i == 23) {
+            if (c != u'-') return false;
+        } else if (!((c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f'))) {
+            return false;
+        }
+    }
+    return true;
+}
+
 QString readUuid(const Type& type, const QString& text)
 {
+    // Every id of every row read comes this way, most already as kept.
+    if (isCanonicalUuid(text)) return text;
     qsizetype i = 0;
     const bool braces = text.startsWith(u'{');
     if (braces) ++i;
@@ -266,10 +312,33 @@ QString keptInstant(const Type& type, const Instant& instant)
         return QString::fromLatin1(buffer);
     }
     const qint64 seconds = instant.microsOfDay / microsPerSecond;
-    std::snprintf(buffer, sizeof buffer, "%04d-%02d-%02dT%02lld:%02lld:%02lld.%06lldZ", instant.date.year(), instant.date.month(),
-                  instant.date.day(), static_cast<long long>(seconds / 3600), static_cast<long long>(seconds / 60 % 60),
-                  static_cast<long long>(seconds % 60), static_cast<long long>(instant.microsOfDay % microsPerSecond));
-    return QString::fromLatin1(buffer);
+    const int year = instant.date.year();
+    if (year < 0 || year > 9999) {
+        std::snprintf(buffer, sizeof buffer, "%04d-%02d-%02dT%02lld:%02lld:%02lld.%06lldZ", year, instant.date.month(),
+                      instant.date.day(), static_cast<long long>(seconds / 3600), static_cast<long long>(seconds / 60 % 60),
+                      static_cast<long long>(seconds % 60), static_cast<long long>(instant.microsOfDay % microsPerSecond));
+        return QString::fromLatin1(buffer);
+    }
+    // Every instant of every row read is written here: digit by digit, as the printf form above.
+    char16_t out[27];
+    auto put = [&](int at, qint64 value, int width) {
+        for (int i = at + width - 1; i >= at; --i, value /= 10) out[i] = char16_t(u'0' + value % 10);
+    };
+    put(0, year, 4);
+    out[4] = u'-';
+    put(5, instant.date.month(), 2);
+    out[7] = u'-';
+    put(8, instant.date.day(), 2);
+    out[10] = u'T';
+    put(11, seconds / 3600, 2);
+    out[13] = u':';
+    put(14, seconds / 60 % 60, 2);
+    out[16] = u':';
+    put(17, seconds % 60, 2);
+    out[19] = u'.';
+    put(20, instant.microsOfDay % microsPerSecond, 6);
+    out[26] = u'Z';
+    return QString(reinterpret_cast<const QChar*>(out), 27);
 }
 
 // --- arrays
@@ -449,19 +518,24 @@ void appendJsonString(QByteArray& out, QStringView text)
     static const char hex[] = "0123456789abcdef";
     const QByteArray bytes = text.toUtf8();
     out += '"';
-    for (const char c : bytes) {
+    // Runs that need no escape go in whole.
+    qsizetype run = 0;
+    for (qsizetype i = 0; i < bytes.size(); ++i) {
+        const char c = bytes.at(i);
         const auto u = static_cast<unsigned char>(c);
-        if (c == '"' || c == '\\') {
-            out += '\\';
-            out += c;
-        } else if (u < 0x20) {
+        if (c != '"' && c != '\\' && u >= 0x20) continue;
+        out.append(bytes.constData() + run, i - run);
+        run = i + 1;
+        if (u < 0x20) {
             out += "\\u00";
             out += hex[u >> 4];
             out += hex[u & 15];
         } else {
+            out += '\\';
             out += c;
         }
     }
+    out.append(bytes.constData() + run, bytes.size() - run);
     out += '"';
 }
 
@@ -496,6 +570,25 @@ void appendJson(QByteArray& out, const Type& type, const SqlValue& value)
         }
         break;
     }
+    case BaseType::Text:
+    case BaseType::Uuid:
+    case BaseType::Date:
+        if (const auto* s = std::get_if<QString>(&value)) {
+            appendJsonString(out, *s);
+            return;
+        }
+        break;
+    case BaseType::Timestamptz:
+        // As toJson() writes it: the fraction without its trailing zeros, the offset written out.
+        if (const auto* s = std::get_if<QString>(&value); s && s->size() == 27) {
+            qsizetype end = 26;
+            while (end > 20 && s->at(end - 1) == u'0') --end;
+            out += '"';
+            out += QStringView(*s).left(end > 20 ? end : 19).toLatin1();
+            out += "+00:00\"";
+            return;
+        }
+        break;
     default: break;
     }
     const QJsonValue v = toJson(type, value);

@@ -40,6 +40,8 @@ QByteArray answerBody(const SqlStatement& statement, const QList<QList<db::SqlVa
     for (qsizetype i = 0; i < rows.size(); ++i) {
         if (i > 0) out += ',';
         appendRow(out, names, statement, rows.at(i));
+        // Room for the rest at the first row's size, rather than growing a row at a time.
+        if (i == 0) out.reserve(out.size() * (rows.size() + 1));
     }
     out += ']';
     return out;
