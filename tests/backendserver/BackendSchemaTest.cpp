@@ -593,6 +593,42 @@ TEST_F(SchemaBackend, WeekMinutesSumTheCallersBlocksPerProjectAndWeek)
     EXPECT_EQ(got, (QMap<QString, qint64> { { a + "/3", 45 }, { b + "/2", 45 } }));
 }
 
+// How stretches are counted: a block of one computer that runs on past a week's end counts in
+// its own week only, blocks that start together join one stretch whatever their ends, and each
+// stretch counts its whole seconds, so twelve stretches of 7.9 s make 84 s, a minute.
+TEST_F(SchemaBackend, WeekMinutesCountEachStretchWithinItsWeek)
+{
+    const QDateTime now = backend.now();
+    const QDateTime weekOne = now.addDays(-21); // where the second of four weeks starts
+    const QDateTime hourAgo = now.addSecs(-3600);
+    struct Block {
+        const char* project;
+        QDateTime start;
+        qint64 milliseconds;
+    };
+    const QList<Block> blocks {
+        { "straddles", weekOne.addSecs(-600), 50 * 60'000 }, { "straddles", weekOne.addSecs(600), 10 * 60'000 },
+        { "together", hourAgo, 10 * 60'000 }, { "together", hourAgo, 40 * 60'000 },
+        { "together", hourAgo.addSecs(1200), 10 * 60'000 }, { "together", hourAgo.addSecs(2400), 10 * 60'000 },
+    };
+    QList<Block> shortOnes;
+    for (int i = 0; i < 12; ++i) shortOnes.append({ "fractions", now.addSecs(-7200 + i * 20), 7'900 });
+    QHash<QString, QString> ids;
+    QJsonArray rows;
+    for (const Block& b : blocks + shortOnes) {
+        if (!ids.contains(b.project)) ids.insert(b.project, QUuid::createUuid().toString(QUuid::WithoutBraces));
+        rows.append(QJsonObject { { "id", QUuid::createUuid().toString(QUuid::WithoutBraces) }, { "user_id", mine() },
+                                  { "app_name", "Code" }, { "project_id", ids.value(b.project) },
+                                  { "started_at", b.start.toString(Qt::ISODateWithMs) },
+                                  { "ended_at", b.start.addMSecs(b.milliseconds).toString(Qt::ISODateWithMs) } });
+    }
+    backend.insertRows("focus_activity_blocks", rows);
+    QMap<QString, qint64> got;
+    for (const QJsonValue& r : send("POST", "/rest/v1/rpc/project_week_minutes", QJsonObject { { "p_weeks", 4 } }, myToken).body.toArray())
+        got[ids.key(r["project_id"].toString()) + "/" + QString::number(r["week_index"].toInt())] = r["minutes"].toInteger();
+    EXPECT_EQ(got, (QMap<QString, qint64> { { "straddles/0", 50 }, { "straddles/1", 10 }, { "together/3", 50 }, { "fractions/3", 1 } }));
+}
+
 // A read's answer as the REST layer shapes it: the columns asked for under their aliases, nulls
 // where the order puts them, a window of the rows, and with count=exact the whole count in
 // Content-Range (206 for a window short of it); HEAD answers the headers alone.

@@ -51,18 +51,25 @@ begin
 end
 $$;
 
+-- Refuses the statement when the largest row it wrote (`p_largest` bytes; none when it wrote
+-- none) is over the limit of one row.
+create or replace function app_private.check_row_size(p_table text, p_largest bigint) returns void
+language plpgsql security definer set search_path = '' as $$
+declare
+  most bigint := (select l.row_bytes from app_private.storage_limits l where l.one);
+begin
+  if p_largest > most then
+    raise exception 'a row of % may hold % bytes; this one holds %', p_table, most, p_largest using errcode = '54000';
+  end if;
+end
+$$;
+
 -- The statement triggers of each table: the rows a statement added, changed or removed, in the
 -- transition tables "added" and "removed". Each row's size is its text form's.
 create or replace function app_private.storage_inserted() returns trigger
 language plpgsql security definer set search_path = '' as $$
-declare
-  largest bigint;
 begin
-  select pg_catalog.max(pg_catalog.octet_length(r::text)) into largest from added r;
-  if largest > (select l.row_bytes from app_private.storage_limits l where l.one) then
-    raise exception 'a row of % may hold % bytes; this one holds %', tg_table_name,
-      (select l.row_bytes from app_private.storage_limits l where l.one), largest using errcode = '54000';
-  end if;
+  perform app_private.check_row_size(tg_table_name, (select pg_catalog.max(pg_catalog.octet_length(r::text)) from added r));
   perform app_private.count_storage(tg_table_name, (
     select pg_catalog.jsonb_object_agg(s.user_id, s.bytes)
     from (select r.user_id, pg_catalog.sum(pg_catalog.octet_length(r::text)) as bytes from added r group by r.user_id) s));
@@ -72,14 +79,8 @@ $$;
 
 create or replace function app_private.storage_updated() returns trigger
 language plpgsql security definer set search_path = '' as $$
-declare
-  largest bigint;
 begin
-  select pg_catalog.max(pg_catalog.octet_length(r::text)) into largest from added r;
-  if largest > (select l.row_bytes from app_private.storage_limits l where l.one) then
-    raise exception 'a row of % may hold % bytes; this one holds %', tg_table_name,
-      (select l.row_bytes from app_private.storage_limits l where l.one), largest using errcode = '54000';
-  end if;
+  perform app_private.check_row_size(tg_table_name, (select pg_catalog.max(pg_catalog.octet_length(r::text)) from added r));
   perform app_private.count_storage(tg_table_name, (
     select pg_catalog.jsonb_object_agg(s.user_id, s.bytes)
     from (select c.user_id, pg_catalog.sum(c.bytes) as bytes
@@ -102,10 +103,11 @@ end
 $$;
 
 alter function app_private.count_storage(text, jsonb) owner to corvel_procedure_owner;
+alter function app_private.check_row_size(text, bigint) owner to corvel_procedure_owner;
 alter function app_private.storage_inserted() owner to corvel_procedure_owner;
 alter function app_private.storage_updated() owner to corvel_procedure_owner;
 alter function app_private.storage_deleted() owner to corvel_procedure_owner;
-revoke all on function app_private.count_storage(text, jsonb), app_private.storage_inserted(),
+revoke all on function app_private.count_storage(text, jsonb), app_private.check_row_size(text, bigint), app_private.storage_inserted(),
   app_private.storage_updated(), app_private.storage_deleted() from public, anon, authenticated;
 
 -- Every table of people's rows, a table added later included. A table that gets its triggers
