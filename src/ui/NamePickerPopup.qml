@@ -34,6 +34,9 @@ T.Popup {
     width: 260
     implicitHeight: column.implicitHeight + topPadding + bottomPadding
     padding: 6
+    // Kept inside the window like a menu, wherever its button is (the plan's filter sits at
+    // the right edge).
+    margins: 8
     focus: true
     closePolicy: T.Popup.CloseOnEscape | T.Popup.CloseOnPressOutside
     onAboutToShow: search.clear()

@@ -202,6 +202,40 @@ TEST(KitControls, MenuBar_ClickOnAnotherTitleSwitchesMenus)
     EXPECT_TRUE(scene.warnings().isEmpty()) << joined(scene.warnings()).toStdString();
 }
 
+// The name finder opened from a button at the window's right edge (the plan's filter) stays whole
+// inside the window, as a menu does.
+TEST(KitControls, NamePicker_FromAButtonAtTheEdge_StaysInTheWindow)
+{
+    QmlScene scene(Appearance::Light, {720, 420});
+    QQuickItem* page = scene.loadText(R"(
+import QtQuick
+import CorvelFocus
+Item {
+    function openPicker() { picker.open() }
+    Item {
+        x: parent.width - 36; y: 10; width: 28; height: 28
+        NamePickerPopup {
+            id: picker
+            objectName: "picker"
+            y: parent.height
+            names: ["업무", "개인", "건강"]
+        }
+    }
+}
+)", {}, true);
+    ASSERT_NE(page, nullptr) << joined(scene.warnings()).toStdString();
+    QMetaObject::invokeMethod(page, "openPicker");
+    scene.settle(150);
+    auto* picker = page->findChild<QObject*>(QStringLiteral("picker"));
+    ASSERT_TRUE(picker && picker->property("visible").toBool());
+    auto* panel = picker->property("contentItem").value<QQuickItem*>();
+    ASSERT_NE(panel, nullptr);
+    const QRectF shown = panel->mapRectToScene(panel->boundingRect());
+    EXPECT_GE(shown.left(), 0);
+    EXPECT_LE(shown.right(), scene.window().width()) << "the finder runs off the window's edge";
+    EXPECT_TRUE(scene.warnings().isEmpty()) << joined(scene.warnings()).toStdString();
+}
+
 // The picker's list is at least as wide as its longest choice and checks the chosen one.
 TEST(KitControls, Picker_ListFitsItsChoicesAndChecksTheChosen)
 {
