@@ -10,7 +10,15 @@ T.Menu {
 
     // The widest row decides the width; rows are laid out again when one joins or leaves.
     property real widestRow: 0
+    // Whether a row can be checked: every row's text then starts past the check mark's room.
+    property bool hasCheckableRow: false
     function measure() {
+        let checks = false
+        for (let i = 0; i < count && !checks; ++i) {
+            const row = itemAt(i)
+            checks = !!row && !!row.checkable
+        }
+        hasCheckableRow = checks
         let widest = 0
         for (let i = 0; i < count; ++i) {
             const row = itemAt(i)

@@ -17,7 +17,7 @@ T.MenuItem {
     readonly property color ink: !enabled ? ThemeColor.disabledText
                                           : destructive ? ThemeColor.systemRed : ThemeColor.primaryText
     // Room for the check mark is kept on every row of a menu that has a checkable one.
-    readonly property real checkSpace: checkable ? 18 : 0
+    readonly property real checkSpace: checkable || (menu && menu.hasCheckableRow) ? 18 : 0
 
     implicitWidth: leftPadding + rightPadding + checkSpace + label.implicitWidth
                    + (shortcutText !== "" ? 28 + hint.implicitWidth : 0)

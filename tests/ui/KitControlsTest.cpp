@@ -113,6 +113,18 @@ TEST(KitControls, MenuRows_ShowShortcutHintsAndPlainText)
         ASSERT_NE(remove, nullptr);
         EXPECT_EQ(remove->property("ink").value<QColor>(), ThemeColor::systemRedColor(appearance));
         EXPECT_GE(context->property("width").toReal(), remove->property("implicitWidth").toReal());
+        // A menu with a checkable row keeps the check's room on every row: the texts line up.
+        const auto labelOf = [&](const QString& text) -> QQuickItem* {
+            QQuickItem* row = visibleItemWithText(contextItem, text);
+            if (!row) return nullptr;
+            for (QQuickItem* child : row->property("contentItem").value<QQuickItem*>()->childItems())
+                if (child->property("text").toString() == text) return child;
+            return nullptr;
+        };
+        QQuickItem* plainLabel = labelOf(QStringLiteral("고치기"));
+        QQuickItem* checkLabel = labelOf(QStringLiteral("<i>목표</i> 없음"));
+        ASSERT_TRUE(plainLabel && checkLabel);
+        EXPECT_EQ(plainLabel->mapToScene(QPointF()).x(), checkLabel->mapToScene(QPointF()).x());
         scene.screenshot(QStringLiteral("kit-context-menu"));
         EXPECT_TRUE(scene.warnings().isEmpty()) << joined(scene.warnings()).toStdString();
     }
