@@ -78,6 +78,21 @@ TEST(TesseractRecognizer, KoreanAndEnglishLines_ReadTopToBottom)
     EXPECT_TRUE(squeezed(lines[2]).contains(QStringLiteral("일정확인"))) << text->toStdString();
 }
 
+// The project's screen set read whole: every line found, within a 7 % character error rate (the
+// bound any cheaper way of reading or build of the library must hold to).
+TEST(TesseractRecognizer, ScreenSet_ReadWithinSevenPercentErrors)
+{
+    TesseractRecognizer recognizer;
+    const std::pair<const char*, test::ScreenKind> screens[] = {
+        {"web page", test::ScreenKind::DenseWebPage}, {"dark editor", test::ScreenKind::DarkEditor}, {"dialog", test::ScreenKind::Sparse}};
+    for (const auto& [name, kind] : screens) {
+        const auto screen = test::renderScreen(kind);
+        const auto score = test::scoreReading(screen, recognizer.recognize(screen.image));
+        EXPECT_LE(score.cer(), 0.07) << name << ": " << score.errors << " errors in " << score.truthCharacters;
+        EXPECT_EQ(score.linesFound, screen.lines.size()) << name;
+    }
+}
+
 TEST(TesseractRecognizer, BlankImage_NoText)
 {
     TesseractRecognizer recognizer;
