@@ -143,7 +143,6 @@ void TesseractRecognizer::release()
     QMutexLocker lock(&m_mutex);
     if (!m_api) return;
     m_api.reset();
-    m_reader.releaseBuffers();
     // The engine's tens of megabytes went back to malloc, which keeps them unless asked.
     malloc_trim(0);
     qCDebug(screenTextLog) << "engine ended";
