@@ -239,26 +239,25 @@ begin
   v_start := v_now - make_interval(days => 7 * p_weeks);
   -- Blocks of two computers that overlap count once: within a project and week, a block that
   -- starts before every earlier one has ended joins their stretch, and each stretch counts whole.
+  -- The stretches are the union of the blocks as open ranges (one that starts where another
+  -- ends is a stretch of its own), which range_agg makes without sorting every block as windows do.
   return query
-  select r.project::text, r.week, round((sum(r.seconds) / 60)::numeric)::bigint
-  from (select i.project, i.week, trunc(date_part('epoch', max(i.ended_at) - min(i.started_at))) as seconds
-        from (select c.*, sum(case when c.started_at >= c.reach then 1 else 0 end)
-                            over (partition by c.project, c.week order by c.started_at, c.ended_at
-                                  rows between unbounded preceding and current row) as stretch
-              from (select b.*, max(b.ended_at) over (partition by b.project, b.week order by b.started_at, b.ended_at
-                                                      rows between unbounded preceding and 1 preceding) as reach
-                    from (select coalesce(f.project_id, f.inferred_project_id) as project,
-                                 least(p_weeks - 1, floor(date_part('epoch', f.started_at - v_start))::bigint / 604800)::integer as week,
-                                 f.started_at, f.ended_at
-                          from public.focus_activity_blocks f
-                          where f.user_id = (select auth.uid())
-                            and f.started_at >= v_start and f.started_at < v_now and f.ended_at > f.started_at
-                            -- A block stored before its end had to be finite would make the sum fail for weeks.
-                            and isfinite(f.ended_at)
-                            and coalesce(f.project_id, f.inferred_project_id) is not null) b) c) i
-        group by i.project, i.week, i.stretch) r
-  group by r.project, r.week
-  having sum(r.seconds) > 0
+  select s.project::text, s.week, round((sum(s.seconds) / 60)::numeric)::bigint
+  from (select g.project, g.week, trunc(date_part('epoch', pg_catalog.upper(r.stretch) - pg_catalog.lower(r.stretch))) as seconds
+        from (select b.project, b.week, pg_catalog.range_agg(pg_catalog.tstzrange(b.started_at, b.ended_at, '()')) as stretches
+              from (select coalesce(f.project_id, f.inferred_project_id) as project,
+                           least(p_weeks - 1, floor(date_part('epoch', f.started_at - v_start))::bigint / 604800)::integer as week,
+                           f.started_at, f.ended_at
+                    from public.focus_activity_blocks f
+                    where f.user_id = (select auth.uid())
+                      and f.started_at >= v_start and f.started_at < v_now and f.ended_at > f.started_at
+                      -- A block stored before its end had to be finite would make the sum fail for weeks.
+                      and isfinite(f.ended_at)
+                      and coalesce(f.project_id, f.inferred_project_id) is not null) b
+              group by b.project, b.week) g
+        cross join lateral pg_catalog.unnest(g.stretches) as r(stretch)) s
+  group by s.project, s.week
+  having sum(s.seconds) > 0
   order by 1, 2;
 end
 $$;

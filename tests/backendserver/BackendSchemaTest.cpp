@@ -594,8 +594,9 @@ TEST_F(SchemaBackend, WeekMinutesSumTheCallersBlocksPerProjectAndWeek)
 }
 
 // How stretches are counted: a block of one computer that runs on past a week's end counts in
-// its own week only, blocks that start together join one stretch whatever their ends, and each
-// stretch counts its whole seconds, so twelve stretches of 7.9 s make 84 s, a minute.
+// its own week only, blocks that start together join one stretch whatever their ends, and
+// blocks that touch are stretches of their own, each counted in whole seconds: twelve of 7.9 s
+// make 84 s, a minute, not the 94 s they span.
 TEST_F(SchemaBackend, WeekMinutesCountEachStretchWithinItsWeek)
 {
     const QDateTime now = backend.now();
@@ -612,7 +613,7 @@ TEST_F(SchemaBackend, WeekMinutesCountEachStretchWithinItsWeek)
         { "together", hourAgo.addSecs(1200), 10 * 60'000 }, { "together", hourAgo.addSecs(2400), 10 * 60'000 },
     };
     QList<Block> shortOnes;
-    for (int i = 0; i < 12; ++i) shortOnes.append({ "fractions", now.addSecs(-7200 + i * 20), 7'900 });
+    for (int i = 0; i < 12; ++i) shortOnes.append({ "fractions", now.addSecs(-7200).addMSecs(i * 7'900), 7'900 });
     QHash<QString, QString> ids;
     QJsonArray rows;
     for (const Block& b : blocks + shortOnes) {

@@ -223,9 +223,8 @@ QJsonValue projectWeekMinutes(const Call& call)
     const qint64 startMicros = nowMicros - *weeks * 7 * 86'400'000'000LL;
     const QString start = db::timestampText(QDateTime::fromMSecsSinceEpoch(startMicros / 1000, Qt::UTC));
     // The blocks in the order of their start, as the index holds them; the stretches are counted
-    // here, as the migrations' function counts them with two windows and two groupings, which
-    // SQLite takes tens of milliseconds for over a month of blocks. Blocks that start together
-    // fall in one stretch whatever their order.
+    // here in one pass, where windows over the blocks took SQLite tens of milliseconds for a
+    // month of them. Blocks that start together fall in one stretch whatever their order.
     SqlStatement s;
     s.sql = QStringLiteral(
         "SELECT coalesce(project_id, inferred_project_id), started_at, ended_at FROM focus_activity_blocks"
