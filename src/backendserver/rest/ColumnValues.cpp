@@ -94,7 +94,12 @@ qint64 readInteger(const Type& type, const QString& text, qint64 low, qint64 hig
 
 SqlValue readNumber(const Type& type, const QString& text)
 {
-    // The common form first: digits as PostgreSQL writes them, nothing around them.
+    // The common forms first: digits as PostgreSQL writes them, nothing around them; a whole
+    // number that a double holds exactly needs no reading as a decimal.
+    if (text.size() <= 15 && !text.isEmpty()) {
+        qsizetype i = 0;
+        if (skipDigits(text, i) == text.size()) return double(text.toLongLong());
+    }
     if (isDecimal(text)) {
         bool ok = false;
         const double v = QLocale::c().toDouble(text, &ok);
@@ -238,6 +243,47 @@ std::optional<InstantFields> quickFields(QStringView t)
         return f;
     }
     return std::nullopt;
+}
+
+// The kept form of a day or instant already in the form PostgreSQL writes in UTC or the tables
+// keep ("2026-03-04", "2026-03-04 09:00:00.5+00", "2026-03-04T09:00:00.500000Z"), read by
+// position: every day and instant of every row read from the shared database comes this way.
+// Anything else (another zone, a rounding, a word) is none, for readInstant().
+std::optional<QString> quickKept(const Type& type, const QString& text)
+{
+    auto digits = [&](qsizetype from, qsizetype length) -> int {
+        int n = 0;
+        for (qsizetype i = from; i < from + length; ++i) {
+            const char16_t c = text.at(i).unicode();
+            if (c < u'0' || c > u'9') return -1;
+            n = n * 10 + (c - u'0');
+        }
+        return n;
+    };
+    if (text.size() < 10 || text.at(4) != u'-' || text.at(7) != u'-') return std::nullopt;
+    const int year = digits(0, 4), month = digits(5, 2), day = digits(8, 2);
+    if (year < 1 || month < 1 || month > 12 || day < 1 || day > QDate(year, month, 1).daysInMonth()) return std::nullopt;
+    if (type.base == BaseType::Date) return text.size() == 10 ? std::optional(text) : std::nullopt;
+    if (text.size() < 22 || (text.at(10) != u' ' && text.at(10) != u'T') || text.at(13) != u':' || text.at(16) != u':')
+        return std::nullopt;
+    const int hour = digits(11, 2), minute = digits(14, 2), second = digits(17, 2);
+    if (hour < 0 || hour > 23 || minute < 0 || minute > 59 || second < 0 || second > 59) return std::nullopt;
+    qsizetype i = 19;
+    qsizetype fraction = 0;
+    if (text.at(i) == u'.') {
+        while (i + 1 + fraction < text.size() && digits(i + 1 + fraction, 1) >= 0) ++fraction;
+        if (fraction < 1 || fraction > 6) return std::nullopt;
+        i += 1 + fraction;
+    }
+    const QStringView zone = QStringView(text).mid(i);
+    if (zone != u"+00" && zone != u"Z") return std::nullopt;
+    QString kept = text.left(19);
+    kept[10] = u'T';
+    kept += u'.';
+    kept += QStringView(text).mid(20, fraction);
+    for (qsizetype pad = fraction; pad < 6; ++pad) kept += u'0';
+    kept += u'Z';
+    return kept;
 }
 
 // Reads the ISO forms PostgreSQL takes ("2026-03-04", "2026-03-04T09:00:00.5+09:00", a blank for
@@ -412,7 +458,9 @@ SqlValue scalarFromText(const Type& type, const QString& text)
     case BaseType::Numeric:
     case BaseType::Double: return readNumber(type, text);
     case BaseType::Date:
-    case BaseType::Timestamptz: return keptInstant(type, readInstant(type, text));
+    case BaseType::Timestamptz:
+        if (auto kept = quickKept(type, text)) return *std::move(kept);
+        return keptInstant(type, readInstant(type, text));
     case BaseType::Jsonb: {
         const QJsonValue v = parseJsonText(text);
         if (v.isUndefined())
