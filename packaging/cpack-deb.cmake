@@ -20,14 +20,22 @@ if(NOT CPACK_PACKAGE_FILES)
   return()
 endif()
 
-# After packing: CPack adds maintainer scripts that run ldconfig whenever a library lies one
-# folder below /usr/lib. The package's recognition library is private (the app loads it by its
-# path, the linker's cache never holds it), so those scripts go; scripts of other content are not
-# CPack's and stay.
+# After packing, what CPack adds or leaves out otherwise than dh:
+# - maintainer scripts that run ldconfig whenever a library lies one folder below /usr/lib. The
+#   package's recognition library is private (the app loads it by its path, the linker's cache
+#   never holds it), so those scripts go; scripts of other content are not CPack's and stay.
+# - in the debugging symbols package, an md5sums file naming the staging folder's paths, the
+#   debugging files executable, no documentation folder (dh's links to the package's) and no
+#   Source field, by which the two are known to come from one source.
 set(ldconfig_postinst "#!/bin/sh\n\nset -e\n\nif [ \"$1\" = \"configure\" ]; then\n\tldconfig\nfi\n")
 set(ldconfig_postrm "#!/bin/sh\n\nset -e\n\nif [ \"$1\" = \"remove\" ]; then\n\tldconfig\nfi\n")
+# gzip's default level takes four times as long as 6 for the same size.
+set(level "")
+if(CPACK_DEBIAN_COMPRESSION_TYPE STREQUAL "gzip")
+  set(level -z6)
+endif()
 foreach(package IN LISTS CPACK_PACKAGE_FILES)
-  if(NOT package MATCHES "\\.deb$")
+  if(NOT package MATCHES "\\.d?deb$")
     continue()
   endif()
   set(unpacked "${package}.unpacked")
@@ -37,6 +45,30 @@ foreach(package IN LISTS CPACK_PACKAGE_FILES)
     message(FATAL_ERROR "dpkg-deb could not unpack ${package}")
   endif()
   set(changed FALSE)
+  if(package MATCHES "\\.ddeb$")
+    file(GLOB_RECURSE debugging LIST_DIRECTORIES false "${unpacked}/usr/lib/debug/*")
+    file(CHMOD ${debugging} PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ)
+    file(STRINGS "${unpacked}/DEBIAN/control" name REGEX "^Package: ")
+    string(REGEX REPLACE "^Package: (.*)-dbgsym$" "\\1" name "${name}")
+    file(READ "${unpacked}/DEBIAN/control" control)
+    if(NOT control MATCHES "(^|\n)Source: ")
+      string(STRIP "${control}" control)
+      file(WRITE "${unpacked}/DEBIAN/control" "${control}\nSource: ${name}\n")
+    endif()
+    file(MAKE_DIRECTORY "${unpacked}/usr/share/doc")
+    file(CREATE_LINK ${name} "${unpacked}/usr/share/doc/${name}-dbgsym" SYMBOLIC)
+    file(GLOB_RECURSE listed LIST_DIRECTORIES false RELATIVE "${unpacked}" "${unpacked}/usr/*")
+    list(SORT listed)
+    set(sums "")
+    foreach(file IN LISTS listed)
+      if(NOT IS_SYMLINK "${unpacked}/${file}")
+        file(MD5 "${unpacked}/${file}" sum)
+        string(APPEND sums "${sum}  ${file}\n")
+      endif()
+    endforeach()
+    file(WRITE "${unpacked}/DEBIAN/md5sums" "${sums}")
+    set(changed TRUE)
+  endif()
   foreach(script postinst postrm)
     set(path "${unpacked}/DEBIAN/${script}")
     if(EXISTS "${path}")
@@ -48,7 +80,7 @@ foreach(package IN LISTS CPACK_PACKAGE_FILES)
     endif()
   endforeach()
   if(changed)
-    execute_process(COMMAND dpkg-deb --root-owner-group -Z${CPACK_DEBIAN_COMPRESSION_TYPE}
+    execute_process(COMMAND dpkg-deb --root-owner-group -Z${CPACK_DEBIAN_COMPRESSION_TYPE} ${level}
                             --build "${unpacked}" "${package}"
                     OUTPUT_QUIET RESULT_VARIABLE failed)
     if(failed)
