@@ -6,6 +6,8 @@
 
 #include <QApplication>
 
+#include <malloc.h>
+
 namespace {
 
 constexpr const char* help = R"(Usage: corvelfocus [link...]
@@ -31,6 +33,13 @@ int main(int argc, char* argv[])
 {
     // Before the application object: these print and end without a display or the running copy.
     if (const auto status = corvel::answerInfoOptions(argc, argv, "corvelfocus", help)) return *status;
+    // Memory the app keeps all day. A fixed trim threshold (malloc's starting one) also fixes the
+    // size above which blocks get their own mapping: else the first large block freed (a window's
+    // capture) raises both for good, and later large buffers and the recognition engine's line
+    // scratch stay in the heaps as free but resident holes. Four heaps, not eight a core: the
+    // app's threads mostly wait, and each heap keeps free memory of its own.
+    mallopt(M_TRIM_THRESHOLD, 128 * 1024);
+    mallopt(M_ARENA_MAX, 4);
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("CorvelFocus"));
     QApplication::setOrganizationName(QStringLiteral("CorvelFocus"));
