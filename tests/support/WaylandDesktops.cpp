@@ -8,6 +8,12 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
+#include <QDBusMessage>
+#include <QScopeGuard>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QStandardPaths>
 #include <QThread>
 #include <QtCore/qtestsupport_core.h>
@@ -15,6 +21,8 @@
 #include <kde-fake-input-client.h>
 #include <wayland-client.h>
 
+#include <signal.h>
+#include <sys/prctl.h>
 #include <unistd.h>
 
 namespace corvel::test {
@@ -39,6 +47,7 @@ std::optional<quint32> inputCode(const QString& key)
         {QStringLiteral("r"), 19}, {QStringLiteral("s"), 31}, {QStringLiteral("t"), 20},
         {QStringLiteral("u"), 22}, {QStringLiteral("v"), 47}, {QStringLiteral("w"), 17},
         {QStringLiteral("x"), 45}, {QStringLiteral("y"), 21}, {QStringLiteral("z"), 44},
+        {QStringLiteral("enter"), 28}, {QStringLiteral("space"), 57}, {QStringLiteral("tab"), 15}, {QStringLiteral("escape"), 1},
     };
     const auto found = codes.constFind(key);
     if (found == codes.constEnd()) return std::nullopt;
@@ -66,6 +75,15 @@ void WaylandDesktop::closeWindows()
 WaylandDesktop::~WaylandDesktop()
 {
     closeWindows();
+    while (!m_services.empty()) {
+        QProcess& service = *m_services.back();
+        service.terminate();
+        if (!service.waitForFinished(startMs)) {
+            service.kill();
+            service.waitForFinished(startMs);
+        }
+        m_services.pop_back();
+    }
     if (m_input) {
         if (m_fakeInput) org_kde_kwin_fake_input_destroy(m_fakeInput);
         m_input.reset();
@@ -315,6 +333,135 @@ std::optional<QByteArray> WaylandDesktop::swayMessage(const QStringList& argumen
 bool WaylandDesktop::swayFocus(const QString& appId)
 {
     return swayMessage({QStringLiteral("[app_id=\"%1\"] focus").arg(appId)}).has_value();
+}
+
+bool WaylandDesktop::startService(const QString& program, const QProcessEnvironment& env)
+{
+    auto service = std::make_unique<QProcess>();
+    service->setProcessEnvironment(env);
+    service->setProcessChannelMode(QProcess::MergedChannels);
+    // Unread, a pipe would fill and stop it.
+    service->setStandardOutputFile(QDir(m_runtime.path()).filePath(QStringLiteral("portal.log")), QIODevice::Append);
+    // It ends with the test program, however that ends.
+    service->setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGTERM); });
+    service->start(program, {});
+    if (!service->waitForStarted(startMs)) return false;
+    m_services.push_back(std::move(service));
+    return true;
+}
+
+bool WaylandDesktop::startScreenCastPortal(QString* error)
+{
+    const auto fail = [&](const QString& why) {
+        if (error) *error = why + QStringLiteral(": ") + portalLog();
+        return false;
+    };
+    if (m_kind != Kind::KWin) return fail(QStringLiteral("only KWin's session has KDE's portal"));
+    QProcessEnvironment env = clientEnvironment();
+    const QDir runtime(m_runtime.path());
+    // The grants and WirePlumber's state stay in this session's folders.
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), runtime.filePath(QStringLiteral("config")));
+    env.insert(QStringLiteral("XDG_DATA_HOME"), runtime.filePath(QStringLiteral("data")));
+    env.insert(QStringLiteral("XDG_CACHE_HOME"), runtime.filePath(QStringLiteral("cache")));
+    env.insert(QStringLiteral("XDG_STATE_HOME"), runtime.filePath(QStringLiteral("state")));
+    env.insert(QStringLiteral("HOME"), m_runtime.path());
+    QDBusConnection bus = QDBusConnection::connectToBus(m_busAddress, QStringLiteral("portal-start-%1").arg(quintptr(this)));
+    const auto cleanup = qScopeGuard([&] { QDBusConnection::disconnectFromBus(bus.name()); });
+    const auto named = [&](const QString& name) {
+        return QTest::qWaitFor([&] { return bus.interface() && bus.interface()->isServiceRegistered(name).value(); }, startMs);
+    };
+    if (!startService(QStringLiteral("pipewire"), env)
+        || !QTest::qWaitFor([&] { return QFileInfo::exists(runtime.filePath(QStringLiteral("pipewire-0"))); }, startMs))
+        return fail(QStringLiteral("pipewire did not start"));
+    if (!startService(QStringLiteral("wireplumber"), env)) return fail(QStringLiteral("wireplumber did not start"));
+    // Each service once the one it calls answers: the bus starts none by name.
+    if (!startService(QStringLiteral("/usr/libexec/xdg-permission-store"), env)
+        || !named(QStringLiteral("org.freedesktop.impl.portal.PermissionStore")))
+        return fail(QStringLiteral("the permission store did not come up"));
+    // Debian keeps it in the architecture's folder.
+    QString kde = QStringLiteral("/usr/libexec/xdg-desktop-portal-kde");
+    for (const QFileInfo& arch : QDir(QStringLiteral("/usr/lib")).entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot))
+        if (QFileInfo::exists(arch.filePath() + QStringLiteral("/libexec/xdg-desktop-portal-kde")))
+            kde = arch.filePath() + QStringLiteral("/libexec/xdg-desktop-portal-kde");
+    if (!startService(kde, env) || !named(QStringLiteral("org.freedesktop.impl.portal.desktop.kde")))
+        return fail(QStringLiteral("KDE's portal backend did not come up (scripts/setup)"));
+    if (!startService(QStringLiteral("/usr/libexec/xdg-desktop-portal"), env)
+        || !named(QStringLiteral("org.freedesktop.portal.Desktop")))
+        return fail(QStringLiteral("the portal did not come up"));
+    return true;
+}
+
+QString WaylandDesktop::compositorLog()
+{
+    m_compositorOutput += m_compositor.readAll();
+    return QString::fromLocal8Bit(m_compositorOutput);
+}
+
+QString WaylandDesktop::portalLog() const
+{
+    QFile file(QDir(m_runtime.path()).filePath(QStringLiteral("portal.log")));
+    if (!file.open(QIODevice::ReadOnly)) return {};
+    return QString::fromLocal8Bit(file.readAll());
+}
+
+std::optional<QList<WaylandDesktop::Window>> WaylandDesktop::kwinWindows()
+{
+    if (m_kind != Kind::KWin) return std::nullopt;
+    // The script prints its answer, which KWin writes to its output.
+    const QString marker = QStringLiteral("corvel-windows-%1").arg(++m_scripts);
+    const QString path = QDir(m_runtime.path()).filePath(marker + QStringLiteral(".js"));
+    QFile script(path);
+    if (!script.open(QIODevice::WriteOnly)) return std::nullopt;
+    script.write(QStringLiteral(R"(
+var windows = workspace.windowList ? workspace.windowList() : workspace.clientList();
+var found = [];
+for (var i = 0; i < windows.length; ++i) {
+    var w = windows[i];
+    var f = w.frameGeometry;
+    var c = w.bufferGeometry;
+    found.push({caption: String(w.caption), resourceClass: String(w.resourceClass),
+                frame: [f.x, f.y, f.width, f.height], client: [c.x, c.y, c.width, c.height],
+                active: w === (workspace.activeWindow || workspace.activeClient)});
+}
+print("%1 " + JSON.stringify(found));
+)").arg(marker).toUtf8());
+    script.close();
+    QDBusConnection bus = QDBusConnection::connectToBus(m_busAddress, QStringLiteral("kwin-windows-%1").arg(quintptr(this)));
+    const auto cleanup = qScopeGuard([&] { QDBusConnection::disconnectFromBus(bus.name()); });
+    auto load = QDBusMessage::createMethodCall(QStringLiteral("org.kde.KWin"), QStringLiteral("/Scripting"),
+                                               QStringLiteral("org.kde.kwin.Scripting"), QStringLiteral("loadScript"));
+    load << path << marker;
+    if (bus.call(load).type() != QDBusMessage::ReplyMessage) return std::nullopt;
+    bus.call(QDBusMessage::createMethodCall(QStringLiteral("org.kde.KWin"), QStringLiteral("/Scripting"),
+                                            QStringLiteral("org.kde.kwin.Scripting"), QStringLiteral("start")));
+    const QByteArray prefix = "js: " + marker.toUtf8() + ' ';
+    QByteArray line;
+    const bool answered = QTest::qWaitFor([&] {
+        m_compositorOutput += m_compositor.readAll();
+        const qsizetype at = m_compositorOutput.indexOf(prefix);
+        if (at < 0) return false;
+        const qsizetype end = m_compositorOutput.indexOf('\n', at);
+        if (end < 0) return false;
+        line = m_compositorOutput.mid(at + prefix.size(), end - at - prefix.size());
+        return true;
+    }, startMs);
+    auto unload = QDBusMessage::createMethodCall(QStringLiteral("org.kde.KWin"), QStringLiteral("/Scripting"),
+                                                 QStringLiteral("org.kde.kwin.Scripting"), QStringLiteral("unloadScript"));
+    unload << marker;
+    bus.call(unload);
+    if (!answered) return std::nullopt;
+    const auto rect = [](const QJsonValue& value) {
+        const QJsonArray r = value.toArray();
+        return QRectF(r.at(0).toDouble(), r.at(1).toDouble(), r.at(2).toDouble(), r.at(3).toDouble()).toRect();
+    };
+    QList<Window> windows;
+    for (const QJsonValue& value : QJsonDocument::fromJson(line).array()) {
+        const QJsonObject w = value.toObject();
+        windows.append({w.value(QStringLiteral("caption")).toString(), w.value(QStringLiteral("resourceClass")).toString(),
+                        rect(w.value(QStringLiteral("frame"))), rect(w.value(QStringLiteral("client"))),
+                        w.value(QStringLiteral("active")).toBool()});
+    }
+    return windows;
 }
 
 } // namespace corvel::test

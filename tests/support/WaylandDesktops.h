@@ -5,14 +5,17 @@
 // on the test's private session bus, and input as that desktop takes it (KWin's fake input, sway's
 // IPC and wtype).
 
+#include <QList>
 #include <QPoint>
 #include <QProcess>
+#include <QRect>
 #include <QProcessEnvironment>
 #include <QString>
 #include <QTemporaryDir>
 
 #include <memory>
 #include <optional>
+#include <vector>
 
 struct org_kde_kwin_fake_input;
 
@@ -60,18 +63,42 @@ public:
 
     // A click of the left button at a point of the screen.
     bool click(QPoint at);
-    // A key press and release, with modifiers held: a lower-case letter or digit, modifiers
-    // "ctrl", "alt", "shift", "logo".
+    // A key press and release, with modifiers held: a lower-case letter, "enter", "space", "tab" or
+    // "escape"; modifiers "ctrl", "alt", "shift", "logo".
     bool pressKey(const QString& key, const QStringList& modifiers = {});
     // Gives the keyboard focus to the window of a sway application id through its IPC.
     bool swayFocus(const QString& appId);
     // Runs a sway IPC command (swaymsg); its output.
     std::optional<QByteArray> swayMessage(const QStringList& arguments);
 
+    // The ScreenCast portal with KDE's backend, the permission store it keeps grants in, and
+    // PipeWire with WirePlumber, all in this desktop's session as Plasma starts them. False with
+    // `error` set when one of them did not come up.
+    bool startScreenCastPortal(QString* error);
+    // What the portal's services said so far, for a failing test's message.
+    QString portalLog() const;
+    // What the compositor said so far.
+    QString compositorLog();
+
+    // A window as KWin holds it.
+    struct Window {
+        QString caption;
+        QString resourceClass;
+        QRect frame;
+        // The surface the program draws, without the decoration KWin draws around it.
+        QRect client;
+        bool active = false;
+    };
+    // The windows KWin holds now, asked through a script of the test's own; none when KWin did
+    // not answer.
+    std::optional<QList<Window>> kwinWindows();
+
 private:
     WaylandDesktop(Kind kind);
     bool waitForSocket(QString* error);
     bool connectInput();
+    // Starts a service of the session, its output going to the portal's log; ended with the desktop.
+    bool startService(const QString& program, const QProcessEnvironment& env);
 
     Kind m_kind;
     QTemporaryDir m_runtime;
@@ -79,6 +106,10 @@ private:
     QString m_busAddress;
     QProcess m_compositor;
     QList<QProcess*> m_windows;
+    // Started before the compositor stops, ended in reverse.
+    std::vector<std::unique_ptr<QProcess>> m_services;
+    QByteArray m_compositorOutput;
+    int m_scripts = 0;
     std::unique_ptr<WaylandClient> m_input;
     org_kde_kwin_fake_input* m_fakeInput = nullptr;
 };
