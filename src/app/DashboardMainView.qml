@@ -29,16 +29,16 @@ SplitView {
         id: detail
         SplitView.fillWidth: true
 
-        // Pages, route → page. A built page replaces its DashboardEmptyPage here; a page with
-        // a model of its own gets it from a maker of DashboardContent, the long-lived models
-        // from root.content.environment.
+        // Pages, route → the file of the page that shows it, with its model from a maker of
+        // DashboardContent. Loaded by address when shown, so the window's start loads the types
+        // of none of the pages and opening one loads only its own.
         readonly property var pages: ({
-            "dayPlan": dayPlanPage,
-            "plan": planPage,
-            "projects": projectsPage,
-            "goals": goalsPage,
-            "record": recordPage,
-            "settings": settingsPage
+            "dayPlan": "DashboardDayPlanPage.qml",
+            "plan": "DashboardPlanPage.qml",
+            "projects": "DashboardProjectsPage.qml",
+            "goals": "DashboardGoalsPage.qml",
+            "record": "DashboardRecordPage.qml",
+            "settings": "DashboardSettingsPage.qml"
         })
 
         PermissionBanner {
@@ -63,7 +63,18 @@ SplitView {
             anchors.right: parent.right
             anchors.top: keepingBanner.bottom
             anchors.bottom: parent.bottom
-            sourceComponent: detail.pages[root.navigation.route]
+
+            readonly property string file: detail.pages[root.navigation.route] ?? ""
+            property string openFile
+            onFileChanged: open()
+            Component.onCompleted: open()
+
+            function open() {
+                if (file === openFile) return
+                openFile = file
+                if (file === "") source = ""
+                else setSource(Qt.resolvedUrl(file), { content: root.content })
+            }
         }
 
         // "할일" chosen again, in the sidebar, the menu or a link, leaves the completed list for
@@ -73,26 +84,6 @@ SplitView {
             function onRouteChosen(route) {
                 if (route === "plan" && page.item)
                     page.item.page.showingCompleted = false
-            }
-        }
-
-        Component { id: dayPlanPage; DayPlanView { id: dayPlanView; page: root.content.makeDayPlanPage(dayPlanView) } }
-        Component { id: planPage; PlanView { id: planView; page: root.content.makePlanPage(planView) } }
-        Component { id: projectsPage; ProjectsView { id: projectsView; page: root.content.makeProjectsPage(projectsView) } }
-        Component { id: goalsPage; GoalsView { id: goalsView; page: root.content.makeGoalsPage(goalsView) } }
-        Component { id: recordPage; RecordView { id: recordView; viewModel: root.content.makeRecordPage(recordView) } }
-        Component {
-            id: settingsPage
-            SettingsView {
-                id: settingsView
-                model: root.content.makeSettingsPage(settingsView)
-                calendarSection: Component {
-                    GoogleCalendarSection {
-                        id: calendarSection
-                        showsTitle: false
-                        model: root.content.makeCalendarSection(calendarSection)
-                    }
-                }
             }
         }
     }

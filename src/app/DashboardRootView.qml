@@ -11,14 +11,45 @@ Item {
     required property DashboardContent content
     readonly property DashboardGateModel gate: content.gate
 
+    // The screen's file is loaded by address when the gate first shows it: the window's start
+    // loads the types of the screen that shows, not those of all four.
+    readonly property string shownScreen: content.environment.startupError !== "" ? "failure"
+                                        : gate.screen === DashboardGateModel.Dashboard ? "dashboard"
+                                        : gate.screen === DashboardGateModel.Waiting ? ""
+                                        : gate.screen === DashboardGateModel.AISetup ? "aiSetup"
+                                        : "onboarding"
+    onShownScreenChanged: screen.open()
+
     Loader {
         id: screen
         anchors.fill: parent
-        sourceComponent: root.content.environment.startupError !== "" ? failureScreen
-                       : root.gate.screen === DashboardGateModel.Dashboard ? dashboardScreen
-                       : root.gate.screen === DashboardGateModel.Waiting ? null
-                       : root.gate.screen === DashboardGateModel.AISetup ? aiSetupScreen
-                       : onboardingScreen
+
+        property string openScreen
+        Component.onCompleted: open()
+
+        function open() {
+            if (root.shownScreen === openScreen) return
+            openScreen = root.shownScreen
+            switch (openScreen) {
+            case "failure":
+                sourceComponent = failureScreen
+                break
+            case "dashboard":
+                setSource(Qt.resolvedUrl("DashboardMainView.qml"), { content: root.content })
+                break
+            case "aiSetup":
+                setSource(Qt.resolvedUrl("../ai/AIRequiredSetupView.qml"), { model: root.content.aiSetup })
+                break
+            case "onboarding":
+                // A fresh flow each time the gate shows it.
+                setSource(Qt.resolvedUrl("../settings/OnboardingView.qml"),
+                          { model: root.content.makeOnboarding(), aiSetup: root.content.aiSetup })
+                break
+            default:
+                source = ""
+                sourceComponent = null
+            }
+        }
     }
 
     Component {
@@ -30,22 +61,6 @@ Item {
                 width: Math.min(420, parent.width - 80)
                 errorText: root.content.environment.startupError
             }
-        }
-    }
-    Component {
-        id: dashboardScreen
-        DashboardMainView { content: root.content }
-    }
-    Component {
-        id: aiSetupScreen
-        AIRequiredSetupView { model: root.content.aiSetup }
-    }
-    Component {
-        // A fresh flow each time the gate shows it.
-        id: onboardingScreen
-        OnboardingView {
-            model: root.content.makeOnboarding()
-            aiSetup: root.content.aiSetup
         }
     }
 

@@ -1,0 +1,11 @@
+import CorvelFocus
+
+// The goals page with its model from the window's content, in a file of its own: the
+// dashboard loads its types when the page is first opened, not with the window.
+GoalsView {
+    id: view
+
+    required property DashboardContent content
+
+    page: content.makeGoalsPage(view)
+}
