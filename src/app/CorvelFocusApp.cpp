@@ -31,6 +31,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QPointer>
 #include <QQmlEngine>
 #include <QTimer>
 #include <QUuid>
@@ -286,7 +287,16 @@ void CorvelFocusApp::signInOnItsOwn(QString email, QString password)
             [this, email, password] { signInOnItsOwn(email, password); }, Qt::SingleShotConnection);
         return;
     }
-    spawn(m_collector->sync().signIn(email, password));
+    spawn([](QPointer<DashboardEnvironment> environment, SupabaseSync& sync, QString email,
+             QString password) -> QCoro::Task<void> {
+        environment->setOwnSignInUnderWay(true);
+        try {
+            co_await sync.signIn(email, password);
+        } catch (...) {
+            // Refused or unanswered: the window asks for a sign-in as it would have.
+        }
+        if (environment) environment->setOwnSignInUnderWay(false);
+    }(QPointer<DashboardEnvironment>(m_environment.get()), m_collector->sync(), email, password));
 }
 
 } // namespace corvel

@@ -74,6 +74,9 @@ DashboardContent::DashboardContent(DashboardEnvironment& environment, QObject* p
                                     { .registerLoginItemIfUnrecorded = [&env] { env.loginItem().registerIfUnrecorded(); },
                                       .startReportNotifier = [&env] { env.reportNotifier().start(); } },
                                     this);
+    m_gate->setOwnSignInUnderWay(env.ownSignInUnderWay());
+    connect(&env, &DashboardEnvironment::ownSignInUnderWayChanged, m_gate,
+            [gate = m_gate, &env] { gate->setOwnSignInUnderWay(env.ownSignInUnderWay()); });
     m_window = new DashboardWindowModel(env, env.defaults(), this);
     m_updateChecker = new AppUpdateChecker(appShortVersion(), this);
     m_commands = new CorvelCommands(env, this);

@@ -138,6 +138,13 @@ void DashboardEnvironment::setQuickAddKeyTaken(bool taken)
     Q_EMIT quickAddKeyTakenChanged();
 }
 
+void DashboardEnvironment::setOwnSignInUnderWay(bool underWay)
+{
+    if (underWay == m_ownSignInUnderWay) return;
+    m_ownSignInUnderWay = underWay;
+    Q_EMIT ownSignInUnderWayChanged();
+}
+
 void DashboardEnvironment::setStartupError(const QString& error)
 {
     if (error == m_startupError) return;

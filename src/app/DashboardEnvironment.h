@@ -128,6 +128,10 @@ public:
     QString startupError() const { return m_startupError; }
     void setStartupError(const QString& error);
     void setQuickAddKeyTaken(bool taken);
+    // The app's own sign-in (the demo's, or the account it made on this computer) has been sent
+    // and not yet answered; the window waits for it instead of asking for a sign-in.
+    bool ownSignInUnderWay() const { return m_ownSignInUnderWay; }
+    void setOwnSignInUnderWay(bool underWay);
     // Reads the request and clears it.
     std::optional<DashboardRoute> takeRequestedRoute();
     QString requestedRouteText() const;
@@ -144,6 +148,7 @@ Q_SIGNALS:
     void requestedRouteChanged();
     void startupErrorChanged();
     void quickAddKeyTakenChanged();
+    void ownSignInUnderWayChanged();
 
 private:
     CollectorService* collectorObject() const { return &m_collector; }
@@ -193,6 +198,7 @@ private:
 
     std::optional<DashboardRoute> m_requestedRoute;
     bool m_quickAddKeyTaken = false;
+    bool m_ownSignInUnderWay = false;
     QString m_startupError;
 };
 

@@ -32,9 +32,28 @@ DashboardGateModel::DashboardGateModel(SupabaseSync& sync, CollectorService& col
     m_patience.setSingleShot(true);
     m_patience.setInterval(waitForTheFirstAnswer);
     connect(&m_patience, &QTimer::timeout, this, &DashboardGateModel::setAnswered);
+    m_signInPatience.setSingleShot(true);
+    m_signInPatience.setInterval(waitForTheFirstAnswer);
+    connect(&m_signInPatience, &QTimer::timeout, this, [this] { setOwnSignInUnderWay(false); });
     connect(&m_sync, &SupabaseSync::isSignedInChanged, this, &DashboardGateModel::handleSignedIn);
     // The current value on subscription, as a published value delivers it.
     handleSignedIn(m_sync.isSignedIn());
+}
+
+DashboardGateModel::Screen DashboardGateModel::screen() const
+{
+    const bool completed = onboardingCompleted();
+    if (completed && !m_signedIn && m_ownSignInUnderWay) return Screen::Waiting;
+    return screenFor(completed, m_signedIn, m_aiVerified, m_answered);
+}
+
+void DashboardGateModel::setOwnSignInUnderWay(bool underWay)
+{
+    if (underWay) m_signInPatience.start();
+    else m_signInPatience.stop();
+    if (underWay == m_ownSignInUnderWay) return;
+    m_ownSignInUnderWay = underWay;
+    Q_EMIT changed();
 }
 
 bool DashboardGateModel::onboardingCompleted() const

@@ -21,7 +21,9 @@ class UserDefaults;
 //
 // Between a sign-in and the readiness check's first answer nothing is shown yet (for a moment at
 // most): on a start whose AI is ready the AI gate was otherwise made, and its connections
-// loaded and Node looked for, only to be thrown away once the answer came.
+// loaded and Node looked for, only to be thrown away once the answer came. So too while the
+// app's own sign-in is under way after onboarding: the sign-in screen was made only to be
+// passed.
 class DashboardGateModel : public QObject {
     Q_OBJECT
     QML_ELEMENT
@@ -57,7 +59,7 @@ public:
     DashboardGateModel(SupabaseSync& sync, CollectorService& collector, UserDefaults& defaults,
                        ReadinessCheck aiReady, FinishHooks hooks = {}, QObject* parent = nullptr);
 
-    Screen screen() const { return screenFor(onboardingCompleted(), m_signedIn, m_aiVerified, m_answered); }
+    Screen screen() const;
     bool onboardingCompleted() const;
     bool signedIn() const { return m_signedIn; }
     bool aiVerified() const { return m_aiVerified; }
@@ -66,6 +68,9 @@ public:
     void handleSignedIn(bool signedIn);
     // The readiness check, keyed on the sign-in flag; a throw counts as not ready.
     QCoro::Task<void> checkAIReady();
+    // The app's own sign-in was sent (true) or answered (false). A sign-in that has not answered
+    // by waitForTheFirstAnswer shows the onboarding's sign-in, as a refused one does.
+    void setOwnSignInUnderWay(bool underWay);
     // The AI gate confirmed the connection itself.
     Q_INVOKABLE void continueFromAISetup();
     // Called once by the onboarding flow: "하루 계획 열기" (true) or "나중에" (false).
@@ -86,7 +91,9 @@ private:
     bool m_signedIn = false;
     bool m_aiVerified = false;
     bool m_answered = false;
+    bool m_ownSignInUnderWay = false;
     QTimer m_patience;
+    QTimer m_signInPatience;
     quint64 m_checkGeneration = 0;
 };
 

@@ -107,6 +107,37 @@ TEST_F(DashboardGateTest, ACheckThatDoesNotAnswerShowsTheAIGateAfterAMoment)
     EXPECT_TRUE(waitUntil([&] { return gate.screen() == Screen::Dashboard; }));
 }
 
+// The app's own sign-in (the demo's, the account it made) holds the sign-in screen back until it
+// is answered, for a moment at most, and only for a user past onboarding.
+TEST_F(DashboardGateTest, TheAppsOwnSignInShowsNothingUntilItIsAnswered)
+{
+    runSync(harness.sync().signOut());
+    DashboardGateModel firstRun(harness.sync(), harness.collector(), harness.defaults, [] { return answer(true); });
+    firstRun.setOwnSignInUnderWay(true);
+    EXPECT_EQ(firstRun.screen(), Screen::Onboarding);
+
+    harness.defaults.setBool("focus.onboardingCompleted", true);
+    DashboardGateModel gate(harness.sync(), harness.collector(), harness.defaults, [] { return answer(true); });
+    EXPECT_EQ(gate.screen(), Screen::Onboarding);
+    // Refused.
+    gate.setOwnSignInUnderWay(true);
+    EXPECT_EQ(gate.screen(), Screen::Waiting);
+    gate.setOwnSignInUnderWay(false);
+    EXPECT_EQ(gate.screen(), Screen::Onboarding);
+    // Not answered in time.
+    gate.setOwnSignInUnderWay(true);
+    EXPECT_EQ(gate.screen(), Screen::Waiting);
+    ASSERT_TRUE(waitUntil([&] { return gate.screen() == Screen::Onboarding; }));
+    // Signed in: on to the dashboard without the sign-in screen in between.
+    QList<Screen> shown;
+    QObject::connect(&gate, &DashboardGateModel::changed, [&] { shown << gate.screen(); });
+    gate.setOwnSignInUnderWay(true);
+    runSync(harness.sync().signIn(testEmail, testPassword));
+    gate.setOwnSignInUnderWay(false);
+    ASSERT_TRUE(waitUntil([&] { return gate.screen() == Screen::Dashboard; }));
+    EXPECT_FALSE(shown.contains(Screen::Onboarding));
+}
+
 TEST_F(DashboardGateTest, FailedReadinessCheckShowsTheAIGateUntilItContinues)
 {
     harness.defaults.setBool("focus.onboardingCompleted", true);
