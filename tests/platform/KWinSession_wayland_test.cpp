@@ -278,6 +278,47 @@ TEST_F(KWinSession, WidgetsWindows_AreKeptBelowOnEveryDesktopOutOfTheTaskbar_Oth
         << QJsonDocument(states.states).toJson().toStdString();
 }
 
+TEST_F(KWinSession, AWindowNamedByProcessAndTitle_IsKeptOnEveryDesktop_OthersAreLeftAlone)
+{
+    QDBusConnection bus = s_bus->connect(QStringLiteral("all-desktops"));
+    // Named before KWin maps it, as the app names its widget-mode window right after showing it.
+    bool named = false;
+    ASSERT_TRUE(s_desktop->openWindow(WaylandDesktop::Toolkit::Qt, QStringLiteral("위젯 모드"), QStringLiteral("com.corvel.focus"), {},
+                                      [&](qint64 pid) {
+                                          named = KWinWindowWatcher::keepOnAllDesktops(bus, m_data.path(), pid, QStringLiteral("위젯 모드"));
+                                      }));
+    EXPECT_TRUE(named);
+    QHash<QString, bool> seen;
+    const auto states = [&] {
+        const auto windows = s_desktop->kwinWindows();
+        seen.clear();
+        for (const auto& w : windows.value_or(QList<WaylandDesktop::Window> {})) seen.insert(w.caption, w.onAllDesktops);
+        return seen;
+    };
+    const auto shownAs = [&] {
+        QStringList out;
+        for (auto it = seen.cbegin(); it != seen.cend(); ++it) out << it.key() + (it.value() ? QStringLiteral(": all") : QStringLiteral(": one"));
+        return out.join(QStringLiteral(", ")).toStdString();
+    };
+    // The script for the next window takes this one's place: it has done its work once KWin mapped the window.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return states().value(QStringLiteral("위젯 모드")); }, patienceMs)) << shownAs();
+    // Another window of the same program, and one already there when it is named.
+    qint64 otherPid = 0;
+    ASSERT_TRUE(s_desktop->openWindow(WaylandDesktop::Toolkit::Qt, QStringLiteral("대시보드"), QStringLiteral("com.corvel.focus"), {},
+                                      [&](qint64 pid) { otherPid = pid; }));
+    ASSERT_TRUE(s_desktop->openWindow(WaylandDesktop::Toolkit::Gtk, QStringLiteral("받은 편지함"), QStringLiteral("org.corvel.GtkProbe")));
+    QProcess* shown = s_desktop->openWindow(WaylandDesktop::Toolkit::Qt, QStringLiteral("빠른 추가"), QStringLiteral("com.corvel.focus"));
+    ASSERT_NE(shown, nullptr);
+    EXPECT_TRUE(KWinWindowWatcher::keepOnAllDesktops(bus, m_data.path(), shown->processId(), QStringLiteral("빠른 추가")));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return states().value(QStringLiteral("빠른 추가")); }, patienceMs)) << shownAs();
+    // A title that would end the script's string if pasted in as it is.
+    EXPECT_TRUE(KWinWindowWatcher::keepOnAllDesktops(bus, m_data.path(), otherPid, QStringLiteral("\"; workspace.x = 1; \"")));
+
+    const QHash<QString, bool> expected {{QStringLiteral("위젯 모드"), true}, {QStringLiteral("빠른 추가"), true},
+                                         {QStringLiteral("대시보드"), false}, {QStringLiteral("받은 편지함"), false}};
+    EXPECT_TRUE(QTest::qWaitFor([&] { return states() == expected; }, patienceMs)) << shownAs();
+}
+
 TEST_F(KWinSession, ShortcutPressed_ReachesTheProgram)
 {
     QDBusConnection bus = s_bus->connect(QStringLiteral("shortcut"));

@@ -238,7 +238,8 @@ QProcessEnvironment WaylandDesktop::clientEnvironment() const
     return env;
 }
 
-QProcess* WaylandDesktop::openWindow(Toolkit toolkit, const QString& title, const QString& appId, const QString& text)
+QProcess* WaylandDesktop::openWindow(Toolkit toolkit, const QString& title, const QString& appId, const QString& text,
+                                     const std::function<void(qint64)>& started)
 {
     auto* window = new QProcess;
     m_windows.append(window);
@@ -251,6 +252,7 @@ QProcess* WaylandDesktop::openWindow(Toolkit toolkit, const QString& title, cons
     else
         window->start(QStringLiteral("/usr/bin/python3"),
                       QStringList {QStringLiteral(CORVEL_TEST_SUPPORT_DIR "/test-window/gtk-window.py")} + arguments);
+    if (started && window->waitForStarted(startMs)) started(window->processId());
     const bool shown = QTest::qWaitFor([&] {
         return window->canReadLine() || window->state() == QProcess::NotRunning;
     }, startMs);
@@ -421,7 +423,7 @@ for (var i = 0; i < windows.length; ++i) {
     var c = w.bufferGeometry;
     found.push({caption: String(w.caption), resourceClass: String(w.resourceClass),
                 frame: [f.x, f.y, f.width, f.height], client: [c.x, c.y, c.width, c.height],
-                active: w === (workspace.activeWindow || workspace.activeClient)});
+                active: w === (workspace.activeWindow || workspace.activeClient), onAllDesktops: w.onAllDesktops});
 }
 print("%1 " + JSON.stringify(found));
 )").arg(marker).toUtf8());
@@ -459,7 +461,7 @@ print("%1 " + JSON.stringify(found));
         const QJsonObject w = value.toObject();
         windows.append({w.value(QStringLiteral("caption")).toString(), w.value(QStringLiteral("resourceClass")).toString(),
                         rect(w.value(QStringLiteral("frame"))), rect(w.value(QStringLiteral("client"))),
-                        w.value(QStringLiteral("active")).toBool()});
+                        w.value(QStringLiteral("active")).toBool(), w.value(QStringLiteral("onAllDesktops")).toBool()});
     }
     return windows;
 }

@@ -13,6 +13,7 @@
 #include <QString>
 #include <QTemporaryDir>
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -55,7 +56,9 @@ public:
     QProcessEnvironment clientEnvironment() const;
 
     // Opens a test window and waits until it is shown; the process belongs to this desktop.
-    QProcess* openWindow(Toolkit toolkit, const QString& title, const QString& appId, const QString& text = {});
+    // `started` is called with its process id before it shows.
+    QProcess* openWindow(Toolkit toolkit, const QString& title, const QString& appId, const QString& text = {},
+                         const std::function<void(qint64)>& started = {});
     // Closes every window openWindow opened.
     void closeWindows();
     // Retitles a window openWindow opened.
@@ -88,6 +91,7 @@ public:
         // The surface the program draws, without the decoration KWin draws around it.
         QRect client;
         bool active = false;
+        bool onAllDesktops = false;
     };
     // The windows KWin holds now, asked through a script of the test's own; none when KWin did
     // not answer.

@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QMutexLocker>
@@ -95,6 +96,29 @@ QCoro::Task<bool> KWinWindowWatcher::start()
     const QDBusMessage ran = co_await m_bus.asyncCall(runCall);
     if (!self) co_return false;
     co_return ran.type() == QDBusMessage::ReplyMessage;
+}
+
+bool KWinWindowWatcher::keepOnAllDesktops(QDBusConnection bus, const QString& dataFolder, qint64 pid, const QString& caption)
+{
+    // One such script at a time: the one for an earlier window has done its work.
+    static const QString name = QStringLiteral("corvelfocus-all-desktops");
+    if (!SafeFile::makePrivateFolder(dataFolder).ok()) return false;
+    const QString path = QDir(dataFolder).filePath(name + QStringLiteral(".js"));
+    // The caption goes in as a JSON string, so no title can break out of it.
+    const QByteArray quoted = QJsonDocument(QJsonArray {caption}).toJson(QJsonDocument::Compact);
+    const QByteArray script = "var pid = " + QByteArray::number(pid) + ";\nvar caption = " + quoted + "[0];\n" + R"(
+function keep(window) {
+    if (window && window.pid === pid && String(window.caption) === caption) window.onAllDesktops = true;
+}
+(workspace.windowAdded || workspace.clientAdded).connect(keep);
+var existing = workspace.windowList ? workspace.windowList() : workspace.clientList();
+for (var i = 0; i < existing.length; ++i) keep(existing[i]);
+)";
+    if (!SafeFile::write(path, script).ok()) return false;
+    bus.call(scriptingCall(QStringLiteral("unloadScript"), {name}), QDBus::Block, 3000);
+    const QDBusMessage loaded = bus.call(scriptingCall(QStringLiteral("loadScript"), {path, name}), QDBus::Block, 3000);
+    if (loaded.type() != QDBusMessage::ReplyMessage || loaded.arguments().value(0).toInt() < 0) return false;
+    return bus.call(scriptingCall(QStringLiteral("start")), QDBus::Block, 3000).type() == QDBusMessage::ReplyMessage;
 }
 
 std::optional<CompositorWindow> KWinWindowWatcher::parseReport(const QString& json)

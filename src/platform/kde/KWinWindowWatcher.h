@@ -40,6 +40,11 @@ public:
     // The installed script beside the program, else a copy written out from the app's resources
     // into `dataFolder`; none when it cannot be written.
     static std::optional<QString> kwinScriptPath(const QString& dataFolder);
+    // Keeps the window `caption` of process `pid` on every desktop, through a small script of its
+    // own that KWin runs now and again when the window is first mapped, a moment after the
+    // program showed it. The script file is written into `dataFolder`. False when KWin took no
+    // script.
+    static bool keepOnAllDesktops(QDBusConnection bus, const QString& dataFolder, qint64 pid, const QString& caption);
     // A report as the script sends it; none for a report of no active window or a malformed one.
     static std::optional<CompositorWindow> parseReport(const QString& json);
 

@@ -15,11 +15,13 @@
 #include "platform/wayland/MainThreadPart.h"
 #include "platform/wayland/WaylandInputIdleSource.h"
 
+#include <QCoreApplication>
 #include <QCoroFuture>
 #include <QDBusMessage>
 #include <QDir>
 #include <QStandardPaths>
 #include <QThread>
+#include <QWindow>
 #include <QtConcurrent/QtConcurrentRun>
 
 namespace corvel {
@@ -79,7 +81,8 @@ private:
 };
 
 // The script keeps the widgets' windows below on every desktop by their desktop entry; the
-// widgets' host only asks whether the app has it loaded.
+// widgets' host only asks whether the app has it loaded. The app's own windows share its entry:
+// one kept on every desktop is named to KWin by its process and title.
 class ScriptWindowHints final : public WindowHints {
 public:
     bool keepAsDesktopWidget(QWindow&) override
@@ -91,13 +94,22 @@ public:
         const QDBusMessage answer = QDBusConnection::sessionBus().call(call, QDBus::Block, 3000);
         return answer.type() == QDBusMessage::ReplyMessage && answer.arguments().value(0).toBool();
     }
-    void showOnAllDesktops(QWindow&) override {}
+    void showOnAllDesktops(QWindow& window) override
+    {
+        KWinWindowWatcher::keepOnAllDesktops(QDBusConnection::sessionBus(), scriptFolder(), QCoreApplication::applicationPid(),
+                                             window.title());
+    }
+
+    static QString scriptFolder()
+    {
+        const QString dataHome = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+        return QDir(dataHome).filePath(QStringLiteral("CorvelFocus"));
+    }
 };
 
 std::unique_ptr<KWinWindowWatcher> loadScript()
 {
-    const QString dataHome = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
-    const auto script = KWinWindowWatcher::kwinScriptPath(QDir(dataHome).filePath(QStringLiteral("CorvelFocus")));
+    const auto script = KWinWindowWatcher::kwinScriptPath(ScriptWindowHints::scriptFolder());
     if (!script) return nullptr;
     auto watcher = std::make_unique<KWinWindowWatcher>(QDBusConnection::sessionBus(), *script);
     spawn(watcher->start());
