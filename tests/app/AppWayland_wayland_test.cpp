@@ -7,6 +7,7 @@
 #include "DesktopAppTest.h"
 #include "PrivateSessionBus.h"
 #include "WaylandDesktops.h"
+#include "WaylandSessions.h"
 
 #include "collect/LocalStore.h"
 #include "platform/DesktopEntry.h"
@@ -95,11 +96,10 @@ bool runKWinScript(QDBusConnection& bus, const QString& folder, const QString& n
 
 TEST(AppPlasma, StartsOnPlasma_LoadsItsKWinScriptAndWritesTheEntryKWinAuthorises)
 {
-    PrivateSessionBus bus;
-    ASSERT_FALSE(bus.address().isEmpty()) << "dbus-daemon did not start";
-    QString why;
-    auto desktop = WaylandDesktop::startKWin(bus.address(), &why);
-    ASSERT_TRUE(desktop) << why.toStdString();
+    const auto session = WaylandSession::start({});
+    ASSERT_TRUE(session->desktop) << session->error.toStdString();
+    PrivateSessionBus& bus = *session->bus;
+    const auto& desktop = session->desktop;
     QTemporaryDir profile;
     prepareProfile(profile.path());
 
@@ -133,11 +133,12 @@ TEST(AppPlasma, StartsOnPlasma_LoadsItsKWinScriptAndWritesTheEntryKWinAuthorises
 // the program's entry: this waits for up to a few ticks.
 TEST(AppPlasma, TheWindowInFront_IsStoredWithItsApplicationTitleAndScreenText)
 {
-    PrivateSessionBus bus;
-    ASSERT_FALSE(bus.address().isEmpty()) << "dbus-daemon did not start";
-    QString why;
-    auto desktop = WaylandDesktop::startKWin(bus.address(), &why, WaylandDesktop::Rendering::OpenGL);
-    ASSERT_TRUE(desktop) << why.toStdString();
+    WaylandSession::Options options;
+    options.rendering = WaylandDesktop::Rendering::OpenGL;
+    const auto session = WaylandSession::start(options);
+    ASSERT_TRUE(session->desktop) << session->error.toStdString();
+    PrivateSessionBus& bus = *session->bus;
+    const auto& desktop = session->desktop;
     QTemporaryDir profile;
     prepareProfile(profile.path());
     ASSERT_TRUE(addProbeEntry(desktop->applicationsFolder()));
@@ -175,11 +176,12 @@ for (var i = 0; i < windows.length; ++i)
 
 TEST(AppSway, TheWindowInFront_IsStoredWithItsApplicationTitleAndScreenText)
 {
-    PrivateSessionBus bus;
-    ASSERT_FALSE(bus.address().isEmpty()) << "dbus-daemon did not start";
-    QString why;
-    auto desktop = WaylandDesktop::startSway(bus.address(), &why);
-    ASSERT_TRUE(desktop) << why.toStdString();
+    WaylandSession::Options options;
+    options.kind = WaylandDesktop::Kind::Sway;
+    const auto session = WaylandSession::start(options);
+    ASSERT_TRUE(session->desktop) << session->error.toStdString();
+    PrivateSessionBus& bus = *session->bus;
+    const auto& desktop = session->desktop;
     QTemporaryDir profile;
     prepareProfile(profile.path());
     ASSERT_TRUE(addProbeEntry(QDir(profile.path()).filePath(QStringLiteral("data/applications"))));

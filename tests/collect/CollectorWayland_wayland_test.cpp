@@ -7,6 +7,7 @@
 #include "PrivateSessionBus.h"
 #include "RunSync.h"
 #include "WaylandDesktops.h"
+#include "WaylandSessions.h"
 
 #include "platform/DesktopEntryIndex.h"
 #include "platform/GlobalShortcut.h"
@@ -81,14 +82,23 @@ void collectAcrossTwoWindows(WaylandDesktop& desktop, ActiveWindowReader& reader
     EXPECT_EQ(h.collector().lastErrorMessage(), std::nullopt);
 }
 
+// sway as these tests run it: its programs on no session bus.
+WaylandSession::Options swayWithoutBus()
+{
+    WaylandSession::Options options;
+    options.kind = WaylandDesktop::Kind::Sway;
+    options.withBus = false;
+    return options;
+}
+
 } // namespace
 
 TEST(CollectorWayland, OnKWin_FocusMovesBecomeBlocksWithTheirAppsAndTitles)
 {
-    PrivateSessionBus bus;
-    QString why;
-    auto desktop = WaylandDesktop::startKWin(bus.address(), &why);
-    ASSERT_TRUE(desktop) << why.toStdString();
+    const auto session = WaylandSession::start({});
+    ASSERT_TRUE(session->desktop) << session->error.toStdString();
+    PrivateSessionBus& bus = *session->bus;
+    const auto& desktop = session->desktop;
     QTemporaryDir data;
     auto applications = applicationsIn(data.path());
     ASSERT_TRUE(applications);
@@ -102,9 +112,9 @@ TEST(CollectorWayland, OnKWin_FocusMovesBecomeBlocksWithTheirAppsAndTitles)
 
 TEST(CollectorWayland, OnSway_FocusMovesBecomeBlocksWithTheirAppsAndTitles)
 {
-    QString why;
-    auto desktop = WaylandDesktop::startSway(QString(), &why);
-    ASSERT_TRUE(desktop) << why.toStdString();
+    const auto session = WaylandSession::start(swayWithoutBus());
+    ASSERT_TRUE(session->desktop) << session->error.toStdString();
+    const auto& desktop = session->desktop;
     QTemporaryDir data;
     auto applications = applicationsIn(data.path());
     ASSERT_TRUE(applications);
@@ -120,9 +130,9 @@ TEST(CollectorWayland, OnSway_FocusMovesBecomeBlocksWithTheirAppsAndTitles)
 // feed the collector: no permission to ask for, no key to grab, no window hints.
 TEST(CollectorWayland, OnSway_TheSensorsTheSessionPicksFeedTheCollector)
 {
-    QString why;
-    auto desktop = WaylandDesktop::startSway(QString(), &why);
-    ASSERT_TRUE(desktop) << why.toStdString();
+    const auto sway = WaylandSession::start(swayWithoutBus());
+    ASSERT_TRUE(sway->desktop) << sway->error.toStdString();
+    const auto& desktop = sway->desktop;
     QTemporaryDir data;
     const QString dataHome = data.filePath(QStringLiteral("data"));
     ASSERT_TRUE(applicationsIn(dataHome));

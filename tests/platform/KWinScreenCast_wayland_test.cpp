@@ -7,6 +7,7 @@
 #include "PrivateSessionBus.h"
 #include "RunSync.h"
 #include "WaylandDesktops.h"
+#include "WaylandSessions.h"
 
 #include "platform/kde/KWinScreenShot.h"
 #include "platform/kde/KWinWindowWatcher.h"
@@ -55,27 +56,17 @@ struct MemoryTokens {
 
 // KWin draws with OpenGL (its screencasts need it); no desktop entry names this program, so
 // KWin refuses it the screenshot service as it refuses a program that is not the installed package.
-class KWinScreenCast : public ::testing::Test {
+class KWinScreenCast : public test::WaylandSuite<KWinScreenCast> {
+public:
+    static test::WaylandSession::Options sessionOptions()
+    {
+        test::WaylandSession::Options options;
+        options.rendering = WaylandDesktop::Rendering::OpenGL;
+        options.withScreenCastPortal = true;
+        return options;
+    }
+
 protected:
-    static void SetUpTestSuite()
-    {
-        s_bus = new test::PrivateSessionBus;
-        QString error;
-        s_desktop = WaylandDesktop::startKWin(s_bus->address(), &error, WaylandDesktop::Rendering::OpenGL).release();
-        if (s_desktop && !s_desktop->startScreenCastPortal(&error)) {
-            delete s_desktop;
-            s_desktop = nullptr;
-        }
-        s_startError = error;
-    }
-    static void TearDownTestSuite()
-    {
-        delete s_desktop;
-        s_desktop = nullptr;
-        delete s_bus;
-        s_bus = nullptr;
-    }
-    void SetUp() override { ASSERT_NE(s_desktop, nullptr) << s_startError.toStdString(); }
 
     std::optional<WaylandDesktop::Window> portalDialog()
     {
@@ -123,10 +114,6 @@ protected:
         started.waitForFinished();
         return inTime ? started.result() : PortalScreenCast::Start::Failed;
     }
-
-    static inline test::PrivateSessionBus* s_bus = nullptr;
-    static inline WaylandDesktop* s_desktop = nullptr;
-    static inline QString s_startError;
 };
 
 TEST_F(KWinScreenCast, KWinRefuses_ThePortalIsUsedOnceGrantedInItsDialog_AndARestartAsksNothing)

@@ -5,6 +5,7 @@
 #include "PrivateSessionBus.h"
 #include "RunSync.h"
 #include "WaylandDesktops.h"
+#include "WaylandSessions.h"
 
 #include "platform/DBusSessionEventSource.h"
 #include "platform/InputIdleSource.h"
@@ -42,27 +43,15 @@ using test::WaylandDesktop;
 
 constexpr int patienceMs = 60'000;
 
-class KWinSession : public ::testing::Test {
+class KWinSession : public test::WaylandSuite<KWinSession> {
+public:
+    static test::WaylandSession::Options sessionOptions() { return {}; }
+
 protected:
-    static void SetUpTestSuite()
-    {
-        s_bus = new test::PrivateSessionBus;
-        QString error;
-        s_desktop = WaylandDesktop::startKWin(s_bus->address(), &error).release();
-        s_startError = error;
-    }
-    static void TearDownTestSuite()
-    {
-        delete s_desktop;
-        s_desktop = nullptr;
-        delete s_bus;
-        s_bus = nullptr;
-    }
     void SetUp() override
     {
-        ASSERT_NE(s_desktop, nullptr) << s_startError.toStdString();
+        WaylandSuite::SetUp();
         ASSERT_TRUE(m_data.isValid());
-        s_desktop->closeWindows();
     }
 
     // Two installed applications the test windows belong to.
@@ -82,9 +71,6 @@ protected:
         return *m_applications;
     }
 
-    static inline test::PrivateSessionBus* s_bus = nullptr;
-    static inline WaylandDesktop* s_desktop = nullptr;
-    static inline QString s_startError;
     QTemporaryDir m_data;
     std::unique_ptr<DesktopEntryIndex> m_applications;
 };
@@ -339,31 +325,22 @@ TEST_F(KWinSession, ShortcutPressed_ReachesTheProgram)
 
 // KWin's screenshot service needs OpenGL compositing: a KWin of its own draws with Mesa's
 // software renderer.
-class KWinScreenShotSession : public ::testing::Test {
+class KWinScreenShotSession : public test::WaylandSuite<KWinScreenShotSession> {
+public:
+    static test::WaylandSession::Options sessionOptions()
+    {
+        test::WaylandSession::Options options;
+        options.rendering = WaylandDesktop::Rendering::OpenGL;
+        return options;
+    }
+
 protected:
-    static void SetUpTestSuite()
-    {
-        s_bus = new test::PrivateSessionBus;
-        QString error;
-        s_desktop = WaylandDesktop::startKWin(s_bus->address(), &error, WaylandDesktop::Rendering::OpenGL).release();
-        s_startError = error;
-    }
-    static void TearDownTestSuite()
-    {
-        delete s_desktop;
-        s_desktop = nullptr;
-        delete s_bus;
-        s_bus = nullptr;
-    }
     void SetUp() override
     {
-        ASSERT_NE(s_desktop, nullptr) << s_startError.toStdString();
+        WaylandSuite::SetUp();
         ASSERT_TRUE(m_data.isValid());
     }
 
-    static inline test::PrivateSessionBus* s_bus = nullptr;
-    static inline WaylandDesktop* s_desktop = nullptr;
-    static inline QString s_startError;
     QTemporaryDir m_data;
 };
 

@@ -4,6 +4,7 @@
 
 #include "RunSync.h"
 #include "WaylandDesktops.h"
+#include "WaylandSessions.h"
 
 #include "platform/DesktopEntryIndex.h"
 #include "platform/ocr/ScreenOCR.h"
@@ -29,27 +30,15 @@ using test::WaylandDesktop;
 
 constexpr int patienceMs = 60'000;
 
-class SwaySession : public ::testing::Test {
-protected:
-    static void SetUpTestSuite()
+class SwaySession : public test::WaylandSuite<SwaySession> {
+public:
+    static test::WaylandSession::Options sessionOptions()
     {
-        QString error;
-        s_desktop = WaylandDesktop::startSway(QString(), &error).release();
-        s_startError = error;
+        test::WaylandSession::Options options;
+        options.kind = WaylandDesktop::Kind::Sway;
+        options.withBus = false;
+        return options;
     }
-    static void TearDownTestSuite()
-    {
-        delete s_desktop;
-        s_desktop = nullptr;
-    }
-    void SetUp() override
-    {
-        ASSERT_NE(s_desktop, nullptr) << s_startError.toStdString();
-        s_desktop->closeWindows();
-    }
-
-    static inline WaylandDesktop* s_desktop = nullptr;
-    static inline QString s_startError;
 };
 
 struct Seen {
