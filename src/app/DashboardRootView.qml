@@ -64,7 +64,15 @@ Item {
         }
     }
 
-    UpdateRequiredSheet {
-        checker: root.content.updateChecker
+    // Made when the backend first asks for a newer version: a sheet few starts show is not
+    // built with every window.
+    Loader {
+        anchors.fill: parent
+        active: root.content.updateChecker.updateRequired
+        sourceComponent: Item {
+            UpdateRequiredSheet {
+                checker: root.content.updateChecker
+            }
+        }
     }
 }
