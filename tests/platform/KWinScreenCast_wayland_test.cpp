@@ -1,8 +1,9 @@
 // The screen on Plasma (Wayland) where KWin refuses its screenshot service to this program: the
 // ScreenCast portal with KDE's backend, against a real KWin on its virtual backend with PipeWire
 // and WirePlumber. The portal's dialog is answered through KWin's fake input, and a restart opens
-// the cast with the kept token and no dialog. Frames are not read here: KWin's virtual backend
-// hands a monitor's cast no frame at all.
+// the cast with the kept token and no dialog. Frames are not read here: KWin 5.27 hands a monitor's
+// cast a frame when the output reports a change, which only its DRM (and nested Wayland) outputs
+// do, so on the virtual backend the cast starts and stays empty.
 
 #include "PrivateSessionBus.h"
 #include "RunSync.h"
