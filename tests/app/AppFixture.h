@@ -118,12 +118,13 @@ private:
     QStringList m_lines;
 };
 
-// The profile of a program an end-to-end test starts, for a user past the onboarding; its
-// runtime folder owner-only, as a session's is.
-inline void prepareProfile(const QString& profile)
+// The profile of a program an end-to-end test starts, for a user past the onboarding unless
+// `pastOnboarding` is false; its runtime folder owner-only, as a session's is.
+inline void prepareProfile(const QString& profile, bool pastOnboarding = true)
 {
     QDir(profile).mkpath("run");
     QFile::setPermissions(profile + "/run", QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    if (!pastOnboarding) return;
     UserDefaults defaults(profile + "/config/CorvelFocus/defaults.json");
     defaults.setBool("focus.onboardingCompleted", true);
 }

@@ -636,17 +636,7 @@ TEST_F(AppLifecycle, PlacedWidgetShowsTheFocusListAndFollowsANewTodo)
 TEST_F(AppLifecycle, InstalledFirstStart_MakesTheAccountSignsInOnItsOwnAndWritesNoEntry)
 {
     const QString prefix = work.filePath("usr");
-    ASSERT_TRUE(QDir().mkpath(prefix + "/bin"));
-    ASSERT_TRUE(QDir().mkpath(prefix + "/share/applications"));
-    for (const QString name : {"CorvelFocus", "corvelfocus-backend"}) {
-        const QString installed = prefix + "/bin/" + name;
-        // A hard link where the folders share a file system: the program's path is the link's.
-        if (::link(QFile::encodeName(builtProgram(name)).constData(), QFile::encodeName(installed).constData()) != 0) {
-            ASSERT_TRUE(QFile::copy(builtProgram(name), installed)) << name.toStdString();
-        }
-    }
-    ASSERT_TRUE(QFile::copy(QStringLiteral(CORVEL_PACKAGING_DIR "/com.corvel.focus.desktop"),
-                            prefix + "/share/applications/com.corvel.focus.desktop"));
+    ASSERT_FALSE(installInto(prefix, QStringLiteral(CORVEL_PACKAGING_DIR "/com.corvel.focus.desktop")).isEmpty());
     serveTray();
 
     // As the desktop starts it: its backend on a port of its own, proven by its certificate.

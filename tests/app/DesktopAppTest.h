@@ -14,11 +14,15 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QProcessEnvironment>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <unistd.h>
 
 namespace corvel::test {
 
@@ -26,6 +30,23 @@ namespace corvel::test {
 inline QString builtProgram(const QString& name)
 {
     return QDir(QCoreApplication::applicationDirPath()).filePath("../src/" + name);
+}
+
+// The app and its backend laid out under `prefix` as the package installs them, with the menu
+// entry `menuEntry`: an installed app makes the local account on its first start and signs in on
+// its own. The installed app's path, empty when it could not be laid out.
+inline QString installInto(const QString& prefix, const QString& menuEntry)
+{
+    if (!QDir().mkpath(prefix + "/bin") || !QDir().mkpath(prefix + "/share/applications")) return {};
+    for (const QString name : {"CorvelFocus", "corvelfocus-backend"}) {
+        const QString installed = prefix + "/bin/" + name;
+        // A hard link where the folders share a file system: the program's path is the link's.
+        if (::link(QFile::encodeName(builtProgram(name)).constData(), QFile::encodeName(installed).constData()) != 0
+            && !QFile::copy(builtProgram(name), installed))
+            return {};
+    }
+    if (!QFile::copy(menuEntry, prefix + "/share/applications/" + QFileInfo(menuEntry).fileName())) return {};
+    return prefix + "/bin/CorvelFocus";
 }
 
 class DesktopAppTest : public ::testing::Test {

@@ -4,7 +4,7 @@
 // would send them (the XTEST extension), the top-level windows where they are, and the screen
 // read back through the OCR.
 
-#include "platform/ocr/TesseractRecognizer.h"
+#include "ScreenReader.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -367,53 +367,6 @@ inline bool giveKeysTo(XInput& input, const QString& title)
     const auto window = viewableWindow(title);
     return window && clickForKeys(input, window->center(), {title});
 }
-
-// The screen read back through the OCR; each picture is saved for a person to look at when
-// CORVEL_SCREENSHOT_DIR names a folder.
-class ScreenReader {
-public:
-    // The lines the OCR reads in `area` (in screen coordinates).
-    QList<RecognizedLine> read(const QRect& area, const QString& name, int enlarge = 1)
-    {
-        QCoreApplication::processEvents();
-        const QImage image = QGuiApplication::primaryScreen()->grabWindow(0, area.x(), area.y(), area.width(), area.height()).toImage();
-        if (const QString dir = qEnvironmentVariable("CORVEL_SCREENSHOT_DIR"); !dir.isEmpty())
-            image.save(QDir(dir).filePath(name + ".png"));
-        // Small text reads better enlarged.
-        QList<RecognizedLine> lines = m_recognizer.recognize(
-            enlarge == 1 ? image : image.scaled(image.size() * enlarge, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
-        // From fractions of the picture to the screen.
-        for (RecognizedLine& line : lines)
-            line.box = QRectF(area.x() + line.box.x() * area.width(), area.y() + line.box.y() * area.height(),
-                              line.box.width() * area.width(), line.box.height() * area.height());
-        return lines;
-    }
-
-    static QString joined(const QList<RecognizedLine>& lines)
-    {
-        QStringList texts;
-        for (const RecognizedLine& line : lines) texts << line.text;
-        return texts.join('\n');
-    }
-
-    // The middle of the first line the OCR reads containing `text` (blanks aside); `lastMiss`
-    // keeps what it read when it found none. Enlarged three times, the word gaps of a small
-    // line can pass for column gaps and split it into words.
-    std::optional<QPoint> find(const QRect& area, const QString& text, const QString& name, int enlarge = 3)
-    {
-        const auto bare = [](QString t) { return t.remove(QRegularExpression(QStringLiteral("\\s"))); };
-        const QList<RecognizedLine> lines = read(area, name, enlarge);
-        for (const RecognizedLine& line : lines)
-            if (bare(line.text).contains(bare(text))) return line.box.center().toPoint();
-        lastMiss = joined(lines);
-        return std::nullopt;
-    }
-
-    QString lastMiss;
-
-private:
-    TesseractRecognizer m_recognizer;
-};
 
 // Where the sign-in screen's two fields (found by their placeholders) and its button (the lowest
 // line reading "로그인") are.

@@ -11,8 +11,6 @@
 #include "HeadlessDesktop.h"
 #include "RunSync.h"
 
-#include <QCoreApplication>
-#include <QDir>
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <gtest/gtest.h>
@@ -84,43 +82,12 @@ protected:
     }
 
     // Starts the cast on a thread of its own, as the onboarding's request does, and answers the
-    // portal's dialog once it is drawn and in place: Cancel at its top left, Share at its top
-    // right, which comes on only once its one monitor's row (in the middle) is picked;
-    // "Remember this selection" is on. A click before the dialog is drawn would raise the window
-    // behind it over it.
+    // portal's dialog.
     PortalScreenCast::Start startAnswering(PortalScreenCast& cast, bool grant)
     {
-        const QImage before = desktop->screen();
         auto started = QtConcurrent::run([&cast] { return cast.start(std::chrono::seconds(60)); });
-        QRect dialog;
-        const bool shown = waitUntil([&] {
-            const auto focused = shell->focusedWindow();
-            if (!focused || focused->title != QStringLiteral("Screen Share") || focused->frame.width() < 300) return false;
-            const QRect frame = focused->frame.toRect();
-            const bool settled = frame == dialog;
-            dialog = frame;
-            const QPoint header(dialog.center().x(), dialog.top() + 4);
-            return settled && desktop->screen().pixel(header) != before.pixel(header);
-        }, 30'000);
-        EXPECT_TRUE(shown && !started.isFinished()) << "no dialog: " << focusedTitle().toStdString() << " " << dialog.width() << "x"
-                                                    << dialog.height() << desktop->portalLog().toStdString();
-        const QPoint cancel(dialog.left() + 50, dialog.top() + 23);
-        const QPoint share(dialog.right() - 48, dialog.top() + 23);
-        const QPoint monitorRow(dialog.center().x(), dialog.top() + 176);
-        for (int attempt = 0; shown && attempt < 10 && !started.isFinished(); ++attempt) {
-            if (grant) {
-                if (attempt % 3 == 0) input->click(monitorRow.x(), monitorRow.y());
-                waitUntil([&] { return started.isFinished(); }, 300);
-                input->click(share.x(), share.y());
-            } else {
-                input->click(cancel.x(), cancel.y());
-            }
-            waitUntil([&] { return started.isFinished(); }, 2000);
-        }
-        if (!started.isFinished()) {
-            const QString shot = QDir::temp().filePath(QStringLiteral("corvel-unanswered-dialog-%1.png").arg(QCoreApplication::applicationPid()));
-            ADD_FAILURE() << "the dialog took no answer; the screen then: " << (desktop->screen().save(shot) ? shot.toStdString() : "(none)");
-        }
+        QString why;
+        EXPECT_TRUE(desktop->answerScreenShare(*input, grant, [&] { return started.isFinished(); }, &why)) << why.toStdString();
         waitUntil([&] { return started.isFinished(); }, 30'000);
         const bool inTime = started.isFinished();
         EXPECT_TRUE(inTime);

@@ -3,7 +3,9 @@
 #include "RunSync.h"
 
 #include "platform/gnome/GnomeShell.h"
+#include "platform/ocr/TesseractRecognizer.h"
 
+#include <QCoreApplication>
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
 #include <QDBusObjectPath>
@@ -11,6 +13,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
+#include <QRegularExpression>
 #include <QUuid>
 
 #include <csignal>
@@ -140,21 +144,7 @@ std::unique_ptr<HeadlessDesktop> HeadlessDesktop::startGnome(const Options& opti
 
     // The Shell opens on its overview, where no window has the focus: to the desktop, as a user
     // who starts working.
-    {
-        auto set = QDBusMessage::createMethodCall(QStringLiteral("org.gnome.Shell"), QStringLiteral("/org/gnome/Shell"),
-                                                  QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Set"));
-        set << QStringLiteral("org.gnome.Shell") << QStringLiteral("OverviewActive") << QVariant::fromValue(QDBusVariant(false));
-        d->m_bus.call(set, QDBus::Block, 10'000);
-        auto get = QDBusMessage::createMethodCall(QStringLiteral("org.gnome.Shell"), QStringLiteral("/org/gnome/Shell"),
-                                                  QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Get"));
-        get << QStringLiteral("org.gnome.Shell") << QStringLiteral("OverviewActive");
-        if (!waitUntil([&] {
-                const QDBusMessage reply = d->m_bus.call(get, QDBus::Block, 10'000);
-                return reply.type() == QDBusMessage::ReplyMessage
-                    && !reply.arguments().value(0).value<QDBusVariant>().variant().toBool();
-            }, startTimeoutMs))
-            return fail(QStringLiteral("the overview stayed open"));
-    }
+    if (!d->leaveOverview()) return fail(QStringLiteral("the overview stayed open"));
     if (options.enableCorvelExtension) {
         const QString uuid = GnomeShell(d->m_bus).extensionUuid();
         auto call = QDBusMessage::createMethodCall(QStringLiteral("org.gnome.Shell"), QStringLiteral("/org/gnome/Shell"),
@@ -267,6 +257,21 @@ QString HeadlessDesktop::portalLog() const
     return QString::fromUtf8(file.readAll()).right(4000);
 }
 
+bool HeadlessDesktop::leaveOverview()
+{
+    auto set = QDBusMessage::createMethodCall(QStringLiteral("org.gnome.Shell"), QStringLiteral("/org/gnome/Shell"),
+                                              QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Set"));
+    set << QStringLiteral("org.gnome.Shell") << QStringLiteral("OverviewActive") << QVariant::fromValue(QDBusVariant(false));
+    m_bus.call(set, QDBus::Block, 10'000);
+    auto get = QDBusMessage::createMethodCall(QStringLiteral("org.gnome.Shell"), QStringLiteral("/org/gnome/Shell"),
+                                              QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Get"));
+    get << QStringLiteral("org.gnome.Shell") << QStringLiteral("OverviewActive");
+    return waitUntil([&] {
+        const QDBusMessage reply = m_bus.call(get, QDBus::Block, 10'000);
+        return reply.type() == QDBusMessage::ReplyMessage && !reply.arguments().value(0).value<QDBusVariant>().variant().toBool();
+    }, startTimeoutMs);
+}
+
 QImage HeadlessDesktop::screen()
 {
     // The Shell takes screenshots only for a few callers it knows by bus name; this connection
@@ -281,6 +286,55 @@ QImage HeadlessDesktop::screen()
     QImage image(path);
     QFile::remove(path);
     return image;
+}
+
+bool HeadlessDesktop::answerScreenShare(MutterRemoteInput& input, bool share, const std::function<bool()>& answered, QString* why)
+{
+    // Read off the screen as a user sees it: the Shell tells nothing of a window before our
+    // extension is on, and a click before the dialog is drawn would raise the window behind it
+    // over it. Share comes on only once the monitor's row is picked (a click on it again puts it
+    // off); "Remember this selection" is on already.
+    TesseractRecognizer ocr;
+    const auto find = [&](const QStringList& texts) {
+        const QImage shot = screen();
+        QHash<QString, QPoint> found;
+        if (shot.isNull()) return found;
+        for (const RecognizedLine& line : ocr.recognize(shot)) {
+            const QString bare = QString(line.text).remove(QRegularExpression(QStringLiteral("\\s")));
+            for (const QString& text : texts)
+                if (bare == text)
+                    found.insert(text, QPoint(int(line.box.center().x() * shot.width()), int(line.box.center().y() * shot.height())));
+        }
+        return found;
+    };
+    const auto screenThen = [&] {
+        const QString shot = QDir::temp().filePath(QStringLiteral("corvel-screen-share-%1.png").arg(QCoreApplication::applicationPid()));
+        return screen().save(shot) ? shot : QStringLiteral("(none)");
+    };
+    const QStringList dialog{QStringLiteral("ScreenShare"), QStringLiteral("Cancel"), QStringLiteral("MetaVendor")};
+    QHash<QString, QPoint> at;
+    if (!waitUntil([&] { return (at = find(dialog)).size() == dialog.size(); }, 30'000)) {
+        if (why) *why = QStringLiteral("no dialog (found %1); the screen then: %2; %3").arg(QStringList(at.keys()).join(QStringLiteral(", ")), screenThen(), portalLog());
+        return false;
+    }
+    // Share sits at the header's other end, as far right of the title as Cancel is left of it
+    // (white on blue, it reads badly).
+    const QPoint cancel = at.value(QStringLiteral("Cancel"));
+    const QPoint accept(2 * at.value(QStringLiteral("ScreenShare")).x() - cancel.x(), cancel.y());
+    const QPoint monitorRow = at.value(QStringLiteral("MetaVendor"));
+    for (int attempt = 0; attempt < 8 && !answered(); ++attempt) {
+        if (share) {
+            if (attempt % 3 == 0) input.click(monitorRow.x(), monitorRow.y());
+            waitUntil(answered, 300);
+            input.click(accept.x(), accept.y());
+        } else {
+            input.click(cancel.x(), cancel.y());
+        }
+        waitUntil(answered, 2000);
+    }
+    if (answered()) return true;
+    if (why) *why = QStringLiteral("the dialog took no answer; the screen then: ") + screenThen();
+    return false;
 }
 
 QString HeadlessDesktop::log() const

@@ -33,6 +33,8 @@ public Q_SLOTS:
     void RegisterSession(const QVariantMap&) {}
 };
 
+class MutterRemoteInput;
+
 class HeadlessDesktop {
 public:
     struct Options {
@@ -96,8 +98,16 @@ public:
     QString log() const;
     // The portal services' logs so far.
     QString portalLog() const;
+    // Closes the Shell's overview (it may open again once the Shell has started up); false when
+    // it stayed open.
+    bool leaveOverview();
     // The monitor as it shows now; null when the Shell took none.
     QImage screen();
+
+    // Answers the screen-share portal's dialog with the pointer as a user does, once it is
+    // drawn: Share after picking the monitor, or Cancel; again until `answered` holds. False when
+    // no dialog came or no answer took, with `why` set.
+    bool answerScreenShare(MutterRemoteInput& input, bool share, const std::function<bool()>& answered, QString* why = nullptr);
 
 private:
     HeadlessDesktop();
