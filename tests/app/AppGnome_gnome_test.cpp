@@ -103,7 +103,6 @@ TEST(AppGnome, TheWindowInFront_IsStoredWithItsApplicationAndTitle)
     auto desktop = HeadlessDesktop::startGnome(options, &why);
     ASSERT_TRUE(desktop) << why.toStdString();
     GnomeShell shell(desktop->sessionBus());
-    ASSERT_TRUE(waitUntil([&] { return shell.extensionAnswers(); }, 20'000)) << desktop->log().toStdString();
 
     QTemporaryDir profile;
     prepareProfile(profile.path());

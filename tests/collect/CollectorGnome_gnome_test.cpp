@@ -27,7 +27,6 @@ TEST(CollectorGnome, FocusMovesBetweenQtAndGtkWindows_BecomeBlocksWithTheirAppsA
     auto desktop = HeadlessDesktop::startGnome(options, &why);
     ASSERT_TRUE(desktop) << why.toStdString();
     GnomeShell shell(desktop->sessionBus());
-    ASSERT_TRUE(waitUntil([&] { return shell.extensionAnswers(); }, 20'000)) << desktop->log().toStdString();
     ASSERT_TRUE(desktop->addDesktopEntry(QStringLiteral("corvel-qt-test"), QStringLiteral("큐티 시험 창")));
     ASSERT_TRUE(desktop->addDesktopEntry(QStringLiteral("corvel-gtk-test"), QStringLiteral("지티케이 시험 창")));
     DesktopEntryIndex index({desktop->applicationsFolder()});

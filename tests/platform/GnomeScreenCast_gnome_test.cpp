@@ -9,6 +9,7 @@
 #include "platform/portal/PortalScreenCapture.h"
 
 #include "HeadlessDesktop.h"
+#include "MemoryTokens.h"
 #include "RunSync.h"
 
 #include <QtConcurrent/QtConcurrentRun>
@@ -23,31 +24,6 @@ namespace {
 const QString textAppId = QStringLiteral("corvel-report-test");
 const QString textTitle = QStringLiteral("분기 보고서");
 
-// The restore token where the app keeps it, here in memory, with what was saved.
-struct MemoryTokens {
-    QString token;
-    int saves = 0;
-    std::mutex mutex;
-
-    PortalScreenCast::TokenStore store()
-    {
-        return {[this] {
-                    std::lock_guard lock(mutex);
-                    return token;
-                },
-                [this](const QString& t) {
-                    std::lock_guard lock(mutex);
-                    token = t;
-                    ++saves;
-                }};
-    }
-    QString current()
-    {
-        std::lock_guard lock(mutex);
-        return token;
-    }
-};
-
 class GnomeScreenCast : public ::testing::Test {
 protected:
     void SetUp() override
@@ -59,7 +35,6 @@ protected:
         desktop = HeadlessDesktop::startGnome(options, &why);
         ASSERT_TRUE(desktop) << why.toStdString();
         shell.emplace(desktop->sessionBus());
-        ASSERT_TRUE(waitUntil([&] { return shell->extensionAnswers(); }, 20'000)) << desktop->log().toStdString();
         input.emplace(desktop->sessionBus());
         ASSERT_TRUE(input->ok());
         window = desktop->openTextWindow(textAppId, textTitle, QStringLiteral("Quarterly report 4729"));

@@ -49,7 +49,6 @@ protected:
         desktop = HeadlessDesktop::startGnome(options, &why);
         ASSERT_TRUE(desktop) << why.toStdString();
         shell.emplace(desktop->sessionBus());
-        ASSERT_TRUE(waitUntil([&] { return shell->extensionAnswers(); }, 20'000)) << desktop->log().toStdString();
         ASSERT_TRUE(desktop->addDesktopEntry(QStringLiteral("corvel-qt-test"), QStringLiteral("큐티 시험 창")));
         ASSERT_TRUE(desktop->addDesktopEntry(QStringLiteral("corvel-gtk-test"), QStringLiteral("지티케이 시험 창")));
         index.emplace(QStringList{desktop->applicationsFolder()});

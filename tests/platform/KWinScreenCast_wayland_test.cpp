@@ -5,6 +5,7 @@
 // cast a frame when the output reports a change, which only its DRM (and nested Wayland) outputs
 // do, so on the virtual backend the cast starts and stays empty.
 
+#include "MemoryTokens.h"
 #include "PrivateSessionBus.h"
 #include "RunSync.h"
 #include "WaylandDesktops.h"
@@ -22,38 +23,15 @@
 
 #include <gtest/gtest.h>
 
-#include <mutex>
 
 namespace corvel {
 namespace {
 
+using test::MemoryTokens;
 using test::WaylandDesktop;
 
 constexpr int patienceMs = 60'000;
 const QString portalClass = QStringLiteral("org.freedesktop.impl.portal.desktop.kde");
-
-// The restore token where the app keeps it, here in memory.
-struct MemoryTokens {
-    QString token;
-    std::mutex mutex;
-
-    PortalScreenCast::TokenStore store()
-    {
-        return {[this] {
-                    std::lock_guard lock(mutex);
-                    return token;
-                },
-                [this](const QString& t) {
-                    std::lock_guard lock(mutex);
-                    token = t;
-                }};
-    }
-    QString current()
-    {
-        std::lock_guard lock(mutex);
-        return token;
-    }
-};
 
 // KWin draws with OpenGL (its screencasts need it); no desktop entry names this program, so
 // KWin refuses it the screenshot service as it refuses a program that is not the installed package.

@@ -151,7 +151,8 @@ std::unique_ptr<HeadlessDesktop> HeadlessDesktop::startGnome(const Options& opti
                                                    QStringLiteral("org.gnome.Shell.Extensions"), QStringLiteral("EnableExtension"));
         call << uuid;
         const QDBusMessage reply = d->m_bus.call(call, QDBus::Block, 10'000);
-        if (reply.type() != QDBusMessage::ReplyMessage || !reply.arguments().value(0).toBool())
+        if (reply.type() != QDBusMessage::ReplyMessage || !reply.arguments().value(0).toBool()
+            || !waitUntil([&] { return GnomeShell(d->m_bus).extensionAnswers(); }, 20'000))
             return fail(QStringLiteral("extension %1 not enabled: %2").arg(uuid, d->log()));
     }
 

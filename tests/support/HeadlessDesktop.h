@@ -49,7 +49,7 @@ public:
         // (PipeWire comes along): the ScreenCast portal and its dialog.
         bool withPortal = false;
         // Our extension switched on at start (the build for the Shell's version), as a user who
-        // granted window reading has it.
+        // granted window reading has it; the desktop is handed over once it answers.
         bool enableCorvelExtension = false;
         // A stand-in for the display manager on the private system bus: the Shell offers its lock
         // screen (org.gnome.ScreenSaver) only where one answers.
