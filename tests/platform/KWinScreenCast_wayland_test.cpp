@@ -28,9 +28,9 @@ namespace corvel {
 namespace {
 
 using test::MemoryTokens;
+using test::wayland::patienceMs;
 using test::WaylandDesktop;
 
-constexpr int patienceMs = 60'000;
 const QString portalClass = QStringLiteral("org.freedesktop.impl.portal.desktop.kde");
 
 // KWin draws with OpenGL (its screencasts need it); no desktop entry names this program, so

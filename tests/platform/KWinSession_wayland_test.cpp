@@ -39,9 +39,9 @@
 namespace corvel {
 namespace {
 
+using test::wayland::patienceMs;
 using test::WaylandDesktop;
 
-constexpr int patienceMs = 60'000;
 
 class KWinSession : public test::WaylandSuite<KWinSession> {
 public:

@@ -26,9 +26,9 @@
 namespace corvel {
 namespace {
 
+using test::wayland::patienceMs;
 using test::WaylandDesktop;
 
-constexpr int patienceMs = 60'000;
 
 class SwaySession : public test::WaylandSuite<SwaySession> {
 public:

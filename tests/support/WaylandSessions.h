@@ -12,6 +12,11 @@
 
 namespace corvel::test {
 
+namespace wayland {
+// How long a Wayland suite waits for its desktop to show what it asked for.
+inline constexpr int patienceMs = 60'000;
+} // namespace wayland
+
 struct WaylandSession {
     struct Options {
         WaylandDesktop::Kind kind = WaylandDesktop::Kind::KWin;
