@@ -178,7 +178,7 @@ Q_SIGNALS:
 private:
     void stop();
     // Reads the screen and puts its text into the stored sample; one read at a time.
-    QCoro::Task<void> readScreenText(qint64 sampleId, FrontmostApp app, std::optional<QRectF> frame,
+    QCoro::Task<void> readScreenText(qint64 sampleId, QString windowKey, FrontmostApp app, std::optional<QRectF> frame,
                                      QSet<QString> excluded);
     void updateNowActivity(const Sample& sample, const QDateTime& now);
     void setNowActivity(std::optional<NowActivity> activity, std::optional<QString> key);

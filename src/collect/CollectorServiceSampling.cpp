@@ -188,10 +188,10 @@ QCoro::Task<void> CollectorService::sampleTick(QDateTime now)
         setLastErrorMessage(sampleSaveFailedText);
     }
     m_isTicking = false;
-    if (readScreen && sample.id) spawn(readScreenText(*sample.id, *app, frame, std::move(excluded)));
+    if (readScreen && sample.id) spawn(readScreenText(*sample.id, key, *app, frame, std::move(excluded)));
 }
 
-QCoro::Task<void> CollectorService::readScreenText(qint64 sampleId, FrontmostApp app, std::optional<QRectF> frame,
+QCoro::Task<void> CollectorService::readScreenText(qint64 sampleId, QString windowKey, FrontmostApp app, std::optional<QRectF> frame,
                                                    QSet<QString> excluded)
 {
     QPointer<CollectorService> self(this);
@@ -202,6 +202,9 @@ QCoro::Task<void> CollectorService::readScreenText(qint64 sampleId, FrontmostApp
     const std::optional<QString> answer = co_await std::move(read);
     if (!self) co_return;
     m_screenReadRunning = false;
+    // Nothing captured (the focus moved during the read, or the screen could not be had): the
+    // window is read at the next tick rather than after the wait between reads of one window.
+    if (!answer && m_lastOCRKey == windowKey) m_lastOCRKey.reset();
     const std::optional<QString> text = SampleText::screenText(answer);
     if (!text) co_return;
     try {

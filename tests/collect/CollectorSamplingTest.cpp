@@ -207,6 +207,22 @@ TEST_F(CollectorSampling, ScreenTextOnFirstAndSixthTickOfTheSameWindow_AndAtOnce
     EXPECT_EQ(h.ocrCalls.size(), 3);
 }
 
+// A read that captured nothing (the focus moved during it, the screen could not be had) leaves
+// the window unread: the next tick tries again instead of waiting out the ticks between reads.
+TEST_F(CollectorSampling, ScreenReadThatCapturedNothing_IsTriedAgainAtTheNextTick)
+{
+    h.ocrAnswer = std::nullopt;
+    h.ticks(2);
+    EXPECT_EQ(h.ocrCalls.size(), 2);
+
+    h.ocrAnswer = QStringLiteral("화면 글자");
+    h.ticks(2);
+    ASSERT_EQ(h.ocrCalls.size(), 3);
+    QList<bool> withText;
+    for (const Sample& s : h.samples()) withText.append(s.ocrText.has_value());
+    EXPECT_EQ(withText, (QList<bool>{false, false, true, false}));
+}
+
 TEST_F(CollectorSampling, ExcludedApplicationOrMissingPermission_NeverCaptures)
 {
     h.defaults.setTextList(QStringLiteral("focus.ocrExcludedBundleIds"), {QStringLiteral("org.example.Editor")});
