@@ -51,10 +51,8 @@ protected:
             ASSERT_TRUE(waitFor([&] { return !(context = inputMethod.textContext(program, dashboardContext)).isEmpty(); }))
                 << "the field never reached the input method:\n" << inputMethod.describe().toStdString()
                 << "the dashboard's: " << dashboardContext.toStdString();
-            input.chord({ XK_Control_L, XK_space });
-            ASSERT_TRUE(waitFor([&] {
-                return inputMethod.typingContext(program) == context && inputMethod.currentInputMethod() == QLatin1String("hangul");
-            })) << "Ctrl+Space did not switch the window to Hangul:\n" << inputMethod.describe().toStdString();
+            ASSERT_TRUE(switchToHangul([&] { return inputMethod.typingContext(program) == context; }))
+                << "Ctrl+Space did not switch the window to Hangul:\n" << inputMethod.describe().toStdString();
             input.type(keys);
             return;
         }
@@ -64,12 +62,22 @@ protected:
         })) << "the field never reached the input method:\n" << inputMethod.describe().toStdString()
             << "the dashboard's: " << dashboardContext.toStdString();
         dashboardContext = context;
-        if (inputMethod.currentInputMethod() != QLatin1String("hangul")) {
-            input.chord({ XK_Control_L, XK_space });
-            ASSERT_TRUE(waitFor([&] { return inputMethod.currentInputMethod() == QLatin1String("hangul"); }))
-                << "Ctrl+Space did not switch to Hangul";
-        }
+        ASSERT_TRUE(switchToHangul([] { return true; })) << "Ctrl+Space did not switch to Hangul";
         input.type(keys);
+    }
+
+    // Presses Ctrl+Space until the input method is on Hangul (and `ready` holds), as a user
+    // presses it again: under load a press can reach the input method before the field's context
+    // does, and is then lost. The first press goes whatever the state: a new window's context
+    // takes the focus at its first key.
+    bool switchToHangul(const std::function<bool()>& ready)
+    {
+        const auto switched = [&] { return ready() && inputMethod.currentInputMethod() == QLatin1String("hangul"); };
+        for (int attempt = 0; attempt < 4 && !switched(); ++attempt) {
+            if (attempt == 0 || inputMethod.currentInputMethod() != QLatin1String("hangul")) input.chord({ XK_Control_L, XK_space });
+            waitFor(switched, 15'000);
+        }
+        return switched();
     }
 
     // Every key typed so far has gone through the input method into the field: the program has
