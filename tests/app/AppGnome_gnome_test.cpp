@@ -21,9 +21,9 @@ using namespace corvel::test;
 
 namespace {
 
-constexpr quint32 keyAlt = 0xffe9;
-constexpr quint32 keyTab = 0xff09;
-constexpr quint32 keyReturn = 0xff0d;
+constexpr quint32 keyAlt = MutterRemoteInput::keyAlt;
+constexpr quint32 keyTab = MutterRemoteInput::keyTab;
+constexpr quint32 keyReturn = MutterRemoteInput::keyReturn;
 
 // The test window's application, named in an entry of `applicationsFolder`.
 bool addProbeEntry(const QString& applicationsFolder)

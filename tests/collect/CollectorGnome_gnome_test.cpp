@@ -50,7 +50,7 @@ TEST(CollectorGnome, FocusMovesBetweenQtAndGtkWindows_BecomeBlocksWithTheirAppsA
     QProcess* gtk = desktop->openWindow(HeadlessDesktop::Toolkit::Gtk, QStringLiteral("corvel-gtk-test"), QStringLiteral("받은 편지함"));
     ASSERT_TRUE(gtk);
     // Opened without the user's action, it waits below: the keys a user presses to switch.
-    ASSERT_TRUE(input.repeatUntil([&] { input.pressKeys({0xffe9 /* Alt */, 0xff09 /* Tab */}); },
+    ASSERT_TRUE(input.repeatUntil([&] { input.pressKeys({MutterRemoteInput::keyAlt, MutterRemoteInput::keyTab}); },
                                   [&] { return inFront(QStringLiteral("받은 편지함")); }));
     h.ticks(6);
 

@@ -19,10 +19,9 @@ using namespace corvel::test;
 
 namespace {
 
-constexpr quint32 keyAlt = 0xffe9;
-constexpr quint32 keyTab = 0xff09;
-
-constexpr quint32 keyShift = 0xffe1;
+constexpr quint32 keyAlt = MutterRemoteInput::keyAlt;
+constexpr quint32 keyTab = MutterRemoteInput::keyTab;
+constexpr quint32 keyShift = MutterRemoteInput::keyShift;
 
 // Counts a D-Bus signal without arguments.
 class BusSignal : public QObject {

@@ -134,6 +134,12 @@ public:
     ~MutterRemoteInput();
     bool ok() const { return !m_session.isEmpty(); }
 
+    // The X keysyms the tests press.
+    static constexpr quint32 keyAlt = 0xffe9;
+    static constexpr quint32 keyTab = 0xff09;
+    static constexpr quint32 keyReturn = 0xff0d;
+    static constexpr quint32 keyShift = 0xffe1;
+
     // X keysyms; presses in order, releases in reverse.
     void pressKeys(const QList<quint32>& keysyms);
     void key(quint32 keysym) { pressKeys({keysym}); }

@@ -201,20 +201,25 @@ struct InstantFields {
     int zoneHours = 0, zoneMinutes = 0, zoneSeconds = 0;
 };
 
+// The number written in `length` ASCII digits at `from` of `t`; -1 where anything else (or
+// nothing) is there.
+int digitsAt(QStringView t, qsizetype from, qsizetype length)
+{
+    if (from + length > t.size()) return -1;
+    int n = 0;
+    for (qsizetype i = from; i < from + length; ++i) {
+        const char16_t c = t.at(i).unicode();
+        if (c < u'0' || c > u'9') return -1;
+        n = n * 10 + (c - u'0');
+    }
+    return n;
+}
+
 // The common forms ("2026-03-04", "2026-03-04T09:00:00.123Z", "…+09:00"), read by position:
 // every instant of every written row comes this way.
 std::optional<InstantFields> quickFields(QStringView t)
 {
-    auto digits = [&](qsizetype from, qsizetype length) -> int {
-        if (from + length > t.size()) return -1;
-        int n = 0;
-        for (qsizetype i = from; i < from + length; ++i) {
-            const char16_t c = t.at(i).unicode();
-            if (c < u'0' || c > u'9') return -1;
-            n = n * 10 + (c - u'0');
-        }
-        return n;
-    };
+    const auto digits = [t](qsizetype from, qsizetype length) { return digitsAt(t, from, length); };
     if (t.size() < 10 || t.at(4) != u'-' || t.at(7) != u'-') return std::nullopt;
     InstantFields f;
     f.year = digits(0, 4);
@@ -251,15 +256,7 @@ std::optional<InstantFields> quickFields(QStringView t)
 // Anything else (another zone, a rounding, a word) is none, for readInstant().
 std::optional<QString> quickKept(const Type& type, const QString& text)
 {
-    auto digits = [&](qsizetype from, qsizetype length) -> int {
-        int n = 0;
-        for (qsizetype i = from; i < from + length; ++i) {
-            const char16_t c = text.at(i).unicode();
-            if (c < u'0' || c > u'9') return -1;
-            n = n * 10 + (c - u'0');
-        }
-        return n;
-    };
+    const auto digits = [&text](qsizetype from, qsizetype length) { return digitsAt(text, from, length); };
     if (text.size() < 10 || text.at(4) != u'-' || text.at(7) != u'-') return std::nullopt;
     const int year = digits(0, 4), month = digits(5, 2), day = digits(8, 2);
     if (year < 1 || month < 1 || month > 12 || day < 1 || day > QDate(year, month, 1).daysInMonth()) return std::nullopt;
