@@ -486,9 +486,17 @@ TEST_F(AppLifecycle, TwoUsersAtOnce_EachOnTheirOwnBackendAndData)
     ASSERT_TRUE(QFile::copy(qEnvironmentVariable("XAUTHORITY"), home.filePath("xauthority")));
     ASSERT_TRUE(OtherUser::give(home.path(), *other));
     const QString dataB = LocalBackendSetup::dataFileIn(home.filePath("data"));
+    // The build and the bus's configuration may lie in a folder only this test's user can enter.
+    QTemporaryDir shared;
+    ASSERT_TRUE(shared.isValid());
+    ASSERT_TRUE(QFile::setPermissions(shared.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup
+                                                         | QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther));
+    ASSERT_TRUE(linkProgramsInto(shared.filePath("bin")));
+    const auto programB = [&](const QString& name) { return shared.filePath("bin/" + name); };
+    ASSERT_TRUE(QFile::copy(PrivateSessionBus::configFile(), shared.filePath("bus.conf")));
     QProcess busB;
-    OtherUser::start(busB, *other, { "dbus-daemon", "--config-file=" + PrivateSessionBus::configFile(), "--print-address", "--nofork" });
-    ASSERT_TRUE(busB.waitForStarted(patienceMs) && waitFor([&] { return busB.canReadLine(); })) << "no session bus for the second person";
+    OtherUser::start(busB, *other, { "dbus-daemon", "--config-file=" + shared.filePath("bus.conf"), "--print-address", "--nofork" });
+    ASSERT_TRUE(busB.waitForStarted(patienceMs) && waitFor([&] { return busB.canReadLine(); })) << "no session bus for the second person: " << busB.readAllStandardError().toStdString();
     const QString busAddressB = QString::fromUtf8(busB.readLine()).trimmed();
     auto envB = programEnvironment(home.path(), busAddressB, {}, {});
     for (const QString& name : envB.keys())
@@ -496,7 +504,7 @@ TEST_F(AppLifecycle, TwoUsersAtOnce_EachOnTheirOwnBackendAndData)
     envB.insert("HOME", home.path());
     envB.insert("XAUTHORITY", home.filePath("xauthority"));
 
-    QProcess& prepare = run(asOther + QStringList { builtProgram("corvelfocus-backend"), "--data", dataB, "--first-account", email, "--no-serve" },
+    QProcess& prepare = run(asOther + QStringList { programB("corvelfocus-backend"), "--data", dataB, "--first-account", email, "--no-serve" },
                             envB, "corvelfocus-backend (second person)");
     ASSERT_TRUE(prepare.waitForFinished(patienceMs));
     ASSERT_EQ(prepare.exitCode(), 0) << "the second person's data could not be prepared (can their user run the built programs?)";
@@ -504,7 +512,7 @@ TEST_F(AppLifecycle, TwoUsersAtOnce_EachOnTheirOwnBackendAndData)
     ASSERT_FALSE(passwordB.isEmpty());
     envB.insert("CORVEL_DEMO_EMAIL", email);
     envB.insert("CORVEL_DEMO_PASSWORD", passwordB);
-    QProcess& appB = run(asOther + QStringList { builtProgram("CorvelFocus") }, envB, "CorvelFocus (second person)");
+    QProcess& appB = run(asOther + QStringList { programB("CorvelFocus") }, envB, "CorvelFocus (second person)");
     const auto snapshotB = [&] {
         QFile file(home.filePath("data/K3WQ8ZR5LD.com.corvel.focus/Widget/snapshot.json"));
         return file.open(QIODevice::ReadOnly) ? WidgetSnapshot::fromBytes(file.readAll()) : std::nullopt;
@@ -539,7 +547,7 @@ TEST_F(AppLifecycle, TwoUsersAtOnce_EachOnTheirOwnBackendAndData)
     ASSERT_NO_FATAL_FAILURE(quickAdd(envA, titleA));
     ASSERT_TRUE(waitFor([&] { return storedTodoTitles(localData()).contains(titleA); })) << "the first person's to-do was not stored";
     ASSERT_TRUE(waitFor([&] { return !viewableWindow("Corvel Focus Quick Add").has_value(); })) << "the quick-add panel stayed";
-    ASSERT_NO_FATAL_FAILURE(quickAdd(envB, titleB, asOther + QStringList { builtProgram("CorvelFocus"), "corvelfocus://add" }));
+    ASSERT_NO_FATAL_FAILURE(quickAdd(envB, titleB, asOther + QStringList { programB("CorvelFocus"), "corvelfocus://add" }));
     ASSERT_TRUE(waitFor([&] { return storedTodoTitles(dataB).contains(titleB); })) << "the second person's to-do was not stored";
 
     EXPECT_FALSE(storedTodoTitles(localData()).contains(titleB)) << "the second person's to-do reached the first's data";

@@ -35,16 +35,23 @@ inline QString builtProgram(const QString& name)
 // The app and its backend laid out under `prefix` as the package installs them, with the menu
 // entry `menuEntry`: an installed app makes the local account on its first start and signs in on
 // its own. The installed app's path, empty when it could not be laid out.
+// The app and its backend put in `folder`, side by side as they are built.
+inline bool linkProgramsInto(const QString& folder)
+{
+    if (!QDir().mkpath(folder)) return false;
+    for (const QString name : {"CorvelFocus", "corvelfocus-backend"}) {
+        const QString linked = folder + "/" + name;
+        // A hard link where the folders share a file system: the program's path is the link's.
+        if (::link(QFile::encodeName(builtProgram(name)).constData(), QFile::encodeName(linked).constData()) != 0
+            && !QFile::copy(builtProgram(name), linked))
+            return false;
+    }
+    return true;
+}
+
 inline QString installInto(const QString& prefix, const QString& menuEntry)
 {
-    if (!QDir().mkpath(prefix + "/bin") || !QDir().mkpath(prefix + "/share/applications")) return {};
-    for (const QString name : {"CorvelFocus", "corvelfocus-backend"}) {
-        const QString installed = prefix + "/bin/" + name;
-        // A hard link where the folders share a file system: the program's path is the link's.
-        if (::link(QFile::encodeName(builtProgram(name)).constData(), QFile::encodeName(installed).constData()) != 0
-            && !QFile::copy(builtProgram(name), installed))
-            return {};
-    }
+    if (!linkProgramsInto(prefix + "/bin") || !QDir().mkpath(prefix + "/share/applications")) return {};
     if (!QFile::copy(menuEntry, prefix + "/share/applications/" + QFileInfo(menuEntry).fileName())) return {};
     return prefix + "/bin/CorvelFocus";
 }
