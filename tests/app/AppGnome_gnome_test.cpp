@@ -23,7 +23,6 @@ namespace {
 
 constexpr quint32 keyAlt = MutterRemoteInput::keyAlt;
 constexpr quint32 keyTab = MutterRemoteInput::keyTab;
-constexpr quint32 keyReturn = MutterRemoteInput::keyReturn;
 
 // The test window's application, named in an entry of `applicationsFolder`.
 bool addProbeEntry(const QString& applicationsFolder)
@@ -163,19 +162,12 @@ TEST(AppGnome, OnboardingGrantsBothStepsWithRealInput_AndTheGrantIsKept)
     const auto stepShows = [&](const QString& title, const QString& name) {
         return waitUntil([&] {
             return desktop->leaveOverview() && screen.find(monitor, title, name, 2)
-                && (allow = screen.find(monitor, QStringLiteral("허용하기"), name, 2));
+                && (allow = screen.findWhole(monitor, QStringLiteral("허용하기"), name, 2));
         }, 90'000);
     };
     ASSERT_TRUE(stepShows(QStringLiteral("화면 기록을"), QStringLiteral("gnome-onboarding-screen")))
         << "no screen-recording step: " << screen.lastMiss.toStdString();
-    // A click on the window, then the keys to its one button: on these pages a press of the
-    // virtual pointer now and then reached the page 66 px above where it showed (cause not found;
-    // GTK's dialog takes its clicks where they are drawn).
-    const auto pressAllow = [&] {
-        input.click(allow->x(), allow->y());
-        input.key(keyTab);
-        input.key(keyReturn);
-    };
+    const auto pressAllow = [&] { input.click(allow->x(), allow->y()); };
     ASSERT_TRUE(input.repeatUntil(pressAllow,
                                   [&] { return screen.find(monitor, QStringLiteral("Screen Share"), QStringLiteral("gnome-screen-share"), 1).has_value(); },
                                   3, 10'000))

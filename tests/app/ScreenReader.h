@@ -57,17 +57,30 @@ public:
     // line can pass for column gaps and split it into words.
     std::optional<QPoint> find(const QRect& area, const QString& text, const QString& name, int enlarge = 3)
     {
-        const auto bare = [](QString t) { return t.remove(QRegularExpression(QStringLiteral("\\s"))); };
-        const QList<RecognizedLine> lines = read(area, name, enlarge);
-        for (const RecognizedLine& line : lines)
-            if (bare(line.text).contains(bare(text))) return line.box.center().toPoint();
-        lastMiss = joined(lines);
-        return std::nullopt;
+        return findLine(area, name, enlarge, [&](const QString& line) { return line.contains(bare(text)); });
+    }
+
+    // The same for a line that reads `text` and nothing else, as a button's label does: a hint
+    // beside the button that quotes its label is no place to click.
+    std::optional<QPoint> findWhole(const QRect& area, const QString& text, const QString& name, int enlarge = 3)
+    {
+        return findLine(area, name, enlarge, [&](const QString& line) { return line == bare(text); });
     }
 
     QString lastMiss;
 
 private:
+    static QString bare(QString text) { return text.remove(QRegularExpression(QStringLiteral("\\s"))); }
+
+    std::optional<QPoint> findLine(const QRect& area, const QString& name, int enlarge, const std::function<bool(const QString&)>& matches)
+    {
+        const QList<RecognizedLine> lines = read(area, name, enlarge);
+        for (const RecognizedLine& line : lines)
+            if (matches(bare(line.text))) return line.box.center().toPoint();
+        lastMiss = joined(lines);
+        return std::nullopt;
+    }
+
     std::function<QImage(const QRect&)> m_grab;
     TesseractRecognizer m_recognizer;
 };
