@@ -364,6 +364,10 @@ MutterRemoteInput::MutterRemoteInput(QDBusConnection bus, QSize monitor) : m_bus
                                             QDBus::Block, 10'000);
     if (started.type() != QDBusMessage::ReplyMessage) return;
     m_session = path;
+    // The compositor makes the session's pointer on its first use, and a press sent right after
+    // that went to no window (the window under the pointer was told of it only at the release):
+    // made now, out of the way in the bottom-right corner, it is in place before any click.
+    call(QStringLiteral("NotifyPointerMotionRelative"), {100000.0, 100000.0});
 }
 
 MutterRemoteInput::~MutterRemoteInput()
