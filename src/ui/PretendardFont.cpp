@@ -1,5 +1,7 @@
 #include "ui/PretendardFont.h"
 
+#include "platform/FilePages.h"
+
 #include <QFile>
 #include <QFontDatabase>
 #include <QFontInfo>
@@ -12,6 +14,13 @@ namespace corvel {
 namespace {
 
 bool g_fontsAvailable = false;
+
+// The faces read in place from the program's image.
+struct EmbeddedFace {
+    const uchar* data;
+    qint64 size;
+};
+QList<EmbeddedFace> g_embeddedFaces;
 
 const QString family = QStringLiteral("Pretendard");
 
@@ -53,13 +62,20 @@ void registerBundledFonts(const QString& folder)
         // An uncompressed embedded face is read in place from the program's mapped image;
         // registering it by path would copy all its bytes into the heap for good.
         const QResource embedded(path);
-        if (embedded.isValid() && embedded.compressionAlgorithm() == QResource::NoCompression)
+        if (embedded.isValid() && embedded.compressionAlgorithm() == QResource::NoCompression) {
             QFontDatabase::addApplicationFontFromData(QByteArray::fromRawData(
                 reinterpret_cast<const char*>(embedded.data()), qsizetype(embedded.size())));
-        else
+            g_embeddedFaces.append({embedded.data(), embedded.size()});
+        } else
             QFontDatabase::addApplicationFont(path);
     }
     g_fontsAvailable = regularFaceCreatable();
+}
+
+void releaseBundledFontPages()
+{
+    for (const EmbeddedFace& face : std::as_const(g_embeddedFaces))
+        releaseFilePages(face.data, qsizetype(face.size));
 }
 
 bool fontsAvailable()

@@ -12,6 +12,10 @@ inline const QString bundledFontsFolder = QStringLiteral(":/fonts");
 void registerBundledFonts(const QString& folder = bundledFontsFolder);
 bool fontsAvailable();
 
+// The faces' pages that drawing text read stay resident: a closed window gives them back (some
+// 5 MB once a window showed much Korean text); glyphs still cached need none of them.
+void releaseBundledFontPages();
+
 // The face a weight uses: medium, semibold and bold have their own faces (heavy and black
 // take bold); every lighter weight takes regular.
 QString pretendardFaceName(QFont::Weight weight);

@@ -1,6 +1,7 @@
 #include "ui/QmlModule.h"
 
 #include "ui/ApplicationLook.h"
+#include "ui/PretendardFont.h"
 #include "ui/QmlNetworkWall.h"
 
 #include <QCoreApplication>
@@ -63,6 +64,7 @@ void releaseClosedWindow(QWindow* window, QQmlEngine& engine)
             e->collectGarbage();
             e->trimComponentCache();
             malloc_trim(0);
+            releaseBundledFontPages();
         });
     });
     window->deleteLater();
