@@ -14,6 +14,7 @@
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMenu>
+#include <QQmlListReference>
 #include <QQuickItem>
 #include <QtCore/qtestsupport_core.h>
 
@@ -62,6 +63,53 @@ TEST_F(CommandsMenuTest, MenuKeysRunTheirCommands)
         EXPECT_EQ(environment.requestedRoute(), c.route) << int(c.key);
     }
     scene.screenshot("commands-menu");
+    EXPECT_TRUE(scene.warnings().isEmpty()) << scene.warnings().join('\n').toStdString();
+}
+
+// Each menu of the bar shows its rows in order (separators in place) when opened, and the same
+// rows when opened again: they are made at its first opening, not with the window.
+TEST_F(CommandsMenuTest, MenusShowTheirRowsEachTimeTheyOpen)
+{
+    CorvelCommands commands(environment);
+    QmlScene scene(Appearance::Light, QSize(600, 400));
+    auto* bar = scene.load("app/CorvelCommandsMenuBar.qml", { { "commands", QVariant::fromValue(&commands) } });
+    ASSERT_TRUE(bar) << scene.warnings().join('\n').toStdString();
+    scene.settle();
+
+    const QString separator = QStringLiteral("—");
+    const QHash<QString, QStringList> expected {
+        { QStringLiteral("파일"),
+          { "새 할일", "새 프로젝트", "새 목표", separator, "집중할 일 바로 적기", separator, "종료" } },
+        { QStringLiteral("보기"), { "위젯 모드" } },
+        { QStringLiteral("이동"), { "하루 계획", "할일", "프로젝트", "목표", "기록", separator, "설정" } },
+    };
+    const auto rowsOf = [&](QObject* menu) {
+        QStringList rows;
+        const int count = menu->property("count").toInt();
+        for (int i = 0; i < count; ++i) {
+            QQuickItem* row = nullptr;
+            QMetaObject::invokeMethod(menu, "itemAt", Q_RETURN_ARG(QQuickItem*, row), Q_ARG(int, i));
+            rows << (row && row->inherits("QQuickMenuSeparator") ? separator : row ? row->property("text").toString() : QString());
+        }
+        return rows;
+    };
+    const QQmlListReference menus(bar, "menus");
+    ASSERT_EQ(menus.count(), expected.size());
+    for (qsizetype m = 0; m < menus.count(); ++m) {
+        QObject* menu = menus.at(m);
+        ASSERT_TRUE(menu);
+        const QString title = menu->property("title").toString();
+        SCOPED_TRACE(title.toStdString());
+        for (int opening = 0; opening < 2; ++opening) {
+            QMetaObject::invokeMethod(menu, "open");
+            scene.settle();
+            EXPECT_EQ(rowsOf(menu), expected.value(title));
+            EXPECT_GT(menu->property("width").toReal(), 0);
+            scene.screenshot(QStringLiteral("commands-menu-%1-%2").arg(m).arg(opening));
+            QMetaObject::invokeMethod(menu, "close");
+            scene.settle();
+        }
+    }
     EXPECT_TRUE(scene.warnings().isEmpty()) << scene.warnings().join('\n').toStdString();
 }
 
