@@ -7,6 +7,7 @@
 #include <QEvent>
 #include <QGuiApplication>
 #include <QMetaProperty>
+#include <QPointer>
 #include <QQuickItem>
 #include <QQuickStyle>
 #include <QQuickWindow>
@@ -142,6 +143,25 @@ void writePalette(QObject& owner, const QPalette& palette)
     writeGroup(quickPalette->property("disabled").value<QObject*>(), palette, QPalette::Disabled);
 }
 
+// The palette `palette` becomes, held by an item of its own with nothing under it. A window or
+// popup copies it whole: each of the sixty colours written into one with items passed the whole
+// palette down all of them.
+QObject* heldPalette(const QPalette& palette)
+{
+    static QPointer<QQuickItem> holder;
+    if (!holder) {
+        holder = new QQuickItem;
+        holder->setParent(QCoreApplication::instance());
+    }
+    writePalette(*holder, palette);
+    return holder->property("palette").value<QObject*>();
+}
+
+void copyPalette(QObject& owner, QObject* palette)
+{
+    if (palette) owner.setProperty("palette", QVariant::fromValue(palette));
+}
+
 // Every popup declared under `item`, shown or not, and those declared inside them.
 void collectPopups(QQuickItem* item, QList<QObject*>& popups)
 {
@@ -159,12 +179,13 @@ void collectPopups(QQuickItem* item, QList<QObject*>& popups)
 
 void applyControlsPalette(QQuickWindow& window, const QPalette& palette)
 {
-    writePalette(window, palette);
+    QObject* held = heldPalette(palette);
+    copyPalette(window, held);
     // A popup takes the window's palette when it is made and keeps it: Qt 6.4 passes a later
     // change to the window's items only, so a sheet's fields stayed light in the dark.
     QList<QObject*> popups;
     collectPopups(window.contentItem(), popups);
-    for (QObject* popup : std::as_const(popups)) writePalette(*popup, palette);
+    for (QObject* popup : std::as_const(popups)) copyPalette(*popup, held);
 }
 
 void installApplicationLook()
