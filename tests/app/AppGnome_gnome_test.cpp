@@ -1,6 +1,7 @@
 // The real program in a headless GNOME Shell session: with our extension switched on, as a user
 // who allowed window reading has it, it stores what is in front with its application and title;
-// a new user grants both permissions in the onboarding with real input.
+// a new user grants both permissions in the onboarding with real input, and from then on windows
+// and their screen text become blocks, across a restart.
 
 #include "AppFixture.h"
 #include "DesktopAppTest.h"
@@ -34,6 +35,15 @@ bool addProbeEntry(const QString& applicationsFolder)
     return true;
 }
 
+// The GTK test window's application, beside the probe's.
+bool addMailEntry(const QString& applicationsFolder)
+{
+    QFile entry(QDir(applicationsFolder).filePath(QStringLiteral("org.corvel.GnomeMail.desktop")));
+    if (!entry.open(QIODevice::WriteOnly)) return false;
+    entry.write(QStringLiteral("[Desktop Entry]\nType=Application\nName=그놈 메일 창\nExec=true\n").toUtf8());
+    return true;
+}
+
 // Starts `program` on its own profile (and its own local backend) with the session's display
 // and buses.
 bool startInSession(QProcess& app, const HeadlessDesktop& desktop, const QString& profile,
@@ -55,16 +65,25 @@ bool startInSession(QProcess& app, const HeadlessDesktop& desktop, const QString
     return app.waitForStarted(30'000);
 }
 
-// The last sample of the probe window stored in `profile`.
-std::optional<Sample> probeSample(const QString& profile)
+QString storeOf(const QString& profile)
 {
-    const QString store = QDir(profile).filePath(QStringLiteral("data/CorvelFocus/focus.sqlite"));
-    if (!QFile::exists(store)) return std::nullopt;
+    return QDir(profile).filePath(QStringLiteral("data/CorvelFocus/focus.sqlite"));
+}
+
+// The last sample of the probe window stored in `profile` that `wanted` takes.
+std::optional<Sample> probeSample(const QString& profile, const std::function<bool(const Sample&)>& wanted = {})
+{
+    if (!QFile::exists(storeOf(profile))) return std::nullopt;
     std::optional<Sample> seen;
-    LocalStore local(store);
+    LocalStore local(storeOf(profile));
     for (const Sample& s : local.samples(QDateTime::currentDateTimeUtc().addDays(-1), QDateTime::currentDateTimeUtc().addDays(1)))
-        if (s.appName == QStringLiteral("그놈 시험 창")) seen = s;
+        if (s.appName == QStringLiteral("그놈 시험 창") && (!wanted || wanted(s))) seen = s;
     return seen;
+}
+
+bool hasText(const Sample& s, const QString& text)
+{
+    return s.ocrText.value_or(QString()).contains(text);
 }
 
 // Keeps the window titled `title` in front as a user would until a sample of it is stored: the Shell gives no focus to a window opened without the user, and the app's own
@@ -72,7 +91,7 @@ std::optional<Sample> probeSample(const QString& profile)
 // other time the keys to switch, in case something covers it). `fronts`: what was in front
 // each time it looked.
 std::optional<Sample> sampleInFront(const GnomeShell& shell, MutterRemoteInput& input, const QString& profile, const QString& title,
-                                    QStringList* fronts)
+                                    QStringList* fronts, const std::function<bool(const Sample&)>& wanted = {})
 {
     std::optional<Sample> seen;
     int tries = 0;
@@ -85,7 +104,7 @@ std::optional<Sample> sampleInFront(const GnomeShell& shell, MutterRemoteInput& 
         if (!front || front->title != title) {
             if (++tries % 2) input.click(640, 400); else input.pressKeys({keyAlt, keyTab});
         }
-        seen = probeSample(profile);
+        seen = probeSample(profile, wanted);
         return seen.has_value();
     }, 150'000);
     return seen;
@@ -127,7 +146,10 @@ TEST(AppGnome, TheWindowInFront_IsStoredWithItsApplicationAndTitle)
 
 // A new user on GNOME grants the onboarding's two permission steps with real input: one opens
 // the portal's screen-share dialog, answered as a user does, the other switches our extension on.
-TEST(AppGnome, OnboardingGrantsBothStepsWithRealInput_AndTheGrantIsKept)
+// Then the app records as on X11: a window's text is read, and after a restart (no dialog) five
+// minutes of focus moving between a Qt and a GTK window become blocks with their applications,
+// titles and screen text, uploaded to the app's own backend.
+TEST(AppGnomeFirstRun, GrantedOnceInTheOnboarding_ThenWindowsAndScreenTextBecomeBlocks)
 {
     HeadlessDesktop::Options options;
     options.withPortal = true;
@@ -142,6 +164,7 @@ TEST(AppGnome, OnboardingGrantsBothStepsWithRealInput_AndTheGrantIsKept)
     QTemporaryDir profile;
     prepareProfile(profile.path(), false);
     ASSERT_TRUE(addProbeEntry(QDir(profile.path()).filePath(QStringLiteral("data/applications"))));
+    ASSERT_TRUE(addMailEntry(QDir(profile.path()).filePath(QStringLiteral("data/applications"))));
     const QString program = installInto(QDir(profile.path()).filePath(QStringLiteral("usr")),
                                         QStringLiteral(CORVEL_PACKAGING_DIR "/com.corvel.focus.desktop"));
     ASSERT_FALSE(program.isEmpty());
@@ -181,8 +204,96 @@ TEST(AppGnome, OnboardingGrantsBothStepsWithRealInput_AndTheGrantIsKept)
         << "no window-reading step: " << screen.lastMiss.toStdString();
     ASSERT_TRUE(input.repeatUntil(pressAllow, [&] { return shell.extensionAnswers(); }, 3, 10'000)) << "the extension was not switched on";
 
-    // The grant outlives the program, for its next start.
+    // The rest of the onboarding as a new user passes it: no projects yet, the day plan later.
+    const QString defaultsFile = settings;
+    const auto onboarded = [&] { return UserDefaults(defaultsFile).boolValue(QStringLiteral("focus.onboardingCompleted")).value_or(false); };
+    QElapsedTimer sincePress;
+    ASSERT_TRUE(waitUntil([&] {
+        if (onboarded()) return true;
+        if (sincePress.isValid() && sincePress.elapsed() < 3000) return false;
+        if (!desktop->leaveOverview()) return false;
+        for (const QString& button : {QStringLiteral("건너뛰기"), QStringLiteral("나중에")})
+            if (const auto at = screen.findWhole(monitor, button, QStringLiteral("gnome-onboarding-rest"), 2)) {
+                input.click(at->x(), at->y());
+                sincePress.start();
+                break;
+            }
+        return false;
+    }, 90'000)) << "the onboarding did not finish: " << screen.lastMiss.toStdString();
+
+    // A window with a known text, in front: its text is read on this first run.
+    const QString probe = QStringLiteral("org.corvel.GnomeProbe");
+    QProcess* report = desktop->openTextWindow(probe, QStringLiteral("분기 보고서"), QStringLiteral("Quarterly report 4729"));
+    ASSERT_TRUE(report) << desktop->log().toStdString();
+    QStringList fronts;
+    const auto first = sampleInFront(shell, input, profile.path(), QStringLiteral("분기 보고서"), &fronts,
+                                     [](const Sample& s) { return hasText(s, QStringLiteral("4729")); });
+    ASSERT_TRUE(first) << "the window's text was not read; in front: " << fronts.value(fronts.size() - 1).toStdString()
+                       << "; last probe sample's text: " << probeSample(profile.path()).value_or(Sample{}).ocrText.value_or(QString()).toStdString();
+    report->kill();
+
+    // The grant outlives the program: its next start opens no dialog and reads again.
     endProgram(app);
-    EXPECT_TRUE(granted());
+    ASSERT_TRUE(granted());
+    ASSERT_TRUE(startInSession(app, *desktop, profile.path(), program));
+    // Without a tray its window opens at start, over what is in front: the test's windows come
+    // after it, as a user's would.
+    ASSERT_TRUE(waitUntil([&] {
+        return desktop->leaveOverview() && screen.findWhole(monitor, QStringLiteral("하루 계획"), QStringLiteral("gnome-restarted"), 2);
+    }, 60'000)) << "no window after the restart: " << screen.lastMiss.toStdString();
+    const QString reportTitle = QStringLiteral("두 번째 보고서");
+    const QString mailTitle = QStringLiteral("받은 편지함");
+    ASSERT_TRUE(desktop->openTextWindow(probe, reportTitle, QStringLiteral("Second page 5813")));
+    const auto again = sampleInFront(shell, input, profile.path(), reportTitle, &fronts,
+                                     [](const Sample& s) { return hasText(s, QStringLiteral("5813")); });
+    ASSERT_TRUE(again) << "no text read after the restart; in front: " << fronts.value(fronts.size() - 1).toStdString()
+                       << "; the app " << (app.state() == QProcess::Running ? "runs" : "ended") << "; the Shell's log: "
+                       << desktop->log().toStdString();
+    EXPECT_FALSE(screen.find(monitor, QStringLiteral("Screen Share"), QStringLiteral("gnome-no-dialog-again"), 1))
+        << "a screen-share dialog came again";
+    // The mail window opens over the report, in front once clicked.
+    ASSERT_TRUE(desktop->addDesktopEntry(QStringLiteral("org.corvel.GnomeMail"), QStringLiteral("그놈 메일 창")));
+    ASSERT_TRUE(desktop->openWindow(HeadlessDesktop::Toolkit::Gtk, QStringLiteral("org.corvel.GnomeMail"), mailTitle));
+    const auto titleInFront = [&] { return shell.focusedWindow().value_or(GnomeFocusedWindow{}).title; };
+    ASSERT_TRUE(input.repeatUntil([&] { input.click(640, 400); }, [&] { return titleInFront() == mailTitle; }));
+
+    // Five minutes and more of work moving between the two windows as a user moves it, until the
+    // app's five-minute cycle has made blocks of it.
+    const auto blocks = [&] {
+        LocalStore local(storeOf(profile.path()));
+        const QDateTime now = QDateTime::currentDateTime();
+        QList<ActivityBlock> all = local.blocks(now);
+        if (now.addSecs(-600).date() != now.date()) all += local.blocks(now.addSecs(-600));
+        return all;
+    };
+    const auto blockOf = [&](const QString& appName) {
+        for (const ActivityBlock& b : blocks())
+            if (b.appName == appName) return std::optional<ActivityBlock>(b);
+        return std::optional<ActivityBlock>();
+    };
+    QElapsedTimer sinceSwitch;
+    sinceSwitch.start();
+    int switches = 0;
+    QString wanted = reportTitle;
+    ASSERT_TRUE(waitUntil([&] {
+        if (sinceSwitch.elapsed() > 40'000) {
+            wanted = wanted == reportTitle ? mailTitle : reportTitle;
+            // The keys a user presses to switch between the two windows last used.
+            input.repeatUntil([&] { input.pressKeys({keyAlt, keyTab}); }, [&] { return titleInFront() == wanted; }, 4, 3000);
+            switches += titleInFront() == wanted;
+            sinceSwitch.start();
+        }
+        return blockOf(QStringLiteral("그놈 시험 창")) && blockOf(QStringLiteral("그놈 메일 창"));
+    }, 480'000)) << "no blocks of both windows after " << switches << " switches; in front: " << titleInFront().toStdString();
+
+    const ActivityBlock reportBlock = *blockOf(QStringLiteral("그놈 시험 창"));
+    const ActivityBlock mailBlock = *blockOf(QStringLiteral("그놈 메일 창"));
+    EXPECT_TRUE(reportBlock.windowTitle.value_or(QString()).contains(reportTitle)) << reportBlock.windowTitle.value_or(QString()).toStdString();
+    EXPECT_TRUE(reportBlock.ocrSummary.value_or(QString()).contains(QStringLiteral("5813"))) << reportBlock.ocrSummary.value_or(QString()).toStdString();
+    EXPECT_EQ(mailBlock.windowTitle, mailTitle);
+    EXPECT_EQ(reportBlock.source, QStringLiteral("mac"));
+    EXPECT_TRUE(waitUntil([&] { return LocalStore(storeOf(profile.path())).pendingBlocks().isEmpty(); }, 60'000))
+        << "the blocks were not uploaded to the app's own backend";
+    EXPECT_EQ(app.state(), QProcess::Running);
     output.expectNoQmlWarnings();
 }
