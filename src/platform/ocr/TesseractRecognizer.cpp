@@ -1,6 +1,7 @@
 #include "platform/ocr/TesseractRecognizer.h"
 
 #include "core/Error.h"
+#include "core/Graphemes.h"
 
 #include <QColor>
 #include <QCoreApplication>
@@ -527,7 +528,10 @@ QString TesseractRecognizer::readLine(const QImage& line)
             QList<Word> again;
             if (!span.isEmpty()) {
                 const QImage image = spanImage(line, span, &offset);
+                const double before = engineThreadCpuMs();
                 again = readWords(l, other, image).value_or(QList<Word>{});
+                ++m_split.spansAgain;
+                m_split.spansAgainMs += engineThreadCpuMs() - before;
                 for (Word& w : again) w.box.translate(offset, 0);
             }
             if (latinFirst && std::any_of(again.begin(), again.end(), [](const Word& w) { return containsHangul(w.text); }))
@@ -541,13 +545,17 @@ QString TesseractRecognizer::readLine(const QImage& line)
     // goes to it first. Hangul the shapes did not show sends the line to the Hangul model, where
     // English may have misread other Korean words of it with confidence.
     std::optional<QList<Word>> words;
-    if (m_api->backup && hangul && hangul->isEmpty()) words = read(m_api->backup, m_api->api, true);
+    if (m_api->backup && hangul && hangul->isEmpty()) {
+        ++m_split.englishFirst;
+        words = read(m_api->backup, m_api->api, true);
+    }
     if (!words) words = read(m_api->api, m_api->backup, false);
     QString text;
     for (const Word& w : std::as_const(*words)) {
         if (!text.isEmpty()) text += w.startsLine ? QLatin1Char('\n') : QLatin1Char(' ');
         text += w.text;
     }
+    if (graphemeCount(text.trimmed()) < 2) ++m_split.nothingKept;
     return text;
 }
 
@@ -555,13 +563,17 @@ QList<RecognizedLine> TesseractRecognizer::recognize(const QImage& image, const 
 {
     QMutexLocker lock(&m_mutex);
     if (m_loadFailed) throw Error(QStringLiteral("글자 인식 엔진을 불러오지 못했어요"));
+    m_split = {};
     auto lines = m_reader.recognize(image, plan);
     if (screenTextLog().isDebugEnabled()) {
         const auto stats = m_reader.lastStats();
         using Ms = std::chrono::duration<double, std::milli>;
-        qCDebug(screenTextLog, "read: %lld lines, %lld known, %lld read (%lld characters), %.0f ms CPU, engine start %.0f ms, page %s",
+        qCDebug(screenTextLog,
+                "read: %lld lines, %lld known, %lld read (%lld characters), %.0f ms CPU, engine start %.0f ms, "
+                "English first %lld, nothing kept %lld, spans again %lld (%.0f ms CPU), page %s",
                 qlonglong(stats.lines), qlonglong(stats.reused), qlonglong(stats.read), qlonglong(stats.newCharacters),
-                Ms(stats.cpu).count(), Ms(stats.prepareCpu).count(), qPrintable(plan.page));
+                Ms(stats.cpu).count(), Ms(stats.prepareCpu).count(), qlonglong(m_split.englishFirst),
+                qlonglong(m_split.nothingKept), qlonglong(m_split.spansAgain), m_split.spansAgainMs, qPrintable(plan.page));
     }
     return lines;
 }

@@ -52,6 +52,14 @@ private:
     struct Engine;
     std::unique_ptr<Engine> m_api;
     bool m_loadFailed = false;
+    // Where one call's reading went, for the debug log.
+    struct ReadSplit {
+        qsizetype englishFirst = 0;
+        qsizetype spansAgain = 0;
+        double spansAgainMs = 0;
+        qsizetype nothingKept = 0;
+    };
+    ReadSplit m_split;
     LineReader m_reader;
 };
 
