@@ -80,7 +80,10 @@ Item {
             }
         }
         onClicked: (mouse) => {
-            if (mouse.button === Qt.RightButton) menu.popup(mouse.x, mouse.y)
+            if (mouse.button === Qt.RightButton) {
+                menuLoader.active = true
+                menuLoader.item.popup(mouse.x, mouse.y)
+            }
             else if (!dragged) block.timeline.beginEditing(block.key)
         }
     }
@@ -237,25 +240,29 @@ Item {
         }
     }
 
-    CorvelMenu {
-        id: menu
-        objectName: "dayPlanBlockMenu"
-        CorvelMenuItem {
-            text: "시각 고치기…"
-            onTriggered: block.timeline.beginEditing(block.key)
-        }
-        CorvelMenuItem {
-            visible: block.hasTodo
-            height: visible ? implicitHeight : 0
-            text: block.isDone ? "다시 열기" : "끝냈어요"
-            onTriggered: block.timeline.toggleDone(block.key)
-        }
-        CorvelMenuSeparator {}
-        CorvelMenuItem {
-            objectName: "dayPlanBlockRemove"
-            text: "하루 계획에서 빼기"
-            destructive: true
-            onTriggered: block.timeline.deleteBlock(block.key)
+    // The block's menu, made when it first opens: every block of the day made one with its rows.
+    Loader {
+        id: menuLoader
+        active: false
+        sourceComponent: CorvelMenu {
+            objectName: "dayPlanBlockMenu"
+            CorvelMenuItem {
+                text: "시각 고치기…"
+                onTriggered: block.timeline.beginEditing(block.key)
+            }
+            CorvelMenuItem {
+                visible: block.hasTodo
+                height: visible ? implicitHeight : 0
+                text: block.isDone ? "다시 열기" : "끝냈어요"
+                onTriggered: block.timeline.toggleDone(block.key)
+            }
+            CorvelMenuSeparator {}
+            CorvelMenuItem {
+                objectName: "dayPlanBlockRemove"
+                text: "하루 계획에서 빼기"
+                destructive: true
+                onTriggered: block.timeline.deleteBlock(block.key)
+            }
         }
     }
 
