@@ -155,11 +155,14 @@ void BM_ReadX11SharedMemory(benchmark::State& state)
 BENCHMARK(BM_ReadX11SharedMemory)->Unit(benchmark::kMillisecond)->Iterations(200);
 
 // GNOME (Wayland) through the ScreenCast portal, granted once in its dialog as a user does; the
-// counters add the portal services' CPU (xdg-desktop-portal and its GNOME side) per read.
+// counters add the portal services' CPU (xdg-desktop-portal and its GNOME side) per read. On a
+// changing screen three windows behind the one read change every second, as a user's do; the
+// Shell's CPU then counts their drawing too.
 void BM_ReadGnomePortal(benchmark::State& state)
 {
     const QSize monitor(int(state.range(0)), int(state.range(1)));
     const auto between = state.range(2) ? PortalScreenCast::BetweenFrames::Close : PortalScreenCast::BetweenFrames::KeepPaused;
+    const bool changing = state.range(3) != 0;
     test::HeadlessDesktop::Options options;
     options.monitor = monitor;
     options.enableCorvelExtension = true;
@@ -170,6 +173,8 @@ void BM_ReadGnomePortal(benchmark::State& state)
     GnomeShell shell(desktop->sessionBus());
     test::MutterRemoteInput input(desktop->sessionBus(), monitor);
     const QString title = QStringLiteral("읽을 창");
+    if (changing && !desktop->start(QStringLiteral(CORVEL_BUDGET_WINDOWS), {QStringLiteral("--min"), QStringLiteral("1"), QStringLiteral("--max"), QStringLiteral("1")}))
+        return state.SkipWithError("no changing windows");
     if (!test::waitUntil([&] { return shell.extensionAnswers(); }, 20'000) || !input.ok()
         || !desktop->openTextWindow(QStringLiteral("org.corvel.TextProbe"), title, QStringLiteral("Quarterly report 4721")))
         return state.SkipWithError("no window");
@@ -209,11 +214,12 @@ void BM_ReadGnomePortal(benchmark::State& state)
                                                          benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_ReadGnomePortal)
-    ->ArgNames({"width", "height", "close"})
-    ->Args({1280, 800, 0})
-    ->Args({1920, 1080, 0})
-    ->Args({1280, 800, 1})
-    ->Args({1920, 1080, 1})
+    ->ArgNames({"width", "height", "close", "changing"})
+    ->Args({1280, 800, 0, 0})
+    ->Args({1920, 1080, 0, 0})
+    ->Args({1920, 1080, 0, 1})
+    ->Args({1280, 800, 1, 0})
+    ->Args({1920, 1080, 1, 0})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(100);
 
