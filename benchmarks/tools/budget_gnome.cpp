@@ -1,11 +1,13 @@
 // A headless GNOME session for benchmarks/app-budget: GNOME Shell with one 1920×1080 monitor,
 // our extension switched on, PipeWire and the ScreenCast portal. The portal's dialog is answered
-// once, as a user does it in the onboarding, and the grant is kept in the app's settings file, so
-// the app reads the screen from its first tick with no dialog. Writes what a program started in
-// the session needs (display, buses) and the desktop's processes to `env-file`, then runs until
-// its input ends, taking commands, one a line:
-//   front <title>   the window titled <title> to the front, as a user's click does
-//   close <title>   closes the window titled <title>, as its close button does
+// once with the pointer, as a user does it in the onboarding, and the grant is kept in the app's
+// settings file, so the app reads the screen from its first tick with no dialog. Writes what a
+// program started in the session needs (display, buses) and the desktop's processes to
+// `env-file`, then runs until its input ends, taking one command a line:
+//   front <title>   the window whose title starts so to the front, with the keys a user
+//                   switches windows with (a window cannot raise itself on Wayland)
+//   close <title>   that window to the front, then Alt+F4
+//   edit: window N, back: window N   the windows helper's own lines: window N to the front
 // and pressing Shift every 20 s, as a user at work does, so the session never finds them away.
 //
 //   corvel-budget-gnome <env-file> <app settings file>
@@ -42,8 +44,7 @@ QString shellQuoted(const QString& value)
 constexpr quint32 keyEscape = 0xff1b;
 constexpr quint32 keyF4 = 0xffc1;
 
-// A line of the windows helper (`edit: window 2`, `back: window 1`) or of the script (`front 문서 2`,
-// `close Corvel Focus`): what to do and to which window, by the start of its title.
+// A command: what to do and to which window, by the start of its title.
 std::pair<QString, QString> parseCommand(const QString& line)
 {
     const QString first = line.section(QLatin1Char(' '), 0, 0);

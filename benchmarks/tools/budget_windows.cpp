@@ -2,7 +2,8 @@
 // thing happens, in turn: the next window comes to the front with a paragraph typed into it;
 // the window in front scrolls on by six lines (about 120 px) of its long page, as when reading;
 // the window in front before comes back, as it was. Without a window manager this program
-// announces the front window and the stacking itself, as one would.
+// announces the front window and the stacking itself, as one would. On Wayland no window can
+// raise itself: there the session brings the window each "edit:" or "back:" line names to the front.
 #include <QApplication>
 #include <QFont>
 #include <QPlainTextEdit>
