@@ -52,14 +52,16 @@ Item {
         }
     }
 
+    // The views below are loaded by address too: a type named in this file is loaded with the
+    // window, shown or not.
     Component {
         id: failureScreen
         Item {
-            StartupErrorView {
-                objectName: "startupError"
+            Loader {
                 anchors.centerIn: parent
                 width: Math.min(420, parent.width - 80)
-                errorText: root.content.environment.startupError
+                Component.onCompleted: setSource(Qt.resolvedUrl("StartupErrorView.qml"), { objectName: "startupError" })
+                onLoaded: item.errorText = Qt.binding(() => root.content.environment.startupError)
             }
         }
     }
@@ -69,10 +71,9 @@ Item {
     Loader {
         anchors.fill: parent
         active: root.content.updateChecker.updateRequired
-        sourceComponent: Item {
-            UpdateRequiredSheet {
-                checker: root.content.updateChecker
-            }
+        sourceComponent: Loader {
+            Component.onCompleted: setSource(Qt.resolvedUrl("UpdateRequiredSheet.qml"),
+                                             { checker: root.content.updateChecker })
         }
     }
 }

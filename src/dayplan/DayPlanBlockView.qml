@@ -319,8 +319,13 @@ Item {
                     color: card.color
                 }
             }
-            contentItem: DayPlanBlockEditor {
-                editor: popup.editorModel
+            // By address: the editor's types are loaded when a block is first edited, not with
+            // every block of the page.
+            contentItem: Loader {
+                // A focus scope: the editor's keys reach it only through this.
+                focus: true
+                Component.onCompleted: setSource(Qt.resolvedUrl("DayPlanBlockEditor.qml"), { editor: popup.editorModel })
+                onLoaded: item.editor = Qt.binding(() => popup.editorModel)
             }
         }
     }
