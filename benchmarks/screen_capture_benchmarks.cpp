@@ -62,6 +62,16 @@ double processCpuMs(qint64 pid)
     return (fields[11].toDouble() + fields[12].toDouble()) * 1e3 / double(sysconf(_SC_CLK_TCK));
 }
 
+// The shared memory this process has mapped and touched, in MB: the stream's buffers.
+double sharedMemoryMb()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly)) return 0;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith("RssShmem:")) return line.mid(9).trimmed().split(' ').value(0).toDouble() / 1024;
+    return 0;
+}
+
 // Runs the reads, with the CPU of this program and of the server per read as counters.
 template <typename Read>
 void measure(benchmark::State& state, qint64 serverPid, Read read)
@@ -155,9 +165,10 @@ void BM_ReadX11SharedMemory(benchmark::State& state)
 BENCHMARK(BM_ReadX11SharedMemory)->Unit(benchmark::kMillisecond)->Iterations(200);
 
 // GNOME (Wayland) through the ScreenCast portal, granted once in its dialog as a user does; the
-// counters add the portal services' CPU (xdg-desktop-portal and its GNOME side) per read. On a
-// changing screen three windows behind the one read change every second, as a user's do; the
-// Shell's CPU then counts their drawing too.
+// counters add the portal services' CPU (xdg-desktop-portal and its GNOME side) per read, and the
+// shared memory the stream's buffers hold here. On a changing screen three large windows, opened
+// over the area read, change every second as a user's do; the Shell's CPU then counts their
+// drawing too.
 void BM_ReadGnomePortal(benchmark::State& state)
 {
     const QSize monitor(int(state.range(0)), int(state.range(1)));
@@ -173,8 +184,6 @@ void BM_ReadGnomePortal(benchmark::State& state)
     GnomeShell shell(desktop->sessionBus());
     test::MutterRemoteInput input(desktop->sessionBus(), monitor);
     const QString title = QStringLiteral("읽을 창");
-    if (changing && !desktop->start(QStringLiteral(CORVEL_BUDGET_WINDOWS), {QStringLiteral("--min"), QStringLiteral("1"), QStringLiteral("--max"), QStringLiteral("1")}))
-        return state.SkipWithError("no changing windows");
     if (!test::waitUntil([&] { return shell.extensionAnswers(); }, 20'000) || !input.ok()
         || !desktop->openTextWindow(QStringLiteral("org.corvel.TextProbe"), title, QStringLiteral("Quarterly report 4721")))
         return state.SkipWithError("no window");
@@ -205,6 +214,9 @@ void BM_ReadGnomePortal(benchmark::State& state)
     if (!test::waitUntil([&] { return started.isFinished(); }, 30'000) || started.result() != PortalScreenCast::Start::Started)
         return state.SkipWithError("the portal's dialog was not answered");
     if (!cast.grab(area)) return state.SkipWithError("no frame");
+    if (changing && !desktop->start(QStringLiteral(CORVEL_BUDGET_WINDOWS), {QStringLiteral("--min"), QStringLiteral("1"), QStringLiteral("--max"), QStringLiteral("1")}))
+        return state.SkipWithError("no changing windows");
+    if (changing) QTest::qWait(2000); // until they are drawn
 
     const qint64 portalPid = desktop->process(QStringLiteral("/usr/libexec/xdg-desktop-portal"))->processId();
     const qint64 gnomePortalPid = desktop->process(QStringLiteral("/usr/libexec/xdg-desktop-portal-gnome"))->processId();
@@ -212,6 +224,7 @@ void BM_ReadGnomePortal(benchmark::State& state)
     measure(state, desktop->process(QStringLiteral("gnome-shell"))->processId(), [&] { return cast.grab(area); });
     state.counters["portal_cpu_ms"] = benchmark::Counter(processCpuMs(portalPid) + processCpuMs(gnomePortalPid) - portalBefore,
                                                          benchmark::Counter::kAvgIterations);
+    state.counters["app_shared_mb"] = sharedMemoryMb();
 }
 BENCHMARK(BM_ReadGnomePortal)
     ->ArgNames({"width", "height", "close", "changing"})

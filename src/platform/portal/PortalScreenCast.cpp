@@ -267,13 +267,16 @@ struct PortalScreenCast::Session {
             return;
         if (spa_format_video_raw_parse(param, &s->format) < 0) return;
         s->formatKnown = true;
-        // Buffers in memory this process can read; the header says when a frame is damaged.
+        // Buffers in memory this process can read; the header says when a frame is damaged. Two
+        // unless the compositor needs more: one frame a read needs no more, and each holds a
+        // whole monitor (8 MB at 1920×1080) in both processes once it has been drawn into.
         uint8_t storage[512];
         spa_pod_builder builder {};
         spa_pod_builder_init(&builder, storage, sizeof storage);
         const spa_pod* params[2];
         params[0] = static_cast<const spa_pod*>(spa_pod_builder_add_object(
-            &builder, SPA_TYPE_OBJECT_ParamBuffers, SPA_PARAM_Buffers, SPA_PARAM_BUFFERS_dataType,
+            &builder, SPA_TYPE_OBJECT_ParamBuffers, SPA_PARAM_Buffers, SPA_PARAM_BUFFERS_buffers,
+            SPA_POD_CHOICE_RANGE_Int(2, 1, 16), SPA_PARAM_BUFFERS_dataType,
             SPA_POD_CHOICE_FLAGS_Int((1 << SPA_DATA_MemPtr) | (1 << SPA_DATA_MemFd))));
         params[1] = static_cast<const spa_pod*>(spa_pod_builder_add_object(
             &builder, SPA_TYPE_OBJECT_ParamMeta, SPA_PARAM_Meta, SPA_PARAM_META_type, SPA_POD_Id(SPA_META_Header),
