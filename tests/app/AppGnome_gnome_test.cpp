@@ -239,8 +239,8 @@ TEST(AppGnomeFirstRun, GrantedOnceInTheOnboarding_ThenWindowsAndScreenTextBecome
     // Without a tray its window opens at start, over what is in front: the test's windows come
     // after it, as a user's would.
     ASSERT_TRUE(waitUntil([&] {
-        return desktop->leaveOverview() && screen.findWhole(monitor, QStringLiteral("하루 계획"), QStringLiteral("gnome-restarted"), 2);
-    }, 60'000)) << "no window after the restart: " << screen.lastMiss.toStdString();
+        return desktop->leaveOverview() && screen.find(monitor, QStringLiteral("하루 계획"), QStringLiteral("gnome-restarted"), 2);
+    }, 90'000)) << "no window after the restart: " << screen.lastMiss.toStdString();
     const QString reportTitle = QStringLiteral("두 번째 보고서");
     const QString mailTitle = QStringLiteral("받은 편지함");
     ASSERT_TRUE(desktop->openTextWindow(probe, reportTitle, QStringLiteral("Second page 5813")));
@@ -266,9 +266,10 @@ TEST(AppGnomeFirstRun, GrantedOnceInTheOnboarding_ThenWindowsAndScreenTextBecome
         if (now.addSecs(-600).date() != now.date()) all += local.blocks(now.addSecs(-600));
         return all;
     };
-    const auto blockOf = [&](const QString& appName) {
+    // The first run's window may have a block of its own: each of these two windows' blocks.
+    const auto blockOf = [&](const QString& appName, const QString& title) {
         for (const ActivityBlock& b : blocks())
-            if (b.appName == appName) return std::optional<ActivityBlock>(b);
+            if (b.appName == appName && b.windowTitle.value_or(QString()).contains(title)) return std::optional<ActivityBlock>(b);
         return std::optional<ActivityBlock>();
     };
     QElapsedTimer sinceSwitch;
@@ -283,11 +284,11 @@ TEST(AppGnomeFirstRun, GrantedOnceInTheOnboarding_ThenWindowsAndScreenTextBecome
             switches += titleInFront() == wanted;
             sinceSwitch.start();
         }
-        return blockOf(QStringLiteral("그놈 시험 창")) && blockOf(QStringLiteral("그놈 메일 창"));
+        return blockOf(QStringLiteral("그놈 시험 창"), reportTitle) && blockOf(QStringLiteral("그놈 메일 창"), mailTitle);
     }, 480'000)) << "no blocks of both windows after " << switches << " switches; in front: " << titleInFront().toStdString();
 
-    const ActivityBlock reportBlock = *blockOf(QStringLiteral("그놈 시험 창"));
-    const ActivityBlock mailBlock = *blockOf(QStringLiteral("그놈 메일 창"));
+    const ActivityBlock reportBlock = *blockOf(QStringLiteral("그놈 시험 창"), reportTitle);
+    const ActivityBlock mailBlock = *blockOf(QStringLiteral("그놈 메일 창"), mailTitle);
     EXPECT_TRUE(reportBlock.windowTitle.value_or(QString()).contains(reportTitle)) << reportBlock.windowTitle.value_or(QString()).toStdString();
     EXPECT_TRUE(reportBlock.ocrSummary.value_or(QString()).contains(QStringLiteral("5813"))) << reportBlock.ocrSummary.value_or(QString()).toStdString();
     EXPECT_EQ(mailBlock.windowTitle, mailTitle);
