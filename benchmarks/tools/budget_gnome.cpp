@@ -90,24 +90,9 @@ int main(int argc, char** argv)
                               {[] { return QString(); }, [&settings](const QString& token) { settings.setText(QStringLiteral("screenCastRestoreToken"), token); }});
         input.click(monitor.width() / 2, monitor.height() / 2);
         auto started = QtConcurrent::run([&cast] { return cast.start(std::chrono::seconds(90)); });
-        // The dialog, once it has the focus and has settled: its monitor's row in the middle,
-        // then Share at its top right.
-        QRect dialog;
-        waitUntil([&] {
-            const auto focused = shell.focusedWindow();
-            if (!focused || focused->title != QStringLiteral("Screen Share") || focused->frame.width() < 300) return false;
-            const bool settled = focused->frame.toRect() == dialog;
-            dialog = focused->frame.toRect();
-            return settled;
-        }, 60'000);
-        for (int attempt = 0; !dialog.isEmpty() && attempt < 10 && !started.isFinished(); ++attempt) {
-            if (attempt % 3 == 0) input.click(dialog.center().x(), dialog.top() + 176);
-            waitUntil([&] { return started.isFinished(); }, 300);
-            input.click(dialog.right() - 48, dialog.top() + 23);
-            waitUntil([&] { return started.isFinished(); }, 2000);
-        }
-        if (!waitUntil([&] { return started.isFinished(); }, 30'000) || started.result() != PortalScreenCast::Start::Started) {
-            std::fprintf(stderr, "the portal's dialog was not answered%s\n", dialog.isEmpty() ? " (none came)" : "");
+        if (!desktop->answerScreenShare(input, true, [&] { return started.isFinished(); }, &why)
+            || !waitUntil([&] { return started.isFinished(); }, 30'000) || started.result() != PortalScreenCast::Start::Started) {
+            std::fprintf(stderr, "the portal's dialog was not answered: %s\n", qPrintable(why));
             return 1;
         }
         cast.stop();
