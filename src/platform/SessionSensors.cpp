@@ -40,12 +40,6 @@ public:
     QCoro::Task<bool> currentStatus(PermissionKind) override { co_return false; }
 };
 
-class NoWindowHints final : public WindowHints {
-public:
-    bool keepAsDesktopWidget(QWindow&) override { return false; }
-    void showOnAllDesktops(QWindow&) override {}
-};
-
 class NoTrayHostSwitch final : public TrayHostSwitch {
 public:
     bool isInstalledButOff() override { return false; }
@@ -103,7 +97,7 @@ SessionSensors SessionSensors::make(Desktop desktop)
     if (!s.windowReadingProbe) s.windowReadingProbe = std::make_unique<NotGranted>();
     if (!s.screenRecordingProbe) s.screenRecordingProbe = std::make_unique<NotGranted>();
     if (!s.requester) s.requester = std::make_unique<SystemPermissionRequester>();
-    if (!s.windowHints) s.windowHints = std::make_unique<NoWindowHints>();
+    s.windowHints = WindowHints::forDesktop(desktop);
     if (!s.trayHost) s.trayHost = std::make_unique<NoTrayHostSwitch>();
     if (!s.quickAddShortcut) s.quickAddShortcut = [] { return std::unique_ptr<GlobalShortcut>(); };
     return s;

@@ -1,5 +1,9 @@
 #pragma once
 
+#include "platform/SessionDesktop.h"
+
+#include <memory>
+
 class QWindow;
 
 namespace corvel {
@@ -15,6 +19,9 @@ public:
     virtual void showOnAllDesktops(QWindow& window) = 0;
 
     static WindowHints& system();
+    // The hints of `desktop` alone, for a program that needs none of the session's sensors;
+    // where the desktop offers no way, hints that do nothing.
+    static std::unique_ptr<WindowHints> forDesktop(Desktop desktop);
 };
 
 } // namespace corvel

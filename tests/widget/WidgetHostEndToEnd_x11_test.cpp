@@ -2,6 +2,7 @@
 #include "QmlScene.h"
 
 #include "platform/ocr/TesseractRecognizer.h"
+#include "platform/WindowHints.h"
 #include "platform/x11/X11DesktopWidgetHints.h"
 #include "widget/extension/WidgetHost.h"
 
@@ -60,10 +61,12 @@ TEST_F(WidgetHostEndToEnd, HostShowsTheBridgesSnapshot_ACheckBoxCompletesOnTheBa
     ASSERT_TRUE(waitUntil([&] { return snapshotOnDisk() && snapshotOnDisk()->focus.size() == 2; }));
 
     QmlScene scene; // the engine with the module, fonts and look
+    const auto hints = WindowHints::forDesktop(Desktop::X11);
     WidgetHost::Options o;
     o.files = folder;
     o.clock = &harness.clock;
     o.engine = &scene.engine();
+    o.desktopHints = hints.get();
     WidgetHost host(std::move(o));
     runSync(host.start());
     ASSERT_TRUE(waitUntil([&] { return host.timeline().current().snapshot.focus.size() == 2; }));

@@ -37,7 +37,6 @@ protected:
         o.engine = &engine;
         o.autostart = std::make_unique<XdgLoginItemBackend>(autostartFolder.path(), QStringLiteral("/opt/corvel/corvelfocus-widgets"),
                                                             LauncherEntry::widgetHostFileName, &LauncherEntry::widgetHostContents);
-        o.desktopHints = false;
         return std::make_unique<WidgetHost>(std::move(o));
     }
 

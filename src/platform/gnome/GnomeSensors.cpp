@@ -5,7 +5,6 @@
 #include "platform/PermissionProbing.h"
 #include "platform/PermissionRequesting.h"
 #include "platform/TrayHostSwitch.h"
-#include "platform/WindowHints.h"
 #include "platform/gnome/GnomeActiveWindowReader.h"
 #include "platform/gnome/GnomeShell.h"
 #include "platform/gnome/GnomeShortcut.h"
@@ -20,7 +19,6 @@
 #include <QWindow>
 #include <QtConcurrent/QtConcurrentRun>
 
-#include <unistd.h>
 
 namespace corvel {
 
@@ -91,23 +89,6 @@ std::optional<CompositorWindow> focusedWindow(const GnomeShell& shell)
     return CompositorWindow {window->appId, window->wmClass, window->pid, window->title, window->frame};
 }
 
-// The widgets' own program is known to the extension by its application id: it keeps them
-// below and on every workspace from their first frame.
-class ExtensionWindowHints final : public WindowHints {
-public:
-    bool keepAsDesktopWidget(QWindow&) override { return m_shell.extensionAnswers(); }
-    void showOnAllDesktops(QWindow& window) override
-    {
-        auto message = QDBusMessage::createMethodCall(QLatin1String(GnomeShell::extensionBusName), QLatin1String(GnomeShell::extensionPath),
-                                                      QLatin1String(GnomeShell::extensionInterface), QStringLiteral("KeepOnAllWorkspaces"));
-        message << quint32(::getpid()) << window.title();
-        m_shell.bus().call(message, QDBus::NoBlock);
-    }
-
-private:
-    GnomeShell m_shell;
-};
-
 // Stock GNOME has no tray; Debian's AppIndicator extension gives it one once switched on.
 class AppIndicatorSwitch final : public TrayHostSwitch {
 public:
@@ -133,7 +114,6 @@ void addGnomeSensors(SessionSensors& s)
     s.screenCapture = std::make_unique<PortalScreenCapture>(cast, [shell = GnomeShell()] { return focusedWindow(shell); });
     s.screenRecordingProbe = std::make_unique<ScreenCastProbe>(cast);
     s.requester = std::make_unique<ExtensionAndPortalRequester>(cast);
-    s.windowHints = std::make_unique<ExtensionWindowHints>();
     s.trayHost = std::make_unique<AppIndicatorSwitch>();
     s.quickAddShortcut = [] { return std::make_unique<GnomeShortcut>(GnomeShell(), QStringLiteral("<Control><Alt>n")); };
 }

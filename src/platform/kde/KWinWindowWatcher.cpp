@@ -8,6 +8,7 @@
 #include <QDBusMessage>
 #include <QDBusPendingCall>
 #include <QDir>
+#include <QStandardPaths>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
@@ -48,6 +49,12 @@ KWinWindowWatcher::~KWinWindowWatcher()
     m_bus.send(unload);
     m_bus.unregisterObject(QString::fromLatin1(objectPath));
     m_bus.unregisterService(QString::fromLatin1(serviceName));
+}
+
+QString KWinWindowWatcher::scriptFolder()
+{
+    const QString dataHome = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+    return QDir(dataHome).filePath(QStringLiteral("CorvelFocus"));
 }
 
 std::optional<QString> KWinWindowWatcher::kwinScriptPath(const QString& dataFolder)

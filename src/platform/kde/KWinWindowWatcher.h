@@ -37,6 +37,8 @@ public:
 
     std::optional<CompositorWindow> activeWindow() const override;
 
+    // The folder of the scripts written out for KWin, in the user's data folder.
+    static QString scriptFolder();
     // The installed script beside the program, else a copy written out from the app's resources
     // into `dataFolder`; none when it cannot be written.
     static std::optional<QString> kwinScriptPath(const QString& dataFolder);

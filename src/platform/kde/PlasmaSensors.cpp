@@ -6,7 +6,6 @@
 #include "platform/InputIdleSource.h"
 #include "platform/PermissionProbing.h"
 #include "platform/PermissionRequesting.h"
-#include "platform/WindowHints.h"
 #include "platform/kde/KGlobalAccelShortcut.h"
 #include "platform/kde/KWinScreenShot.h"
 #include "platform/kde/KWinWindowWatcher.h"
@@ -18,8 +17,6 @@
 #include <QCoreApplication>
 #include <QCoroFuture>
 #include <QDBusMessage>
-#include <QDir>
-#include <QStandardPaths>
 #include <QThread>
 #include <QWindow>
 #include <QtConcurrent/QtConcurrentRun>
@@ -80,36 +77,9 @@ private:
     std::shared_ptr<PortalScreenCast> m_cast;
 };
 
-// The script keeps the widgets' windows below on every desktop by their desktop entry; the
-// widgets' host only asks whether the app has it loaded. The app's own windows share its entry:
-// one kept on every desktop is named to KWin by its process and title.
-class ScriptWindowHints final : public WindowHints {
-public:
-    bool keepAsDesktopWidget(QWindow&) override
-    {
-        auto call = QDBusMessage::createMethodCall(QStringLiteral("org.kde.KWin"), QStringLiteral("/Scripting"),
-                                                   QStringLiteral("org.kde.kwin.Scripting"), QStringLiteral("isScriptLoaded"));
-        call << QString::fromLatin1(KWinWindowWatcher::pluginName);
-        call.setAutoStartService(false);
-        const QDBusMessage answer = QDBusConnection::sessionBus().call(call, QDBus::Block, 3000);
-        return answer.type() == QDBusMessage::ReplyMessage && answer.arguments().value(0).toBool();
-    }
-    void showOnAllDesktops(QWindow& window) override
-    {
-        KWinWindowWatcher::keepOnAllDesktops(QDBusConnection::sessionBus(), scriptFolder(), QCoreApplication::applicationPid(),
-                                             window.title());
-    }
-
-    static QString scriptFolder()
-    {
-        const QString dataHome = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
-        return QDir(dataHome).filePath(QStringLiteral("CorvelFocus"));
-    }
-};
-
 std::unique_ptr<KWinWindowWatcher> loadScript()
 {
-    const auto script = KWinWindowWatcher::kwinScriptPath(ScriptWindowHints::scriptFolder());
+    const auto script = KWinWindowWatcher::kwinScriptPath(KWinWindowWatcher::scriptFolder());
     if (!script) return nullptr;
     auto watcher = std::make_unique<KWinWindowWatcher>(QDBusConnection::sessionBus(), *script);
     spawn(watcher->start());
@@ -132,7 +102,6 @@ void addPlasmaSensors(SessionSensors& s)
     s.windowReader = std::make_unique<LateWindowReader<KWinWindowWatcher>>(script, DesktopEntryIndex::system());
     s.windowReadingProbe = std::make_unique<ScriptProbe>(script);
     s.inputIdle = std::make_unique<LateIdle<WaylandInputIdleSource>>(WaylandInputIdleSource::sessionPart());
-    s.windowHints = std::make_unique<ScriptWindowHints>();
     s.quickAddShortcut = [] {
         return std::make_unique<KGlobalAccelShortcut>(QDBusConnection::sessionBus(), (Qt::CTRL | Qt::ALT | Qt::Key_N).toCombined(),
                                                       QStringLiteral("quick-add"), QStringLiteral("빠른 추가"));

@@ -117,7 +117,7 @@ void WidgetHost::open(const WidgetPlacement& placement)
                                                 primary ? primary->availableGeometry() : QRect()));
     window->create();
     if (m_desktopHints)
-        WindowHints::system().keepAsDesktopWidget(*window);
+        m_desktopHints->keepAsDesktopWidget(*window);
     window->installEventFilter(this);
     connect(window.get(), &QWindow::xChanged, this, [this] { m_saveTimer.start(); });
     connect(window.get(), &QWindow::yChanged, this, [this] { m_saveTimer.start(); });

@@ -21,6 +21,7 @@
 namespace corvel {
 
 class Clock;
+class WindowHints;
 class XdgLoginItemBackend;
 
 // The desktop widgets' program: one frameless window per placed widget, all drawn from one
@@ -39,7 +40,7 @@ public:
         QQmlEngine* engine = nullptr;
         std::unique_ptr<XdgLoginItemBackend> autostart; // none: no record is kept
         HostWidgetActions::LinkOpener openLink;
-        bool desktopHints = true; // the desktop's widget hints on each window (kept below, on every workspace)
+        WindowHints* desktopHints = nullptr; // asked to keep each window below, on every workspace; none: plain windows
     };
 
     explicit WidgetHost(Options options, QObject* parent = nullptr);
@@ -87,7 +88,7 @@ private:
     const Clock& m_clock;
     QQmlEngine& m_engine;
     std::unique_ptr<XdgLoginItemBackend> m_autostart;
-    bool m_desktopHints;
+    WindowHints* m_desktopHints;
     WidgetTimeline m_timeline;
     HostWidgetActions m_actions;
     WidgetGalleryModel m_galleryModel;

@@ -6,6 +6,7 @@
 #include "platform/LoginItemBackend.h"
 #include "platform/SingleInstance.h"
 #include "platform/UrlOpener.h"
+#include "platform/WindowHints.h"
 #include "ui/PretendardFont.h"
 #include "ui/QmlModule.h"
 #include "widget/extension/WidgetHost.h"
@@ -46,6 +47,9 @@ int runWidgetHostProgram()
                                                               LauncherEntry::widgetHostFileName,
                                                               &LauncherEntry::widgetHostContents);
     options.openLink = [](const QUrl& url) { UrlOpener::system().open(url); };
+    // The hints alone: the session's other sensors (window reading, idle time, capture) are the app's.
+    const auto hints = WindowHints::forDesktop(sessionDesktop());
+    options.desktopHints = hints.get();
     WidgetHost host(std::move(options));
     QObject::connect(&instance, &SingleInstance::messageReceived, &host, [&host] { host.showGallery(); });
     spawn(host.start());
