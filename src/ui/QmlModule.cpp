@@ -10,6 +10,7 @@
 #include <QQmlEngine>
 #include <QTimer>
 #include <QWindow>
+#include <QtGui/private/qfont_p.h>
 
 #include <malloc.h>
 
@@ -63,6 +64,9 @@ void releaseClosedWindow(QWindow* window, QQmlEngine& engine)
         QTimer::singleShot(0, e, [e] {
             e->collectGarbage();
             e->trimComponentCache();
+            // Qt's font cache keeps every face and size that text was shaped in, with its shaping
+            // tables and glyphs, while it stays small; windows still open make theirs again.
+            QFontCache::instance()->clear();
             malloc_trim(0);
             releaseBundledFontPages();
         });

@@ -20,8 +20,8 @@ QUrl qmlUrl(const QString& pathUnderSrc);
 void prepareQmlEngine(QQmlEngine& engine);
 
 // Deletes a closed window made from `engine`. Once it and its items are gone, the engine drops
-// the compiled files only they used, malloc gives their heap back and the fonts their read
-// pages: a program that rests with its windows closed then rests smaller.
+// the compiled files only they used, the font cache its faces, malloc gives their heap back and
+// the fonts their read pages: a program that rests with its windows closed then rests smaller.
 void releaseClosedWindow(QWindow* window, QQmlEngine& engine);
 
 } // namespace corvel
