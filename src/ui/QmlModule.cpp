@@ -42,7 +42,7 @@ QUrl qmlUrl(const QString& pathUnderSrc)
     return QUrl(modulePrefix + pathUnderSrc);
 }
 
-void prepareQmlEngine(QQmlEngine& engine)
+void prepareQmlEngine(QQmlEngine& engine, KitToolTips toolTips)
 {
     // Qt.quit() and Qt.exit() of a view end the program; an engine does nothing with them itself.
     // Queued: the view that asked finishes its handler first. Once per engine.
@@ -55,7 +55,7 @@ void prepareQmlEngine(QQmlEngine& engine)
     installApplicationLook();
     installQmlNetworkWall(engine);
     if (!engine.importPathList().contains(importPath)) engine.addImportPath(importPath);
-    installKitToolTip(engine);
+    if (toolTips == KitToolTips::install) installKitToolTip(engine);
 }
 
 void releaseClosedWindow(QWindow* window, QQmlEngine& engine)

@@ -36,7 +36,7 @@ int runWidgetHostProgram()
 
     registerBundledFonts();
     QQmlEngine engine;
-    prepareQmlEngine(engine);
+    prepareQmlEngine(engine, KitToolTips::none);
 
     WidgetHost::Options options;
     options.files = WidgetFiles::locate();
