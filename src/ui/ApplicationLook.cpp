@@ -9,7 +9,6 @@
 #include <QMetaProperty>
 #include <QPointer>
 #include <QQuickItem>
-#include <QQuickStyle>
 #include <QQuickWindow>
 
 namespace corvel {
@@ -194,7 +193,6 @@ void installApplicationLook()
     if (keeper) return;
     registerBundledFonts();
     QGuiApplication::setFont(applicationFont());
-    QQuickStyle::setStyle(controlsStyleName);
     keeper = new PaletteKeeper(QCoreApplication::instance());
     QCoreApplication::instance()->installEventFilter(keeper);
     QObject::connect(&ThemeColor::instance(), &ThemeColor::appearanceChanged, keeper, &PaletteKeeper::applyToAll);

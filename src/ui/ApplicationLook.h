@@ -10,7 +10,8 @@ class QQuickWindow;
 
 namespace corvel {
 
-// The one Qt Quick Controls style of the program, chosen in code before any QML loads.
+// The one Qt Quick Controls style of the program, chosen in code before any QML loads
+// (prepareQmlEngine).
 inline const QString controlsStyleName = QStringLiteral("Basic");
 
 // Pretendard at the body size: every text that names no font of its own gets it.
@@ -24,9 +25,9 @@ QPalette controlsPalette(Appearance appearance);
 // Hands the palette to one window (a window's palette reaches every item and popup in it).
 void applyControlsPalette(QQuickWindow& window, const QPalette& palette);
 
-// Once per process, before the first QML that imports QtQuick.Controls (prepareQmlEngine calls
-// it): registers the bundled fonts, makes Pretendard the application font, selects the style,
-// and keeps the palette of every Qt Quick window, present and future, in step with ThemeColor.
+// Once per process, before the first QML loads (prepareQmlEngine calls it): registers the
+// bundled fonts, makes Pretendard the application font, and keeps the palette of every Qt Quick
+// window, present and future, in step with ThemeColor.
 void installApplicationLook();
 
 } // namespace corvel

@@ -5,8 +5,6 @@
 #include "ui/QmlNetworkWall.h"
 
 #include <QCoreApplication>
-#include <QDebug>
-#include <QQmlComponent>
 #include <QQmlEngine>
 #include <QTimer>
 #include <QWindow>
@@ -19,22 +17,6 @@ namespace corvel {
 namespace {
 const QString modulePrefix = QStringLiteral("qrc:/qt/qml/CorvelFocus/");
 const QString importPath = QStringLiteral("qrc:/qt/qml");
-
-// Qt makes the one tooltip that every `ToolTip.text` shows from the style's ToolTip, the first
-// time one shows, and keeps it in this engine property (renamed in Qt 6.5, hence both). Put the
-// kit's there first and the attached tooltips look like the rest of the kit.
-void installKitToolTip(QQmlEngine& engine)
-{
-    const char* const names[] = {"_q_QQuickToolTip", "_q_shared_QQuickToolTip"};
-    QQmlComponent component(&engine, qmlUrl(QStringLiteral("ui/PlainToolTip.qml")));
-    QObject* tip = component.create();
-    if (!tip) {
-        qWarning() << "the kit's tooltip could not be made:" << component.errorString();
-        return;
-    }
-    tip->setParent(&engine);
-    for (const char* name : names) engine.setProperty(name, QVariant::fromValue(tip));
-}
 } // namespace
 
 QUrl qmlUrl(const QString& pathUnderSrc)
@@ -42,7 +24,7 @@ QUrl qmlUrl(const QString& pathUnderSrc)
     return QUrl(modulePrefix + pathUnderSrc);
 }
 
-void prepareQmlEngine(QQmlEngine& engine, KitToolTips toolTips)
+void prepareQmlEngineWithoutControls(QQmlEngine& engine)
 {
     // Qt.quit() and Qt.exit() of a view end the program; an engine does nothing with them itself.
     // Queued: the view that asked finishes its handler first. Once per engine.
@@ -55,7 +37,6 @@ void prepareQmlEngine(QQmlEngine& engine, KitToolTips toolTips)
     installApplicationLook();
     installQmlNetworkWall(engine);
     if (!engine.importPathList().contains(importPath)) engine.addImportPath(importPath);
-    if (toolTips == KitToolTips::install) installKitToolTip(engine);
 }
 
 void releaseClosedWindow(QWindow* window, QQmlEngine& engine)

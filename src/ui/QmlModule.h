@@ -14,13 +14,16 @@ QUrl qmlUrl(const QString& pathUnderSrc);
 
 // Lets an engine find the module for "import CorvelFocus" (Qt 6.4 does not search the
 // resource prefix the module lives under by itself), gives the process its one look (font,
-// controls style, palette) before the engine loads anything, and walls the engine off from the
-// network (installQmlNetworkWall); a view's Qt.quit() or Qt.exit() ends the program. Every
-// engine of both programs is prepared here. The kit's tooltip takes the style's place unless
-// `toolTips` is none: the widget host shows no tooltip, and the tooltip alone would load the
-// controls and their style (some 3 MB) into a host that shows only its widgets.
-enum class KitToolTips { install, none };
-void prepareQmlEngine(QQmlEngine& engine, KitToolTips toolTips = KitToolTips::install);
+// controls style, palette) before the engine loads anything, puts the kit's tooltip in the
+// style's place, and walls the engine off from the network (installQmlNetworkWall); a view's
+// Qt.quit() or Qt.exit() ends the program. Every engine of the app is prepared here
+// (ui/QmlControls.cpp).
+void prepareQmlEngine(QQmlEngine& engine);
+// The same for views that use no control of the controls module, only its templates, which
+// need no style: no style is chosen and no tooltip made. The widget host's engine: the style
+// and the tooltip alone loaded the controls, their style and their types (some 4 MB of code
+// pages and registrations) into a host that shows only its widgets.
+void prepareQmlEngineWithoutControls(QQmlEngine& engine);
 
 // Deletes a closed window made from `engine`. Once it and its items are gone, the engine drops
 // the compiled files only they used, the font cache its faces, malloc gives their heap back and

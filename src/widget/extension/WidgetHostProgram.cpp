@@ -36,7 +36,7 @@ int runWidgetHostProgram()
 
     registerBundledFonts();
     QQmlEngine engine;
-    prepareQmlEngine(engine, KitToolTips::none);
+    prepareQmlEngineWithoutControls(engine);
 
     WidgetHost::Options options;
     options.files = WidgetFiles::locate();
