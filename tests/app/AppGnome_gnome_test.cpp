@@ -138,7 +138,10 @@ TEST(AppGnome, TheWindowInFront_IsStoredWithItsApplicationAndTitle)
     ASSERT_TRUE(input.ok());
 
     QStringList fronts;
-    const auto seen = sampleInFront(shell, input, profile.path(), QStringLiteral("보고서 초안"), &fronts);
+    // A tick as the window appears may find the application before the Shell gives its title:
+    // the window's sample is one of a later tick, and its title must then be the window's.
+    const auto seen = sampleInFront(shell, input, profile.path(), QStringLiteral("보고서 초안"), &fronts,
+                                    [](const Sample& s) { return s.windowTitle.has_value(); });
     ASSERT_TRUE(seen) << "no sample of the window in front; in front: " << fronts.value(fronts.size() - 1).toStdString();
     EXPECT_EQ(seen->windowTitle, QStringLiteral("보고서 초안"));
     output.expectNoQmlWarnings();
