@@ -52,12 +52,16 @@ bool PgCluster::runScript(const QString& body, const QStringList& arguments, QSt
 
 PgCluster::PgCluster(Options options)
 {
-    if (options.tcp) m_port = freePort();
     QString said;
     const QString start = QStringLiteral("export PG_CLUSTER_TLS=%1; pg_cluster_start >&2 || { status=$?; pg_cluster_stop; exit $status; }; "
                                          "printf '%s\\n' \"$PG_CLUSTER_DIR\"")
                               .arg(options.tls ? 1 : 0);
-    if (!runScript(start, {}, &said)) {
+    // The free port is only free when asked: a test running beside may take it before the server
+    // binds it, and then another port is tried.
+    for (int attempt = 0;; ++attempt) {
+        if (options.tcp) m_port = freePort();
+        if (runScript(start, {}, &said)) break;
+        if (options.tcp && attempt < 4 && said.contains(QLatin1String("Address already in use"))) continue;
         m_error = QStringLiteral("the cluster did not start: ") + said;
         return;
     }
