@@ -106,13 +106,9 @@ bool CorvelFocusApp::start()
     // 6. The monitor; under the test harness it waits for its first use.
     if (m_mode != AppMode::TestHarness) aiStatusMonitor();
 
-    // 7. With a tray the window stays closed at start and the tray's icon shows the collector's
-    // state from its first drawing: the plan runs now. Without one the window is all the program
-    // shows, and it opens at start: the plan runs right after it shows, so that the collector's
-    // first sample, the widgets' first write and the rest add nothing to the wait for it.
+    // 7.
     m_plan = StartupPlan::forMode(m_mode, m_defaults);
-    const bool planAfterWindow = !TrayController::isTrayAvailable();
-    if (!planAfterWindow) runStartupPlan();
+    runStartupPlan();
 
     // 8. The window host, the tray and the label beside it.
     m_engine = std::make_unique<QQmlEngine>();
@@ -147,12 +143,11 @@ bool CorvelFocusApp::start()
     }
 
     // The launch's own links and the label's first task, once the loop runs.
-    QTimer::singleShot(0, this, [this, planAfterWindow] {
+    QTimer::singleShot(0, this, [this] {
         m_delegate.handleOpenURLs(m_options.links);
         m_label->consumePendingRoute();
         if (!m_hasTray) DockPresence::showDashboard();
         else showDashboardWhenUserMustAct();
-        if (planAfterWindow) runStartupPlan();
     });
     return true;
 }
