@@ -39,17 +39,22 @@ void prepareQmlEngineWithoutControls(QQmlEngine& engine)
     if (!engine.importPathList().contains(importPath)) engine.addImportPath(importPath);
 }
 
+void releaseClosedWindowsMemory()
+{
+    // Qt's font cache keeps every face and size that text was shaped in, with its shaping
+    // tables and glyphs, while it stays small; windows still open make theirs again.
+    QFontCache::instance()->clear();
+    malloc_trim(0);
+    releaseBundledFontPages();
+}
+
 void releaseClosedWindow(QWindow* window, QQmlEngine& engine)
 {
     QObject::connect(window, &QObject::destroyed, &engine, [e = &engine] {
         QTimer::singleShot(0, e, [e] {
             e->collectGarbage();
             e->trimComponentCache();
-            // Qt's font cache keeps every face and size that text was shaped in, with its shaping
-            // tables and glyphs, while it stays small; windows still open make theirs again.
-            QFontCache::instance()->clear();
-            malloc_trim(0);
-            releaseBundledFontPages();
+            releaseClosedWindowsMemory();
         });
     });
     window->deleteLater();

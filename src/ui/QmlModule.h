@@ -29,5 +29,9 @@ void prepareQmlEngineWithoutControls(QQmlEngine& engine);
 // the compiled files only they used, the font cache its faces, malloc gives their heap back and
 // the fonts their read pages: a program that rests with its windows closed then rests smaller.
 void releaseClosedWindow(QWindow* window, QQmlEngine& engine);
+// What releaseClosedWindow does once the engine has dropped what it could: the font cache
+// emptied, malloc's free pages and the fonts' read pages given back. For a program that has
+// just deleted a whole engine with its last window.
+void releaseClosedWindowsMemory();
 
 } // namespace corvel

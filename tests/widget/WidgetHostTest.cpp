@@ -9,6 +9,7 @@
 #include "widget/exchange/WidgetSnapshot.h"
 #include "widget/extension/WidgetKinds.h"
 #include "ui/PretendardFont.h"
+#include "ui/QmlModule.h"
 #include "ui/ThemeColor.h"
 
 #include <QActionGroup>
@@ -29,14 +30,19 @@ namespace {
 
 class WidgetHostTest : public WidgetFolderTest {
 protected:
-    std::unique_ptr<WidgetHost> makeHost(QQmlEngine& engine)
+    WidgetHost::Options options()
     {
         WidgetHost::Options o;
         o.files = files();
         o.clock = &clock;
-        o.engine = &engine;
         o.autostart = std::make_unique<XdgLoginItemBackend>(autostartFolder.path(), QStringLiteral("/opt/corvel/corvelfocus-widgets"),
                                                             LauncherEntry::widgetHostFileName, &LauncherEntry::widgetHostContents);
+        return o;
+    }
+    std::unique_ptr<WidgetHost> makeHost(QQmlEngine& engine)
+    {
+        WidgetHost::Options o = options();
+        o.engine = &engine;
         return std::make_unique<WidgetHost>(std::move(o));
     }
 
@@ -246,4 +252,98 @@ TEST_F(WidgetHostTest, Menu_SizeIsARadioChoiceInTheKitsLook)
         warnings.removeIf([](const QString& w) { return w.startsWith(QStringLiteral("This plugin does not support")); });
         EXPECT_EQ(warnings, QStringList()) << joined(warnings).toStdString();
     }
+}
+
+// A host that makes its own engine, as the program's does: the engine goes once no window of the
+// host shows, not while one still does (nor while the only widget reopens at another size), and
+// the gallery and every widget size made by the next engine draw as the first engine drew them.
+TEST_F(WidgetHostTest, OwnEngine_GoesWithTheLastWindowAndDrawsTheSameWhenMadeAgain)
+{
+    QmlScene scene(Appearance::Light, {860, 640});
+    QList<QPointer<QQmlEngine>> made;
+    WidgetHost::Options o = options();
+    o.makeEngine = [&made] {
+        auto engine = std::make_unique<QQmlEngine>();
+        prepareQmlEngineWithoutControls(*engine);
+        made << engine.get();
+        return engine;
+    };
+    WidgetHost host(std::move(o));
+    // The test's loop runs no deferred deletes by itself; the program's event loop does.
+    auto settle = [] {
+        for (int i = 0; i < 5; ++i) {
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            QCoreApplication::processEvents();
+        }
+    };
+    auto grabGallery = [&host] {
+        return host.galleryWindow() ? host.galleryWindow()->grabWindow() : QImage();
+    };
+    // Every size of every kind, placed from the gallery: their windows' images by kind and size.
+    auto placeAll = [&host] {
+        QMap<QPair<int, int>, QImage> shots;
+        for (qsizetype k = 0; k < widgetKinds().size(); ++k)
+            for (WidgetFamily family : widgetKinds()[k].families) {
+                host.addWidget(int(k), int(family));
+                QQuickWindow* w = host.window(host.placements().constLast().id);
+                if (!w) return QMap<QPair<int, int>, QImage>();
+                shots.insert({int(k), int(family)}, w->grabWindow());
+            }
+        return shots;
+    };
+    auto removeAll = [&host] {
+        while (!host.placements().isEmpty())
+            host.removeWidget(host.placements().constFirst().id);
+    };
+
+    runSync(host.start());
+    ASSERT_EQ(made.size(), 1);
+    const QImage firstGallery = grabGallery();
+    ASSERT_FALSE(firstGallery.isNull());
+    const auto firstWidgets = placeAll();
+    ASSERT_EQ(firstWidgets.size(), host.gallery()->rowCount());
+
+    // The gallery closed with widgets on the desktop: they keep the engine.
+    host.galleryWindow()->close();
+    settle();
+    ASSERT_TRUE(made[0]);
+    // The only widget left reopens at another size: it keeps it as well.
+    while (host.placements().size() > 1)
+        host.removeWidget(host.placements().constFirst().id);
+    const WidgetPlacement only = host.placements().constFirst();
+    const WidgetFamily other = widgetKindInfo(only.kind).families.constFirst() == only.family
+                                   ? widgetKindInfo(only.kind).families.constLast()
+                                   : widgetKindInfo(only.kind).families.constFirst();
+    host.setFamily(only.id, other);
+    settle();
+    EXPECT_TRUE(made[0]);
+    ASSERT_TRUE(host.window(only.id));
+    EXPECT_EQ(host.window(only.id)->size(), widgetFamilySize(other));
+    // The last one removed: nothing shows, the engine goes.
+    removeAll();
+    EXPECT_TRUE(waitUntil([&] {
+        settle();
+        return made[0].isNull();
+    }));
+
+    // A second launch: a new engine, the same gallery and widgets.
+    host.showGallery();
+    ASSERT_EQ(made.size(), 2);
+    EXPECT_EQ(grabGallery(), firstGallery);
+    const auto secondWidgets = placeAll();
+    ASSERT_EQ(secondWidgets.keys(), firstWidgets.keys());
+    for (auto it = firstWidgets.cbegin(); it != firstWidgets.cend(); ++it)
+        EXPECT_EQ(secondWidgets.value(it.key()), it.value()) << "kind " << it.key().first << ", size " << it.key().second;
+
+    // Closed alone, the gallery takes the engine with it.
+    removeAll();
+    settle();
+    ASSERT_TRUE(made[1]);
+    host.galleryWindow()->close();
+    EXPECT_TRUE(waitUntil([&] {
+        settle();
+        return made[1].isNull();
+    }));
+    host.waitForWrites();
+    EXPECT_TRUE(scene.warnings().isEmpty()) << scene.warnings().join(u'\n').toStdString();
 }

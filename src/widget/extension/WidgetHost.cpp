@@ -34,7 +34,8 @@ WidgetHost::WidgetHost(Options o, QObject* parent)
     : QObject(parent)
     , m_files(std::move(o.files))
     , m_clock(*o.clock)
-    , m_engine(*o.engine)
+    , m_engine(o.engine)
+    , m_makeEngine(std::move(o.makeEngine))
     , m_autostart(std::move(o.autostart))
     , m_desktopHints(o.desktopHints)
     , m_timeline(m_files, m_clock)
@@ -53,7 +54,30 @@ WidgetHost::~WidgetHost()
 {
     m_windows.clear();
     m_gallery.reset();
+    m_ownedEngine.reset();
     m_writer.waitForDone();
+}
+
+QQmlEngine& WidgetHost::engine()
+{
+    if (m_engine)
+        return *m_engine;
+    if (!m_ownedEngine)
+        m_ownedEngine = m_makeEngine();
+    return *m_ownedEngine;
+}
+
+void WidgetHost::releaseEngineWhenIdle()
+{
+    if (!m_makeEngine)
+        return;
+    // Later: a widget closed to open again in another size is back by then and keeps it.
+    QTimer::singleShot(0, this, [this] {
+        if (!m_ownedEngine || !m_windows.empty() || m_gallery)
+            return;
+        m_ownedEngine.reset();
+        releaseClosedWindowsMemory();
+    });
 }
 
 QCoro::Task<void> WidgetHost::start()
@@ -92,7 +116,7 @@ void WidgetHost::open(const WidgetPlacement& placement)
 {
     auto model = std::make_unique<WidgetViewModel>(placement.kind, placement.family, m_actions);
     model->setEntry(m_timeline.current());
-    QQmlComponent component(&m_engine, qmlUrl(QStringLiteral("widget/extension/WidgetHostFrame.qml")));
+    QQmlComponent component(&engine(), qmlUrl(QStringLiteral("widget/extension/WidgetHostFrame.qml")));
     QObject* object = component.createWithInitialProperties({{"model", QVariant::fromValue(model.get())}});
     auto* item = qobject_cast<QQuickItem*>(object);
     if (!item) {
@@ -127,7 +151,13 @@ void WidgetHost::open(const WidgetPlacement& placement)
 
 void WidgetHost::close(const QString& id)
 {
+    // The window goes before its model: its bindings read the model to their end.
+    for (Placed& p : m_windows)
+        if (p.id == id)
+            p.window.reset();
     std::erase_if(m_windows, [&](const Placed& p) { return p.id == id; });
+    if (m_windows.empty())
+        releaseEngineWhenIdle();
 }
 
 QPoint WidgetHost::freePosition(QSize size) const
@@ -162,7 +192,7 @@ void WidgetHost::addWidget(int kind, int family)
     save();
 }
 
-void WidgetHost::removeWidget(const QString& id)
+void WidgetHost::removeWidget(QString id)
 {
     const auto removed = m_placements.removeIf([&](const WidgetPlacement& p) { return p.id == id; });
     if (removed == 0)
@@ -256,7 +286,7 @@ void WidgetHost::showGallery()
 {
     if (!m_gallery) {
         m_galleryModel.setEntry(CorvelProvider::previewEntry(m_timeline.current(), m_clock.now()));
-        QQmlComponent component(&m_engine, qmlUrl(QStringLiteral("widget/extension/WidgetGalleryView.qml")));
+        QQmlComponent component(&engine(), qmlUrl(QStringLiteral("widget/extension/WidgetGalleryView.qml")));
         QObject* object = component.createWithInitialProperties({{"host", QVariant::fromValue(this)}});
         auto* item = qobject_cast<QQuickItem*>(object);
         if (!item) {
@@ -280,7 +310,13 @@ void WidgetHost::showGallery()
             if (visible || !m_gallery) return;
             QQuickWindow* window = m_gallery.release();
             window->disconnect(this);
-            releaseClosedWindow(window, m_engine);
+            if (m_makeEngine && m_windows.empty()) {
+                // Nothing else shows: the whole engine goes once the gallery has.
+                connect(window, &QObject::destroyed, this, &WidgetHost::releaseEngineWhenIdle);
+                window->deleteLater();
+            } else {
+                releaseClosedWindow(window, engine());
+            }
         });
     }
     // A second launch brings an open gallery forward.

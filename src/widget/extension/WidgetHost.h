@@ -14,6 +14,7 @@
 #include <QThreadPool>
 #include <QTimer>
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -37,7 +38,10 @@ public:
     struct Options {
         std::optional<WidgetFiles> files;
         const Clock* clock = nullptr;
-        QQmlEngine* engine = nullptr;
+        QQmlEngine* engine = nullptr; // used by every window and kept
+        // Instead of `engine`: one is made when a window is to show and deleted once none shows,
+        // so a host resting with no window holds no JS heap, compiled views or type caches.
+        std::function<std::unique_ptr<QQmlEngine>()> makeEngine;
         std::unique_ptr<XdgLoginItemBackend> autostart; // none: no record is kept
         HostWidgetActions::LinkOpener openLink;
         WindowHints* desktopHints = nullptr; // asked to keep each window below, on every workspace; none: plain windows
@@ -51,7 +55,8 @@ public:
     QCoro::Task<void> start();
 
     Q_INVOKABLE void addWidget(int kind, int family);
-    Q_INVOKABLE void removeWidget(const QString& id);
+    // By value: a caller may pass a placement's own id, which the removal destroys.
+    Q_INVOKABLE void removeWidget(QString id);
     void setFamily(const QString& id, WidgetFamily family);
     // The widget's menu: its kind's sizes, "위젯 제거", "위젯 추가…".
     Q_INVOKABLE void showMenu(const QString& id);
@@ -77,8 +82,10 @@ private:
         std::unique_ptr<WidgetViewModel> model;
         std::unique_ptr<QQuickWindow> window;
     };
+    QQmlEngine& engine();
     void open(const WidgetPlacement& placement);
     void close(const QString& id);
+    void releaseEngineWhenIdle();
     void entryChanged();
     void positionsChanged();
     void save();
@@ -86,7 +93,9 @@ private:
 
     std::optional<WidgetFiles> m_files;
     const Clock& m_clock;
-    QQmlEngine& m_engine;
+    QQmlEngine* m_engine;
+    std::function<std::unique_ptr<QQmlEngine>()> m_makeEngine;
+    std::unique_ptr<QQmlEngine> m_ownedEngine;
     std::unique_ptr<XdgLoginItemBackend> m_autostart;
     WindowHints* m_desktopHints;
     WidgetTimeline m_timeline;

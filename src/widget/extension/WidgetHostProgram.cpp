@@ -35,13 +35,15 @@ int runWidgetHostProgram()
         return 0;
 
     registerBundledFonts();
-    QQmlEngine engine;
-    prepareQmlEngineWithoutControls(engine);
 
     WidgetHost::Options options;
     options.files = WidgetFiles::locate();
     options.clock = &Clock::system();
-    options.engine = &engine;
+    options.makeEngine = [] {
+        auto engine = std::make_unique<QQmlEngine>();
+        prepareQmlEngineWithoutControls(*engine);
+        return engine;
+    };
     options.autostart = std::make_unique<XdgLoginItemBackend>(XdgLoginItemBackend::userAutostartFolder(),
                                                               QCoreApplication::applicationFilePath(),
                                                               LauncherEntry::widgetHostFileName,
