@@ -35,6 +35,9 @@ int runWidgetHostProgram()
         return 0;
 
     registerBundledFonts();
+    // Registering the faces read each through, to list its characters; the windows read back
+    // only the tables and glyphs they draw with, and a host with widgets may close none for long.
+    releaseBundledFontPages();
 
     WidgetHost::Options options;
     options.files = WidgetFiles::locate();
