@@ -276,7 +276,9 @@ TEST_F(WidgetHostTest, OwnEngine_GoesWithTheLastWindowAndDrawsTheSameWhenMadeAga
             QCoreApplication::processEvents();
         }
     };
-    auto grabGallery = [&host] {
+    auto grabGallery = [&host, &scene] {
+        // Past the scroll bar's fade, whatever the first frames' timing.
+        scene.settle(300);
         return host.galleryWindow() ? host.galleryWindow()->grabWindow() : QImage();
     };
     // Every size of every kind, placed from the gallery: their windows' images by kind and size.
