@@ -238,6 +238,11 @@ TEST(AppGnomeFirstRun, GrantedOnceInTheOnboarding_ThenWindowsAndScreenTextBecome
     // The grant outlives the program: its next start opens no dialog and reads again.
     endProgram(app);
     ASSERT_TRUE(granted());
+    // The Shell may still show the ended program's window just after it exits: the look for the
+    // restarted window must not take that one for it, then find the new one still without its page.
+    ASSERT_TRUE(waitUntil([&] {
+        return !screen.find(monitor, QStringLiteral("하루 계획"), QStringLiteral("gnome-ended"), 2);
+    }, 30'000)) << "the ended program's window stayed on the screen";
     ASSERT_TRUE(startInSession(app, *desktop, profile.path(), program));
     // Without a tray its window opens at start, over what is in front: the test's windows come
     // after it, as a user's would.
