@@ -106,9 +106,13 @@ bool CorvelFocusApp::start()
     // 6. The monitor; under the test harness it waits for its first use.
     if (m_mode != AppMode::TestHarness) aiStatusMonitor();
 
-    // 7.
+    // 7. With a tray the window stays closed at start and the tray's icon shows the collector's
+    // state from its first drawing: the plan runs now. Without one the window is all the program
+    // shows, and it opens at start: the plan runs right after it shows, so that the collector's
+    // first sample, the widgets' first write and the rest add nothing to the wait for it.
     m_plan = StartupPlan::forMode(m_mode, m_defaults);
-    runStartupPlan();
+    const bool planAfterWindow = !TrayController::isTrayAvailable();
+    if (!planAfterWindow) runStartupPlan();
 
     // 8. The window host, the tray and the label beside it.
     m_engine = std::make_unique<QQmlEngine>();
@@ -143,11 +147,12 @@ bool CorvelFocusApp::start()
     }
 
     // The launch's own links and the label's first task, once the loop runs.
-    QTimer::singleShot(0, this, [this] {
+    QTimer::singleShot(0, this, [this, planAfterWindow] {
         m_delegate.handleOpenURLs(m_options.links);
         m_label->consumePendingRoute();
         if (!m_hasTray) DockPresence::showDashboard();
         else showDashboardWhenUserMustAct();
+        if (planAfterWindow) runStartupPlan();
     });
     return true;
 }
