@@ -1,5 +1,5 @@
 import QtQuick
-import QtQuick.Controls
+import QtQuick.Controls.Basic
 import CorvelFocus
 
 // The menu commands. Ctrl stands for Command and Alt for Option. Ctrl+Shift+1…5 are bound once:

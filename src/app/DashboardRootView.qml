@@ -1,5 +1,5 @@
 import QtQuick
-import QtQuick.Controls
+import QtQuick.Controls.Basic
 import CorvelFocus
 
 // The window's content: onboarding, the AI setup gate or the dashboard, whichever the gate

@@ -1,5 +1,5 @@
 import QtQuick
-import QtQuick.Controls
+import QtQuick.Controls.Basic
 import CorvelFocus
 
 // A planned block's start and length, its to-do's done state and its removal. Every button

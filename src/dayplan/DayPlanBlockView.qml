@@ -1,5 +1,5 @@
 import QtQuick
-import QtQuick.Controls
+import QtQuick.Controls.Basic
 import CorvelFocus
 
 // One planned block on the day timeline, on the page's fixed dark palette. A drag moves it and a drag on its bottom strip

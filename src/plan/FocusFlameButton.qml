@@ -1,5 +1,5 @@
 import QtQuick
-import QtQuick.Controls
+import QtQuick.Controls.Basic
 import CorvelFocus
 
 // The forms' focus switch: a flame in a 34 × 30 frame, gold and filled while on.

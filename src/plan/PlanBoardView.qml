@@ -1,5 +1,5 @@
 import QtQuick
-import QtQuick.Controls
+import QtQuick.Controls.Basic
 import CorvelFocus
 
 // The plan as a board: the plan's columns side by side, scrolled sideways, then the hidden

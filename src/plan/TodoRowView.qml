@@ -1,5 +1,5 @@
 import QtQuick
-import QtQuick.Controls
+import QtQuick.Controls.Basic
 import CorvelFocus
 
 // One to-do as a row of the plan's list and as a board card. It holds no state of its own and

@@ -1,5 +1,5 @@
 import QtQuick
-import QtQuick.Controls
+import QtQuick.Controls.Basic
 import CorvelFocus
 
 // One board column: header, cards, the empty hint and "새 프로젝트". A drop on the column itself

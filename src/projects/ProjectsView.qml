@@ -1,5 +1,5 @@
 import QtQuick
-import QtQuick.Controls
+import QtQuick.Controls.Basic
 import CorvelFocus
 
 // The projects page: the board (or its loading, failed or empty state) on the left, the

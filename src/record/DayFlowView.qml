@@ -1,5 +1,5 @@
 import QtQuick
-import QtQuick.Controls
+import QtQuick.Controls.Basic
 import CorvelFocus
 
 // The head of one day hour by hour: the title, the peak line and strip on a card, the legend.

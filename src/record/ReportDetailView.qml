@@ -1,5 +1,5 @@
 import QtQuick
-import QtQuick.Controls
+import QtQuick.Controls.Basic
 import CorvelFocus
 
 // One daily or weekly report as a page; everything shown comes from the model. The page is one

@@ -1,5 +1,6 @@
 import QtQuick
-import QtQuick.Controls
+import QtQuick.Controls.Basic
+import QtQuick.Templates as T
 import CorvelFocus
 
 // A modal question answered by cancel or confirm. The buttons sit in a DialogButtonBox by
@@ -13,7 +14,7 @@ Dialog {
     property string cancelTitle: "취소"
     property bool destructive: false
 
-    parent: Overlay.overlay
+    parent: T.Overlay.overlay
     anchors.centerIn: parent
     modal: true
     // The text wraps at a width computed here rather than read back from the popup's content

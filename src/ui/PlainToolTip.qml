@@ -1,5 +1,5 @@
 import QtQuick
-import QtQuick.Controls
+import QtQuick.Controls.Basic
 import CorvelFocus
 
 // The kit's tooltip, and the one every `ToolTip.text` shows (prepareQmlEngine puts it in the

@@ -1,5 +1,5 @@
 import QtQuick
-import QtQuick.Controls
+import QtQuick.Controls.Basic
 import CorvelFocus
 
 // One choice among a few: the segments sit in a sunken rounded track and the chosen one is a

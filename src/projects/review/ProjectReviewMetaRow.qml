@@ -1,5 +1,5 @@
 import QtQuick
-import QtQuick.Controls
+import QtQuick.Controls.Basic
 import CorvelFocus
 
 // Last and next review, and the cadence picker; they wrap onto a second line in a narrow board.
