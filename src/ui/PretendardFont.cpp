@@ -1,5 +1,6 @@
 #include "ui/PretendardFont.h"
 
+#include "core/SafeFile.h"
 #include "platform/FilePages.h"
 
 #include <QFile>
@@ -8,6 +9,11 @@
 #include <QGuiApplication>
 #include <QResource>
 #include <QScreen>
+#include <QStandardPaths>
+#include <QThreadPool>
+#include <QTimer>
+
+#include <fontconfig/fontconfig.h>
 
 namespace corvel {
 
@@ -15,12 +21,7 @@ namespace {
 
 bool g_fontsAvailable = false;
 
-// The faces read in place from the program's image.
-struct EmbeddedFace {
-    const uchar* data;
-    qint64 size;
-};
-QList<EmbeddedFace> g_embeddedFaces;
+QList<BundledFace> g_embeddedFaces;
 
 const QString family = QStringLiteral("Pretendard");
 
@@ -49,32 +50,101 @@ bool regularFaceCreatable()
     return info.family() == family && info.weight() == QFont::Normal;
 }
 
+// The table directory at a face's start holds every table's checksum: equal bytes there and an
+// equal size make a copy of the face good enough to be taken for it.
+constexpr qsizetype faceHeaderBytes = 1024;
+
+QString cachedFacePath(const QString& folder, const BundledFace& face)
+{
+    return folder + QLatin1Char('/') + face.name;
+}
+
+// Waits until the start has settled: the copy is for the next start and costs a few ms of CPU
+// and a flush of some megabytes.
+constexpr int faceCacheDelayMs = 3'000;
+
 } // namespace
 
-void registerBundledFonts(const QString& folder)
+QString bundledFaceCacheFolder()
+{
+    const QString cache = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation);
+    return cache.isEmpty() ? QString() : cache + QStringLiteral("/CorvelFocus/fonts");
+}
+
+bool faceCacheIsCurrent(const QString& folder, const QList<BundledFace>& faces)
+{
+    if (folder.isEmpty() || faces.isEmpty()) return false;
+    for (const BundledFace& face : faces) {
+        QFile copy(cachedFacePath(folder, face));
+        if (copy.size() != face.size || !copy.open(QIODevice::ReadOnly)) return false;
+        const qsizetype header = qMin(faceHeaderBytes, qsizetype(face.size));
+        if (copy.read(header) != QByteArray::fromRawData(reinterpret_cast<const char*>(face.data), header))
+            return false;
+    }
+    return true;
+}
+
+bool writeFaceCache(const QString& folder, const QList<BundledFace>& faces)
+{
+    if (folder.isEmpty() || !SafeFile::makePrivateFolder(folder).ok()) return false;
+    for (const BundledFace& face : faces) {
+        const QByteArray bytes = QByteArray::fromRawData(reinterpret_cast<const char*>(face.data), qsizetype(face.size));
+        if (!SafeFile::write(cachedFacePath(folder, face), bytes, 0644).ok()) return false;
+    }
+    return true;
+}
+
+void registerBundledFonts(const QString& folder, EmbeddedFaces embedded)
 {
     if (g_fontsAvailable) return;
     const QStringList suffixes{QStringLiteral("Regular"), QStringLiteral("Medium"),
                                QStringLiteral("SemiBold"), QStringLiteral("Bold")};
+    QStringList onDisk;
+    QList<BundledFace> embeddedFaces;
     for (const QString& suffix : suffixes) {
-        const QString path = folder + QStringLiteral("/Pretendard-") + suffix + QStringLiteral(".otf");
+        const QString name = QStringLiteral("Pretendard-") + suffix + QStringLiteral(".otf");
+        const QString path = folder + QLatin1Char('/') + name;
         if (!QFile::exists(path)) continue;
         // An uncompressed embedded face is read in place from the program's mapped image;
         // registering it by path would copy all its bytes into the heap for good.
-        const QResource embedded(path);
-        if (embedded.isValid() && embedded.compressionAlgorithm() == QResource::NoCompression) {
-            QFontDatabase::addApplicationFontFromData(QByteArray::fromRawData(
-                reinterpret_cast<const char*>(embedded.data()), qsizetype(embedded.size())));
-            g_embeddedFaces.append({embedded.data(), embedded.size()});
-        } else
-            QFontDatabase::addApplicationFont(path);
+        const QResource resource(path);
+        if (resource.isValid() && resource.compressionAlgorithm() == QResource::NoCompression)
+            embeddedFaces.append({name, resource.data(), resource.size()});
+        else
+            onDisk << path;
     }
+    for (const QString& path : std::as_const(onDisk)) QFontDatabase::addApplicationFont(path);
+    g_embeddedFaces = embeddedFaces;
+    if (embeddedFaces.isEmpty()) {
+        g_fontsAvailable = regularFaceCreatable();
+        return;
+    }
+
+    // fontconfig reads each face handed to it through, to list its characters (some ms a start);
+    // a folder of faces it reads once and from then on from its own cache. So a copy of the faces
+    // in the user's cache folder is handed over as a folder, once it is there.
+    const QString cacheFolder = embedded == EmbeddedFaces::ThroughCache ? bundledFaceCacheFolder() : QString();
+    if (faceCacheIsCurrent(cacheFolder, embeddedFaces)
+        && FcConfigAppFontAddDir(nullptr, reinterpret_cast<const FcChar8*>(QFile::encodeName(cacheFolder).constData()))) {
+        g_fontsAvailable = regularFaceCreatable();
+        if (g_fontsAvailable) return;
+    }
+    for (const BundledFace& face : std::as_const(embeddedFaces))
+        QFontDatabase::addApplicationFontFromData(
+            QByteArray::fromRawData(reinterpret_cast<const char*>(face.data), qsizetype(face.size)));
     g_fontsAvailable = regularFaceCreatable();
+    if (!g_fontsAvailable || cacheFolder.isEmpty() || !QCoreApplication::instance()) return;
+    QTimer::singleShot(faceCacheDelayMs, QCoreApplication::instance(), [cacheFolder, embeddedFaces] {
+        QThreadPool::globalInstance()->start([cacheFolder, embeddedFaces] {
+            // A copy that cannot be written only leaves the next start as slow as this one.
+            if (!faceCacheIsCurrent(cacheFolder, embeddedFaces)) writeFaceCache(cacheFolder, embeddedFaces);
+        });
+    });
 }
 
 void releaseBundledFontPages()
 {
-    for (const EmbeddedFace& face : std::as_const(g_embeddedFaces))
+    for (const BundledFace& face : std::as_const(g_embeddedFaces))
         releaseFilePages(face.data, qsizetype(face.size));
 }
 

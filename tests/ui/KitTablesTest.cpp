@@ -10,10 +10,14 @@
 #include "ui/Reorder.h"
 #include "ui/ThemeColor.h"
 
+#include <QFile>
 #include <QFontInfo>
+#include <QResource>
 #include <QTemporaryDir>
 #include <QTimeZone>
 
+#include <fontconfig/fontconfig.h>
+#include <functional>
 #include <gtest/gtest.h>
 
 using namespace corvel;
@@ -152,6 +156,105 @@ TEST(PretendardFont, BundledFaces_AreUsedOnceRegistered)
     EXPECT_EQ(info.family(), QStringLiteral("Pretendard"));
     EXPECT_EQ(info.styleName(), QStringLiteral("SemiBold"));
     EXPECT_EQ(QFontInfo(pretendardFont(22, QFont::Black)).styleName(), QStringLiteral("Bold"));
+}
+
+namespace {
+
+QList<BundledFace> embeddedFaces()
+{
+    QList<BundledFace> faces;
+    for (const char* style : {"Regular", "Medium", "SemiBold", "Bold"}) {
+        const QString name = QStringLiteral("Pretendard-%1.otf").arg(QLatin1String(style));
+        const QResource resource(bundledFontsFolder + QLatin1Char('/') + name);
+        if (resource.isValid()) faces.append({name, resource.data(), resource.size()});
+    }
+    return faces;
+}
+
+QByteArray bytesOf(const BundledFace& face)
+{
+    return QByteArray(reinterpret_cast<const char*>(face.data), qsizetype(face.size));
+}
+
+} // namespace
+
+TEST(PretendardFontCache, ACopyIsTakenOnlyWithEveryFaceOfTheSameSizeAndTables)
+{
+    const QList<BundledFace> faces = embeddedFaces();
+    if (faces.size() != 4) GTEST_SKIP() << "Pretendard faces not fetched (scripts/fetch-assets)";
+    const QString bold = QStringLiteral("Pretendard-Bold.otf");
+    const struct {
+        const char* what;
+        std::function<void(const QString& folder)> spoil;
+        bool current;
+    } cases[] = {
+        {"as written", [](const QString&) {}, true},
+        {"a face missing", [&](const QString& folder) { QFile::remove(folder + '/' + bold); }, false},
+        {"a face cut short", [&](const QString& folder) { QFile::resize(folder + '/' + bold, 4096); }, false},
+        {"a table's checksum changed", [&](const QString& folder) {
+             QFile file(folder + '/' + bold);
+             ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+             file.seek(40);
+             const char byte = file.peek(1).at(0);
+             file.write(QByteArray(1, char(byte ^ 0x5a)));
+         }, false},
+    };
+    for (const auto& c : cases) {
+        QTemporaryDir home;
+        const QString folder = home.filePath(QStringLiteral("cache/CorvelFocus/fonts"));
+        ASSERT_FALSE(faceCacheIsCurrent(folder, faces)) << c.what;
+        ASSERT_TRUE(writeFaceCache(folder, faces)) << c.what;
+        c.spoil(folder);
+        EXPECT_EQ(faceCacheIsCurrent(folder, faces), c.current) << c.what;
+    }
+}
+
+TEST(PretendardFontCache, WrittenCopiesAreTheFacesAndFontconfigReadsThemAsAFolder)
+{
+    const QList<BundledFace> faces = embeddedFaces();
+    if (faces.size() != 4) GTEST_SKIP() << "Pretendard faces not fetched (scripts/fetch-assets)";
+    QTemporaryDir home;
+    const QString folder = home.filePath(QStringLiteral("fonts"));
+    ASSERT_TRUE(writeFaceCache(folder, faces));
+    for (const BundledFace& face : faces) {
+        QFile copy(folder + '/' + face.name);
+        ASSERT_TRUE(copy.open(QIODevice::ReadOnly)) << face.name.toStdString();
+        EXPECT_TRUE(copy.readAll() == bytesOf(face)) << face.name.toStdString();
+    }
+
+    // A configuration of its own, so this process's fonts stay as they are, with a cache folder
+    // of its own for what fontconfig writes.
+    FcConfig* config = FcConfigCreate();
+    const QByteArray settings = "<fontconfig><cachedir>" + QFile::encodeName(home.filePath(QStringLiteral("fc")))
+        + "</cachedir></fontconfig>";
+    ASSERT_TRUE(FcConfigParseAndLoadFromMemory(config, reinterpret_cast<const FcChar8*>(settings.constData()), FcTrue));
+    ASSERT_TRUE(FcConfigAppFontAddDir(config, reinterpret_cast<const FcChar8*>(QFile::encodeName(folder).constData())));
+    QStringList styles;
+    if (FcFontSet* set = FcConfigGetFonts(config, FcSetApplication)) {
+        for (int i = 0; i < set->nfont; ++i) {
+            FcChar8* family = nullptr;
+            FcChar8* style = nullptr;
+            if (FcPatternGetString(set->fonts[i], FC_FAMILY, 0, &family) == FcResultMatch
+                && FcPatternGetString(set->fonts[i], FC_STYLE, 0, &style) == FcResultMatch
+                && QByteArray(reinterpret_cast<const char*>(family)) == "Pretendard")
+                styles << QString::fromUtf8(reinterpret_cast<const char*>(style));
+        }
+    }
+    FcConfigDestroy(config);
+    styles.sort();
+    EXPECT_EQ(styles, QStringList({"Bold", "Medium", "Regular", "SemiBold"}));
+}
+
+TEST(PretendardFontCache, AFolderThatCannotBeMadeIsReported)
+{
+    const QList<BundledFace> faces = embeddedFaces();
+    if (faces.isEmpty()) GTEST_SKIP() << "Pretendard faces not fetched (scripts/fetch-assets)";
+    QTemporaryDir home;
+    QFile blocker(home.filePath(QStringLiteral("fonts")));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    EXPECT_FALSE(writeFaceCache(blocker.fileName() + QStringLiteral("/inner"), faces));
+    EXPECT_FALSE(writeFaceCache(QString(), faces));
 }
 
 TEST(ButtonMetrics, PerControlSize)

@@ -34,7 +34,8 @@ int runWidgetHostProgram()
     if (instance.claim({}) == SingleInstance::Outcome::HandedOver)
         return 0;
 
-    registerBundledFonts();
+    // In place: the host gives their pages back (a copy's pages would stay with the open faces).
+    registerBundledFonts(bundledFontsFolder, EmbeddedFaces::InPlace);
     // Registering the faces read each through, to list its characters; the windows read back
     // only the tables and glyphs they draw with, and a host with widgets may close none for long.
     releaseBundledFontPages();
