@@ -137,7 +137,12 @@ void registerBundledFonts(const QString& folder, EmbeddedFaces embedded)
     QTimer::singleShot(faceCacheDelayMs, QCoreApplication::instance(), [cacheFolder, embeddedFaces] {
         QThreadPool::globalInstance()->start([cacheFolder, embeddedFaces] {
             // A copy that cannot be written only leaves the next start as slow as this one.
-            if (!faceCacheIsCurrent(cacheFolder, embeddedFaces)) writeFaceCache(cacheFolder, embeddedFaces);
+            if (!faceCacheIsCurrent(cacheFolder, embeddedFaces) && !writeFaceCache(cacheFolder, embeddedFaces))
+                return;
+            // fontconfig's own cache of the folder, made here so that the next start only reads it.
+            if (FcCache* cache = FcDirCacheRead(
+                    reinterpret_cast<const FcChar8*>(QFile::encodeName(cacheFolder).constData()), FcFalse, nullptr))
+                FcDirCacheUnload(cache);
         });
     });
 }
