@@ -54,6 +54,12 @@ bool regularFaceCreatable()
 // equal size make a copy of the face good enough to be taken for it.
 constexpr qsizetype faceHeaderBytes = 1024;
 
+// The face's bytes where they lie in the program's image, not copied.
+QByteArray faceBytes(const BundledFace& face)
+{
+    return QByteArray::fromRawData(reinterpret_cast<const char*>(face.data), qsizetype(face.size));
+}
+
 QString cachedFacePath(const QString& folder, const BundledFace& face)
 {
     return folder + QLatin1Char('/') + face.name;
@@ -78,7 +84,7 @@ bool faceCacheIsCurrent(const QString& folder, const QList<BundledFace>& faces)
         QFile copy(cachedFacePath(folder, face));
         if (copy.size() != face.size || !copy.open(QIODevice::ReadOnly)) return false;
         const qsizetype header = qMin(faceHeaderBytes, qsizetype(face.size));
-        if (copy.read(header) != QByteArray::fromRawData(reinterpret_cast<const char*>(face.data), header))
+        if (copy.read(header) != faceBytes(face).first(header))
             return false;
     }
     return true;
@@ -88,8 +94,7 @@ bool writeFaceCache(const QString& folder, const QList<BundledFace>& faces)
 {
     if (folder.isEmpty() || !SafeFile::makePrivateFolder(folder).ok()) return false;
     for (const BundledFace& face : faces) {
-        const QByteArray bytes = QByteArray::fromRawData(reinterpret_cast<const char*>(face.data), qsizetype(face.size));
-        if (!SafeFile::write(cachedFacePath(folder, face), bytes, 0644).ok()) return false;
+        if (!SafeFile::write(cachedFacePath(folder, face), faceBytes(face), 0644).ok()) return false;
     }
     return true;
 }
@@ -130,8 +135,7 @@ void registerBundledFonts(const QString& folder, EmbeddedFaces embedded)
         if (g_fontsAvailable) return;
     }
     for (const BundledFace& face : std::as_const(embeddedFaces))
-        QFontDatabase::addApplicationFontFromData(
-            QByteArray::fromRawData(reinterpret_cast<const char*>(face.data), qsizetype(face.size)));
+        QFontDatabase::addApplicationFontFromData(faceBytes(face));
     g_fontsAvailable = regularFaceCreatable();
     if (!g_fontsAvailable || cacheFolder.isEmpty() || !QCoreApplication::instance()) return;
     QTimer::singleShot(faceCacheDelayMs, QCoreApplication::instance(), [cacheFolder, embeddedFaces] {
