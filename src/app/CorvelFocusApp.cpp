@@ -43,6 +43,8 @@ namespace corvel {
 namespace {
 
 constexpr std::chrono::seconds signInWait { 20 };
+// Longer than any first frame takes, short beside the minutes the collector works in.
+constexpr std::chrono::seconds windowDrawnWait { 1 };
 
 } // namespace
 
@@ -108,15 +110,16 @@ bool CorvelFocusApp::start()
 
     // 7. With a tray the window stays closed at start and the tray's icon shows the collector's
     // state from its first drawing: the plan runs now. Without one the window is all the program
-    // shows, and it opens at start: the plan runs right after it shows, so that the collector's
-    // first sample, the widgets' first write and the rest add nothing to the wait for it.
+    // shows, and it opens at start: the plan runs once its first frame is up, so that the
+    // collector's first sample, the widgets' first write and the rest add nothing to the wait
+    // for it. The kit's tooltip is made then too.
     m_plan = StartupPlan::forMode(m_mode, m_defaults);
     const bool planAfterWindow = !TrayController::isTrayAvailable();
     if (!planAfterWindow) runStartupPlan();
 
     // 8. The window host, the tray and the label beside it.
     m_engine = std::make_unique<QQmlEngine>();
-    prepareQmlEngine(*m_engine);
+    prepareQmlEngine(*m_engine, planAfterWindow ? KitToolTip::ByCaller : KitToolTip::Now);
     m_environment->setViewEngine(m_engine.get());
     m_dashboard = std::make_unique<DashboardWindowHost>(*m_environment, *m_engine);
     DockPresence::setHost(m_dashboard.get());
@@ -152,9 +155,25 @@ bool CorvelFocusApp::start()
         m_label->consumePendingRoute();
         if (!m_hasTray) DockPresence::showDashboard();
         else showDashboardWhenUserMustAct();
-        if (planAfterWindow) runStartupPlan();
+        if (planAfterWindow) afterWindowDrawn([this] {
+            runStartupPlan();
+            installKitToolTip(*m_engine);
+        });
     });
     return true;
+}
+
+void CorvelFocusApp::afterWindowDrawn(std::function<void()> then)
+{
+    // Once: at the first frame, or a while after the show when no frame comes (a window the
+    // desktop keeps unmapped, one closed before it drew) so that the start never stalls.
+    auto once = std::make_shared<std::function<void()>>(std::move(then));
+    const auto run = [once] {
+        if (!*once) return;
+        std::exchange(*once, {})();
+    };
+    connect(m_dashboard.get(), &DashboardWindowHost::drawn, this, run, Qt::SingleShotConnection);
+    QTimer::singleShot(windowDrawnWait, this, run);
 }
 
 void CorvelFocusApp::sayRunningWithoutWindow()

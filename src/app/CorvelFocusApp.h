@@ -84,6 +84,8 @@ public:
 private:
     void buildCollector();
     void runStartupPlan();
+    // Runs `then` once the dashboard window just shown has drawn its first frame.
+    void afterWindowDrawn(std::function<void()> then);
     void installDesktopEntry();
     void signInDemoAccount();
     // Signs in once the local backend listens: the demo's account, or the one this installed

@@ -50,7 +50,16 @@ void DashboardWindowHost::create()
     content->setParent(window);
     m_window = window;
     m_content = content;
-    m_window->setIcon(QIcon(appIconPath(ThemeColor::instance().isDark())));
+    // The icon's sizes, drawn from its SVG for the window manager, are no part of the wait for
+    // the window: they follow its first frame.
+    connect(
+        m_window, &QQuickWindow::frameSwapped, this,
+        [this] {
+            if (!m_window) return;
+            m_window->setIcon(QIcon(appIconPath(ThemeColor::instance().isDark())));
+            Q_EMIT drawn();
+        },
+        Qt::SingleShotConnection);
     connect(m_window, &QWindow::visibleChanged, this, [this](bool visible) {
         if (visible) return;
         destroyContent();

@@ -27,6 +27,8 @@ public:
 
 Q_SIGNALS:
     void opened();
+    // The window's first frame is up: what a start can do after it waits for this.
+    void drawn();
     void closed();
 
 private:

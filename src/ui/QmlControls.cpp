@@ -11,11 +11,9 @@
 
 namespace corvel {
 
-namespace {
-
 // Qt makes the one tooltip that every `ToolTip.text` shows from the style's ToolTip, the first
 // time one shows, and keeps it in this engine property (renamed in Qt 6.5, hence both). Put the
-// kit's there first and the attached tooltips look like the rest of the kit.
+// kit's there and the attached tooltips look like the rest of the kit.
 void installKitToolTip(QQmlEngine& engine)
 {
     const char* const names[] = {"_q_QQuickToolTip", "_q_shared_QQuickToolTip"};
@@ -28,9 +26,8 @@ void installKitToolTip(QQmlEngine& engine)
     tip->setParent(&engine);
     for (const char* name : names) engine.setProperty(name, QVariant::fromValue(tip));
 }
-} // namespace
 
-void prepareQmlEngine(QQmlEngine& engine)
+void prepareQmlEngine(QQmlEngine& engine, KitToolTip toolTip)
 {
     // Before the first QML that imports QtQuick.Controls, once: later Qt refuses it.
     static const bool styleChosen = [] {
@@ -39,7 +36,7 @@ void prepareQmlEngine(QQmlEngine& engine)
     }();
     Q_UNUSED(styleChosen);
     prepareQmlEngineWithoutControls(engine);
-    installKitToolTip(engine);
+    if (toolTip == KitToolTip::Now) installKitToolTip(engine);
 }
 
 } // namespace corvel

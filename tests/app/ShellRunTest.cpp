@@ -258,3 +258,40 @@ TEST(ShellRun, DashboardClosedThenOpenedAgain_IsMadeWholeAgain)
     EXPECT_TRUE(holdsItemOf(*again, "DashboardRootView"));
     EXPECT_TRUE(g_warnings.isEmpty()) << g_warnings.join('\n').toStdString();
 }
+
+// Without a tray the window is what a start waits for: its icon and the kit's tooltip are made
+// after its first frame, and come then.
+TEST(ShellRun, WithoutATray_TheIconAndTheKitsToolTipFollowTheWindowsFirstFrame)
+{
+    qputenv("CORVEL_TEST_HARNESS", "");
+    UserDefaults defaults;
+    CorvelFocusApp::Options options;
+    options.defaults = &defaults;
+    options.installDesktopEntry = false;
+    CorvelFocusApp app(options);
+    ASSERT_TRUE(app.start());
+    qunsetenv("CORVEL_TEST_HARNESS");
+    ASSERT_FALSE(app.hasTray());
+
+    const auto kitToolTip = [](QQuickWindow* window) {
+        auto* tip = qmlEngine(window)->property("_q_QQuickToolTip").value<QObject*>();
+        return tip && tip->objectName() == QStringLiteral("kitToolTip");
+    };
+    std::optional<bool> iconAtOpen;
+    std::optional<bool> kitToolTipAtOpen;
+    QObject::connect(&app.dashboard(), &DashboardWindowHost::opened, [&] {
+        iconAtOpen = !app.dashboard().window()->icon().isNull();
+        kitToolTipAtOpen = kitToolTip(app.dashboard().window());
+    });
+    int drawn = 0;
+    QObject::connect(&app.dashboard(), &DashboardWindowHost::drawn, [&] { ++drawn; });
+
+    ASSERT_TRUE(QTest::qWaitFor([&] { return drawn > 0; }, 30'000));
+    ASSERT_TRUE(iconAtOpen && kitToolTipAtOpen);
+    EXPECT_FALSE(*iconAtOpen);
+    EXPECT_FALSE(*kitToolTipAtOpen);
+    QQuickWindow* window = app.dashboard().window();
+    EXPECT_FALSE(window->icon().isNull());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return kitToolTip(window); }, 5'000));
+    EXPECT_EQ(drawn, 1);
+}
