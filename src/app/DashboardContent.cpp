@@ -234,6 +234,10 @@ SettingsViewModel* DashboardContent::makeSettingsPage(QObject* owner) const
 void DashboardContent::appear()
 {
     m_window->consumeRequestedRoute();
+}
+
+void DashboardContent::drawn()
+{
     m_updateChecker->start(m_environment.sync().client());
 }
 

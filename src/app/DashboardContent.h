@@ -107,8 +107,10 @@ public:
     // The calendar tab's section over the environment's one calendar connection.
     Q_INVOKABLE corvel::GoogleCalendarSectionModel* makeCalendarSection(QObject* owner) const;
 
-    // The content appeared: the gate's sign-in mirror and the update check start.
+    // The content appeared: the route asked for at launch is taken.
     void appear();
+    // Its window drew its first frame: the update check starts, no part of the wait for it.
+    void drawn();
 
 private:
     DashboardEnvironment& m_environment;

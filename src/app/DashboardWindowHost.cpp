@@ -50,13 +50,14 @@ void DashboardWindowHost::create()
     content->setParent(window);
     m_window = window;
     m_content = content;
-    // The icon's sizes, drawn from its SVG for the window manager, are no part of the wait for
-    // the window: they follow its first frame.
+    // The icon's sizes, drawn from its SVG for the window manager, and the update check are no
+    // part of the wait for the window: they follow its first frame.
     connect(
         m_window, &QQuickWindow::frameSwapped, this,
         [this] {
             if (!m_window) return;
             m_window->setIcon(QIcon(appIconPath(ThemeColor::instance().isDark())));
+            m_content->drawn();
             Q_EMIT drawn();
         },
         Qt::SingleShotConnection);

@@ -1,6 +1,7 @@
 #include "AppFixture.h"
 #include "QmlScene.h"
 
+#include "app/AppUpdateChecker.h"
 #include "app/CorvelCommands.h"
 #include "app/CorvelFocusApp.h"
 #include "app/DashboardWindowHost.h"
@@ -259,9 +260,9 @@ TEST(ShellRun, DashboardClosedThenOpenedAgain_IsMadeWholeAgain)
     EXPECT_TRUE(g_warnings.isEmpty()) << g_warnings.join('\n').toStdString();
 }
 
-// Without a tray the window is what a start waits for: its icon and the kit's tooltip are made
-// after its first frame, and come then.
-TEST(ShellRun, WithoutATray_TheIconAndTheKitsToolTipFollowTheWindowsFirstFrame)
+// Without a tray the window is what a start waits for: its icon, the kit's tooltip and the update
+// check are made after its first frame, and come then.
+TEST(ShellRun, WithoutATray_TheIconTheKitsToolTipAndTheUpdateCheckFollowTheWindowsFirstFrame)
 {
     qputenv("CORVEL_TEST_HARNESS", "");
     UserDefaults defaults;
@@ -279,19 +280,23 @@ TEST(ShellRun, WithoutATray_TheIconAndTheKitsToolTipFollowTheWindowsFirstFrame)
     };
     std::optional<bool> iconAtOpen;
     std::optional<bool> kitToolTipAtOpen;
+    std::optional<bool> checkingAtOpen;
     QObject::connect(&app.dashboard(), &DashboardWindowHost::opened, [&] {
         iconAtOpen = !app.dashboard().window()->icon().isNull();
         kitToolTipAtOpen = kitToolTip(app.dashboard().window());
+        checkingAtOpen = app.dashboard().content()->updateChecker()->isLoopRunning();
     });
     int drawn = 0;
     QObject::connect(&app.dashboard(), &DashboardWindowHost::drawn, [&] { ++drawn; });
 
     ASSERT_TRUE(QTest::qWaitFor([&] { return drawn > 0; }, 30'000));
-    ASSERT_TRUE(iconAtOpen && kitToolTipAtOpen);
+    ASSERT_TRUE(iconAtOpen && kitToolTipAtOpen && checkingAtOpen);
     EXPECT_FALSE(*iconAtOpen);
     EXPECT_FALSE(*kitToolTipAtOpen);
+    EXPECT_FALSE(*checkingAtOpen);
     QQuickWindow* window = app.dashboard().window();
     EXPECT_FALSE(window->icon().isNull());
+    EXPECT_TRUE(app.dashboard().content()->updateChecker()->isLoopRunning());
     EXPECT_TRUE(QTest::qWaitFor([&] { return kitToolTip(window); }, 5'000));
     EXPECT_EQ(drawn, 1);
 }
