@@ -176,16 +176,29 @@ TEST_F(CommandsMenuTest, TrayMenuInTheKitsMenuLook)
     }
 }
 
-TEST(ShellRun, TestHarnessStartsNothingAndItsPanelSaysSo)
+namespace {
+
+// The app under the test harness, started, with its settings in memory and no desktop entry.
+std::unique_ptr<CorvelFocusApp> startedUnderHarness(UserDefaults& defaults)
 {
     qputenv("CORVEL_TEST_HARNESS", "");
-    UserDefaults defaults;
     CorvelFocusApp::Options options;
     options.defaults = &defaults;
     options.installDesktopEntry = false;
-    CorvelFocusApp app(options);
-    ASSERT_TRUE(app.start());
+    auto app = std::make_unique<CorvelFocusApp>(options);
+    const bool started = app->start();
     qunsetenv("CORVEL_TEST_HARNESS");
+    return started ? std::move(app) : nullptr;
+}
+
+} // namespace
+
+TEST(ShellRun, TestHarnessStartsNothingAndItsPanelSaysSo)
+{
+    UserDefaults defaults;
+    const auto started = startedUnderHarness(defaults);
+    ASSERT_TRUE(started);
+    CorvelFocusApp& app = *started;
 
     EXPECT_EQ(app.mode(), AppMode::TestHarness);
     EXPECT_EQ(app.plan(), StartupPlan());
@@ -232,14 +245,10 @@ bool holdsItemOf(QQuickWindow& window, const char* qmlType)
 // Closing gives back the closed window's compiled pages; the next open makes them again.
 TEST(ShellRun, DashboardClosedThenOpenedAgain_IsMadeWholeAgain)
 {
-    qputenv("CORVEL_TEST_HARNESS", "");
     UserDefaults defaults;
-    CorvelFocusApp::Options options;
-    options.defaults = &defaults;
-    options.installDesktopEntry = false;
-    CorvelFocusApp app(options);
-    ASSERT_TRUE(app.start());
-    qunsetenv("CORVEL_TEST_HARNESS");
+    const auto started = startedUnderHarness(defaults);
+    ASSERT_TRUE(started);
+    CorvelFocusApp& app = *started;
 
     ASSERT_TRUE(QTest::qWaitFor([&] { return app.dashboard().window() && app.dashboard().window()->isVisible(); }, 30'000));
     ASSERT_TRUE(holdsItemOf(*app.dashboard().window(), "DashboardRootView"));
@@ -264,14 +273,10 @@ TEST(ShellRun, DashboardClosedThenOpenedAgain_IsMadeWholeAgain)
 // check are made after its first frame, and come then.
 TEST(ShellRun, WithoutATray_TheIconTheKitsToolTipAndTheUpdateCheckFollowTheWindowsFirstFrame)
 {
-    qputenv("CORVEL_TEST_HARNESS", "");
     UserDefaults defaults;
-    CorvelFocusApp::Options options;
-    options.defaults = &defaults;
-    options.installDesktopEntry = false;
-    CorvelFocusApp app(options);
-    ASSERT_TRUE(app.start());
-    qunsetenv("CORVEL_TEST_HARNESS");
+    const auto started = startedUnderHarness(defaults);
+    ASSERT_TRUE(started);
+    CorvelFocusApp& app = *started;
     ASSERT_FALSE(app.hasTray());
 
     const auto kitToolTip = [](QQuickWindow* window) {
